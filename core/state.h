@@ -1,0 +1,70 @@
+// Program-wide state: the picture pages, colours, user brush, input snapshot
+// and operation state.  Read and written directly by every subsystem; the
+// behaviour built on it belongs to the units named beside each item.
+#pragma once
+#include <cstdint>
+
+typedef uint8_t byte;
+
+struct Rgb {
+  byte R, G, B;
+};
+// 256 entries, 768 bytes, entry after entry, red first.
+typedef Rgb Palette[256];
+static_assert(sizeof(Palette) == 768, "palette must be 768 packed bytes");
+
+enum { COMMENT_SIZE = 33, PATH_SIZE = 260 };
+
+// One header per picture, copied whole between a page and its backups.
+struct Page {
+  byte* Pixels;   // Width x Height bytes, row-major, top row first
+  int32_t Width;
+  int32_t Height;
+  ::Palette Palette;
+  char Comment[COMMENT_SIZE];  // at most 32 characters and a zero byte
+  char Directory[PATH_SIZE];   // zero-terminated
+  char File_name[PATH_SIZE];   // zero-terminated, no directory
+  byte File_format;            // 1-based index into Format_table, 13 = PNG
+};
+
+// A blank header: no pixels, zero sizes, all-zero texts and palette, PNG.
+void Blank_page(Page* page);
+
+// Memory a page is charged in every memory check.
+inline int64_t Page_cost(int64_t width, int64_t height) { return width * height + 1342; }
+
+extern Page Main_page;   // the picture every tool edits
+extern Page Spare_page;  // the second picture
+extern bool Main_modified;
+extern bool Spare_modified;
+
+// Colours (palette indexes).
+extern byte Fore_color;  // 15 at start
+extern byte Back_color;  // 0 at start; also the user brush's transparent colour
+
+// The user brush.
+extern byte* Brush;
+extern int Brush_width, Brush_height;
+extern int Brush_offset_x, Brush_offset_y;
+
+// Input snapshot, published once per turn by Poll_input.
+extern int Mouse_x, Mouse_y;  // screen pixels
+extern int Mouse_buttons;     // bit 0 left, bit 1 right
+extern int Paintbrush_x, Paintbrush_y;  // picture point under the mouse
+extern int Key;               // key code taken this turn, 0 for none
+
+// Key code layout.
+enum {
+  KEY_SHIFT = 0x100,
+  KEY_CTRL = 0x200,
+  KEY_ALT = 0x400,
+  KEY_RELEASE = 0x10000,
+};
+
+extern bool Quit_requested;
+
+// Directory of the executable, ending with "/".
+extern char Program_directory_path[PATH_SIZE];
+
+// Copies at most size-1 bytes and always terminates.
+void Copy_text(char* dest, const char* src, int size);
