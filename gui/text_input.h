@@ -1,0 +1,21 @@
+// The one-line text editor of input zones and the stock message windows.
+#pragma once
+
+enum Input_kind { TEXT, NUMBER, FILENAME };
+
+// Edits buffer (at most max_length characters and a zero) in a field of
+// `visible` cells at window position (x, y).  True when ended with Enter
+// (and, for FILENAME, the name was valid); Esc restores the text.
+bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind);
+
+// True when a FILENAME text is an acceptable file name.
+bool Valid_file_name(const char* name);
+
+// "Confirmation" window with Yes and No; true for Yes (or Enter).
+bool Confirm_box(const char* message);
+// Width of a message window for the message (8 * length + 20, at least 120).
+int Message_box_width(const char* message);
+void Warning_box(const char* message);
+void Out_of_memory_box();
+// Also releases the gradation-rectangle and text buttons.
+void Not_available_box();
