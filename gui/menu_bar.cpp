@@ -4,7 +4,6 @@
 Button Button_table[BUTTON_COUNT];
 int Palette_offset;
 int Palette_cells = 256;
-byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
 
 void Init_buttons() {}
 void Update_palette_cells() {}

@@ -84,10 +84,6 @@ extern int Palette_offset;
 // 8 * ((Screen_width - 255) / 8), at most 256.
 extern int Palette_cells;
 
-// The skin's menu image, MENU_PICTURE_WIDTH x MENU_HEIGHT bytes; every
-// button bevel is drawn into it too, so it carries the pressed states.
-extern byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
-
 // Fills the table: geometry, labels, shapes, families, actions; shortcuts
 // none, nothing pressed.  Run once at start-up before the shortcut file.
 void Init_buttons();
