@@ -1,0 +1,3 @@
+#include "drawing/line.h"
+
+void Register_line_operations() {}
