@@ -1,0 +1,203 @@
+#include "files/file_io.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/format.h"
+
+File_reader_state File_reader = {nullptr, nullptr, 0, 0};
+File_writer_state File_writer = {nullptr, nullptr, 0};
+bool (*Keep_old_file)(const char* target) = nullptr;
+
+// ---------------------------------------------------------------- paths
+static char Letter_for_width(int width, bool lower) {
+  char c = width <= 320 ? 'I' : width <= 360 ? 'Q' : width <= 640 ? 'F' : width <= 800 ? 'N' : 'O';
+  return lower ? (char)(c - 'A' + 'a') : c;
+}
+
+void Build_file_path(char* out, int size, bool saving_form) {
+  if (size <= 0) return;
+  if (saving_form) {
+    char* name = Main_page.File_name;
+    size_t n = strlen(name);
+    if (n > 0 && name[n - 1] == '?') {
+      // The letter follows the case of the last letter before it.
+      bool lower = false;
+      for (size_t i = n - 1; i-- > 0;) {
+        char c = name[i];
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+          lower = c >= 'a';
+          break;
+        }
+      }
+      name[n - 1] = Letter_for_width(Main_page.Width, lower);
+    }
+  }
+  std::string path = Main_page.Directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += Main_page.File_name;
+  Copy_text(out, path.c_str(), size);
+}
+
+bool File_exists(const char* path) {
+  FILE* f = fopen(path, "rb");
+  if (!f) return false;
+  fclose(f);
+  return true;
+}
+
+int64_t File_size(FILE* file) {
+  long here = ftell(file);
+  if (here < 0 || fseek(file, 0, SEEK_END) != 0) return -1;
+  long end = ftell(file);
+  fseek(file, here, SEEK_SET);
+  return end;
+}
+
+// ---------------------------------------------------------------- single requests
+bool Read_block(FILE* file, void* data, size_t count) {
+  return count == 0 || fread(data, 1, count, file) == count;
+}
+
+bool Write_block(FILE* file, const void* data, size_t count) {
+  if (count == 0 || fwrite(data, 1, count, file) == count) return true;
+  File_error = 1;
+  return false;
+}
+
+// ---------------------------------------------------------------- File_reader
+bool Open_reader(FILE* file) {
+  Close_reader();
+  File_reader.Buffer = (byte*)malloc(FILE_BUFFER_SIZE);
+  if (!File_reader.Buffer) {
+    File_error = 1;
+    return false;
+  }
+  File_reader.File = file;
+  File_reader.Position = 0;
+  File_reader.Filled = 0;
+  return true;
+}
+
+byte Read_byte() {
+  if (File_reader.Position >= File_reader.Filled) {
+    size_t got = File_reader.Buffer ? fread(File_reader.Buffer, 1, FILE_BUFFER_SIZE, File_reader.File) : 0;
+    File_reader.Position = 0;
+    File_reader.Filled = (int)got;
+    if (got == 0) {
+      File_error = 2;
+      return 0;
+    }
+  }
+  return File_reader.Buffer[File_reader.Position++];
+}
+
+void Close_reader() {
+  free(File_reader.Buffer);
+  File_reader.Buffer = nullptr;
+  File_reader.File = nullptr;
+  File_reader.Position = File_reader.Filled = 0;
+}
+
+// ---------------------------------------------------------------- File_writer
+bool Open_writer(FILE* file) {
+  free(File_writer.Buffer);
+  File_writer.Buffer = (byte*)malloc(FILE_BUFFER_SIZE);
+  File_writer.File = file;
+  File_writer.Filled = 0;
+  if (!File_writer.Buffer) {
+    File_error = 1;
+    return false;
+  }
+  return true;
+}
+
+static void Drain_writer() {
+  if (File_writer.Filled > 0 && File_error == 0) Write_block(File_writer.File, File_writer.Buffer, File_writer.Filled);
+  File_writer.Filled = 0;
+}
+
+void Write_byte(byte value) {
+  if (!File_writer.Buffer) return;
+  File_writer.Buffer[File_writer.Filled++] = value;
+  if (File_writer.Filled == FILE_BUFFER_SIZE) Drain_writer();
+}
+
+void Flush_writer() {
+  if (File_writer.Buffer) Drain_writer();
+  free(File_writer.Buffer);
+  File_writer.Buffer = nullptr;
+  File_writer.File = nullptr;
+  File_writer.Filled = 0;
+}
+
+// ---------------------------------------------------------------- atomic output
+// One save runs at a time: the temporary and its target are remembered here
+// between Begin_output and End_output.
+static FILE* Output_file = nullptr;
+static std::string Output_temp, Output_target;
+
+FILE* Begin_output(const char* path) {
+  if (Output_file) {  // a save that never ended: drop its temporary
+    fclose(Output_file);
+    unlink(Output_temp.c_str());
+    Output_file = nullptr;
+  }
+  std::string target = path;
+  size_t slash = target.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  if (base.empty()) {
+    File_error = 1;
+    return nullptr;
+  }
+  std::string temp = dir + "." + base + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back(0);
+  int fd = mkstemp(name.data());
+  if (fd < 0) {
+    File_error = 1;
+    return nullptr;
+  }
+  // A new file gets the usual mode; a replaced one keeps its own.
+  struct stat old;
+  mode_t mode;
+  if (stat(path, &old) == 0) {
+    mode = old.st_mode & 07777;
+  } else {
+    mode_t mask = umask(0);
+    umask(mask);
+    mode = 0666 & ~mask;
+  }
+  fchmod(fd, mode);
+  FILE* f = fdopen(fd, "wb");
+  if (!f) {
+    close(fd);
+    unlink(name.data());
+    File_error = 1;
+    return nullptr;
+  }
+  Output_file = f;
+  Output_temp = name.data();
+  Output_target = target;
+  return f;
+}
+
+void End_output(FILE* file) {
+  if (!file || file != Output_file) return;
+  bool ok = fflush(file) == 0 && !ferror(file);
+  if (fclose(file) != 0) ok = false;
+  Output_file = nullptr;
+  if (!ok && File_error == 0) File_error = 1;
+  if (File_error == 0 && Keep_old_file && access(Output_target.c_str(), F_OK) == 0 &&
+      !Keep_old_file(Output_target.c_str()))
+    File_error = 1;
+  if (File_error == 0 && rename(Output_temp.c_str(), Output_target.c_str()) != 0) File_error = 1;
+  if (File_error != 0) unlink(Output_temp.c_str());
+}

@@ -1,0 +1,82 @@
+// File access for the formats: buffered byte reading and writing through
+// 64000-byte buffers, single-request reads, atomic creation of saved files,
+// file paths of the current page.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include "core/state.h"
+
+enum { FILE_BUFFER_SIZE = 64000 };
+
+// ---------------------------------------------------------------- paths
+// Main_page.Directory, a "/" unless it already ends with one, then
+// Main_page.File_name, into `out` (truncated to `size`).  In the saving form
+// a final "?" of File_name is first replaced, in File_name itself, by the
+// letter Main_page.Width selects (I, Q, F, N, O; lower case after a lower-case letter).
+void Build_file_path(char* out, int size, bool saving_form);
+// The file can be opened for reading.
+bool File_exists(const char* path);
+// Size of an open file in bytes (-1 when it cannot be told); the position is kept.
+int64_t File_size(FILE* file);
+
+// ---------------------------------------------------------------- single requests
+// Reads exactly `count` bytes in one request; false when fewer came.
+bool Read_block(FILE* file, void* data, size_t count);
+// Writes `count` bytes in one request; a short write sets File_error 1.
+bool Write_block(FILE* file, const void* data, size_t count);
+// Little-endian 16-bit value from two bytes.
+inline int Get_le16(const byte* p) { return p[0] | (p[1] << 8); }
+inline void Put_le16(byte* p, int v) { p[0] = (byte)v; p[1] = (byte)(v >> 8); }
+
+// ---------------------------------------------------------------- File_reader
+// One 64000-byte buffer and a position; created right before a loader reads
+// its pixel data and released when it ends.  Process-wide: one load at a time.
+struct File_reader_state {
+  FILE* File;
+  byte* Buffer;
+  int Position;  // next byte in Buffer
+  int Filled;    // bytes in Buffer
+};
+extern File_reader_state File_reader;
+
+// Creates the reader for `file`, empty with its position at the end; false
+// (and File_error 1) when the buffer cannot be allocated.
+bool Open_reader(FILE* file);
+// Next byte; refills with one request per 64000 bytes.  A request that
+// returns nothing sets File_error 2 and returns 0.
+byte Read_byte();
+// Releases the reader's buffer.
+void Close_reader();
+
+// ---------------------------------------------------------------- File_writer
+struct File_writer_state {
+  FILE* File;
+  byte* Buffer;
+  int Filled;
+};
+extern File_writer_state File_writer;
+
+// Creates the writer for `file`; false (and File_error 1) without memory.
+bool Open_writer(FILE* file);
+// Appends a byte; a full buffer is written in one request.  A write that
+// does not store all bytes sets File_error 1 (later bytes are then dropped).
+void Write_byte(byte value);
+// Writes what is left and releases the buffer.
+void Flush_writer();
+
+// ---------------------------------------------------------------- atomic output
+// Saving never destroys the old file: the saver writes a temporary file in
+// the target's directory, and the temporary replaces the target only when
+// the save succeeded.
+//
+// Creates the temporary file for `path`; null (and File_error 1) on failure.
+FILE* Begin_output(const char* path);
+// Closes the file from Begin_output.  When File_error is 0 and the close
+// succeeded, the temporary is renamed over `path` (after Keep_old_file, when
+// set and the target exists); otherwise the temporary is removed, File_error
+// becomes (or stays) non-zero and the target is left exactly as it was.
+void End_output(FILE* file);
+// Called just before the rename when the target already exists; returning
+// false abandons the save (File_error 1).  The save command sets it to keep
+// the old file as the backup; null means no backup.
+extern bool (*Keep_old_file)(const char* target);

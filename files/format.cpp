@@ -1,0 +1,256 @@
+#include "files/format.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "config/settings.h"
+#include "display/screen.h"
+#include "files/file_io.h"
+#include "files/formats/pkm.h"
+#include "files/formats/png.h"
+#include "gui/text_input.h"
+#include "history/backup.h"
+#include "palette/color_match.h"
+#include "palette/reduction.h"
+#include "platform/platform.h"
+
+// ---------------------------------------------------------------- registry
+void Reject_test(const char*) { File_error = 1; }
+void Reject_load(const char*) { File_error = 1; }
+void Reject_save(const char*) { File_error = 1; }
+
+// A format that lands replaces the three Reject_ routines of its row.
+const Format_entry Format_table[FORMAT_COUNT] = {
+    /* FORMAT_PKM */ {"PKM", "pkm", Test_pkm, Load_pkm, Save_pkm, true, true},
+    /* FORMAT_LBM */ {"LBM", "lbm pbm iff", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_GIF */ {"GIF", "gif", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_BMP */ {"BMP", "bmp", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_PCX */ {"PCX", "pcx", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_IMG */ {"IMG", "img", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_SCX */ {"SC?", "sc?", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_PI1 */ {"PI1", "pi1", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_PC1 */ {"PC1", "pc1", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_CEL */ {"CEL", "cel", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_KCF */ {"KCF", "kcf", Reject_test, Reject_load, Reject_save, false, false},
+    /* FORMAT_PAL */ {"PAL", "pal", Reject_test, Reject_load, Reject_save, false, false},
+    /* FORMAT_PNG */ {"PNG", "png", Test_png, Load_png, Save_png, true, true},
+};
+static_assert(sizeof(Format_table) / sizeof(Format_table[0]) == FORMAT_COUNT, "one row per format");
+
+const Format_entry* Format_of(int number) {
+  if (number < 1 || number > FORMAT_COUNT) return nullptr;
+  return &Format_table[number - 1];
+}
+
+// ---------------------------------------------------------------- state
+int File_error = 0;
+byte Format_filter = 0;
+int32_t File_screen_width = 0, File_screen_height = 0;
+
+Pixel_sink_routine Pixel_sink = Picture_sink;
+Rgb_sink_routine Rgb_sink = Rgb_buffer_sink;
+Pixel_source_routine Pixel_source = Picture_source;
+Preview_hooks_record Preview_hooks = {nullptr, nullptr};
+
+byte* Rgb_buffer = nullptr;
+bool Rgb_buffer_used = false;
+// The size Rgb_buffer was allocated for; the sink never writes past it even
+// if a loader changes Main_page's size afterwards.
+static int64_t Rgb_buffer_width = 0, Rgb_buffer_height = 0;
+
+static void Default_out_of_memory() { Out_of_memory_box(); }
+void (*Out_of_memory_notice)() = Default_out_of_memory;
+
+bool Loading_preview() { return Preview_hooks.Sink && Pixel_sink == Preview_hooks.Sink; }
+
+// ---------------------------------------------------------------- sinks and sources
+void Picture_sink(int x, int y, byte color) {
+  if (x < 0 || y < 0 || x >= Main_page.Width || y >= Main_page.Height || !Main_page.Pixels) return;
+  Main_page.Pixels[(int64_t)y * Main_page.Width + x] = color;
+}
+
+void Brush_sink(int x, int y, byte color) {
+  if (x < 0 || y < 0 || x >= Brush_width || y >= Brush_height || !Brush) return;
+  Brush[(int64_t)y * Brush_width + x] = color;
+}
+
+void Rgb_buffer_sink(int x, int y, byte red, byte green, byte blue) {
+  if (x < 0 || y < 0 || x >= Main_page.Width || y >= Main_page.Height || !Rgb_buffer) return;
+  if (x >= Rgb_buffer_width || y >= Rgb_buffer_height) return;
+  byte* p = Rgb_buffer + 3 * ((int64_t)y * Rgb_buffer_width + x);
+  p[0] = red;
+  p[1] = green;
+  p[2] = blue;
+}
+
+void Rgb_preview_sink(int x, int y, byte red, byte green, byte blue) {
+  if (Preview_hooks.Sink) Preview_hooks.Sink(x, y, (byte)((red & 224) | ((green >> 5) << 2) | (blue >> 6)));
+}
+
+byte Picture_source(int x, int y) { return Main_page.Pixels[(int64_t)y * Main_page.Width + x]; }
+byte Brush_source(int x, int y) { return Brush[(int64_t)y * Brush_width + x]; }
+
+// ---------------------------------------------------------------- loader services
+static void Release_rgb_buffer() {
+  free(Rgb_buffer);
+  Rgb_buffer = nullptr;
+  Rgb_buffer_width = Rgb_buffer_height = 0;
+}
+
+void Prepare_picture(int width, int height, int64_t file_size, int format) {
+  File_error = 0;
+  if (width < 1 || height < 1) {
+    File_error = 1;
+    return;
+  }
+  bool true_color = (format & TRUE_COLOR) != 0;
+  if (Loading_preview()) {
+    if (Preview_hooks.Prepare) Preview_hooks.Prepare(width, height, file_size, format);
+  } else if (Pixel_sink == Picture_sink) {
+    if (!New_main_page(width, height)) {
+      Derive_menu_colors(Main_page.Palette);
+      Out_of_memory_notice();
+      File_error = 1;
+      return;
+    }
+  } else {
+    // The brush and every other sink (the skin) load into the brush buffer.
+    delete[] Brush;
+    Brush = new (std::nothrow) byte[(size_t)width * (size_t)height];
+    if (!Brush) {
+      Brush_width = Brush_height = 0;
+      File_error = 3;
+      return;
+    }
+    memset(Brush, 0, (size_t)width * (size_t)height);
+    Brush_width = width;
+    Brush_height = height;
+  }
+  if (!true_color) return;
+  if (Loading_preview()) {
+    Rgb_sink = Rgb_preview_sink;
+    for (int i = 0; i < 256; i++) {
+      Main_page.Palette[i].R = (byte)(((i >> 5) & 7) << 5);
+      Main_page.Palette[i].G = (byte)(((i >> 2) & 7) << 5);
+      Main_page.Palette[i].B = (byte)((i & 3) << 6);
+    }
+    Upload_palette(Main_page.Palette);
+    Derive_menu_colors(Main_page.Palette);
+    Refresh_window_colors();
+    return;
+  }
+  Rgb_sink = Rgb_buffer_sink;
+  Release_rgb_buffer();
+  int64_t bytes = (int64_t)width * height * 3;
+  Rgb_buffer = Allocate_with_discard(bytes);
+  if (!Rgb_buffer) {
+    Derive_menu_colors(Main_page.Palette);
+    Out_of_memory_notice();
+    File_error = Pixel_sink == Picture_sink ? 1 : 3;
+    return;
+  }
+  memset(Rgb_buffer, 0, (size_t)bytes);
+  Rgb_buffer_width = width;
+  Rgb_buffer_height = height;
+  Rgb_buffer_used = true;
+}
+
+void Palette_loaded() {
+  if (!Loading_preview()) return;
+  Derive_menu_colors(Main_page.Palette);
+  Refresh_window_colors();
+}
+
+void Show_loaded_palette() {
+  Upload_palette(Main_page.Palette);
+  Palette_loaded();
+}
+
+bool Clear_palette_on() { return Settings.Clear_palette != 0; }
+
+void Clear_palette_if_set() {
+  if (Clear_palette_on()) memset(Main_page.Palette, 0, sizeof(Main_page.Palette));
+}
+
+int Saving_screen_width() { return Screen_width; }
+int Saving_screen_height() { return Screen_height; }
+
+// ---------------------------------------------------------------- generic operations
+int Load_picture_file(const char* path, bool update_page) {
+  char built[PATH_SIZE * 2];
+  if (!path) {
+    Build_file_path(built, sizeof(built), false);
+    path = built;
+  }
+  File_error = 1;
+  int chosen = 0;
+  if (const Format_entry* filter = Format_of(Format_filter)) {
+    filter->Test(path);
+    if (File_error == 0) chosen = Format_filter;
+  }
+  for (int n = 1; !chosen && n <= FORMAT_COUNT; n++) {
+    Format_of(n)->Test(path);
+    if (File_error == 0) chosen = n;
+  }
+  if (!chosen) {
+    if (!Loading_preview()) Error_box("Error", "Error");
+    File_error = 1;
+    return 1;
+  }
+  Rgb_buffer_used = false;
+  Release_rgb_buffer();
+  Format_of(chosen)->Load(path);
+  if (File_error > 0) {
+    // The buffer dies with the load whatever happened.
+    Release_rgb_buffer();
+    Rgb_buffer_used = false;
+    return File_error;
+  }
+  if (Rgb_buffer_used) {
+    bool to_picture = Pixel_sink == Picture_sink;
+    byte* dest = to_picture ? Main_page.Pixels : Brush;
+    int w = to_picture ? Main_page.Width : Brush_width;
+    int h = to_picture ? Main_page.Height : Brush_height;
+    // The buffer holds Rgb_buffer_width x Rgb_buffer_height triplets; the
+    // destination must be that size, or the reduction would read past it.
+    if (!dest || w != Rgb_buffer_width || h != Rgb_buffer_height ||
+        Reduce_true_color(dest, Rgb_buffer, w, h, Main_page.Palette) != 0)
+      File_error = 2;
+  }
+  Release_rgb_buffer();
+  Rgb_buffer_used = false;
+  if (update_page) {
+    const Format_entry* format = Format_of(chosen);
+    if (format->Has_picture) {
+      Main_modified = false;
+      if (Main_page.Width < 1) Main_page.Width = 1;
+      if (Main_page.Height < 1) Main_page.Height = 1;
+    } else {
+      Main_modified = true;
+    }
+    Main_page.File_format = (byte)chosen;
+  }
+  return File_error;
+}
+
+int Save_picture_file(const char* path, bool from_picture) {
+  char built[PATH_SIZE * 2];
+  if (!path) {
+    Build_file_path(built, sizeof(built), true);
+    path = built;
+  }
+  File_error = 1;
+  Pixel_source = from_picture ? Picture_source : Brush_source;
+  const Format_entry* format = Format_of(Main_page.File_format);
+  if (format) format->Save(path);
+  // The savers write through Begin_output / End_output, which already left
+  // any old file as it was when the save failed.
+  if (File_error != 0) {
+    File_error = 1;
+    Error_box("Error", "Error");
+  } else if (from_picture && format->Has_picture) {
+    Main_modified = false;
+  }
+  return File_error;
+}

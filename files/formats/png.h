@@ -1,0 +1,13 @@
+// PNG (format 13) through libpng: palette and grey pictures of 1, 2, 4 and 8
+// bits load as one index per pixel, truecolour pictures through the colour
+// reduction; saving writes an 8-bit palette picture with a "comments" text.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+
+// File_error 0 when the file starts with the PNG signature's first 4 bytes.
+void Test_png(const char* path);
+void Load_png(const char* path);
+void Save_png(const char* path);
+// Load from an open file of `file_size` bytes positioned at its start.
+void Load_png_file(FILE* file, int64_t file_size);
