@@ -2,6 +2,7 @@
 #include "gui/menu_bar.h"
 
 Button Button_table[BUTTON_COUNT];
+byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
 int Palette_offset;
 int Palette_cells = 256;
 

@@ -79,6 +79,11 @@ typedef Button Menu_button;
 
 extern Button Button_table[BUTTON_COUNT];
 
+// The skin's menu image, MENU_PICTURE_WIDTH x MENU_HEIGHT bytes row-major,
+// filled by the skin loader; every button bevel is drawn into it too, so it
+// carries the pressed states.
+extern byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
+
 // First colour shown in the palette area, a multiple of 8.
 extern int Palette_offset;
 // 8 * ((Screen_width - 255) / 8), at most 256.
