@@ -1,10 +1,249 @@
-// Text input line and message windows (being filled in).
+// The one-line editor of input zones and the stock message windows.
 #include "gui/text_input.h"
 
-bool Read_line(int, int, char*, int, int, int) { return false; }
-bool Valid_file_name(const char*) { return false; }
-bool Confirm_box(const char*) { return false; }
-int Message_box_width(const char*) { return 120; }
-void Warning_box(const char*) {}
-void Out_of_memory_box() {}
-void Not_available_box() {}
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/input.h"
+#include "display/cursor.h"
+#include "gui/menu_bar.h"
+#include "gui/window.h"
+#include "palette/color_match.h"
+#include "platform/platform.h"
+
+enum {
+  KEY_BACKSPACE = 8,
+  KEY_ENTER = 13,
+  KEY_ESC = 27,
+  KEY_END = 35,
+  KEY_HOME = 36,
+  KEY_LEFT = 37,
+  KEY_RIGHT = 39,
+  KEY_DELETE = 46,
+  FILE_NAME_MAX = 255,
+};
+
+bool Valid_file_name(const char* name) {
+  size_t length = strlen(name);
+  if (length == 0 || length > FILE_NAME_MAX) return false;
+  if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+  for (size_t i = 0; i < length; i++) {
+    unsigned char c = (unsigned char)name[i];
+    if (c == '/' || c < 32 || c == 127) return false;
+  }
+  return true;
+}
+
+// FALLBACK until the input unit publishes the typed character: the
+// character a US keyboard gives for a key code.
+static int Typed_character(int code) {
+  int vk = code & 0xFF;
+  bool shift = (code & KEY_SHIFT) != 0;
+  if (code & (KEY_CTRL | KEY_ALT)) return 0;
+  if (vk >= 'A' && vk <= 'Z') return shift ? vk : vk + 32;
+  if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : vk;
+  if (vk >= 96 && vk <= 105) return '0' + vk - 96;
+  switch (vk) {
+    case 32: return ' ';
+    case 106: return '*';
+    case 107: return '+';
+    case 109: return '-';
+    case 110: return '.';
+    case 111: return '/';
+    case 186: return shift ? ':' : ';';
+    case 187: return shift ? '+' : '=';
+    case 188: return shift ? '<' : ',';
+    case 189: return shift ? '_' : '-';
+    case 190: return shift ? '>' : '.';
+    case 191: return shift ? '?' : '/';
+    case 192: return shift ? '~' : '`';
+    case 219: return shift ? '{' : '[';
+    case 220: return shift ? '|' : '\\';
+    case 221: return shift ? '}' : ']';
+    case 0xFD: return shift ? '"' : '\'';
+  }
+  return 0;
+}
+
+static bool Accepts(int kind, int c) {
+  if (c < 32 || c > 126) return false;
+  if (kind == NUMBER) return c >= '0' && c <= '9';
+  if (kind == FILENAME) return c != '/';
+  return true;
+}
+
+// Shows the text with the cursor cell (entry step 4 of the editor).
+static void Show_field(int x, int y, const char* buffer, int cursor, int visible) {
+  int length = (int)strlen(buffer);
+  int last = visible - 1;
+  int first = cursor < last ? 0 : cursor - last;
+  int column = cursor < last ? cursor : last;
+  char shown[256];
+  int n = 0;
+  for (int i = first; i < length && n < last && n < 255; i++) shown[n++] = buffer[i];
+  shown[n] = 0;
+  Window_block(x, y, 8 * visible, 8, Menu_light);
+  Print_window_text(x, y, shown, Menu_black, Menu_light);
+  byte under = cursor < length ? (byte)buffer[cursor] : ' ';
+  Print_char(x + 8 * column, y, under, Menu_black, Menu_dark);
+}
+
+static void Show_final(int x, int y, char* buffer, int visible, int kind) {
+  Window_block(x, y, 8 * visible, 8, Menu_light);
+  int length = (int)strlen(buffer);
+  if (kind == NUMBER) {
+    if (length == 0) { buffer[0] = '0'; buffer[1] = 0; length = 1; }
+    int shown = length < visible ? length : visible;
+    char text[256];
+    memcpy(text, buffer + length - shown, shown);
+    text[shown] = 0;
+    Print_window_text(x + 8 * (visible - shown), y, text, Menu_black, Menu_light);
+    return;
+  }
+  char text[256];
+  int n = 0;
+  for (; n < length && n < visible - 1 && n < 255; n++) text[n] = buffer[n];
+  text[n] = 0;
+  Print_window_text(x, y, text, Menu_black, Menu_light);
+  Print_char(x, y, length > 0 ? (byte)buffer[0] : ' ', Menu_black, Menu_dark);
+}
+
+bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind) {
+  if (max_length < 1) return false;
+  if (max_length > 255) max_length = 255;
+  if (visible < 1) visible = 1;
+  char original[256];
+  Copy_text(original, buffer, sizeof original);
+  buffer[max_length] = 0;
+
+  Hide_cursor();
+  Window_block(x, y, 8 * visible, 8, Menu_light);
+  if (kind == NUMBER) snprintf(buffer, max_length + 1, "%ld", strtol(buffer, nullptr, 10));
+  int length = (int)strlen(buffer);
+  int cursor = length < max_length ? length : max_length - 1;
+  Show_field(x, y, buffer, cursor, visible);
+  Show_cursor();
+
+  bool ended_with_enter = false;
+  for (;;) {
+    int code = Wait_key();
+    if (code == 0) continue;
+    int c = code & 0xFF;
+    bool changed = true;
+    length = (int)strlen(buffer);
+    if (c == KEY_BACKSPACE) {
+      if (cursor > 0) {
+        memmove(buffer + cursor - 1, buffer + cursor, length - cursor + 1);
+        cursor--;
+      }
+    } else if (c == KEY_DELETE) {
+      if (cursor < length) memmove(buffer + cursor, buffer + cursor + 1, length - cursor);
+    } else if (c == KEY_LEFT) {
+      if (cursor > 0) cursor--;
+    } else if (c == KEY_RIGHT) {
+      if (cursor < length && cursor < max_length - 1) cursor++;
+    } else if (c == KEY_HOME) {
+      cursor = 0;
+    } else if (c == KEY_END) {
+      if (cursor < length && cursor < max_length - 1) cursor = length == max_length ? length - 1 : length;
+    } else if (c == KEY_ENTER) {
+      if (kind == FILENAME && !Valid_file_name(buffer)) {
+        Error_box("Error", "Error");
+        Copy_text(buffer, original, max_length + 1);
+      } else {
+        ended_with_enter = true;
+      }
+      break;
+    } else if (c == KEY_ESC) {
+      Copy_text(buffer, original, max_length + 1);
+      break;
+    } else {
+      int typed = Typed_character(code);
+      if (length < max_length && Accepts(kind, typed)) {
+        memmove(buffer + cursor + 1, buffer + cursor, length - cursor + 1);
+        buffer[cursor] = (char)typed;
+        if (length + 1 < max_length) cursor++;
+      } else {
+        changed = false;
+      }
+    }
+    if (changed) {
+      Hide_cursor();
+      Show_field(x, y, buffer, cursor, visible);
+      Show_cursor();
+    }
+  }
+  Hide_cursor();
+  Show_final(x, y, buffer, visible, kind);
+  Show_cursor();
+  return ended_with_enter;
+}
+
+// ---------------------------------------------------------------- message windows
+
+int Message_box_width(const char* message) {
+  int w = 8 * (int)strlen(message) + 20;
+  return w < 120 ? 120 : w;
+}
+
+bool Confirm_box(const char* message) {
+  int length = (int)strlen(message);
+  int w = Message_box_width(message);
+  Open_window(w, 60, "Confirmation");
+  Print_window_text(w / 2 - 4 * length, 20, message, Menu_black, Menu_light);
+  Add_button(w / 3 - 20, 37, 40, 14, "Yes", 1, true, 'Y');
+  Add_button(2 * w / 3 - 20, 37, 40, 14, "No", 1, true, 'N');
+  Show_cursor();
+  bool yes = false;
+  for (;;) {
+    int clicked = Window_event();
+    if (clicked == 1 || (clicked <= 0 && Key == KEY_ENTER)) { yes = true; break; }
+    if (clicked == 2 || (clicked <= 0 && Key == KEY_ESC)) break;
+  }
+  Close_window();
+  Show_cursor();
+  return yes;
+}
+
+// Loop of the one-button message windows: OK, Esc or O.
+static void Wait_ok() {
+  Show_cursor();
+  for (;;) {
+    int clicked = Window_event();
+    if (clicked > 0 || Key == KEY_ESC || Key == 'O') break;
+  }
+  Close_window();
+  Show_cursor();
+}
+
+void Warning_box(const char* message) {
+  int length = (int)strlen(message);
+  int w = Message_box_width(message);
+  Open_window(w, 60, "Warning!");
+  Print_window_text(w / 2 - 4 * length, 20, message, Menu_black, Menu_light);
+  Add_button(w / 2 - 20, 37, 40, 14, "OK", 1, true, KEY_ENTER);
+  Wait_ok();
+}
+
+void Out_of_memory_box() {
+  Open_window(216, 76, "Not enough memory!");
+  Print_window_text(8, 20, "Please consult the manual", Menu_black, Menu_light);
+  Print_window_text(24, 28, "to know how to obtain", Menu_black, Menu_light);
+  Print_window_text(36, 36, "more memory space.", Menu_black, Menu_light);
+  Add_button(60, 53, 40, 14, "OK", 1, true, KEY_ENTER);
+  Wait_ok();
+}
+
+void Not_available_box() {
+  Open_window(160, 76, "Not available yet!");
+  Print_window_text(8, 20, "This function will", Menu_black, Menu_light);
+  Print_window_text(12, 28, "be implemented in", Menu_black, Menu_light);
+  Print_window_text(16, 36, "a later version.", Menu_black, Menu_light);
+  Add_button(60, 53, 40, 14, "OK", 1, true, KEY_ENTER);
+  Wait_ok();
+  Hide_cursor();
+  Release_button(BUTTON_GRAD_RECTANGLES);
+  Release_button(BUTTON_TEXT);
+  Show_cursor();
+}

@@ -1,5 +1,19 @@
-// Window toolkit (being filled in).
+// Window toolkit: frames, text, gadgets and the event poll of the one modal
+// window that can be open at a time.
 #include "gui/window.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "config/settings.h"
+#include "config/skin.h"
+#include "core/input.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "display/view.h"
+#include "gui/menu_bar.h"
+#include "palette/color_match.h"
+#include "platform/platform.h"
 
 int Window_x, Window_y, Window_width, Window_height;
 bool Window_open;
@@ -11,32 +25,557 @@ Window_zone* Window_zones;
 int Click_detail;
 int Scroller_value;
 
-void Frame(int, int, int, int, byte, byte, byte, byte, byte) {}
-void Plain_frame(int, int, int, int, byte) {}
-void Sunken_frame(int, int, int, int) {}
-void Raised_frame(int, int, int, int) {}
-void Double_frame(int, int, int, int) {}
-void Window_block(int, int, int, int, byte) {}
-void Window_pixel(int, int, byte) {}
-void Print_text(int, int, const char*, byte, byte) {}
-void Print_window_text(int, int, const char*, byte, byte) {}
-void Print_char(int, int, byte, byte, byte) {}
-void Open_window(int, int, const char*) {}
-void Close_window() {}
-void Add_button(int, int, int, int, const char*, int, bool, int) { Gadget_count++; }
-void Draw_button(int, int, int, int, const char*, int, bool) { Gadget_count++; }
-Window_palette* Add_palette(int, int) { return nullptr; }
-void Draw_palette(int, int) {}
-Window_scroller* Add_scroller(int, int, int, int, int, int) { return nullptr; }
-void Compute_scroller_cursor(Window_scroller*) {}
-void Draw_scroller_cursor(Window_scroller*) {}
-Window_zone* Add_zone(int, int, int, int) { return nullptr; }
-Window_zone* Add_input_zone(int, int, int) { return nullptr; }
-void Print_in_zone(Window_zone*, const char*) {}
-void Palette_marks(Window_palette*, int, int) {}
-void Clear_palette_marks(Window_palette*) {}
-int Palette_cell_under_pointer(Window_palette*) { return -1; }
-int Window_event() { return 0; }
-void Move_window(int, int) {}
-int Wait_palette_click(Window_palette*) { return -1; }
-int Pick_screen_color(int* button) { *button = 0; return 0; }
+// Menu state as it was when the window opened.
+bool Saved_menu_visible;
+int Saved_menu_top;
+static int Saved_cursor_shape;
+static bool Saved_preview_off;
+
+enum { KEY_ESCAPE = 27 };
+
+// ---------------------------------------------------------------- drawing
+
+void Window_pixel(int x, int y, byte c) {
+  int sx = Window_x + x, sy = Window_y + y;
+  if (sx < 0 || sy < 0 || sx >= Screen_width || sy >= Screen_height) return;
+  Put_screen_pixel(sx, sy, c);
+}
+
+void Window_block(int x, int y, int w, int h, byte c) {
+  int sx = Window_x + x, sy = Window_y + y;
+  if (sx < 0) { w += sx; sx = 0; }
+  if (sy < 0) { h += sy; sy = 0; }
+  if (sx + w > Screen_width) w = Screen_width - sx;
+  if (sy + h > Screen_height) h = Screen_height - sy;
+  if (w <= 0 || h <= 0) return;
+  Fill_screen_block(sx, sy, w, h, c);
+}
+
+void Frame(int x, int y, int w, int h, byte edge_tl, byte edge_br, byte corner_tr_bl, byte corner_tl, byte corner_br) {
+  if (w <= 0 || h <= 0) return;
+  if (w > 2) {
+    Window_block(x + 1, y, w - 2, 1, edge_tl);
+    Window_block(x + 1, y + h - 1, w - 2, 1, edge_br);
+  }
+  if (h > 2) {
+    Window_block(x, y + 1, 1, h - 2, edge_tl);
+    Window_block(x + w - 1, y + 1, 1, h - 2, edge_br);
+  }
+  Window_pixel(x, y, corner_tl);
+  Window_pixel(x + w - 1, y, corner_tr_bl);
+  Window_pixel(x, y + h - 1, corner_tr_bl);
+  Window_pixel(x + w - 1, y + h - 1, corner_br);
+}
+
+void Plain_frame(int x, int y, int w, int h, byte c) { Frame(x, y, w, h, c, c, c, c, c); }
+
+void Sunken_frame(int x, int y, int w, int h) {
+  Frame(x, y, w, h, Menu_dark, Menu_white, Menu_light, Menu_dark, Menu_white);
+}
+
+void Raised_frame(int x, int y, int w, int h) {
+  Frame(x, y, w, h, Menu_white, Menu_dark, Menu_light, Menu_white, Menu_dark);
+}
+
+void Double_frame(int x, int y, int w, int h) {
+  Sunken_frame(x, y, w, h);
+  Raised_frame(x + 1, y + 1, w - 2, h - 2);
+}
+
+void Print_text(int x, int y, const char* text, byte ink, byte paper) {
+  int length = (int)strlen(text);
+  if (length == 0 || y >= Screen_height || y + 8 <= 0 || x >= Screen_width) return;
+  int first = x < 0 ? -x : 0;                     // first pixel of the string shown
+  int last = length * 8;                          // one past the last
+  if (x + last > Screen_width) last = Screen_width - x;
+  if (last > Line_buffer_size) last = Line_buffer_size;
+  if (last <= first) return;
+  for (int row = 0; row < 8; row++) {
+    int sy = y + row;
+    if (sy < 0 || sy >= Screen_height) continue;
+    for (int p = first; p < last; p++) {
+      byte g = (byte)text[p >> 3];
+      Line_buffer[p] = Font[g * 64 + (p & 7) * 8 + row] ? ink : paper;
+    }
+    Put_screen_line(x + first, sy, last - first, Line_buffer + first);
+  }
+}
+
+void Print_window_text(int x, int y, const char* text, byte ink, byte paper) {
+  Print_text(Window_x + x, Window_y + y, text, ink, paper);
+}
+
+void Print_char(int x, int y, byte c, byte ink, byte paper) {
+  char text[2] = {(char)c, 0};
+  if (c == 0) {
+    // Glyph 0 cannot travel in a string.
+    for (int row = 0; row < 8; row++)
+      for (int col = 0; col < 8; col++) Window_pixel(x + col, y + row, Font[col * 8 + row] ? ink : paper);
+    return;
+  }
+  Print_window_text(x, y, text, ink, paper);
+}
+
+// ---------------------------------------------------------------- window
+
+static void Free_gadgets() {
+  while (Window_buttons) { Window_button* n = Window_buttons->Next; delete Window_buttons; Window_buttons = n; }
+  while (Window_palettes) { Window_palette* n = Window_palettes->Next; delete Window_palettes; Window_palettes = n; }
+  while (Window_scrollers) { Window_scroller* n = Window_scrollers->Next; delete Window_scrollers; Window_scrollers = n; }
+  while (Window_zones) { Window_zone* n = Window_zones->Next; delete Window_zones; Window_zones = n; }
+}
+
+void Open_window(int width, int height, const char* title) {
+  Hide_cursor();
+  Window_x = (Screen_width - width) >> 1;
+  Window_y = (Screen_height - height) >> 1;
+  Window_width = width;
+  Window_height = height;
+  Cursor_held = true;
+  Window_open = true;
+
+  Window_block(2, 2, width - 4, height - 4, Menu_light);
+  Plain_frame(0, 0, width, height, Menu_black);
+  Raised_frame(1, 1, width - 2, height - 2);
+  Window_block(8, 11, width - 16, 1, Menu_dark);
+  Window_block(8, 12, width - 16, 1, Menu_white);
+  Print_window_text((width - 8 * (int)strlen(title)) / 2, 3, title, Menu_black, Menu_light);
+
+  Saved_menu_visible = Menu_visible;
+  Saved_menu_top = Menu_top;
+  Saved_cursor_shape = Cursor_shape;
+  Saved_preview_off = Paintbrush_preview_off;
+  Menu_visible = false;
+  Menu_top = Screen_height;
+  Cursor_shape = CURSOR_ARROW;
+  Paintbrush_preview_off = true;
+
+  Free_gadgets();
+  Gadget_count = 0;
+}
+
+void Close_window() {
+  Hide_cursor();
+  Paintbrush_preview_off = Saved_preview_off;
+  Free_gadgets();
+  Cursor_held = false;
+  Window_open = false;
+  // The status line is refreshed on the next turn of the main loop.
+  Reset_main_loop();
+  Menu_top = Saved_menu_top;
+  Menu_visible = Saved_menu_visible;
+  Cursor_shape = Saved_cursor_shape;
+  Screen_to_picture();
+  Redraw_picture();
+  Draw_menu_bar();
+  Key = 0;
+  Mouse_buttons = 0;
+}
+
+// Puts the menu state of before the window back for a moment (redraws under
+// the window) or returns to the window's.
+static void Menu_state_of_picture(bool on) {
+  Menu_visible = on ? Saved_menu_visible : false;
+  Menu_top = on ? Saved_menu_top : Screen_height;
+}
+
+// ---------------------------------------------------------------- buttons
+
+static void Button_face(int x, int y, int w, int h, const char* label, int underline, bool active) {
+  Raised_frame(x, y, w, h);
+  byte ink;
+  if (active) {
+    Frame(x - 1, y - 1, w + 2, h + 2, Menu_black, Menu_black, Menu_dark, Menu_dark, Menu_dark);
+    ink = Menu_black;
+  } else {
+    Plain_frame(x - 1, y - 1, w + 2, h + 2, Menu_light);
+    ink = Menu_dark;
+  }
+  int length = (int)strlen(label);
+  int xl = x + (int)((unsigned)(w - 8 * length + 1) >> 1);
+  int yl = y + ((h - 7) >> 1);
+  Print_window_text(xl, yl, label, ink, Menu_light);
+  if (underline > 0) Window_block(xl + 8 * (underline - 1), yl + 8, 8, 1, Menu_dark);
+}
+
+void Add_button(int x, int y, int w, int h, const char* label, int underline, bool active, int shortcut) {
+  Gadget_count++;
+  if (active) {
+    Window_button* b = new Window_button{Gadget_count, x, y, w, h, shortcut, Window_buttons};
+    Window_buttons = b;
+  }
+  Button_face(x, y, w, h, label, underline, active);
+}
+
+void Draw_button(int x, int y, int w, int h, const char* label, int underline, bool active) {
+  Gadget_count++;
+  Button_face(x, y, w, h, label, underline, active);
+}
+
+// ---------------------------------------------------------------- palettes
+
+void Draw_palette(int x, int y) {
+  for (int i = 0; i < 256; i++) Window_block(x + 6 + 10 * (i >> 4), y + 3 + 5 * (i & 15), 5, 5, (byte)i);
+  Double_frame(x, y, 164, 86);
+}
+
+Window_palette* Add_palette(int x, int y) {
+  Gadget_count++;
+  Window_palette* p = new Window_palette{Gadget_count, x, y, Window_palettes};
+  Window_palettes = p;
+  Draw_palette(x, y);
+  return p;
+}
+
+static void Strip_pixel(Window_palette* p, int color, int col, int row, byte c) {
+  Window_pixel(p->X + 3 + 10 * (color >> 4) + col, p->Y + 3 + 5 * (color & 15) + row, c);
+}
+
+static void Clear_strip(Window_palette* p, int color) {
+  Window_block(p->X + 3 + 10 * (color >> 4), p->Y + 3 + 5 * (color & 15), 3, 5, Menu_light);
+}
+
+void Clear_palette_marks(Window_palette* p) {
+  for (int column = 0; column < 16; column++) Window_block(p->X + 3 + 10 * column, p->Y + 3, 3, 80, Menu_light);
+}
+
+void Palette_marks(Window_palette* p, int first, int last) {
+  if (first > last) { int t = first; first = last; last = t; }
+  if (first < 0) first = 0;
+  if (last > 255) last = 255;
+  for (int i = 0; i <= first; i++) Clear_strip(p, i);
+  for (int i = last; i < 256; i++) Clear_strip(p, i);
+  for (int r = 0; r < 5; r++) Strip_pixel(p, first, 0, r, Menu_black);
+  for (int r = 1; r <= 3; r++) Strip_pixel(p, first, 1, r, Menu_black);
+  Strip_pixel(p, first, 2, 2, Menu_black);
+  if (first == last) return;
+  Strip_pixel(p, first, 1, 4, Menu_black);
+  for (int r = 0; r < 5; r++) Strip_pixel(p, last, 0, r, Menu_black);
+  for (int r = 0; r <= 3; r++) Strip_pixel(p, last, 1, r, Menu_black);
+  Strip_pixel(p, last, 2, 2, Menu_black);
+  for (int i = first + 1; i < last; i++) {
+    for (int r = 0; r < 5; r++) {
+      Strip_pixel(p, i, 0, r, Menu_black);
+      Strip_pixel(p, i, 1, r, r == 2 ? Menu_light : Menu_black);
+    }
+  }
+}
+
+int Palette_cell_under_pointer(Window_palette* p) {
+  int rx = Mouse_x - Window_x - p->X, ry = Mouse_y - Window_y - p->Y;
+  if (rx < 5 || rx > 160 || ry < 3 || ry > 82 || (rx - 1) % 10 <= 4) return -1;
+  return ((rx - 6) / 10) * 16 + (ry - 3) / 5;
+}
+
+// ---------------------------------------------------------------- scrollers
+
+static int Div_plus_odd(int a, int b) { return a / b + (b & 1); }
+
+void Compute_scroller_cursor(Window_scroller* s) {
+  int track = s->Height - 24;
+  if (s->Visible < s->Count) {
+    int h = s->Visible * track / s->Count;
+    s->Cursor_height = h < 1 ? 1 : h;
+  } else {
+    s->Cursor_height = track;
+  }
+}
+
+void Draw_scroller_cursor(Window_scroller* s) {
+  int track = s->Height - 24;
+  Window_block(s->X, s->Y + 12, 11, track, Menu_black);
+  int offset = 0;
+  if (s->Visible < s->Count) offset = Div_plus_odd((s->Height - s->Cursor_height - 24) * s->Position, s->Count - s->Visible);
+  Window_block(s->X, s->Y + 12 + offset, 11, s->Cursor_height, Menu_light);
+}
+
+Window_scroller* Add_scroller(int x, int y, int height, int count, int visible, int position) {
+  Gadget_count++;
+  Window_scroller* s = new Window_scroller{Gadget_count, x, y, height, count, visible, position, 0, Window_scrollers};
+  Window_scrollers = s;
+  Compute_scroller_cursor(s);
+  Frame(x - 1, y - 1, 13, height + 2, Menu_black, Menu_black, Menu_dark, Menu_dark, Menu_dark);
+  Plain_frame(x - 1, y + 11, 13, height - 22, Menu_black);
+  Raised_frame(x, y, 11, 11);
+  Raised_frame(x, y + height - 11, 11, 11);
+  Print_char(x + 2, y + 2, 24, Menu_black, Menu_light);
+  Print_char(x + 2, y + height - 9, 25, Menu_black, Menu_light);
+  Draw_scroller_cursor(s);
+  return s;
+}
+
+// ---------------------------------------------------------------- zones
+
+Window_zone* Add_zone(int x, int y, int w, int h) {
+  Gadget_count++;
+  Window_zone* z = new Window_zone{Gadget_count, x, y, w, h, Window_zones};
+  Window_zones = z;
+  return z;
+}
+
+Window_zone* Add_input_zone(int x, int y, int characters) {
+  Window_zone* z = Add_zone(x, y, 8 * characters + 3, 11);
+  Sunken_frame(x, y, 8 * characters + 3, 11);
+  return z;
+}
+
+void Print_in_zone(Window_zone* z, const char* text) {
+  Print_window_text(z->X + 2, z->Y + 2, text, Menu_black, Menu_light);
+}
+
+// ---------------------------------------------------------------- events
+
+static void Pressed_bevel(int x, int y, int w, int h) {
+  Frame(x, y, w, h, Menu_dark, Menu_black, Menu_dark, Menu_dark, Menu_black);
+}
+
+static int Scroller_hit(Window_scroller* s, int ry) {
+  if (ry <= s->Y + 10 || ry >= s->Y + s->Height - 11) {
+    bool up = ry <= s->Y + 10;
+    int ay = up ? s->Y : s->Y + s->Height - 11;
+    Hide_cursor();
+    Pressed_bevel(s->X, ay, 11, 11);
+    if (up ? s->Position > 0 : s->Position + s->Visible < s->Count) {
+      s->Position += up ? -1 : 1;
+      Scroller_value = s->Position;
+      Click_detail = up ? 1 : 2;
+      Draw_scroller_cursor(s);
+    } else {
+      Click_detail = 0;
+    }
+    Show_cursor();
+    Delay(Mouse_buttons == 1 ? Settings.Gauges_scrolling_speed_Left : Settings.Gauges_scrolling_speed_Right);
+    Hide_cursor();
+    Raised_frame(s->X, ay, 11, 11);
+    Show_cursor();
+    return Click_detail ? s->Number : 0;
+  }
+  if (ry >= s->Y + 12 && ry <= s->Y + s->Height - 13 && s->Visible < s->Count) {
+    int range = s->Count - s->Visible;
+    int p = (ry - (s->Cursor_height - 1) / 2 - s->Y - 12) * range;
+    int value = p < 0 ? 0 : Div_plus_odd(p, s->Height - s->Cursor_height - 24);
+    if (value > range) value = range;
+    if (value == s->Position) { Click_detail = 0; return 0; }
+    s->Position = value;
+    Scroller_value = value;
+    Click_detail = 3;
+    Hide_cursor();
+    Draw_scroller_cursor(s);
+    Show_cursor();
+    return s->Number;
+  }
+  Click_detail = 0;
+  return 0;
+}
+
+static int Hit_test() {
+  int rx = Mouse_x - Window_x, ry = Mouse_y - Window_y;
+  for (Window_button* b = Window_buttons; b; b = b->Next) {
+    if (rx < b->X || rx >= b->X + b->Width || ry < b->Y || ry >= b->Y + b->Height) continue;
+    Hide_cursor();
+    Pressed_bevel(b->X, b->Y, b->Width, b->Height);
+    Show_cursor();
+    Click_detail = Mouse_buttons;
+    Wait_buttons_change();
+    Hide_cursor();
+    Raised_frame(b->X, b->Y, b->Width, b->Height);
+    Show_cursor();
+    return b->Number;
+  }
+  for (Window_palette* p = Window_palettes; p; p = p->Next)
+    if (Palette_cell_under_pointer(p) >= 0) return p->Number;
+  for (Window_scroller* s = Window_scrollers; s; s = s->Next)
+    if (rx >= s->X && rx <= s->X + 10 && ry >= s->Y && ry < s->Y + s->Height) return Scroller_hit(s, ry);
+  for (Window_zone* z = Window_zones; z; z = z->Next)
+    if (rx >= z->X && rx < z->X + z->Width && ry >= z->Y && ry < z->Y + z->Height) return z->Number;
+  return 0;
+}
+
+int Window_event() {
+  Poll_input();
+  if (Mouse_buttons) {
+    if (Mouse_x < Window_x || Mouse_y < Window_y || Mouse_x >= Window_x + Window_width ||
+        Mouse_y >= Window_y + Window_height)
+      return -1;
+    if (Mouse_y < Window_y + 12) {
+      Move_window(Mouse_x - Window_x, Mouse_y - Window_y);
+    } else {
+      return Hit_test();
+    }
+  }
+  if (Key == 0) return 0;
+  Click_detail = ((Key >> 8) & 0xFF) == (KEY_SHIFT >> 8) ? 2 : 1;
+  for (Window_button* b = Window_buttons; b; b = b->Next)
+    if (b->Shortcut == Key) return b->Number;
+  if (Click_detail == 2)
+    for (Window_button* b = Window_buttons; b; b = b->Next)
+      if (b->Shortcut == (Key & 0xFF)) return b->Number;
+  return 0;
+}
+
+// ---------------------------------------------------------------- moving
+
+static void Invert_outline(int x, int y) {
+  Invert_horizontal_line(x, y, Window_width);
+  Invert_horizontal_line(x, y + Window_height - 1, Window_width);
+  Invert_vertical_line(x, y + 1, Window_height - 2);
+  Invert_vertical_line(x + Window_width - 1, y + 1, Window_height - 2);
+}
+
+static byte* Copy_window_pixels() {
+  byte* saved = (byte*)malloc((size_t)Window_width * Window_height);
+  if (!saved) return nullptr;
+  for (int row = 0; row < Window_height; row++)
+    Get_screen_line(Window_x, Window_y + row, Window_width, saved + row * Window_width);
+  return saved;
+}
+
+static void Paste_window_pixels(const byte* saved) {
+  for (int row = 0; row < Window_height; row++)
+    Put_screen_line(Window_x, Window_y + row, Window_width, saved + row * Window_width);
+}
+
+// Redraws picture and menu bar as if no window were open.
+static void Uncover_screen() {
+  Menu_state_of_picture(true);
+  Redraw_picture();
+  Draw_menu_bar();
+  Menu_state_of_picture(false);
+}
+
+void Move_window(int grab_x, int grab_y) {
+  Hide_cursor();
+  byte* saved = Copy_window_pixels();
+  if (!saved) {
+    Show_cursor();
+    Error_box("Error", "Error");
+    Wait_buttons_change();
+    return;
+  }
+  int x = Window_x, y = Window_y;
+  Cursor_shape = CURSOR_ADJUST;
+  Invert_outline(x, y);
+  Show_cursor();
+  while (Mouse_buttons) {
+    Poll_input();
+    int nx = Mouse_x - grab_x, ny = Mouse_y - grab_y;
+    if (nx > Screen_width - Window_width) nx = Screen_width - Window_width;
+    if (ny > Screen_height - Window_height) ny = Screen_height - Window_height;
+    if (nx < 0) nx = 0;
+    if (ny < 0) ny = 0;
+    if (nx != x || ny != y) {
+      Hide_cursor();
+      Invert_outline(x, y);
+      x = nx;
+      y = ny;
+      Invert_outline(x, y);
+      Show_cursor();
+    }
+  }
+  Hide_cursor();
+  if (x == Window_x && y == Window_y) {
+    Invert_outline(x, y);
+  } else {
+    Uncover_screen();
+    Window_x = x;
+    Window_y = y;
+    Paste_window_pixels(saved);
+  }
+  free(saved);
+  Cursor_shape = CURSOR_ARROW;
+  Show_cursor();
+}
+
+// ---------------------------------------------------------------- colour picking
+
+int Wait_palette_click(Window_palette* p) {
+  bool hidden = Cursor_hidden, magnifier = Magnifier_on;
+  Hide_cursor();
+  Cursor_hidden = false;
+  Magnifier_on = false;
+  int shape = Cursor_shape;
+  Cursor_shape = CURSOR_TARGET;
+  Show_cursor();
+  int result = -1;
+  for (;;) {
+    Poll_input();
+    if (Key == KEY_ESCAPE || (Mouse_buttons & 2)) break;
+    if (Mouse_buttons != 1) continue;
+    int cell = Palette_cell_under_pointer(p);
+    if (cell >= 0) { result = cell; break; }
+    if (Mouse_x < Window_x || Mouse_y < Window_y || Mouse_x >= Window_x + Window_width ||
+        Mouse_y >= Window_y + Window_height) {
+      Hide_cursor();
+      result = Get_screen_pixel(Mouse_x, Mouse_y);
+      Show_cursor();
+      break;
+    }
+  }
+  Wait_buttons_change();
+  Hide_cursor();
+  Cursor_shape = shape;
+  Cursor_hidden = hidden;
+  Magnifier_on = magnifier;
+  Show_cursor();
+  return result;
+}
+
+static int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
+
+int Pick_screen_color(int* button) {
+  *button = 0;
+  Hide_cursor();
+  byte* saved = Copy_window_pixels();
+  if (!saved) {
+    Show_cursor();
+    Error_box("Error", "Error");
+    Wait_buttons_change();
+    return 0;
+  }
+  Uncover_screen();
+  int shape = Cursor_shape;
+  Cursor_shape = CURSOR_PIPETTE;
+  bool bar = Saved_menu_visible;
+  // The status line lies under the menu state of before the window.
+  int status_y = Status_y;
+  if (bar) Print_text(18, status_y, "Color #", Menu_black, Menu_light);
+  Show_cursor();
+  int shown = -1, last_x = -1, last_y = -1, color = 0;
+  for (;;) {
+    Poll_input();
+    if (Key == KEY_ESCAPE) break;
+    if (Mouse_x != last_x || Mouse_y != last_y) {
+      last_x = Mouse_x;
+      last_y = Mouse_y;
+      Hide_cursor();
+      int d = Get_screen_pixel(Mouse_x, Mouse_y);
+      if (d != shown && bar) {
+        shown = d;
+        const Rgb& c = Main_page.Palette[d];
+        char text[48];
+        snprintf(text, sizeof text, "%d   (%d,%d,%d)", d, c.R, c.G, c.B);
+        int width = 24 - Digits(d);
+        int length = (int)strlen(text);
+        for (int i = length; i < width; i++) text[i] = ' ';
+        text[width] = 0;
+        Print_text(18 + 8 * 7, status_y, text, Menu_black, Menu_light);
+        Fill_screen_block(26 + 8 * (Digits(d) + 7), status_y, 8, 8, (byte)d);
+      }
+      Show_cursor();
+    }
+    if (Mouse_buttons) {
+      Hide_cursor();
+      color = Get_screen_pixel(Mouse_x, Mouse_y);
+      Show_cursor();
+      *button = Mouse_buttons;
+      Wait_buttons_change();
+      break;
+    }
+  }
+  Hide_cursor();
+  Paste_window_pixels(saved);
+  Cursor_shape = shape;
+  free(saved);
+  Show_cursor();
+  return color;
+}
