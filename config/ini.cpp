@@ -1,0 +1,307 @@
+#include "config/ini.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// Larger files are not settings files: they are read as missing and never
+// rewritten.
+const long INI_MAX_FILE_SIZE = 16L << 20;
+
+enum Read_result { READ_OK, READ_MISSING, READ_FAILED };
+
+struct Ini_text {
+  bool Valid;
+  Read_result Status;
+  bool Unusable;     // the file exists but could not be read: never rewrite it
+  std::string Path;
+  std::string Text;
+};
+
+Ini_text Reader;  // the last file read
+Ini_text Writer;  // the pending edit
+
+Read_result Read_file(const char* path, std::string* text) {
+  text->clear();
+  FILE* file = fopen(path, "rb");
+  if (!file) return errno == ENOENT || errno == ENOTDIR ? READ_MISSING : READ_FAILED;
+  if (fseek(file, 0, SEEK_END) != 0) { fclose(file); return READ_FAILED; }
+  long size = ftell(file);
+  if (size < 0 || size > INI_MAX_FILE_SIZE || fseek(file, 0, SEEK_SET) != 0) {
+    fclose(file);
+    return READ_FAILED;
+  }
+  text->resize(static_cast<size_t>(size));
+  size_t got = size > 0 ? fread(&(*text)[0], 1, static_cast<size_t>(size), file) : 0;
+  bool failed = ferror(file) != 0;
+  fclose(file);
+  if (failed) { text->clear(); return READ_FAILED; }
+  text->resize(got);
+  return READ_OK;
+}
+
+bool Is_blank(char c) { return c == ' ' || c == '\t'; }
+bool Is_line_end(char c) { return c == '\n' || c == '\r'; }
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c + 32) : c; }
+
+// Case-insensitive match of `name` at text[pos].
+bool Name_at(const std::string& text, size_t pos, const char* name) {
+  size_t n = strlen(name);
+  if (n == 0 || pos + n > text.size()) return false;
+  for (size_t i = 0; i < n; i++)
+    if (Lower(text[pos + i]) != Lower(name[i])) return false;
+  return true;
+}
+
+size_t Skip_blanks(const std::string& text, size_t pos) {
+  while (pos < text.size() && Is_blank(text[pos])) pos++;
+  return pos;
+}
+
+// Position just after the line that holds `pos` (after its "\n"), or the end.
+size_t Next_line(const std::string& text, size_t pos) {
+  size_t end = text.find('\n', pos);
+  return end == std::string::npos ? text.size() : end + 1;
+}
+
+// A line whose first non-blank character is "[" not followed by a quote
+// starts a section (a quoted "[" in a shortcut text does not).
+bool Section_line(const std::string& text, size_t line) {
+  size_t p = Skip_blanks(text, line);
+  return p < text.size() && text[p] == '[' && !(p + 1 < text.size() && text[p + 1] == '\'');
+}
+
+// Finds the section's body: from the line after its header to the next
+// section start.  The first matching header wins.
+bool Find_section(const std::string& text, const char* name, size_t* body_begin, size_t* body_end) {
+  size_t line = 0;
+  while (line < text.size()) {
+    size_t next = Next_line(text, line);
+    if (Section_line(text, line)) {
+      size_t p = Skip_blanks(text, Skip_blanks(text, line) + 1);
+      if (Name_at(text, p, name)) {
+        p = Skip_blanks(text, p + strlen(name));
+        if (p < text.size() && text[p] == ']') {
+          *body_begin = next;
+          size_t end = next;
+          while (end < text.size() && !Section_line(text, end)) end = Next_line(text, end);
+          *body_end = end;
+          return true;
+        }
+      }
+    }
+    line = next;
+  }
+  return false;
+}
+
+// Finds the value of `key` in a body: the first line that starts (after
+// blanks) with the key's name, blanks and "=".  The value starts after "="
+// and blanks and runs to the first tab, line end, "#" or ";".
+bool Find_key(const std::string& text, size_t body_begin, size_t body_end, const char* key,
+              size_t* value_begin, size_t* value_end) {
+  for (size_t line = body_begin; line < body_end; line = Next_line(text, line)) {
+    size_t p = Skip_blanks(text, line);
+    if (!Name_at(text, p, key)) continue;
+    p = Skip_blanks(text, p + strlen(key));
+    if (p >= text.size() || text[p] != '=') continue;
+    p = Skip_blanks(text, p + 1);
+    size_t end = p;
+    while (end < text.size() && text[end] != '\t' && !Is_line_end(text[end]) && text[end] != '#' &&
+           text[end] != ';')
+      end++;
+    *value_begin = p;
+    *value_end = end;
+    return true;
+  }
+  return false;
+}
+
+const std::string* Reader_text(const char* path) {
+  if (!Reader.Valid || Reader.Path != path) {
+    Reader.Valid = true;
+    Reader.Path = path;
+    Reader.Status = Read_file(path, &Reader.Text);  // missing or unreadable: empty
+  }
+  return &Reader.Text;
+}
+
+// Parses an optional sign and leading digits at text[pos], clamped to the
+// int range; 0 when there are no digits.  *end is set after what was used.
+long long Parse_number(const char* p, const char** end) {
+  bool negative = false;
+  if (*p == '+' || *p == '-') negative = *p++ == '-';
+  long long value = 0;
+  while (*p >= '0' && *p <= '9') {
+    if (value < 10000000000LL) value = value * 10 + (*p - '0');
+    p++;
+  }
+  if (end) *end = p;
+  return negative ? -value : value;
+}
+
+int Clamp(long long v, long long low, long long high) {
+  return static_cast<int>(v < low ? low : v > high ? high : v);
+}
+
+const char* Line_break_of(const std::string& text) {
+  size_t n = text.find('\n');
+  return (n != std::string::npos && n > 0 && text[n - 1] == '\r') ? "\r\n" : "\n";
+}
+
+// Whether the line at `line` holds something other than blanks.
+bool Line_has_text(const std::string& text, size_t line) {
+  for (size_t p = line; p < text.size() && text[p] != '\n'; p++)
+    if (!Is_blank(text[p]) && text[p] != '\r') return true;
+  return false;
+}
+
+void Edit(std::string& text, const char* section, const char* key, const std::string& value) {
+  const char* line_break = Line_break_of(text);
+  size_t body_begin, body_end;
+  if (!Find_section(text, section, &body_begin, &body_end)) {
+    if (!text.empty()) text += line_break;
+    text += "[";
+    text += section;
+    text += "]";
+    text += line_break;
+    body_begin = body_end = text.size();
+  }
+  size_t value_begin, value_end;
+  if (Find_key(text, body_begin, body_end, key, &value_begin, &value_end)) {
+    text.replace(value_begin, value_end - value_begin, value);
+    return;
+  }
+  // After the body's last non-empty line, so that a new key follows an
+  // empty line.
+  size_t insert = body_begin;
+  for (size_t line = body_begin; line < body_end; line = Next_line(text, line))
+    if (Line_has_text(text, line)) insert = Next_line(text, line);
+  std::string added;
+  if (insert > 0 && text[insert - 1] != '\n') added += line_break;  // last line had no line end
+  added += line_break;
+  added += key;
+  added += "=";
+  added += value;
+  added += line_break;
+  text.insert(insert, added);
+}
+
+}  // namespace
+
+bool Ini_read(const char* section, const char* key, const char* path, char* value, int size) {
+  if (size > 0) value[0] = 0;
+  const std::string& text = *Reader_text(path);
+  size_t body_begin, body_end, value_begin, value_end;
+  if (!Find_section(text, section, &body_begin, &body_end) ||
+      !Find_key(text, body_begin, body_end, key, &value_begin, &value_end))
+    return false;
+  size_t length = value_end - value_begin;
+  if (length > INI_VALUE_SIZE - 1) length = INI_VALUE_SIZE - 1;
+  if (size <= 0) return true;
+  if (length > static_cast<size_t>(size - 1)) length = static_cast<size_t>(size - 1);
+  memcpy(value, text.data() + value_begin, length);
+  value[length] = 0;
+  // A zero byte inside a binary file's value ends the text there.
+  return true;
+}
+
+bool Ini_read(const char* section, const char* key, const char* path, bool default_value) {
+  char value[INI_VALUE_SIZE];
+  if (!Ini_read(section, key, path, value, sizeof value)) return default_value;
+  const char* yes[] = {"yes", "true", "1"};
+  for (const char* word : yes) {
+    size_t i = 0;
+    while (word[i] && Lower(value[i]) == word[i]) i++;
+    if (!word[i] && !value[i]) return true;
+  }
+  return false;
+}
+
+int Ini_read(const char* section, const char* key, const char* path, int default_value) {
+  char value[INI_VALUE_SIZE];
+  if (!Ini_read(section, key, path, value, sizeof value)) return default_value;
+  return Clamp(Parse_number(value, nullptr), -2147483647LL - 1, 2147483647LL);
+}
+
+int Ini_read_triplet(const char* section, const char* key, const char* path, int default_packed) {
+  char value[INI_VALUE_SIZE];
+  if (!Ini_read(section, key, path, value, sizeof value)) return default_packed;
+  int part[3] = {0, 0, 0};
+  const char* p = value;
+  for (int i = 0; i < 3; i++) {
+    while (Is_blank(*p)) p++;
+    part[i] = Clamp(Parse_number(p, &p), 0, 255);
+    while (Is_blank(*p)) p++;
+    if (*p != ',') break;  // the missing parts stay 0
+    p++;
+  }
+  return Pack_triplet(part[0], part[1], part[2]);
+}
+
+bool Ini_unreadable(const char* path) {
+  Reader_text(path);
+  return Reader.Status == READ_FAILED;
+}
+
+void Ini_forget() {
+  Reader.Valid = false;
+  Reader.Text.clear();
+  Reader.Path.clear();
+}
+
+bool Ini_write(const char* section, const char* key, const char* path, const char* text) {
+  bool ok = true;
+  if (Writer.Valid && Writer.Path != path) ok = Ini_write();
+  if (!Writer.Valid) {
+    Writer.Valid = true;
+    Writer.Path = path;
+    Writer.Unusable = Read_file(path, &Writer.Text) == READ_FAILED;
+  }
+  // A line end inside a value would break the file's lines.
+  std::string value(text);
+  size_t cut = value.find_first_of("\r\n");
+  if (cut != std::string::npos) value.resize(cut);
+  if (!Writer.Unusable) Edit(Writer.Text, section, key, value);
+  return ok;
+}
+
+bool Ini_write(const char* section, const char* key, const char* path, bool value) {
+  return Ini_write(section, key, path, value ? "yes" : "no");
+}
+
+bool Ini_write(const char* section, const char* key, const char* path, int value) {
+  char text[16];
+  snprintf(text, sizeof text, "%d", value);
+  return Ini_write(section, key, path, static_cast<const char*>(text));
+}
+
+bool Ini_write_triplet(const char* section, const char* key, const char* path, int packed) {
+  char text[16];
+  snprintf(text, sizeof text, "%d,%d,%d", (packed >> 16) & 255, (packed >> 8) & 255, packed & 255);
+  return Ini_write(section, key, path, static_cast<const char*>(text));
+}
+
+bool Ini_write() {
+  if (!Writer.Valid) return true;
+  Writer.Valid = false;
+  std::string path;
+  path.swap(Writer.Path);
+  std::string text;
+  text.swap(Writer.Text);
+  if (Writer.Unusable) return false;
+  if (Reader.Valid && Reader.Path == path) Ini_forget();  // its copy is stale now
+
+  // Through a temporary file, so that a failed write keeps the old file.
+  std::string temporary = path + ".tmp";
+  FILE* file = fopen(temporary.c_str(), "wb");
+  if (!file) return false;
+  bool ok = fwrite(text.data(), 1, text.size(), file) == text.size();
+  ok = fclose(file) == 0 && ok;
+  if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
+  if (!ok) remove(temporary.c_str());
+  return ok;
+}

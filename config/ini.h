@@ -1,0 +1,49 @@
+// Reader and writer of the INI-style settings and shortcut files: sections
+// in brackets, key=value lines, "#" and ";" comments.  The writer rewrites a
+// file in place, changing only the values it writes.
+#pragma once
+
+enum { INI_VALUE_SIZE = 32 };  // a value holds at most 31 characters
+
+// Text form: copies the value of `key` in `section` of the file at `path`
+// into `value` (size bytes, always terminated; at most 31 characters).
+// Returns false, with `value` empty, when the file, section or key is absent.
+// Sections and keys match without regard to case.  The text of the last file
+// read is kept and reused while the same path is asked for.
+bool Ini_read(const char* section, const char* key, const char* path, char* value, int size);
+// Boolean form: true for "yes", "true" or "1" in any case; the default when
+// the key is absent; false for any other value.
+bool Ini_read(const char* section, const char* key, const char* path, bool default_value);
+// Integer form: optional sign and leading decimal digits (0 when there are
+// none, clamped to the int range); the default when the key is absent.
+int Ini_read(const char* section, const char* key, const char* path, int default_value);
+// Colour triplet form: "r,g,b", each clamped to 0..255, a missing part 0;
+// packed red * 65536 + green * 256 + blue; the default when the key is absent.
+int Ini_read_triplet(const char* section, const char* key, const char* path, int default_packed);
+
+// Whether the file exists but could not be read (or is too large to be a
+// settings file); its keys then read as absent.
+bool Ini_unreadable(const char* path);
+
+// Drops the reader's copy of the last file read, so that the next read takes
+// the file from disk again.
+void Ini_forget();
+
+// Sets `key` in `section` of the file at `path` to `text` in the pending
+// edit of that file: an existing value is replaced (a comment after it
+// stays), a missing key is added at the end of its section after an empty
+// line, a missing section is appended.  The pending text is written out when
+// another path is given or Ini_write() is called.  Returns false when the
+// write of a previous file that this call triggered failed.
+bool Ini_write(const char* section, const char* key, const char* path, const char* text);
+bool Ini_write(const char* section, const char* key, const char* path, bool value);  // "yes"/"no"
+bool Ini_write(const char* section, const char* key, const char* path, int value);   // "%d"
+bool Ini_write_triplet(const char* section, const char* key, const char* path, int packed);  // "%d,%d,%d"
+// Writes the pending text to its file (through a temporary file renamed over
+// it, so a failed write leaves the old file as it was) and ends the edit.
+// True when nothing was pending or the file was written; a failed write
+// drops the pending text.
+bool Ini_write();
+
+// Packing of colour triplets.
+inline int Pack_triplet(int red, int green, int blue) { return red * 65536 + green * 256 + blue; }

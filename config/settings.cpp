@@ -1,0 +1,174 @@
+#include "config/settings.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "config/ini.h"
+#include "config/shortcuts.h"
+
+const char* const SETTINGS_FILE_NAME = "VMR2.INI";
+
+namespace {
+
+enum Setting_type { SETTING_BOOLEAN, SETTING_INTEGER, SETTING_TRIPLET };
+
+// How a value is kept in the file.
+enum Stored_form {
+  STORED_AS_IS,
+  STORED_MINUS_ONE,  // file value = value - 1
+  STORED_TWO_MINUS,  // file value = 2 - value
+};
+
+struct Setting_entry {
+  const char* Read_section;   // the name the reader asks for
+  const char* Write_section;  // the name the writer writes
+  const char* Key;
+  byte Type;                  // Setting_type
+  byte Form;                  // Stored_form
+  int Settings_record::*Field;
+  Rgb Settings_record::*Color;
+  int Default;                // packed for a triplet
+  int Minimum, Maximum;       // a value read outside these takes the default
+};
+
+#define BOOLEAN(rs, ws, key, def) {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1}
+#define INTEGER(rs, ws, key, form, def, low, high) \
+  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high}
+#define TRIPLET(rs, ws, key, def) \
+  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF}
+
+// In the order the keys are written.
+const Setting_entry Setting_table[] = {
+  INTEGER("Mouse", "MOUSE", X_sensitivity, STORED_AS_IS, 3, 1, 255),
+  INTEGER("Mouse", "MOUSE", Y_sensitivity, STORED_AS_IS, 3, 1, 255),
+  INTEGER("Mouse", "MOUSE", X_correction_factor, STORED_AS_IS, 3, INT_MIN, INT_MAX),
+  INTEGER("Mouse", "MOUSE", Y_correction_factor, STORED_AS_IS, 3, INT_MIN, INT_MAX),
+  INTEGER("Mouse", "MOUSE", Cursor_aspect, STORED_MINUS_ONE, 1, 1, 3),
+  TRIPLET("Menu", "MENU", Light_color, 0xA8A8A8),
+  TRIPLET("Menu", "MENU", Dark_color, 0x6C6C6C),
+  INTEGER("Menu", "MENU", Menu_ratio, STORED_AS_IS, 1, INT_MIN, INT_MAX),
+  BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Show_hidden_files, 0),
+  BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Show_hidden_directories, 0),
+  BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Show_system_directories, 0),
+  INTEGER("FILE_SELECTOR", "FILE_SELECTOR", Preview_delay, STORED_AS_IS, 8, 0, 1000),
+  BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Maximize_preview, 0),
+  INTEGER("FILE_SELECTOR", "FILE_SELECTOR", Find_file_fast, STORED_AS_IS, 0, 0, 2),
+  BOOLEAN("LOADING", "LOADING", Auto_set_resolution, 0),
+  INTEGER("LOADING", "LOADING", Set_resolution_according_to, STORED_AS_IS, 1, 1, 2),
+  BOOLEAN("LOADING", "LOADING", Clear_palette, 1),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FullScreen, 1),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Draw_limits, 1),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Adjust_brush_pick, 1),
+  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Coordinates, STORED_TWO_MINUS, 1, 1, 2),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Backup, 0),
+  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Undo_pages, STORED_AS_IS, 64, 1, 256),
+  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Gauges_scrolling_speed_Left, STORED_AS_IS, 10, 0, 1000),
+  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Gauges_scrolling_speed_Right, STORED_AS_IS, 3, 0, 1000),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Auto_save, 1),
+  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Vertices_per_polygon, STORED_AS_IS, 1024, 1, 65536),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Fast_zoom, 1),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Separate_colors, 1),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FX_feedback, 1),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Safety_colors, 1),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Opening_message, 1),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Clear_with_stencil, 1),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Auto_discontinuous, 0),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Save_screen_size_in_GIF, 0),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Auto_nb_colors_used, 1),
+  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Default_video_mode, STORED_AS_IS, 0, INT_MIN, INT_MAX),
+};
+enum { SETTING_COUNT = sizeof Setting_table / sizeof Setting_table[0] };
+static_assert(SETTING_COUNT == 37, "every key of the settings file has one entry");
+
+#undef BOOLEAN
+#undef INTEGER
+#undef TRIPLET
+
+long long To_file(int form, long long value) {
+  return form == STORED_MINUS_ONE ? value - 1 : form == STORED_TWO_MINUS ? 2 - value : value;
+}
+long long From_file(int form, long long stored) {
+  return form == STORED_MINUS_ONE ? stored + 1 : form == STORED_TWO_MINUS ? 2 - stored : stored;
+}
+
+Rgb Unpack(int packed) {
+  return Rgb{byte((packed >> 16) & 255), byte((packed >> 8) & 255), byte(packed & 255)};
+}
+
+Settings_record Default_record() {
+  Settings_record record;
+  Default_settings(&record);
+  return record;
+}
+
+}  // namespace
+
+Settings_record Settings = Default_record();
+
+void Default_settings(Settings_record* record) {
+  memset(record, 0, sizeof *record);
+  for (const Setting_entry& entry : Setting_table) {
+    if (entry.Type == SETTING_TRIPLET)
+      record->*entry.Color = Unpack(entry.Default);
+    else
+      record->*entry.Field = entry.Default;
+  }
+  record->Black_color = Rgb{0, 0, 0};
+  record->White_color = Rgb{255, 255, 255};
+}
+
+void Settings_file_path(char* path, int size) {
+  snprintf(path, static_cast<size_t>(size), "%s%s", Program_directory_path, SETTINGS_FILE_NAME);
+}
+
+int Load_settings(Settings_record* record) {
+  char path[PATH_SIZE + 32];
+  Settings_file_path(path, sizeof path);
+  Default_settings(record);
+  Ini_forget();  // take the file as it is on disk now
+  int result = Ini_unreadable(path) ? 1 : 0;
+  for (const Setting_entry& entry : Setting_table) {
+    switch (entry.Type) {
+      case SETTING_BOOLEAN:
+        record->*entry.Field = Ini_read(entry.Read_section, entry.Key, path, entry.Default != 0) ? 1 : 0;
+        break;
+      case SETTING_INTEGER: {
+        int stored = Ini_read(entry.Read_section, entry.Key, path, static_cast<int>(To_file(entry.Form, entry.Default)));
+        long long value = From_file(entry.Form, stored);
+        record->*entry.Field =
+            value < entry.Minimum || value > entry.Maximum ? entry.Default : static_cast<int>(value);
+        break;
+      }
+      case SETTING_TRIPLET:
+        record->*entry.Color = Unpack(Ini_read_triplet(entry.Read_section, entry.Key, path, entry.Default));
+        break;
+    }
+  }
+  Load_shortcuts();
+  return result;
+}
+
+int Save_settings(const Settings_record* record) {
+  char path[PATH_SIZE + 32];
+  Settings_file_path(path, sizeof path);
+  for (const Setting_entry& entry : Setting_table) {
+    switch (entry.Type) {
+      case SETTING_BOOLEAN:
+        Ini_write(entry.Write_section, entry.Key, path, record->*entry.Field != 0);
+        break;
+      case SETTING_INTEGER:
+        Ini_write(entry.Write_section, entry.Key, path,
+                  static_cast<int>(To_file(entry.Form, record->*entry.Field)));
+        break;
+      case SETTING_TRIPLET: {
+        Rgb c = record->*entry.Color;
+        Ini_write_triplet(entry.Write_section, entry.Key, path, Pack_triplet(c.R, c.G, c.B));
+        break;
+      }
+    }
+  }
+  bool settings_written = Ini_write();
+  bool shortcuts_written = Save_shortcuts();
+  return settings_written && shortcuts_written ? 0 : 1;
+}

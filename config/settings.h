@@ -1,0 +1,77 @@
+// The settings file "VMR2.INI" in the program's directory and the Settings
+// record it fills.  One table of typed entries drives both reading and
+// writing.
+#pragma once
+#include "core/state.h"
+
+// Booleans are ints: 0 off, anything else on.  Field names are the file's keys.
+struct Settings_record {
+  // MOUSE
+  int X_sensitivity;        // 1..255, kept for the platform's mouse settings
+  int Y_sensitivity;
+  int X_correction_factor;  // read and written only
+  int Y_correction_factor;
+  int Cursor_aspect;        // 1 Solid, 2 Transp, 3 Thin (stored minus 1)
+  // MENU
+  Rgb Light_color;          // reference of the light interface grey
+  Rgb Dark_color;           // reference of the dark interface grey
+  int Menu_ratio;           // read and written only
+  // FILE_SELECTOR
+  int Show_hidden_files;
+  int Show_hidden_directories;
+  int Show_system_directories;
+  int Preview_delay;
+  int Maximize_preview;
+  int Find_file_fast;       // type-ahead over 0 all entries, 1 files, 2 directories
+  // LOADING
+  int Auto_set_resolution;
+  int Set_resolution_according_to;  // 1 screen size stored in the file, 2 picture size
+  int Clear_palette;
+  // MISCELLANEOUS
+  int FullScreen;
+  int Draw_limits;
+  int Adjust_brush_pick;
+  int Coordinates;          // 1 relative, 2 absolute (stored as 2 minus the value)
+  int Backup;
+  int Undo_pages;           // 1..256
+  int Gauges_scrolling_speed_Left;
+  int Gauges_scrolling_speed_Right;
+  int Auto_save;
+  int Vertices_per_polygon;
+  int Fast_zoom;
+  int Separate_colors;
+  int FX_feedback;
+  int Safety_colors;
+  int Opening_message;
+  int Clear_with_stencil;
+  int Auto_discontinuous;
+  int Save_screen_size_in_GIF;
+  int Auto_nb_colors_used;
+  int Default_video_mode;   // read and written only
+  // Fixed reference colours, not in the file.
+  Rgb Black_color;          // 0,0,0
+  Rgb White_color;          // 255,255,255
+};
+
+// The program's settings; holds the defaults until Load_settings runs.
+extern Settings_record Settings;
+
+// File names in the program's directory.
+extern const char* const SETTINGS_FILE_NAME;  // "VMR2.INI"
+
+// Puts every default into the record.
+void Default_settings(Settings_record* record);
+
+// Full path of the settings file: Program_directory_path + "VMR2.INI".
+void Settings_file_path(char* path, int size);
+
+// Reads every key of the settings file into the record (missing keys and
+// impossible values take the defaults), then the keyboard shortcuts
+// (Load_shortcuts).  Returns 0 on success, also for a missing file; non-zero
+// when the file exists but cannot be read (the defaults apply).
+int Load_settings(Settings_record* record);
+
+// Writes every key of the record in table order, writes the file, then the
+// keyboard shortcuts (Save_shortcuts) and their file.  Returns 0 on success,
+// non-zero when either file could not be written.
+int Save_settings(const Settings_record* record);

@@ -1,0 +1,301 @@
+#include "config/shortcuts.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "gui/menu_bar.h"
+
+const char* const SHORTCUT_FILE_NAME = "Vmr2Keyboard.ini";
+
+// Until the main loop's table exists the special shortcuts are kept here.
+// FIXME(shortcuts): switch to Special_shortcuts of core/input.h when it lands.
+static int Local_special_shortcuts[SPECIAL_SHORTCUT_RECORDS];
+
+#define S(index, label) {SHORTCUT_SPECIAL, index, label, {}, {}, {}, {}, {}, false}
+#define B(kind, button, label) {kind, button, label, {}, {}, {}, {}, {}, false}
+
+// Couples with the main loop's special-shortcut actions (records 0..71 are
+// their indexes) and the menu-bar button numbers (records 72..131).
+Shortcut_record Shortcut_table[SHORTCUT_COUNT] = {
+  S(0, "Move mouse cursor 1 pixel up"),
+  S(1, "Move mouse cursor 1 pixel down"),
+  S(2, "Move mouse cursor 1 pixel left"),
+  S(3, "Move mouse cursor 1 pixel right"),
+  S(4, "Simulate left mouse click"),
+  S(5, "Simulate right mouse click"),
+  S(6, "Next foreground color"),
+  S(7, "Previous foreground color"),
+  S(8, "Next background color"),
+  S(9, "Previous background color"),
+  S(10, "Shrink paintbrush"),
+  S(11, "Enlarge paintbrush"),
+  S(12, "Next user-defined forecolor"),
+  S(13, "Previous user-defined forecolor"),
+  S(14, "Next user-defined backcolor"),
+  S(15, "Previous user-defined backcolor"),
+  S(16, "Scroll Up"),
+  S(17, "Scroll Down"),
+  S(18, "Scroll Left"),
+  S(19, "Scroll Right"),
+  S(20, "Faster Scroll Up"),
+  S(21, "Faster Scroll Down"),
+  S(22, "Faster Scroll Left"),
+  S(23, "Faster Scroll Right"),
+  S(24, "Slower Scroll Up"),
+  S(25, "Slower Scroll Down"),
+  S(26, "Slower Scroll Left"),
+  S(27, "Slower Scroll Right"),
+  S(28, "Show/hide cursor"),
+  S(29, "Single Pixel Paintbrush"),
+  S(30, "Continus Freehand drawing"),
+  S(31, "Horizontal brush flipping"),
+  S(32, "Vertical brush flipping"),
+  S(33, "90\xF8 brush rotation"),
+  S(34, "180\xF8 brush rotation"),
+  S(35, "Stretch brush"),
+  S(36, "Distort brush"),
+  S(37, "Outline brush"),
+  S(38, "Nibble brush"),
+  S(39, "Get colors from brush"),
+  S(40, "Recolorize brush"),
+  S(41, "Rotate by any angle"),
+  S(42, "Load brush"),
+  S(43, "Save brush"),
+  S(44, "Invert sieve"),
+  S(45, "Zoom in"),
+  S(46, "Zoom out"),
+  S(47, "Center brush attachment point"),
+  S(48, "Top-left brush attachment point"),
+  S(49, "Top-right brush attachment point"),
+  S(50, "Bottom-left brush attachment point"),
+  S(51, "Bottom-right brush attachment point"),
+  S(52, "Exclude colors menu"),
+  S(53, "Shade mode"),
+  S(54, "Shade menu"),
+  S(55, "Quick-shade mode"),
+  S(56, "Quick-shade menu"),
+  S(57, "Stencil mode"),
+  S(58, "Stencil menu"),
+  S(59, "Mask mode"),
+  S(60, "Mask menu"),
+  S(61, "Grid mode"),
+  S(62, "Grid menu"),
+  S(63, "Sieve mode"),
+  S(64, "Sieve menu"),
+  S(65, "Colorize mode"),
+  S(66, "Colorize menu"),
+  S(67, "Smooth mode"),
+  S(68, "Smooth menu"),
+  S(69, "Smear mode"),
+  S(70, "Tiling mode"),
+  S(71, "Tiling menu"),
+  B(SHORTCUT_LEFT, 0, "Paintbrush choice"),
+  B(SHORTCUT_RIGHT, 0, "Paintbrush choice"),
+  B(SHORTCUT_BOTH, 1, "Adjust picture"),
+  B(SHORTCUT_BOTH, 2, "Freehand drawing"),
+  B(SHORTCUT_RIGHT, 2, "Switch freehand drawing mode"),
+  B(SHORTCUT_LEFT, 3, "Bezier's curves"),
+  B(SHORTCUT_RIGHT, 3, "Bezier's curve with 3 or 4 points"),
+  B(SHORTCUT_LEFT, 4, "Line"),
+  B(SHORTCUT_RIGHT, 4, "Knotted lines"),
+  B(SHORTCUT_LEFT, 5, "Spray"),
+  B(SHORTCUT_RIGHT, 5, "Spray menu"),
+  B(SHORTCUT_BOTH, 6, "Flood-fill"),
+  B(SHORTCUT_LEFT, 7, "Empty polygon"),
+  B(SHORTCUT_RIGHT, 7, "Empty polyform"),
+  B(SHORTCUT_LEFT, 8, "Filled polygon"),
+  B(SHORTCUT_RIGHT, 8, "Filled polyform"),
+  B(SHORTCUT_BOTH, 9, "Empty rectangle"),
+  B(SHORTCUT_BOTH, 10, "Filled rectangle"),
+  B(SHORTCUT_LEFT, 11, "Empty circle"),
+  B(SHORTCUT_RIGHT, 11, "Empty ellipse"),
+  B(SHORTCUT_LEFT, 12, "Filled circle"),
+  B(SHORTCUT_RIGHT, 12, "Filled ellipse"),
+  B(SHORTCUT_BOTH, 13, "Rectangle with gradation"),
+  B(SHORTCUT_BOTH, 14, "Gradation menu"),
+  B(SHORTCUT_LEFT, 15, "Sphere with gradation"),
+  B(SHORTCUT_RIGHT, 15, "Ellipse with gradation"),
+  B(SHORTCUT_LEFT, 16, "Classical brush grabbing"),
+  B(SHORTCUT_RIGHT, 17, "Lasso brush grabbing"),
+  B(SHORTCUT_BOTH, 18, "Brush effects menu"),
+  B(SHORTCUT_BOTH, 19, "Drawing effects"),
+  B(SHORTCUT_BOTH, 20, "Text"),
+  B(SHORTCUT_LEFT, 21, "Magnifier mode"),
+  B(SHORTCUT_RIGHT, 21, "Zoom factor menu"),
+  B(SHORTCUT_LEFT, 22, "Pipette"),
+  B(SHORTCUT_RIGHT, 22, "Swap foreground/background colors"),
+  B(SHORTCUT_LEFT, 23, "Screen resolution menu"),
+  B(SHORTCUT_RIGHT, 23, "Safety resolution"),
+  B(SHORTCUT_LEFT, 24, "Jump to spare page"),
+  B(SHORTCUT_RIGHT, 24, "Copy current page to spare page"),
+  B(SHORTCUT_LEFT, 25, "Save picture as"),
+  B(SHORTCUT_RIGHT, 25, "Save picture"),
+  B(SHORTCUT_LEFT, 26, "Load picture"),
+  B(SHORTCUT_RIGHT, 26, "Re-load picture"),
+  B(SHORTCUT_BOTH, 27, "Settings"),
+  B(SHORTCUT_LEFT, 28, "Clear Page"),
+  B(SHORTCUT_RIGHT, 28, "Clear page with backcolor"),
+  B(SHORTCUT_LEFT, 29, "Help and credits"),
+  B(SHORTCUT_RIGHT, 29, "Statistics"),
+  B(SHORTCUT_LEFT, 30, "Undo"),
+  B(SHORTCUT_RIGHT, 30, "Redo"),
+  B(SHORTCUT_BOTH, 31, "Kill"),
+  B(SHORTCUT_BOTH, 32, "Quit program"),
+  B(SHORTCUT_LEFT, 33, "Palette menu"),
+  B(SHORTCUT_RIGHT, 33, "Secondary palette menu"),
+  B(SHORTCUT_LEFT, 34, "Scroll palette to the left"),
+  B(SHORTCUT_RIGHT, 34, "Scroll palette to the left faster"),
+  B(SHORTCUT_LEFT, 35, "Scroll palette to the right"),
+  B(SHORTCUT_RIGHT, 35, "Scroll palette to the right faster"),
+  B(SHORTCUT_LEFT, 36, "Color Choice???"),
+  B(SHORTCUT_LEFT, 37, "Hide ???"),
+};
+
+#undef S
+#undef B
+
+const Key_name Key_names[KEY_NAME_COUNT] = {
+  {123, "F12"}, {122, "F11"}, {121, "F10"}, {120, "F9"}, {119, "F8"}, {118, "F7"},
+  {117, "F6"}, {116, "F5"}, {115, "F4"}, {114, "F3"}, {113, "F2"}, {112, "F1"},
+  {27, "Escape"}, {9, "Tab"}, {16, "Shift"}, {17, "Ctrl"}, {18, "Alt"},
+  {8, "BackSpace"}, {13, "Return"}, {32, "Space"}, {33, "PageUp"}, {34, "PageDown"},
+  {35, "End"}, {36, "Home"}, {37, "Left"}, {39, "Right"}, {38, "Up"}, {40, "Down"},
+  {45, "Insert"}, {46, "Delete"},
+  {96, "Kpad0"}, {97, "Kpad1"}, {98, "Kpad2"}, {99, "Kpad3"}, {100, "Kpad4"},
+  {101, "Kpad5"}, {102, "Kpad6"}, {103, "Kpad7"}, {104, "Kpad8"}, {105, "Kpad9"},
+  {106, "KpadMultiply"}, {107, "KpadPlus"}, {109, "KpadMinus"}, {110, "KpadDecimal"},
+  {111, "KpadDivide"},
+};
+
+namespace {
+
+char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+bool Is_separator(char c) { return c == ' ' || c == '\t' || c == '+'; }
+bool Ends_text(char c) { return c == 0 || c == '\n' || c == '\r'; }
+
+// Key_names entry whose name starts the text (without regard to case), or -1.
+int Name_prefix(const char* p) {
+  for (int i = 0; i < KEY_NAME_COUNT; i++) {
+    const char* name = Key_names[i].Name;
+    int n = 0;
+    while (name[n] && !Ends_text(p[n]) && Upper(p[n]) == Upper(name[n])) n++;
+    if (!name[n]) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+void Shortcut_file_path(char* path, int size) {
+  snprintf(path, static_cast<size_t>(size), "%s%s", Program_directory_path, SHORTCUT_FILE_NAME);
+}
+
+int Decode_shortcut(const char* text) {
+  int key = 0;
+  const char* p = text;
+  while (!Ends_text(*p)) {
+    if (Is_separator(*p)) {
+      p++;
+      continue;
+    }
+    if (*p == '\'') {
+      if (Ends_text(p[1])) {  // a lone quote at the end
+        key |= 39;
+        break;
+      }
+      if (p[2] == '\'') {
+        key |= static_cast<byte>(Upper(p[1]));
+        p += 3;
+        continue;
+      }
+    } else {
+      int name = Name_prefix(p);
+      if (name >= 0) {
+        int code = Key_names[name].Code;
+        key |= code == 16 ? KEY_SHIFT : code == 17 ? KEY_CTRL : code == 18 ? KEY_ALT : code;
+        p += strlen(Key_names[name].Name);
+        continue;
+      }
+    }
+    // Not a key: skipped up to the next separator.
+    while (!Ends_text(*p) && !Is_separator(*p)) p++;
+  }
+  return key;
+}
+
+void Encode_shortcut(int key, char* text, int size) {
+  if (size <= 0) return;
+  text[0] = 0;
+  int low = key & 0xFF;
+  if (low == 0) return;
+  char name[16];
+  int found = -1;
+  for (int i = 0; i < KEY_NAME_COUNT && found < 0; i++)
+    if (Key_names[i].Code == low) found = i;
+  if (found >= 0)
+    snprintf(name, sizeof name, "%s", Key_names[found].Name);
+  else
+    snprintf(name, sizeof name, "'%c'", Upper(static_cast<char>(low)));
+  snprintf(text, static_cast<size_t>(size), "%s%s%s%s", (key & KEY_SHIFT) ? "Shift+" : "",
+           (key & KEY_CTRL) ? "Ctrl+" : "", (key & KEY_ALT) ? "Alt+" : "", name);
+}
+
+int Shortcut_destination(int record) {
+  if (record < 0 || record >= SHORTCUT_COUNT) return 0;
+  const Shortcut_record& r = Shortcut_table[record];
+  switch (r.Kind) {
+    case SHORTCUT_SPECIAL: return Local_special_shortcuts[r.Index];
+    case SHORTCUT_RIGHT: return Button_table[r.Index].Right_shortcut;
+    default: return Button_table[r.Index].Left_shortcut;
+  }
+}
+
+void Set_shortcut_destination(int record, int key) {
+  if (record < 0 || record >= SHORTCUT_COUNT) return;
+  const Shortcut_record& r = Shortcut_table[record];
+  if (r.Kind == SHORTCUT_SPECIAL) {
+    Local_special_shortcuts[r.Index] = key;
+    return;
+  }
+  if (r.Kind & SHORTCUT_LEFT) Button_table[r.Index].Left_shortcut = key;
+  if (r.Kind & SHORTCUT_RIGHT) Button_table[r.Index].Right_shortcut = key;
+}
+
+void Load_shortcuts() {
+  char path[PATH_SIZE + 32];
+  Shortcut_file_path(path, sizeof path);
+  Ini_forget();
+  for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    Shortcut_record& r = Shortcut_table[i];
+    Ini_read(r.Label, "Description", path, r.Description, INI_VALUE_SIZE);
+    Ini_read(r.Label, "Info", path, r.Info, INI_VALUE_SIZE);
+    Ini_read(r.Label, "ShortCut", path, r.ShortCut, INI_VALUE_SIZE);
+    Ini_read(r.Label, "DefaultShortCut", path, r.DefaultShortCut, INI_VALUE_SIZE);
+    Ini_read(r.Label, "DPShortCut", path, r.DPShortCut, INI_VALUE_SIZE);
+    r.Has_default = true;
+    Set_shortcut_destination(i, Decode_shortcut(r.DPShortCut));
+  }
+}
+
+bool Save_shortcuts() {
+  char path[PATH_SIZE + 32];
+  Shortcut_file_path(path, sizeof path);
+  bool ok = true;
+  for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    const Shortcut_record& r = Shortcut_table[i];
+    ok = Ini_write(r.Label, "Description", path, static_cast<const char*>(r.Description)) && ok;
+    Ini_write(r.Label, "Info", path, static_cast<const char*>(r.Info));
+    Ini_write(r.Label, "ShortCut", path, static_cast<const char*>(r.ShortCut));
+    if (r.Has_default) {
+      Ini_write(r.Label, "DPShortCut", path, static_cast<const char*>(r.DPShortCut));
+      Ini_write(r.Label, "DefaultShortCut", path, static_cast<const char*>(r.DefaultShortCut));
+    }
+  }
+  return Ini_write() && ok;
+}
+
+int Shortcut_of(const char* label) {
+  for (int i = 0; i < SHORTCUT_COUNT; i++)
+    if (strcmp(Shortcut_table[i].Label, label) == 0) return Shortcut_destination(i);
+  return 0;
+}

@@ -1,0 +1,75 @@
+// The keyboard shortcut file "Vmr2Keyboard.ini" in the program's directory:
+// the 132 shortcut records that tie each file section to a special shortcut
+// or to a side of a menu-bar button, and the text form of key codes.
+#pragma once
+#include "config/ini.h"
+#include "core/state.h"
+
+enum {
+  SHORTCUT_COUNT = 132,
+  SPECIAL_SHORTCUT_RECORDS = 72,  // records 0..71 are Special_shortcuts 0..71
+  KEY_NAME_COUNT = 45,
+};
+
+// What a record's key drives.
+enum Shortcut_kind {
+  SHORTCUT_SPECIAL = 0,       // Special_shortcuts[Index]
+  SHORTCUT_LEFT = 1,          // Button_table[Index].Left_shortcut
+  SHORTCUT_RIGHT = 2,         // Button_table[Index].Right_shortcut
+  SHORTCUT_BOTH = 3,          // both sides of the button
+};
+
+struct Shortcut_record {
+  byte Kind;                  // Shortcut_kind
+  byte Index;                 // 0..71 special, 0..37 button
+  const char* Label;          // section name in the file and text in the editor
+  // Texts read from the file, empty when absent.
+  char Description[INI_VALUE_SIZE];
+  char Info[INI_VALUE_SIZE];
+  char ShortCut[INI_VALUE_SIZE];
+  char DefaultShortCut[INI_VALUE_SIZE];
+  char DPShortCut[INI_VALUE_SIZE];
+  bool Has_default;           // a DefaultShortCut text is held (always after a load)
+};
+
+extern Shortcut_record Shortcut_table[SHORTCUT_COUNT];
+
+struct Key_name {
+  int Code;
+  const char* Name;
+};
+// Searched in this order, so "F12" is found before "F1".
+extern const Key_name Key_names[KEY_NAME_COUNT];
+
+extern const char* const SHORTCUT_FILE_NAME;  // "Vmr2Keyboard.ini"
+
+// Full path of the shortcut file: Program_directory_path + "Vmr2Keyboard.ini".
+void Shortcut_file_path(char* path, int size);
+
+// Key code of a shortcut text: tokens separated by spaces, tabs or "+";
+// "Shift", "Ctrl", "Alt" add 256, 512, 1024, any other key name its code
+// (names match as prefixes without regard to case), a quoted character its
+// upper-case code, a lone quote at the end 39.  Unknown tokens are skipped.
+// The empty text gives 0.
+int Decode_shortcut(const char* text);
+
+// Text of a key code: "Shift+", "Ctrl+", "Alt+" as set, then the key's name
+// or its upper-case character in quotes.  "" for a code without a key.
+void Encode_shortcut(int key, char* text, int size);
+
+// Current key code of a record's destination (the left side for a button
+// record that drives both), and setting it (both sides for SHORTCUT_BOTH).
+int Shortcut_destination(int record);
+void Set_shortcut_destination(int record, int key);
+
+// Reads the five texts of every record from the shortcut file (absent keys
+// give empty texts) and puts the decoding of each record's DPShortCut into
+// its destination, in table order.  A missing file leaves every shortcut 0.
+void Load_shortcuts();
+
+// Writes every record's texts into its section of the shortcut file and
+// writes the file.  Returns false when the file could not be written.
+bool Save_shortcuts();
+
+// Current key code of the first record with that label, 0 for none.
+int Shortcut_of(const char* label);
