@@ -5,9 +5,15 @@
 #include <cstdio>
 #include <cstring>
 
+#include "config/settings.h"
+#include "core/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/paintbrush.h"
+#include "gui/menu_bar.h"
+#include "gui/window.h"
+#include "palette/color_match.h"
 
 Operation_entry Operation_table[OPERATION_COUNT][MOUSE_STATE_COUNT][STACK_DEPTH_COUNT];
 int Operation_stack[STACK_DEPTH_COUNT];
@@ -20,6 +26,9 @@ int Line_mode = OP_LINE;
 int Curve_mode = OP_CURVE_3_POINTS;
 int Shown_color = 0;
 int Shown_color_x = -1, Shown_color_y = -1;
+bool Ignore_fast_zoom_once = false;
+
+static void Magnifier_click();
 
 const byte Cursor_shape_table[OPERATION_COUNT] = {
     1, 1, 1, 1, 1, 1, 8, 8, 1, 1, 1, 1, 1, 1, 8, 1,  // 0..15
@@ -31,6 +40,12 @@ void Init_operation_table() {
   for (int op = 0; op < OPERATION_COUNT; op++)
     for (int m = 0; m < MOUSE_STATE_COUNT; m++)
       for (int d = 0; d < STACK_DEPTH_COUNT; d++) Operation_table[op][m][d] = {0, Show_coordinates};
+  Register_magnifier_actions();
+}
+
+void Register_magnifier_actions() {
+  Register_action(OP_MAGNIFIER, 1, 0, Magnifier_click, true);
+  Register_action(OP_MAGNIFIER, 2, 0, Magnifier_click, true);
 }
 
 void Register_action(int operation, int mouse_state, int depth, Action action, bool hide_cursor) {
@@ -85,9 +100,10 @@ void Select_operation(int op) {
 }
 
 void Start_gesture() {
+  // Magnifier_x is kept up to date with the magnifier off too, so the flag
+  // also needs Magnifier_on to mean what it says.
   Started_in_magnifier = Magnifier_on && Mouse_x >= Magnifier_x;
-  // PENDING(effects): set the smear effect's first-stamp flag once
-  // drawing/effects.h lands.
+  Smear_restart = true;
 }
 
 int Distance(int x1, int y1, int x2, int y2) {
@@ -105,10 +121,84 @@ void Format_relative(int current, int start, char out[6]) {
   std::snprintf(out, 6, "%c%4d", d > 0 ? '+' : '-', a % 10000);
 }
 
+// The last `width` characters of the number, right-aligned.
+static void Format_number(int value, int width, char* out) {
+  char digits[16];
+  int n = std::snprintf(digits, sizeof digits, "%d", value);
+  const char* tail = n > width ? digits + (n - width) : digits;
+  std::snprintf(out, width + 1, "%*s", width, tail);
+}
+
 void Show_coordinates() {
-  // PENDING(status line): written once gui/ declares Print_text / Print_status.
+  if (!Menu_visible) return;
+  char text[8];
+  if (Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE) {
+    int x = Paintbrush_x, y = Paintbrush_y;
+    int color = 0;
+    if (Main_page.Pixels && x >= 0 && y >= 0 && x < Main_page.Width && y < Main_page.Height)
+      color = Main_page.Pixels[int64_t(y) * Main_page.Width + x];
+    Shown_color = color;
+    Shown_color_x = x;
+    Shown_color_y = y;
+    Format_number(color, 3, text);
+    Print_text(178, Status_y, text, Menu_black, Menu_light);
+    Print_text(170, Status_y, " ", Menu_black, byte(color));
+  }
+  Format_number(Paintbrush_x, 4, text);
+  Print_text(34, Status_y, text, Menu_black, Menu_light);
+  Format_number(Paintbrush_y, 4, text);
+  Print_text(106, Status_y, text, Menu_black, Menu_light);
 }
 
 void Show_relative_coordinates(int x0, int y0) {
-  // PENDING(status line): written once gui/ declares Print_status.
+  if (Settings.Coordinates == 2) {
+    Show_coordinates();
+    return;
+  }
+  if (!Menu_visible) return;
+  char field[6];
+  Format_relative(Paintbrush_x, x0, field);
+  Print_status(field, 2);
+  Format_relative(Paintbrush_y, y0, field);
+  Print_status(field, 12);
+}
+
+// ---------------------------------------------------------------- OP_MAGNIFIER
+
+// The click of OP_MAGNIFIER: waits for the release, magnifies around the
+// clicked point and goes back to the operation it interrupted.
+static void Magnifier_click() {
+  int x = Mouse_x, y = Mouse_y;
+  Wait_buttons_change();
+  Magnifier_on_at(x, y);
+  Select_operation(Previous_operation);
+}
+
+void Magnifier_button_press() {
+  bool fast_allowed = !Ignore_fast_zoom_once;
+  Ignore_fast_zoom_once = false;
+  if (Magnifier_on || Current_operation == OP_MAGNIFIER) {
+    Release_button(BUTTON_MAGNIFIER);
+    return;
+  }
+  bool was_shown = Cursor_shown;
+  Hide_cursor();
+  Saved_scroll_x = Scroll_x;
+  Saved_scroll_y = Scroll_y;
+  Compute_magnifier_layout();
+  if (fast_allowed && Settings.Fast_zoom && Mouse_y < Menu_top)
+    Magnifier_on_at(Mouse_x, Mouse_y);
+  else
+    Select_operation(OP_MAGNIFIER);
+  if (was_shown) Show_cursor();
+}
+
+void Magnifier_button_release() {
+  bool was_shown = Cursor_shown;
+  Hide_cursor();
+  if (Magnifier_on)
+    Magnifier_off();
+  else if (Current_operation == OP_MAGNIFIER)
+    Select_operation(Previous_operation);
+  if (was_shown) Show_cursor();
 }

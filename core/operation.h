@@ -70,8 +70,12 @@ extern int Curve_mode;
 // Cursor shape of each operation (display/cursor.h shapes).
 extern const byte Cursor_shape_table[OPERATION_COUNT];
 
-// Sets every entry to {0, Show_coordinates}; start-up, before registering.
+// Sets every entry to {0, Show_coordinates}, then registers OP_MAGNIFIER's
+// own entries (start-up, before the other units register theirs).
 void Init_operation_table();
+// Registers OP_MAGNIFIER's click entries (L0*, R0*); Init_operation_table
+// already does, repeating it is harmless.
+void Register_magnifier_actions();
 // Stores one entry.  Out-of-range indexes are ignored.
 void Register_action(int operation, int mouse_state, int depth, Action action, bool hide_cursor);
 // Entry the main loop runs now; null while both buttons are held (that
@@ -109,3 +113,17 @@ void Format_relative(int current, int start, char out[6]);
 // (the pipette reads them).
 extern int Shown_color;
 extern int Shown_color_x, Shown_color_y;
+
+// ---------------------------------------------------------------- OP_MAGNIFIER
+// Left action of the magnifier button: with the magnifier on or
+// OP_MAGNIFIER selected it releases the button; otherwise it saves the
+// scroll, computes the layout and either switches on around the mouse at
+// once (Fast_zoom, mouse above the menu bar, Ignore_fast_zoom_once clear) or
+// selects OP_MAGNIFIER so that a click places the magnified area.
+void Magnifier_button_press();
+// Release action of the magnifier button: magnifier off when it is on,
+// else back to Previous_operation when OP_MAGNIFIER is selected.
+void Magnifier_button_release();
+// Set by the zoom-factor window before pressing the button: the next press
+// ignores Fast_zoom (and clears the flag).
+extern bool Ignore_fast_zoom_once;

@@ -29,16 +29,17 @@ extern bool Paintbrush_preview_off;  // no paintbrush preview under the cursor
 // Menu_trans are not drawn).  Until Cursor_bitmaps_loaded is set, bitmap
 // shapes fall back to inverted drawings of the same meaning.
 enum { CURSOR_BITMAP_COUNT = 8, CURSOR_BITMAP_SIZE = 15 };
-extern byte Cursor_bitmaps[CURSOR_BITMAP_COUNT][CURSOR_BITMAP_SIZE][CURSOR_BITMAP_SIZE];
+extern byte Cursor_bitmaps[CURSOR_BITMAP_COUNT][CURSOR_BITMAP_SIZE][CURSOR_BITMAP_SIZE];  // [k][row][column]
 extern bool Cursor_bitmaps_loaded;
 extern const int Cursor_hot_spot[CURSOR_BITMAP_COUNT][2];  // x, y
 
 // Draws the cursor for the effective shape at Mouse_x, Mouse_y (and, for the
-// shapes that follow the picture point, Paintbrush_x, Paintbrush_y).  A
-// second Show_cursor without a Hide_cursor in between does nothing.
+// shapes that follow the picture point, Paintbrush_x, Paintbrush_y), after
+// the paintbrush preview (Draw_paintbrush) for shapes 1 and 2.  A second
+// Show_cursor without a Hide_cursor in between does nothing.
 void Show_cursor();
-// Erases exactly what the last Show_cursor drew.  Does nothing when the
-// cursor is not shown.
+// Erases exactly what the last Show_cursor drew (the preview last, with
+// Erase_paintbrush_preview).  Does nothing when the cursor is not shown.
 void Hide_cursor();
 // True between a Show_cursor and the next Hide_cursor.
 extern bool Cursor_shown;
@@ -49,16 +50,12 @@ int Effective_cursor_shape();
 // Mouse in the menu zone: over the menu bar, or on the separator.
 bool Mouse_in_menu_zone();
 
-// Paintbrush preview hooks, called by Show_cursor / Hide_cursor for shapes 1
-// and 2 when Paintbrush_preview_off is clear.  The paintbrush unit fills
-// them; while they are null there is no preview.
-extern void (*Cursor_preview_draw)(int x, int y);
-extern void (*Cursor_preview_erase)(int x, int y);
-
-// Rotation outline hook for shape 10: draws (inverting) the rotation
-// outline at the picture point; the brush unit fills it.  While null the
-// shape-10 cursor draws the pre-rotation outline itself.
-extern void (*Cursor_rotation_outline)(int px, int py);
+// Shape 10 while a rotation is in progress: the brush unit fills this with
+// a routine that inverts the turned brush outline for the picture point and
+// returns true; it returns false (or is null) before the rotation starts,
+// and the cursor then draws the pre-rotation outline itself.  Must be
+// self-inverse for the same point and rotation state.
+extern bool (*Cursor_rotation_outline)(int px, int py);
 
 // Inverts the line between two picture points wherever it is shown, in the
 // normal view and (as cells) in the magnified view.  Self-inverse: drawing

@@ -1,7 +1,15 @@
-// Picture view and magnifier.
+// Picture view and magnifier: layout, limits, coordinates, scrolling, zoom
+// and the full redraw of both views.
 #include "display/view.h"
 
+#include <cmath>
+
+#include "config/settings.h"
+#include "core/input.h"
+#include "display/cursor.h"
 #include "display/screen.h"
+#include "drawing/effects.h"
+#include "palette/color_match.h"
 
 const int Zoom_factor_table[ZOOM_FACTOR_COUNT] = {2, 3, 4, 5, 6, 8, 10, 12, 14, 16, 18, 20};
 int Zoom_multiples[ZOOM_FACTOR_COUNT][ZOOM_MULTIPLE_COUNT];
@@ -23,32 +31,409 @@ int Zoom_limit_visible_bottom, Zoom_limit_visible_right;
 
 View_state Spare_view = {0, 0, false, 4, 0.3f, 0, 0, 0, 0, 0, 0, 0, 0};
 
-// Filled in by the next commit.
-void Build_zoom_multiples() {}
-int Zoom_index() { return -1; }
-void Default_view(View_state*) {}
-void Store_view(View_state*) {}
-void Load_view(const View_state*) {}
-void Swap_spare_view() {}
-void Compute_magnifier_layout() {}
-void Center_view_on_magnifier() {}
-void Compute_limits() {}
-void Screen_to_picture() {}
-void Screen_point_to_picture(int x, int y, int* px, int* py) { *px = x; *py = y; }
-void Redraw_picture() {}
-void Draw_separator() {}
-void Draw_picture_limits() {}
-void Scroll_view(int, int) {}
-void Scroll_magnifier(int, int) {}
-void Set_zoom(int) {}
-void Zoom_step(int) {}
-void Magnifier_on_at(int, int) {}
-void Magnifier_off() {}
-void Drag_separator() {}
-void Reset_view() {}
-void View_after_mode_change() {}
-void Display_picture_pixel_normal(int, int, byte) {}
-void Display_picture_pixel_magnifier(int, int, byte) {}
-void Select_display_hook() {}
-void Magnifier_button_press(bool) {}
-void Register_magnifier_actions() {}
+enum { SEPARATOR_WIDTH = 6 };
+
+static int Min(int a, int b) { return a < b ? a : b; }
+
+// Lowered to `high` when beyond, then raised to 0: a view position that
+// shows as much of the picture as fits.
+static int Clamp_position(int v, int high) {
+  if (v > high) v = high;
+  if (v < 0) v = 0;
+  return v;
+}
+
+// ---------------------------------------------------------------- zoom tables
+
+void Build_zoom_multiples() {
+  for (int i = 0; i < ZOOM_FACTOR_COUNT; i++)
+    for (int k = 0; k < ZOOM_MULTIPLE_COUNT; k++) Zoom_multiples[i][k] = k * Zoom_factor_table[i];
+  int index = Zoom_index();
+  Current_zoom_multiples = Zoom_multiples[index < 0 ? 2 : index];
+}
+
+int Zoom_index() {
+  for (int i = 0; i < ZOOM_FACTOR_COUNT; i++)
+    if (Zoom_factor_table[i] == Zoom_factor) return i;
+  return -1;
+}
+
+// ---------------------------------------------------------------- view records
+
+void Default_view(View_state* view) {
+  *view = {0, 0, false, 4, 0.3f, 0, 0, 0, 0, 0, 0, 0, 0};
+}
+
+void Store_view(View_state* view) {
+  view->Scroll_x = Scroll_x;
+  view->Scroll_y = Scroll_y;
+  view->Magnifier_on = Magnifier_on;
+  view->Zoom_factor = Zoom_factor;
+  view->Magnifier_ratio = Magnifier_ratio;
+  view->Split_x = Split_x;
+  view->Magnifier_x = Magnifier_x;
+  view->Magnifier_width = Magnifier_width;
+  view->Magnifier_height = Magnifier_height;
+  view->Magnifier_offset_x = Magnifier_offset_x;
+  view->Magnifier_offset_y = Magnifier_offset_y;
+  view->Saved_scroll_x = Saved_scroll_x;
+  view->Saved_scroll_y = Saved_scroll_y;
+}
+
+void Load_view(const View_state* view) {
+  Scroll_x = view->Scroll_x;
+  Scroll_y = view->Scroll_y;
+  Magnifier_on = view->Magnifier_on;
+  Zoom_factor = view->Zoom_factor;
+  Magnifier_ratio = view->Magnifier_ratio;
+  Split_x = view->Split_x;
+  Magnifier_x = view->Magnifier_x;
+  Magnifier_width = view->Magnifier_width;
+  Magnifier_height = view->Magnifier_height;
+  Magnifier_offset_x = view->Magnifier_offset_x;
+  Magnifier_offset_y = view->Magnifier_offset_y;
+  Saved_scroll_x = view->Saved_scroll_x;
+  Saved_scroll_y = view->Saved_scroll_y;
+  int index = Zoom_index();
+  if (index < 0) {
+    Zoom_factor = 4;
+    index = 2;
+  }
+  Current_zoom_multiples = Zoom_multiples[index];
+  Select_display_hook();
+}
+
+void Swap_spare_view() {
+  View_state current;
+  Store_view(&current);
+  View_state incoming = Spare_view;
+  Spare_view = current;
+  Load_view(&incoming);
+  Compute_magnifier_layout();
+  if (Magnifier_on) Center_view_on_magnifier();
+  else {
+    Scroll_x = Clamp_position(Scroll_x, Main_page.Width - Screen_width);
+    Scroll_y = Clamp_position(Scroll_y, Main_page.Height - Menu_top);
+  }
+  Compute_limits();
+  Screen_to_picture();
+}
+
+// ---------------------------------------------------------------- layout
+
+// Layout steps 1 to 5; leaves the offsets alone.
+static void Layout_steps() {
+  int w = Screen_width, z = Zoom_factor;
+  int n = int(std::lround(double(w) * double(Magnifier_ratio)));
+  int q = ((z >> 1) + w - n) / z;
+  Magnifier_x = w - z * q;
+  Split_x = Magnifier_x - SEPARATOR_WIDTH;
+  // The normal view is at least as wide as the magnified area in picture pixels.
+  while ((z + 1) * Split_x < w - SEPARATOR_WIDTH) {
+    Magnifier_x += z;
+    Split_x += z;
+  }
+  // The magnified view is wider than three cells.
+  while (Magnifier_x >= w - 3 * z) {
+    Magnifier_x -= z;
+    Split_x -= z;
+  }
+  Magnifier_width = (w - Magnifier_x) / z;
+  Magnifier_height = (Menu_top + z - 1) / z;
+}
+
+void Compute_magnifier_layout() {
+  Layout_steps();
+  if (Magnifier_on) {
+    // The area may have grown (narrower separator position, hidden menu
+    // bar): keep it inside the picture so the zoomed view never reads
+    // beyond the picture's edges.
+    if (Magnifier_offset_x != 0)
+      Magnifier_offset_x = Clamp_position(Magnifier_offset_x, Main_page.Width - Magnifier_width);
+    if (Magnifier_offset_y != 0)
+      Magnifier_offset_y = Clamp_position(Magnifier_offset_y, Main_page.Height - Magnifier_height);
+  }
+}
+
+void Center_view_on_magnifier() {
+  if (Split_x >= Main_page.Width)
+    Scroll_x = 0;
+  else
+    Scroll_x = Clamp_position(Magnifier_offset_x + (Magnifier_width >> 1) - (Split_x >> 1),
+                              Main_page.Width - Split_x);
+  if (Menu_top >= Main_page.Height)
+    Scroll_y = 0;
+  else
+    Scroll_y = Clamp_position(Magnifier_offset_y + (Magnifier_height >> 1) - (Menu_top >> 1),
+                              Main_page.Height - Menu_top);
+}
+
+void Compute_limits() {
+  int view_width = Magnifier_on ? Split_x : Screen_width;
+  Limit_top = Scroll_y;
+  Limit_left = Scroll_x;
+  Limit_bottom = Scroll_y + Menu_top - 1;
+  Limit_right = Scroll_x + view_width - 1;
+  Limit_visible_bottom = Min(Limit_bottom, Main_page.Height - 1);
+  Limit_visible_right = Min(Limit_right, Main_page.Width - 1);
+
+  Zoom_limit_top = Magnifier_offset_y;
+  Zoom_limit_left = Magnifier_offset_x;
+  Zoom_limit_bottom = Magnifier_offset_y + Magnifier_height - 1;
+  Zoom_limit_right = Magnifier_offset_x + Magnifier_width - 1;
+  Zoom_limit_visible_bottom = Min(Zoom_limit_bottom, Main_page.Height - 1);
+  Zoom_limit_visible_right = Min(Zoom_limit_right, Main_page.Width - 1);
+}
+
+void Screen_point_to_picture(int x, int y, int* px, int* py) {
+  if (Magnifier_on && x >= Magnifier_x) {
+    *px = (x - Magnifier_x) / Zoom_factor + Magnifier_offset_x;
+    *py = y / Zoom_factor + Magnifier_offset_y;
+  } else {
+    *px = x + Scroll_x;
+    *py = y + Scroll_y;
+  }
+}
+
+void Screen_to_picture() {
+  Screen_point_to_picture(Mouse_x, Mouse_y, &Paintbrush_x, &Paintbrush_y);
+  Snap_to_grid(&Paintbrush_x, &Paintbrush_y);
+}
+
+// ---------------------------------------------------------------- display hook
+
+void Display_picture_pixel_normal(int x, int y, byte c) {
+  if (x < Limit_left || x > Limit_right || y < Limit_top || y > Limit_bottom) return;
+  int sx = x - Scroll_x, sy = y - Scroll_y;
+  if (sx < 0 || sx >= Screen_width || sy < 0 || sy >= Menu_top) return;
+  Put_screen_pixel(sx, sy, c);
+}
+
+void Display_picture_pixel_magnifier(int x, int y, byte c) {
+  Display_picture_pixel_normal(x, y, c);
+  if (y < Zoom_limit_top || y > Zoom_limit_bottom || x < Zoom_limit_left || x > Zoom_limit_right) return;
+  int sx = Magnifier_x + Current_zoom_multiples[x - Magnifier_offset_x];
+  int sy = Current_zoom_multiples[y - Magnifier_offset_y];
+  int h = Min(Zoom_factor, Menu_top - sy);
+  int w = Min(Zoom_factor, Screen_width - sx);
+  if (h > 0 && w > 0) Fill_screen_block(sx, sy, w, h, c);
+}
+
+void Select_display_hook() {
+  Display_picture_pixel = Magnifier_on ? Display_picture_pixel_magnifier : Display_picture_pixel_normal;
+}
+
+// ---------------------------------------------------------------- redraw
+
+void Draw_separator() {
+  int h = Menu_top, s = Split_x, m = Magnifier_x;
+  if (h <= 0) return;
+  Fill_screen_block(s, 0, 1, h, Menu_black);
+  Fill_screen_block(m - 1, 0, 1, h, Menu_black);
+  Fill_screen_block(s + 1, 0, 3, 1, Menu_white);
+  if (h > 2) {
+    Fill_screen_block(s + 1, 1, 1, h - 2, Menu_white);
+    Fill_screen_block(s + 2, 1, 2, h - 2, Menu_light);
+    Fill_screen_block(m - 2, 1, 1, h - 2, Menu_dark);
+  }
+  if (h > 1) {
+    Fill_screen_block(s + 2, h - 1, 3, 1, Menu_dark);
+    Put_screen_pixel(s + 1, h - 1, Menu_light);
+  }
+  Put_screen_pixel(m - 2, 0, Menu_light);
+}
+
+void Draw_picture_limits() {
+  int pw = Main_page.Width, ph = Main_page.Height;
+  int view_width = Magnifier_on ? Split_x : Screen_width;
+  if (pw < view_width) {
+    int last = Limit_visible_bottom + (ph < Menu_top ? 1 : 0);
+    for (int y = Limit_top; y <= last; y++)
+      Display_picture_pixel(pw, y, ((y + ph) & 1) ? Menu_white : Menu_black);
+  }
+  if (ph < Menu_top) {
+    for (int x = Limit_left; x <= Limit_visible_right; x++)
+      Display_picture_pixel(x, ph, ((x + ph) & 1) ? Menu_white : Menu_black);
+  }
+}
+
+void Redraw_picture() {
+  if (!Screen_buffer || Menu_top <= 0) return;
+  int pw = Main_page.Width, ph = Main_page.Height;
+  int view_width = Magnifier_on ? Split_x : Screen_width;
+  // The picture part actually shown; equals min(picture, view) whenever the
+  // scroll position is inside the picture, as it always should be.
+  int w = Main_page.Pixels ? Min(pw - Scroll_x, view_width) : 0;
+  int h = Main_page.Pixels ? Min(ph - Scroll_y, Menu_top) : 0;
+  if (w < 0) w = 0;
+  if (h < 0) h = 0;
+  if (w > 0 && h > 0) Display_picture_block(w, h, pw);
+  if (w < view_width) Fill_screen_block(w, 0, view_width - w, Menu_top, 0);
+  if (h < Menu_top && w > 0) Fill_screen_block(0, h, w, Menu_top - h, 0);
+
+  if (Magnifier_on) {
+    int z = Zoom_factor;
+    Draw_separator();
+    int rows_left = ph - Magnifier_offset_y;
+    int mw = Main_page.Pixels ? Min(pw - Magnifier_offset_x, Magnifier_width) : 0;
+    int mh = rows_left < Magnifier_height ? rows_left * z : Menu_top;
+    if (mw < 0) mw = 0;
+    if (mh < 0 || !Main_page.Pixels) mh = 0;
+    if (mh > Menu_top) mh = Menu_top;
+    if (mw > 0 && mh > 0) Display_zoomed_picture(mw, mh, pw, Line_buffer);
+    int right = Magnifier_x + mw * z;
+    if (right < Screen_width) Fill_screen_block(right, 0, Screen_width - right, Menu_top, 0);
+    if (mh < Menu_top && mw > 0) Fill_screen_block(Magnifier_x, mh, mw * z, Menu_top - mh, 0);
+  }
+  if (Settings.Draw_limits) Draw_picture_limits();
+}
+
+// ---------------------------------------------------------------- scrolling and zoom
+
+void Scroll_view(int dx, int dy) {
+  int x = Clamp_position(Scroll_x + dx, Main_page.Width - Screen_width);
+  int y = Clamp_position(Scroll_y + dy, Main_page.Height - Menu_top);
+  if (x == Scroll_x && y == Scroll_y) return;
+  Hide_cursor();
+  Scroll_x = x;
+  Scroll_y = y;
+  Compute_limits();
+  Screen_to_picture();
+  Redraw_picture();
+  Show_cursor();
+}
+
+void Scroll_magnifier(int dx, int dy) {
+  int x = Clamp_position(Magnifier_offset_x + dx, Main_page.Width - Magnifier_width);
+  int y = Clamp_position(Magnifier_offset_y + dy, Main_page.Height - Magnifier_height);
+  if (x == Magnifier_offset_x && y == Magnifier_offset_y) return;
+  Hide_cursor();
+  Magnifier_offset_x = x;
+  Magnifier_offset_y = y;
+  Center_view_on_magnifier();
+  Compute_limits();
+  Screen_to_picture();
+  Redraw_picture();
+  Show_cursor();
+}
+
+void Set_zoom(int index) {
+  if (index < 0 || index >= ZOOM_FACTOR_COUNT) return;
+  int old_width = Magnifier_width, old_height = Magnifier_height;
+  int old_x = Magnifier_offset_x, old_y = Magnifier_offset_y;
+  Zoom_factor = Zoom_factor_table[index];
+  Current_zoom_multiples = Zoom_multiples[index];
+  Layout_steps();
+  if (Magnifier_on) {
+    Magnifier_offset_x = Clamp_position(old_x + (old_width >> 1) - (Magnifier_width >> 1),
+                                        Main_page.Width - Magnifier_width);
+    Magnifier_offset_y = Clamp_position(old_y + (old_height >> 1) - (Magnifier_height >> 1),
+                                        Main_page.Height - Magnifier_height);
+    Center_view_on_magnifier();
+  }
+  Select_display_hook();
+  Compute_limits();
+  Screen_to_picture();
+}
+
+void Zoom_step(int d) {
+  int index = Zoom_index();
+  if (index < 0) return;
+  index += d;
+  if (index < 0 || index >= ZOOM_FACTOR_COUNT) return;
+  Hide_cursor();
+  Set_zoom(index);
+  if (Magnifier_on) Redraw_picture();
+  Show_cursor();
+}
+
+// ---------------------------------------------------------------- magnifier on and off
+
+void Magnifier_on_at(int x, int y) {
+  Magnifier_on = true;
+  Select_display_hook();
+  int last_x = Limit_visible_right - Scroll_x;
+  int d = x - (Magnifier_width >> 1);
+  if (d + Magnifier_width >= last_x) d = last_x - Magnifier_width + 1;
+  Magnifier_offset_x = Scroll_x + d;
+  if (Magnifier_offset_x < 0) Magnifier_offset_x = 0;
+  int last_y = Limit_visible_bottom - Scroll_y;
+  d = y - (Magnifier_height >> 1);
+  if (d + Magnifier_height >= last_y) d = last_y - Magnifier_height + 1;
+  Magnifier_offset_y = Scroll_y + d;
+  if (Magnifier_offset_y < 0) Magnifier_offset_y = 0;
+  Center_view_on_magnifier();
+  Compute_limits();
+  Redraw_picture();
+  Screen_to_picture();
+}
+
+void Magnifier_off() {
+  Magnifier_on = false;
+  Scroll_x = Clamp_position(Saved_scroll_x, Main_page.Width - Screen_width);
+  Scroll_y = Clamp_position(Saved_scroll_y, Main_page.Height - Menu_top);
+  Select_display_hook();
+  Compute_limits();
+  Redraw_picture();
+  Screen_to_picture();
+}
+
+void Reset_view() {
+  Magnifier_on = false;
+  Scroll_x = Scroll_y = 0;
+  Select_display_hook();
+  Compute_magnifier_layout();
+  Compute_limits();
+  Screen_to_picture();
+}
+
+void View_after_mode_change() {
+  Display_picture_pixel = Display_picture_pixel_normal;
+  Scroll_x = Scroll_y = 0;
+  Layout_steps();
+  Magnifier_offset_x = Clamp_position(Magnifier_offset_x, Main_page.Width - Magnifier_width);
+  Magnifier_offset_y = Clamp_position(Magnifier_offset_y, Main_page.Height - Magnifier_height);
+  Compute_limits();
+  Screen_to_picture();
+}
+
+// ---------------------------------------------------------------- separator drag
+
+static void Invert_separator_edges(int magnifier_x) {
+  int split = magnifier_x - SEPARATOR_WIDTH;
+  Invert_vertical_line(split, 0, Menu_top);
+  Invert_vertical_line(magnifier_x - 1, 0, Menu_top);
+}
+
+void Drag_separator() {
+  int x0 = Mouse_x, m0 = Magnifier_x;
+  int saved_shape = Cursor_shape;
+  Hide_cursor();
+  Cursor_shape = CURSOR_SEPARATOR;
+  Cursor_held = true;
+  int shown_at = Magnifier_x;
+  Invert_separator_edges(shown_at);
+  Show_cursor();
+  while (Mouse_buttons != 0) {
+    Magnifier_ratio = float(m0 + Mouse_x - x0) / float(Screen_width);
+    Layout_steps();
+    if (Magnifier_x != shown_at) {
+      Hide_cursor();
+      Invert_separator_edges(shown_at);
+      shown_at = Magnifier_x;
+      Invert_separator_edges(shown_at);
+      Show_cursor();
+    }
+    Poll_input();
+  }
+  Hide_cursor();
+  Invert_separator_edges(shown_at);
+  Cursor_shape = saved_shape;
+  Cursor_held = false;
+  Compute_magnifier_layout();
+  Center_view_on_magnifier();
+  Compute_limits();
+  Redraw_picture();
+  Screen_to_picture();
+  Show_cursor();
+}

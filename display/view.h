@@ -118,12 +118,3 @@ void Display_picture_pixel_normal(int x, int y, byte c);
 void Display_picture_pixel_magnifier(int x, int y, byte c);
 // Sets Display_picture_pixel to the variant matching Magnifier_on.
 void Select_display_hook();
-
-// ---------------------------------------------------------------- OP_MAGNIFIER
-// Left click of the magnifier button when the magnifier is off: saves the
-// scroll, computes the layout, then either switches on at the mouse at once
-// (Fast_zoom and the mouse above the menu bar, unless fast is false) or
-// selects OP_MAGNIFIER.
-void Magnifier_button_press(bool allow_fast);
-// Registers OP_MAGNIFIER's click actions in Operation_table (start-up).
-void Register_magnifier_actions();
