@@ -57,9 +57,19 @@ void Display_brush_color(int x, int y, int bx, int by, int w, int h, byte transp
 void Display_brush_mono(int x, int y, int bx, int by, int w, int h, byte transparent, byte c, int brush_width);
 void Clear_brush(int x, int y, int w, int h, int picture_width);
 void Display_zoomed_picture(int w, int h, int picture_width, byte* line_buffer);
+// The zoomed brush primitives: (x, y) is the screen point of the block's
+// top-left cell in the magnified view, w x h are brush (or picture) pixels;
+// each source row is widened Zoom_factor times onto Zoom_factor screen rows
+// until `rows` screen rows are written.  Clear_brush_zoomed reads the
+// picture pixels shown in those cells (from Magnifier_offset_x/y).
 void Display_brush_color_zoomed(int x, int y, int bx, int by, int w, int h, byte transparent, int brush_width, int rows);
 void Display_brush_mono_zoomed(int x, int y, int bx, int by, int w, int h, byte transparent, byte c, int brush_width, int rows);
 void Clear_brush_zoomed(int x, int y, int w, int h, int picture_width, int rows);
+// Every primitive clips to the screen: nothing outside it is read or written
+// (Get_screen_pixel answers 0 there).
+
+// Writes the screen through Palette_32 as PNG (or PPM for a ".ppm" name).
+bool Save_screen_image(const char* path);
 
 // ---------------------------------------------------------------- video modes
 struct Video_mode {
@@ -78,8 +88,19 @@ extern int Current_video_mode;  // -1 before the first mode is set
 extern bool Display_full_screen;
 extern bool Display_ready;
 
+// Fills the 61 rows, then Mark_offered_modes.
 void Build_video_modes();
+// Bit 7 of State set for the rows larger than the desktop, cleared for the others.
+void Mark_offered_modes();
+// Sets row `row` (see the mode-switch rules); the same row again only resets
+// the view (display hook, scroll, magnifier layout, limits).
 void Set_video_mode(int row);
+// Read by Set_video_mode: the FullScreen setting (null = off).
+extern bool (*Full_screen_setting)();
+// Grows Line_buffer to at least `size` bytes; false when memory is short.
+bool Ensure_line_buffer(int size);
+// Shut-down: closes the display, frees Screen_buffer and Line_buffer.
+void Close_screen();
 // Alt+Enter, maximise, or a change of the FullScreen setting.
 void Toggle_full_screen();
 void Set_window_title(const char* file_name);

@@ -88,6 +88,7 @@ void Desktop_size(int* width, int* height);
 // Bytes of physical memory available (MemAvailable of /proc/meminfo).  The
 // headless backend can override it for tests (Headless_set_available_memory).
 int64_t Available_memory();
+extern int64_t Available_memory_override;  // >= 0 replaces the real figure
 // Bytes free for the user on the file system holding `path`; -1 when the
 // path does not exist.
 int64_t Free_disk_space(const char* path);
@@ -104,4 +105,7 @@ std::vector<Place> List_places();
 
 std::string Current_directory();  // ends with "/"
 std::string Program_directory();  // directory of the executable, ends with "/"
+// Makes Program_directory answer `directory` (tests run in a temporary one);
+// an empty text goes back to the executable's directory.
+void Set_program_directory(const std::string& directory);
 std::string Home_directory();     // ends with "/"

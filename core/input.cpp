@@ -1,0 +1,555 @@
+// The event pump, the input turn, the waiting helpers, the special shortcuts
+// and the main loop (see input.h).
+#include "core/input.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/operation.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "display/view.h"
+#include "drawing/effects.h"
+#include "drawing/paintbrush.h"
+#include "gui/menu_bar.h"
+#include "gui/text_input.h"
+#include "palette/color_match.h"
+
+Raw_input Raw = {0, false, false, false, 0, 0, 0, true};
+int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
+int (*Quit_shortcut_key)() = nullptr;
+void (*Dropped_file_handler)(const char* path) = nullptr;
+
+// Characters typed since the main loop last cleared them (text fields and
+// type-ahead read them with Take_typed_char).
+static char Typed[64];
+static int Typed_count = 0;
+
+// Dropped files of the current drop, delivered at its end.
+static std::vector<std::string> Dropped;
+
+void Reset_raw_input()
+{
+  Raw = Raw_input{0, false, false, false, 0, 0, 0, true};
+  Typed_count = 0;
+  Dropped.clear();
+}
+
+void Set_raw_mouse(int x, int y)
+{
+  Raw.Mouse_x = x;
+  Raw.Mouse_y = y;
+}
+
+int Modifier_bits()
+{
+  return (Raw.Shift ? KEY_SHIFT : 0) | (Raw.Ctrl ? KEY_CTRL : 0) | (Raw.Alt ? KEY_ALT : 0);
+}
+
+int Take_typed_char()
+{
+  if (Typed_count == 0) return 0;
+  int c = (unsigned char)Typed[0];
+  std::memmove(Typed, Typed + 1, --Typed_count);
+  return c;
+}
+
+void Clear_typed_chars() { Typed_count = 0; }
+
+int Compose_key_code(int virtual_key, int modifiers, bool release)
+{
+  int vk = virtual_key & 0xFF;
+  // The shortcut file stores the apostrophe key under this code.
+  if (vk == 222) vk = 0xFD;
+  return modifiers | vk | (release ? KEY_RELEASE : 0);
+}
+
+static int Close_request_key()
+{
+  if (Quit_shortcut_key) return Quit_shortcut_key();
+  int k = Button_table[BUTTON_QUIT].Left_shortcut;
+  return (k == NO_SHORTCUT) ? 0 : k;
+}
+
+void Handle_event(const Platform_event& event)
+{
+  switch (event.Kind) {
+    case EVENT_KEY_DOWN:
+      if (event.Key == 16) Raw.Shift = true;
+      else if (event.Key == 17) Raw.Ctrl = true;
+      else if (event.Key == 18) Raw.Alt = true;
+      else if (event.Key == 13 && Raw.Alt) Toggle_full_screen();
+      else Raw.Pending_key = Compose_key_code(event.Key, Modifier_bits(), false);
+      break;
+    case EVENT_KEY_UP:
+      if (event.Key == 16) Raw.Shift = false;
+      else if (event.Key == 17) Raw.Ctrl = false;
+      else if (event.Key == 18) Raw.Alt = false;
+      else Raw.Pending_key = Compose_key_code(event.Key, Modifier_bits(), true);
+      break;
+    case EVENT_TEXT:
+      if (event.Text >= 32 && event.Text < 127 && Typed_count < (int)sizeof Typed) Typed[Typed_count++] = event.Text;
+      break;
+    case EVENT_MOUSE_MOVE:
+      Raw.Mouse_x = event.X;
+      Raw.Mouse_y = event.Y;
+      break;
+    case EVENT_BUTTON_DOWN:
+      if (event.Button == 1) Raw.Buttons |= 1;
+      if (event.Button == 2) Raw.Buttons |= 2;
+      break;
+    case EVENT_BUTTON_UP:
+      if (event.Button == 1) Raw.Buttons &= ~1;
+      if (event.Button == 2) Raw.Buttons &= ~2;
+      break;
+    case EVENT_CLOSE_REQUEST: {
+      int k = Close_request_key();
+      if (k) Raw.Pending_key = k;
+      else if (!Button_table[BUTTON_QUIT].Left_action) Quit_requested = true;  // no quit command yet
+      break;
+    }
+    case EVENT_DROP:
+      Dropped.push_back(event.Path);
+      break;
+    case EVENT_DROP_END:
+      if (Dropped.size() > 1) {
+        Error_box("Error Only one file can be dropped", "Error");
+      } else if (Dropped.size() == 1 && Dropped_file_handler) {
+        std::string path = Dropped[0];
+        Dropped.clear();
+        Dropped_file_handler(path.c_str());
+      }
+      Dropped.clear();
+      break;
+    case EVENT_ACTIVE:
+      Raw.Active = event.Active != 0;
+      break;
+    case EVENT_EXPOSE:
+      Full_refresh = true;
+      Present();
+      break;
+    case EVENT_TOGGLE_FULLSCREEN:
+      Toggle_full_screen();
+      break;
+    case EVENT_QUIT:
+      std::fflush(nullptr);
+      std::exit(0);
+    case EVENT_NONE:
+      break;
+  }
+}
+
+void Pump_events()
+{
+  do {
+    int handled = 0;
+    Platform_event event;
+    while (Platform_next_event(&event)) {
+      Handle_event(event);
+      handled++;
+    }
+    if (!Raw.Active || handled == 0) Sleep_ms(20);
+  } while (!Raw.Active);
+}
+
+// The simulated-click keys' effect on the raw buttons; true when the code
+// is one of them.
+static bool Apply_click_keys(int k)
+{
+  bool matched = false;
+  if (Special_shortcuts[4] && k == Special_shortcuts[4]) { Raw.Buttons |= 1; matched = true; }
+  if (Special_shortcuts[5] && k == Special_shortcuts[5]) { Raw.Buttons |= 2; matched = true; }
+  if (k & KEY_RELEASE) {
+    int base = k & ~KEY_RELEASE;
+    if (Special_shortcuts[4] && base == Special_shortcuts[4]) { Raw.Buttons &= ~1; matched = true; }
+    if (Special_shortcuts[5] && base == Special_shortcuts[5]) { Raw.Buttons &= ~2; matched = true; }
+  }
+  return matched;
+}
+
+static int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+
+void Poll_input()
+{
+  Key = 0;
+  Hide_cursor();
+  Pump_events();
+
+  if (Operation_stack_depth > 0) {
+    if (Raw.Mouse_y >= Menu_top) Raw.Mouse_y = Menu_top - 1;
+    if (Magnifier_on) {
+      if (Started_in_magnifier) {
+        if (Raw.Mouse_x < Magnifier_x) Raw.Mouse_x = Magnifier_x;
+      } else if (Raw.Mouse_x >= Split_x) {
+        Raw.Mouse_x = Split_x - 1;
+      }
+    }
+  }
+
+  int k = Raw.Pending_key;
+  if (k & 0xFF) {
+    if (k == Special_shortcuts[0]) Raw.Mouse_y--;
+    if (k == Special_shortcuts[1]) Raw.Mouse_y++;
+    if (k == Special_shortcuts[2]) Raw.Mouse_x--;
+    if (k == Special_shortcuts[3]) Raw.Mouse_x++;
+    Apply_click_keys(k);
+    if (!(k & KEY_RELEASE)) Key = k;
+    Raw.Pending_key = 0;
+  }
+
+  // The keyboard moves may push the position off the screen; a real
+  // pointer never leaves it.
+  if (Screen_width > 0) Raw.Mouse_x = Clamp(Raw.Mouse_x, 0, Screen_width - 1);
+  if (Screen_height > 0) Raw.Mouse_y = Clamp(Raw.Mouse_y, 0, Screen_height - 1);
+  Mouse_x = Raw.Mouse_x;
+  Mouse_y = Raw.Mouse_y;
+  Mouse_buttons = Raw.Buttons;
+  Screen_to_picture();
+
+  Show_cursor();
+  Present();
+}
+
+void Wait_buttons_change()
+{
+  if (Raw.Buttons) {
+    int start = Raw.Buttons;
+    while (Raw.Buttons == start) {
+      Pump_events();
+      // A simulated click is released by its key, which only the poll
+      // reads: without this a click made with the key would wait forever.
+      if (Raw.Pending_key & 0xFF && Apply_click_keys(Raw.Pending_key)) Raw.Pending_key = 0;
+    }
+  }
+  Mouse_buttons = Raw.Buttons;
+}
+
+int Wait_key()
+{
+  Pump_events();
+  int k = Raw.Pending_key;
+  if (!(k & KEY_RELEASE) && (k & 0xFF)) {
+    Key = k;
+    Raw.Pending_key = 0;
+    Present();
+    return k;
+  }
+  return 0;
+}
+
+void Pump_and_present()
+{
+  Present();
+  Pump_events();
+}
+
+void Delay(int n)
+{
+  uint32_t wait = (uint32_t)(n * 0.182);
+  uint32_t start = Milliseconds();
+  while (Milliseconds() - start < wait) {
+    Sleep_ms(100);
+    Pump_and_present();
+  }
+}
+
+// ---------------------------------------------------------------- special shortcuts
+
+static void Step_fore_color(int d)
+{
+  Mark_fore_color(Menu_black);
+  Fore_color = (byte)(Fore_color + d);
+  Show_fore_color();
+  Draw_color_box();
+  Mark_fore_color(Menu_white);
+}
+static void Next_fore_color() { Step_fore_color(1); }
+static void Previous_fore_color() { Step_fore_color(-1); }
+static void Next_back_color() { Back_color = (byte)(Back_color + 1); Draw_color_box(); }
+static void Previous_back_color() { Back_color = (byte)(Back_color - 1); Draw_color_box(); }
+
+// shift: how far the screen size is shifted right (3 normal, 2 faster, 1 slower
+// steps are given by the caller for each view).
+static void Scroll_step(int dx, int dy, int screen_shift, int zoom_shift)
+{
+  if (Magnifier_on)
+    Scroll_magnifier(dx * (Magnifier_width >> zoom_shift), dy * (Magnifier_height >> zoom_shift));
+  else
+    Scroll_view(dx * (Screen_width >> screen_shift), dy * (Screen_height >> screen_shift));
+}
+static void Scroll_up() { Scroll_step(0, -1, 3, 2); }
+static void Scroll_down() { Scroll_step(0, 1, 3, 2); }
+static void Scroll_left() { Scroll_step(-1, 0, 3, 2); }
+static void Scroll_right() { Scroll_step(1, 0, 3, 2); }
+static void Faster_scroll_up() { Scroll_step(0, -1, 2, 1); }
+static void Faster_scroll_down() { Scroll_step(0, 1, 2, 1); }
+static void Faster_scroll_left() { Scroll_step(-1, 0, 2, 1); }
+static void Faster_scroll_right() { Scroll_step(1, 0, 2, 1); }
+static void Slower_scroll_up() { Scroll_step(0, -1, 1, 1); }
+static void Slower_scroll_down() { Scroll_step(0, 1, 1, 1); }
+static void Slower_scroll_left() { Scroll_step(-1, 0, 1, 1); }
+static void Slower_scroll_right() { Scroll_step(1, 0, 1, 1); }
+
+static void Toggle_cursor_hidden()
+{
+  Hide_cursor();
+  Cursor_hidden = !Cursor_hidden;
+  Show_cursor();
+}
+
+static void Continuous_freehand()
+{
+  Run_button(BUTTON_FREEHAND, 1);
+  // Right clicks cycle the three freehand modes; three bring any back to 0.
+  for (int i = 0; i < 3 && Current_operation != OP_CONTINUOUS_DRAW; i++) Run_button(BUTTON_FREEHAND, 2);
+}
+
+static void Set_attachment(int x, int y)
+{
+  Brush_offset_x = x;
+  Brush_offset_y = y;
+}
+static void Center_attachment() { Set_attachment(Brush_width / 2, Brush_height / 2); }
+static void Top_left_attachment() { Set_attachment(0, 0); }
+static void Top_right_attachment() { Set_attachment(Brush_width - 1, 0); }
+static void Bottom_left_attachment() { Set_attachment(0, Brush_height - 1); }
+static void Bottom_right_attachment() { Set_attachment(Brush_width - 1, Brush_height - 1); }
+
+static void Stretch_brush() { Select_operation(OP_STRETCH_BRUSH); }
+static void Rotate_any_angle() { Select_operation(OP_ROTATE_BRUSH); }
+static void Zoom_in() { Zoom_step(1); }
+static void Zoom_out() { Zoom_step(-1); }
+
+static void Invert_sieve_shortcut() { Run_effect_shortcut(44); }
+static void Shade_shortcut() { Run_effect_shortcut(53); }
+static void Quick_shade_shortcut() { Run_effect_shortcut(55); }
+static void Stencil_shortcut() { Run_effect_shortcut(57); }
+static void Mask_shortcut() { Run_effect_shortcut(59); }
+static void Grid_shortcut() { Run_effect_shortcut(61); }
+static void Sieve_shortcut() { Run_effect_shortcut(63); }
+static void Colorize_shortcut() { Run_effect_shortcut(65); }
+static void Smooth_shortcut() { Run_effect_shortcut(67); }
+static void Smear_shortcut() { Run_effect_shortcut(69); }
+static void Tiling_shortcut() { Run_effect_shortcut(70); }
+
+// Entries whose actions are not wired yet hold null and do nothing.
+Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
+  nullptr,                 // 0 "Move mouse cursor 1 pixel up" (in the poll)
+  nullptr,                 // 1 down
+  nullptr,                 // 2 left
+  nullptr,                 // 3 right
+  nullptr,                 // 4 "Simulate left mouse click" (in the poll)
+  nullptr,                 // 5 "Simulate right mouse click"
+  Next_fore_color,         // 6
+  Previous_fore_color,     // 7
+  Next_back_color,         // 8
+  Previous_back_color,     // 9
+  Shrink_paintbrush,       // 10
+  Enlarge_paintbrush,      // 11
+  Not_available_box,       // 12 "Next user-defined forecolor"
+  Not_available_box,       // 13
+  Not_available_box,       // 14
+  Not_available_box,       // 15
+  Scroll_up,               // 16
+  Scroll_down,             // 17
+  Scroll_left,             // 18
+  Scroll_right,            // 19
+  Faster_scroll_up,        // 20
+  Faster_scroll_down,      // 21
+  Faster_scroll_left,      // 22
+  Faster_scroll_right,     // 23
+  Slower_scroll_up,        // 24
+  Slower_scroll_down,      // 25
+  Slower_scroll_left,      // 26
+  Slower_scroll_right,     // 27
+  Toggle_cursor_hidden,    // 28 "Show/hide cursor"
+  Single_pixel_paintbrush, // 29
+  Continuous_freehand,     // 30
+  nullptr,                 // 31 "Horizontal brush flipping" (brush transforms)
+  nullptr,                 // 32 "Vertical brush flipping"
+  nullptr,                 // 33 90 degree rotation
+  nullptr,                 // 34 180 degree rotation
+  Stretch_brush,           // 35
+  Not_available_box,       // 36 "Distort brush"
+  nullptr,                 // 37 "Outline brush"
+  nullptr,                 // 38 "Nibble brush"
+  nullptr,                 // 39 "Get colors from brush"
+  nullptr,                 // 40 "Recolorize brush"
+  Rotate_any_angle,        // 41
+  nullptr,                 // 42 "Load brush"
+  nullptr,                 // 43 "Save brush"
+  Invert_sieve_shortcut,   // 44
+  Zoom_in,                 // 45
+  Zoom_out,                // 46
+  Center_attachment,       // 47
+  Top_left_attachment,     // 48
+  Top_right_attachment,    // 49
+  Bottom_left_attachment,  // 50
+  Bottom_right_attachment, // 51
+  nullptr,                 // 52 "Exclude colors menu"
+  Shade_shortcut,              // 53
+  nullptr,                 // 54 "Shade menu"
+  Quick_shade_shortcut,        // 55
+  nullptr,                 // 56 "Quick-shade menu"
+  Stencil_shortcut,            // 57
+  nullptr,                 // 58 "Stencil menu"
+  Mask_shortcut,               // 59
+  nullptr,                 // 60 "Mask menu"
+  Grid_shortcut,               // 61
+  nullptr,                 // 62 "Grid menu"
+  Sieve_shortcut,              // 63
+  nullptr,                 // 64 "Sieve menu"
+  Colorize_shortcut,           // 65
+  nullptr,                 // 66 "Colorize menu"
+  Smooth_shortcut,             // 67
+  nullptr,                 // 68 "Smooth menu"
+  Smear_shortcut,              // 69
+  Tiling_shortcut,             // 70
+  nullptr,                 // 71 "Tiling menu"
+};
+static_assert(sizeof Special_actions / sizeof Special_actions[0] == SPECIAL_SHORTCUT_COUNT, "one action per special shortcut");
+
+void Run_special_shortcut(int index)
+{
+  if (index < 6 || index >= SPECIAL_SHORTCUT_COUNT) return;
+  Hide_cursor();
+  if (Special_actions[index]) Special_actions[index]();
+  // The effect toggles redraw the drawing-modes button themselves; the
+  // menus may change effects too.
+  if (index >= 53 && index <= 71 && Special_actions[index] == nullptr)
+    Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
+  Show_cursor();
+}
+
+int Find_special_shortcut(int key)
+{
+  if (key == 0) return -1;
+  for (int i = 0; i < SPECIAL_SHORTCUT_COUNT; i++)
+    if (Special_shortcuts[i] == key) return i;
+  return -1;
+}
+
+// ---------------------------------------------------------------- main loop
+
+static int Previous_button = 0;
+static bool Previous_in_menu = false;
+static int Status_mouse_x = -1, Status_mouse_y = -1;
+static int Status_palette_offset = -1;
+
+void Reset_main_loop()
+{
+  Previous_button = 0;
+  Previous_in_menu = false;
+  Status_mouse_x = Status_mouse_y = -1;
+  Status_palette_offset = -1;
+}
+
+static void Clear_status_text() { Fill_screen_block(18, Status_y, 192, 8, Menu_light); }
+
+static void Show_color_under_mouse()
+{
+  int index = Palette_offset + ((Mouse_y - Menu_top - 2) >> 2) + ((Mouse_x - 255) / 8) * 8;
+  if (index < 0 || index > 255) {
+    Clear_status_text();
+    return;
+  }
+  char text[64];
+  const Rgb& c = Main_page.Palette[index];
+  std::snprintf(text, sizeof text, "Color #%d (%d,%d,%d)", index, c.R, c.G, c.B);
+  char padded[25];
+  std::snprintf(padded, sizeof padded, "%-24s", text);
+  Print_status(padded, 0);
+}
+
+static void Dispatch_key()
+{
+  int special = Find_special_shortcut(Key);
+  if (special >= 0) {
+    Run_special_shortcut(special);
+    return;
+  }
+  for (int b = 0; b < BUTTON_COUNT; b++) {
+    if (Key == Button_table[b].Left_shortcut) {
+      Run_button(b, 1);
+      Previous_button = -1;
+      return;
+    }
+    if (Key == Button_table[b].Right_shortcut) {
+      Run_button(b, 2);
+      Previous_button = -1;
+      return;
+    }
+  }
+}
+
+static void Menu_zone_turn()
+{
+  int d = Button_under_pointer();
+  if (d != Previous_button || !Previous_in_menu || Previous_button == BUTTON_COLORS) {
+    if (d == -1) {
+      if (Menu_visible) Clear_status_text();
+      Status_mouse_x = Mouse_x;
+      Status_mouse_y = Mouse_y;
+    } else if (d != BUTTON_COLORS) {
+      Print_status(Button_table[d].Label ? Button_table[d].Label : "", 0);
+      Status_mouse_x = Mouse_x;
+      Status_mouse_y = Mouse_y;
+    } else if (Mouse_x != Status_mouse_x || Mouse_y != Status_mouse_y || Palette_offset != Status_palette_offset ||
+               Previous_button != BUTTON_COLORS || !Previous_in_menu) {
+      Hide_cursor();
+      Show_color_under_mouse();
+      Show_cursor();
+      Status_mouse_x = Mouse_x;
+      Status_mouse_y = Mouse_y;
+      Status_palette_offset = Palette_offset;
+    }
+  }
+  if (Mouse_buttons != 0) {
+    if (Mouse_y < Menu_top && Magnifier_on) {
+      Drag_separator();
+      Previous_button = -1;
+      return;
+    }
+    if (d >= 0) {
+      Run_button(d, Mouse_buttons == 1 ? 1 : 2);
+      Previous_button = -1;
+      return;
+    }
+  }
+  Previous_button = d;
+}
+
+static void Picture_zone_turn()
+{
+  if (Previous_in_menu && Menu_visible) {
+    Hide_cursor();
+    if (Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE)
+      Print_status("X:       Y:       (    )", 0);
+    else
+      Print_status("X:       Y:             ", 0);
+    Show_coordinates();
+    Show_cursor();
+  }
+  Run_current_operation();
+}
+
+void Main_loop_turn()
+{
+  Poll_input();
+  if (Key != 0) Dispatch_key();
+  bool in_menu = Mouse_y >= Menu_top || (Magnifier_on && Split_x <= Mouse_x && Mouse_x < Magnifier_x);
+  if (in_menu)
+    Menu_zone_turn();
+  else
+    Picture_zone_turn();
+  Previous_in_menu = in_menu;
+  Clear_typed_chars();
+}
+
+void Main_loop()
+{
+  while (!Quit_requested) Main_loop_turn();
+}

@@ -1,0 +1,88 @@
+// Input: the raw input record filled by the event pump, the once-per-turn
+// input snapshot, the waiting helpers every inner loop uses, the special
+// shortcuts and the main loop.
+#pragma once
+#include "core/state.h"
+#include "platform/platform.h"
+
+// ---------------------------------------------------------------- raw input record
+struct Raw_input {
+  int Pending_key;  // last key code not yet taken, 0 for none
+  bool Shift, Ctrl, Alt;
+  int Mouse_x, Mouse_y;  // client coordinates of the last move
+  int Buttons;           // bit 0 left, bit 1 right
+  bool Active;           // the application is the active one
+};
+extern Raw_input Raw;
+
+// Clears the record (no key, no buttons, active, mouse at 0, 0).
+void Reset_raw_input();
+// Moves the raw position (a video mode change centres the mouse).
+void Set_raw_mouse(int x, int y);
+// Current modifier bits of the raw record (KEY_SHIFT | KEY_CTRL | KEY_ALT).
+int Modifier_bits();
+
+// Handles one platform event as the event handler does: key codes, buttons,
+// moves, activation, close request, drops, full-screen switch, quit.
+void Handle_event(const Platform_event& event);
+// Removes and handles every queued event; sleeps 20 ms when the application
+// is inactive or nothing arrived, and repeats while it is inactive.
+void Pump_events();
+
+// Key code of the shortcut described "Quit program" (0 = none bound): what
+// the window's close request delivers.  Filled by the shortcut unit.
+extern int (*Quit_shortcut_key)();
+// Loads the one dropped file (the load unit points it at its
+// Open_dropped_file; null = drops are ignored).
+extern void (*Dropped_file_handler)(const char* path);
+
+// Key code for a virtual key with modifier bits: 222 becomes 0xFD, a
+// release adds KEY_RELEASE.
+int Compose_key_code(int virtual_key, int modifiers, bool release);
+
+// Printable characters typed (text input) since the main loop's last turn:
+// text fields and type-ahead take them one at a time, 0 when none is left.
+// Editing keys arrive as key codes, not here.
+int Take_typed_char();
+void Clear_typed_chars();
+
+// ---------------------------------------------------------------- the turn
+// One input turn: Key = 0, cursor hidden, events pumped, the mouse kept off
+// the menu bar (and the other view) during an operation, special moves and
+// the simulated clicks applied, the snapshot published, Paintbrush_x/y
+// computed, the cursor shown and the screen presented.
+void Poll_input();
+// While a raw button is down, pumps until the raw buttons differ from their
+// state at entry; then Mouse_buttons = raw buttons.
+void Wait_buttons_change();
+// Pumps once; a pending press with a non-zero low byte becomes Key and is
+// returned (after a present); otherwise 0.
+int Wait_key();
+// Presents, then pumps once.
+void Pump_and_present();
+// Waits n x 0.182 ms (whole milliseconds), sleeping 100 ms between checks and
+// calling Pump_and_present after each sleep.
+void Delay(int n);
+
+// ---------------------------------------------------------------- special shortcuts
+enum { SPECIAL_SHORTCUT_COUNT = 72 };
+extern int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];  // key codes, 0 = unbound
+
+typedef void (*Special_action)();
+// Actions of entries 6..71 (entries 0..5 are handled inside Poll_input and
+// hold null).
+extern Special_action Special_actions[SPECIAL_SHORTCUT_COUNT];
+// Runs special shortcut `index`'s action (6..71), then redraws the
+// drawing-modes button after the effect entries 53..71.
+void Run_special_shortcut(int index);
+// Index of the first special shortcut equal to `key`, or -1.
+int Find_special_shortcut(int key);
+
+// ---------------------------------------------------------------- main loop
+// Resets what the loop remembers across turns (previous button 0, not in
+// the menu zone).
+void Reset_main_loop();
+// One turn of the main loop: poll, key dispatch, menu zone or picture zone.
+void Main_loop_turn();
+// Turns until Quit_requested.
+void Main_loop();

@@ -1,0 +1,215 @@
+// Start-up and shut-down (see startup.h).
+#include "core/startup.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "config/settings.h"
+#include "config/shortcuts.h"
+#include "config/skin.h"
+#include "core/input.h"
+#include "core/operation.h"
+#include "core/state.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "display/view.h"
+#include "drawing/effects.h"
+#include "drawing/line.h"
+#include "drawing/paintbrush.h"
+#include "files/format.h"
+#include "gui/menu_bar.h"
+#include "history/backup.h"
+#include "history/spare.h"
+#include "palette/color_match.h"
+#include "platform/platform.h"
+#include "platform/script.h"
+
+static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
+
+static void Startup_error() { Error_box("Error", "Error"); }
+
+static void Page_identity(Page* page, const char* directory)
+{
+  Copy_text(page->Directory, directory, PATH_SIZE);
+  Copy_text(page->File_name, "Untitled.png", PATH_SIZE);
+  page->File_format = 13;
+  std::memset(page->Comment, 0, COMMENT_SIZE);
+}
+
+static bool Full_screen_from_settings() { return Settings.FullScreen != 0; }
+
+void Initialise()
+{
+  // 1. Empty backup lists.
+  Main_backups = Backup_list{0, 0, nullptr};
+  Spare_backups = Backup_list{0, 0, nullptr};
+  Blank_page(&Main_page);
+  Blank_page(&Spare_page);
+
+  // 2. The colour-distance tables are computed on the fly by Color_distance.
+
+  // 3. Where the program lives and where the user is.
+  Copy_text(Program_directory_path, Program_directory().c_str(), PATH_SIZE);
+  std::string current = Current_directory();
+  // TODO(file selector): build its place list (List_places) when it lands.
+
+  // 4. Page identity.
+  Page_identity(&Main_page, current.c_str());
+  Page_identity(&Spare_page, current.c_str());
+
+  // 5. Both views at their start values.
+  View_state start_view;
+  Default_view(&start_view);
+  Load_view(&start_view);
+  Default_view(&Spare_view);
+
+  // 6.
+  Build_video_modes();
+
+  // 7. Program-wide defaults.
+  Quit_requested = false;
+  Menu_visible = true;
+  Fore_color = 15;
+  Back_color = 0;
+  Palette_offset = 0;
+  Cursor_shape = CURSOR_TARGET;
+  Cursor_hidden = false;
+  Paintbrush_x = Paintbrush_y = 0;
+  Paintbrush_shape = 0;
+  Paintbrush_preview_off = false;
+  Pixel_sink = Picture_sink;
+  Operation_stack_depth = 0;
+  Freehand_mode = OP_CONTINUOUS_DRAW;
+  Line_mode = OP_LINE;
+  Curve_mode = OP_CURVE_3_POINTS;
+  Init_effects();
+  Build_zoom_multiples();
+  std::memset(Special_shortcuts, 0, sizeof Special_shortcuts);
+  Reset_raw_input();
+  Reset_main_loop();
+
+  // 8. The button table and the operation table.
+  Init_buttons();
+  Init_operation_table();
+  Register_line_operations();
+  // TODO(drawing): register the shape, fill, spray, gradient, brush and
+  // pipette operations as their units land.
+  Cursor_held = false;
+
+  // 9. The skin (it reports its own problems).
+  Init_paintbrush_presets();
+  Load_skin();
+  // TODO(gradients): select gradation range 0 when the gradient unit lands.
+
+  // 10. Settings and shortcuts.
+  Default_settings(&Settings);
+  if (Load_settings(&Settings) != 0) Startup_error();
+  Menu_references[REF_BLACK] = Settings.Black_color;
+  Menu_references[REF_DARK] = Settings.Dark_color;
+  Menu_references[REF_LIGHT] = Settings.Light_color;
+  Menu_references[REF_WHITE] = Settings.White_color;
+
+  // 11. The skin's palette and the interface colours matched to it.
+  std::memcpy(Main_page.Palette, Default_palette, sizeof(Palette));
+  Menu_black = 0;
+  Menu_dark = 25;
+  Menu_light = 7;
+  Menu_white = 15;
+  Menu_trans = 1;
+  Derive_menu_colors(Main_page.Palette);
+
+  // 12.
+  Switch_sieve(false);
+  Choose_sieve_preset(0);
+  for (int i = 0; i < 256; i++) Copy_tags[i] = true;
+
+  // 13. User brush and paintbrush buffers.
+  std::free(Brush);
+  Brush = (byte*)std::malloc(1);
+  if (!Brush) Startup_error();
+  Brush_width = Brush_height = Brush ? 1 : 0;
+  if (!Init_paintbrush()) Startup_error();
+
+  // 14. The first video mode.
+  Full_screen_setting = Full_screen_from_settings;
+  Current_video_mode = -1;
+  Set_video_mode(VIDEO_MODE_640_480);
+
+  // 15. Both pages.
+  if (!Allocate_backup_lists(Settings.Undo_pages + 1, Screen_width, Screen_height)) Startup_error();
+
+  // 16. A blank picture, the view and the menu bar.
+  if (Main_page.Pixels) std::memset(Main_page.Pixels, 0, (size_t)Main_page.Width * Main_page.Height);
+  Compute_magnifier_layout();
+  Compute_limits();
+  Screen_to_picture();
+  Redraw_picture();
+  Draw_menu_bar();
+  Show_cursor();
+
+  // 17.
+  Main_modified = false;
+  Spare_modified = false;
+
+  // 18. The freehand tool.
+  Run_button(BUTTON_FREEHAND, 1);
+
+  // 19.
+  if (Brush) {
+    Brush[0] = Menu_white;
+    Brush_width = Brush_height = 1;
+    Brush_offset_x = Brush_offset_y = 0;
+  }
+  Set_window_title(Main_page.File_name);
+}
+
+void Shut_down()
+{
+  Hide_cursor();
+  // 1.
+  Release_paintbrush();
+  std::free(Brush);
+  Brush = nullptr;
+  Brush_width = Brush_height = 0;
+  // 2. and 3.
+  Resize_backup_lists(0);
+  Free_backup_lists();
+  // 4.
+  Close_screen();
+  // 5.
+  if (Save_settings(&Settings) != 0) Error_box("Error", "Error");
+}
+
+int Run_program()
+{
+  if (!Platform_create_window(640, 480, WINDOW_TITLE)) {
+    Error_box("Error", "Error");
+    return 1;
+  }
+  Initialise();
+  // TODO(credits window): show it when Settings.Opening_message is on.
+  Release_logo();
+  Main_loop();
+  Shut_down();
+  return 0;
+}
+
+// ---------------------------------------------------------------- script hooks
+
+bool Dump_main_page(const char* path)
+{
+  if (!Main_page.Pixels) return false;
+  return Write_indexed_image(path, Main_page.Width, Main_page.Height, Main_page.Pixels,
+                             (const unsigned char*)Main_page.Palette);
+}
+
+static int Close_key() { return Shortcut_of("Quit program"); }
+
+void Install_script_hooks()
+{
+  Script_screenshot = Save_screen_image;
+  Script_dump_page = Dump_main_page;
+  Script_close_key = Close_key;
+  Quit_shortcut_key = Close_key;
+}

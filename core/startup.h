@@ -1,0 +1,23 @@
+// Start-up and shut-down: the fixed order in which every table and state
+// is set up before the main loop and released after it.
+#pragma once
+
+// Every start-up step in order; a failing step shows the "Error" box and
+// start-up goes on with the next one.  The platform backend must be
+// initialised and the window created first.
+void Initialise();
+// Releases everything after Main_loop and writes the settings and shortcut
+// files ("Error" box when that fails).
+void Shut_down();
+
+// The program's life once the backend is chosen: window, Initialise, the
+// opening message, Main_loop, Shut_down.  Returns the exit status.
+int Run_program();
+
+// Points the script output steps (screenshot, page dump, close request) at
+// the program's state.
+void Install_script_hooks();
+
+// Writes Main_page as an indexed PNG (or a PPM through its palette for a
+// ".ppm" name).
+bool Dump_main_page(const char* path);

@@ -1,0 +1,192 @@
+// The backend-independent half of the platform layer: thin wrappers over the
+// backend in use, and the operating-system queries (memory, disk, places,
+// directories).
+#include "platform/platform.h"
+#include "platform/script.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <climits>
+#include <unistd.h>
+#include <sys/statvfs.h>
+
+Platform_backend* Backend = &Headless_backend;
+
+static std::string Program_directory_override;
+int64_t Available_memory_override = -1;
+
+bool Platform_init(Platform_backend* backend)
+{
+  if (Backend && Backend != backend && Backend->Shutdown) Backend->Shutdown();
+  Backend = backend;
+  return Backend->Init();
+}
+
+void Platform_shutdown()
+{
+  if (Backend) Backend->Shutdown();
+}
+
+bool Platform_create_window(int width, int height, const char* title)
+{
+  return Backend->Create_window(width, height, title);
+}
+
+void Platform_set_window_title(const char* title) { Backend->Set_window_title(title); }
+
+bool Platform_open_display(int width, int height, bool full_screen)
+{
+  return Backend->Open_display(width, height, full_screen);
+}
+
+void Platform_close_display() { Backend->Close_display(); }
+
+void Platform_upload_rows(int first_row, int count, const uint32_t* pixels, int pitch)
+{
+  Backend->Upload_rows(first_row, count, pixels, pitch);
+}
+
+void Platform_flip() { Backend->Flip(); }
+
+bool Platform_next_event(Platform_event* event)
+{
+  if (Script_running()) return Script_next_event(event);
+  return Backend->Next_event(event);
+}
+
+uint32_t Milliseconds() { return Backend->Milliseconds(); }
+void Sleep_ms(uint32_t ms) { Backend->Sleep(ms); }
+void Error_box(const char* text, const char* title) { Backend->Error_box(text, title); }
+void Show_system_cursor(bool visible) { Backend->Show_system_cursor(visible); }
+void Desktop_size(int* width, int* height) { Backend->Desktop_size(width, height); }
+
+// ---------------------------------------------------------------- system queries
+
+int64_t Available_memory()
+{
+  if (Available_memory_override >= 0) return Available_memory_override;
+  FILE* file = std::fopen("/proc/meminfo", "r");
+  if (!file) return 256LL * 1024 * 1024;
+  char line[256];
+  int64_t result = -1;
+  while (std::fgets(line, sizeof line, file)) {
+    long long kib;
+    if (std::sscanf(line, "MemAvailable: %lld kB", &kib) == 1) {
+      result = (int64_t)kib * 1024;
+      break;
+    }
+  }
+  std::fclose(file);
+  // Kernels before 3.14 lack MemAvailable; a fixed guess keeps the memory
+  // checks usable.
+  return result >= 0 ? result : 256LL * 1024 * 1024;
+}
+
+int64_t Free_disk_space(const char* path)
+{
+  struct statvfs info;
+  if (!path || statvfs(path, &info) != 0) return -1;
+  return (int64_t)info.f_bavail * (int64_t)info.f_frsize;
+}
+
+static std::string With_slash(std::string path)
+{
+  if (path.empty() || path.back() != '/') path += '/';
+  return path;
+}
+
+std::string Home_directory()
+{
+  const char* home = std::getenv("HOME");
+  if (home && home[0] == '/') return With_slash(home);
+  return "/";
+}
+
+std::string Current_directory()
+{
+  char buffer[PATH_MAX];
+  if (!getcwd(buffer, sizeof buffer)) return "/";
+  return With_slash(buffer);
+}
+
+void Set_program_directory(const std::string& directory)
+{
+  Program_directory_override = directory.empty() ? std::string() : With_slash(directory);
+}
+
+std::string Program_directory()
+{
+  if (!Program_directory_override.empty()) return Program_directory_override;
+  char buffer[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (n <= 0) return Current_directory();
+  buffer[n] = 0;
+  char* slash = std::strrchr(buffer, '/');
+  if (!slash) return Current_directory();
+  slash[1] = 0;
+  return buffer;
+}
+
+// /proc/mounts escapes blanks and backslashes as octal.
+static std::string Unescape_mount_path(const char* text)
+{
+  std::string out;
+  for (const char* p = text; *p; p++) {
+    if (p[0] == '\\' && p[1] >= '0' && p[1] <= '7' && p[2] >= '0' && p[2] <= '7' && p[3] >= '0' && p[3] <= '7') {
+      out += (char)((p[1] - '0') * 64 + (p[2] - '0') * 8 + (p[3] - '0'));
+      p += 3;
+    } else {
+      out += *p;
+    }
+  }
+  return out;
+}
+
+static int Place_kind(const std::string& type)
+{
+  static const char* network[] = {"nfs", "nfs4", "cifs", "smbfs", "smb3", "sshfs", "fuse.sshfs", "davfs", "fuse.davfs2", "9p", "afs", "ncpfs"};
+  static const char* optical[] = {"iso9660", "udf"};
+  for (const char* n : network)
+    if (type == n) return 4;
+  for (const char* o : optical)
+    if (type == o) return 3;
+  return 0;
+}
+
+std::vector<Place> List_places()
+{
+  std::vector<Place> places;
+  places.push_back({'/', 2, "/"});
+  places.push_back({'~', 2, Home_directory()});
+  FILE* file = std::fopen("/proc/mounts", "r");
+  if (!file) return places;
+  char line[4096];
+  std::string used = "/~";
+  while (std::fgets(line, sizeof line, file)) {
+    char device[1024], dir[1024], type[256];
+    if (std::sscanf(line, "%1023s %1023s %255s", device, dir, type) != 3) continue;
+    std::string path = Unescape_mount_path(dir);
+    if (path.rfind("/media/", 0) != 0 && path.rfind("/run/media/", 0) != 0 && path.rfind("/mnt/", 0) != 0) continue;
+    // The label is the first letter or digit of the last name not taken yet.
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    char label = 0;
+    for (char c : name) {
+      char u = (c >= 'a' && c <= 'z') ? (char)(c - 32) : c;
+      bool alnum = (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9');
+      if (alnum && used.find(u) == std::string::npos) {
+        label = u;
+        break;
+      }
+    }
+    if (!label) {
+      for (char c = 'A'; c <= 'Z' && !label; c++)
+        if (used.find(c) == std::string::npos) label = c;
+    }
+    if (!label) break;
+    used += label;
+    places.push_back({label, Place_kind(type), With_slash(path)});
+  }
+  std::fclose(file);
+  return places;
+}

@@ -1,0 +1,38 @@
+// Scripted input: a text file of input steps that feeds the event pump of
+// either backend (headless for tests and `--script`, SDL for a real window).
+// The language is described in docs/script.md.
+#pragma once
+#include <string>
+#include "platform/platform.h"
+
+// Reads a script; false (with *error set to "line N: reason") when a line
+// cannot be understood.  Nothing runs until Script_start.
+bool Script_load_file(const char* path, std::string* error);
+bool Script_load_text(const std::string& text, std::string* error);
+// Starts feeding the loaded script into Platform_next_event.
+void Script_start();
+void Script_stop();
+bool Script_running();
+// True once every step has been delivered.
+bool Script_finished();
+
+// One pump's worth of events: script steps are taken one per pump; events
+// of the backend (window exposure, a real close) pass through first.  When
+// the script is exhausted and the program pumps again, it is waiting for
+// input nobody will give: Script_out_of_input runs.
+bool Script_next_event(Platform_event* event);
+// Default: a clear message on standard error and exit status 3.
+extern void (*Script_out_of_input)();
+
+// Output steps, filled in by the program (the platform cannot see the
+// screen or the pages).  Each returns false on failure, which ends the run.
+extern bool (*Script_screenshot)(const char* path);  // screen through the display palette
+extern bool (*Script_dump_page)(const char* path);   // Main_page
+// Key code of the close request, read when a "close" step runs.
+extern int (*Script_close_key)();
+
+// Image writers shared by the output steps: 8-bit RGB rows; a name ending in
+// ".ppm" gives binary PPM, anything else PNG.  Indexed: palette of 256 RGB
+// triples, written as an indexed PNG (or PPM through the palette).
+bool Write_rgb_image(const char* path, int width, int height, const unsigned char* rgb);
+bool Write_indexed_image(const char* path, int width, int height, const unsigned char* pixels, const unsigned char* palette);
