@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/input.h"
 #include "gui/menu_bar.h"
 
 const char* const SHORTCUT_FILE_NAME = "Vmr2Keyboard.ini";
 
-// Until the main loop's table exists the special shortcuts are kept here.
-// FIXME(shortcuts): switch to Special_shortcuts of core/input.h when it lands.
-static int Local_special_shortcuts[SPECIAL_SHORTCUT_RECORDS];
+static_assert(int(SPECIAL_SHORTCUT_RECORDS) == int(SPECIAL_SHORTCUT_COUNT), "one record per special shortcut");
 
 #define S(index, label) {SHORTCUT_SPECIAL, index, label, {}, {}, {}, {}, {}, false}
 #define B(kind, button, label) {kind, button, label, {}, {}, {}, {}, {}, false}
@@ -244,7 +243,7 @@ int Shortcut_destination(int record) {
   if (record < 0 || record >= SHORTCUT_COUNT) return 0;
   const Shortcut_record& r = Shortcut_table[record];
   switch (r.Kind) {
-    case SHORTCUT_SPECIAL: return Local_special_shortcuts[r.Index];
+    case SHORTCUT_SPECIAL: return Special_shortcuts[r.Index];
     case SHORTCUT_RIGHT: return Button_table[r.Index].Right_shortcut;
     default: return Button_table[r.Index].Left_shortcut;
   }
@@ -254,14 +253,17 @@ void Set_shortcut_destination(int record, int key) {
   if (record < 0 || record >= SHORTCUT_COUNT) return;
   const Shortcut_record& r = Shortcut_table[record];
   if (r.Kind == SHORTCUT_SPECIAL) {
-    Local_special_shortcuts[r.Index] = key;
+    Special_shortcuts[r.Index] = key;
     return;
   }
   if (r.Kind & SHORTCUT_LEFT) Button_table[r.Index].Left_shortcut = key;
   if (r.Kind & SHORTCUT_RIGHT) Button_table[r.Index].Right_shortcut = key;
 }
 
+static int Quit_program_key() { return Shortcut_of("Quit program"); }
+
 void Load_shortcuts() {
+  Quit_shortcut_key = Quit_program_key;
   char path[PATH_SIZE + 32];
   Shortcut_file_path(path, sizeof path);
   Ini_forget();
