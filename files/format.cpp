@@ -173,6 +173,8 @@ void Clear_palette_if_set() {
   if (Clear_palette_on()) memset(Main_page.Palette, 0, sizeof(Main_page.Palette));
 }
 
+bool Can_hold_temporary(int64_t bytes) { return bytes >= 0 && bytes <= Available_memory() - 262144; }
+
 int Saving_screen_width() { return Screen_width; }
 int Saving_screen_height() { return Screen_height; }
 

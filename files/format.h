@@ -118,6 +118,9 @@ void Show_loaded_palette();
 bool Clear_palette_on();
 // Sets all 256 entries of Main_page.Palette to black when Clear_palette_on().
 void Clear_palette_if_set();
+// A loader's temporary buffer of `bytes` could be had now (decoded rows of
+// a file whose header announces a larger picture than memory holds are refused).
+bool Can_hold_temporary(int64_t bytes);
 // The program's screen size at the time of saving (stored by PKM).
 int Saving_screen_width();
 int Saving_screen_height();

@@ -1,5 +1,8 @@
 #include "palette/reduction.h"
 
+#include <cstdlib>
+#include <cstring>
+
 const Cube_depth Cube_depths[CUBE_DEPTH_COUNT] = {
     {6, 6, 5}, {5, 6, 5}, {5, 5, 5}, {5, 5, 4}, {4, 5, 4},
     {4, 4, 4}, {4, 4, 3}, {3, 4, 3}, {3, 3, 3}, {3, 3, 2},
@@ -7,4 +10,303 @@ const Cube_depth Cube_depths[CUBE_DEPTH_COUNT] = {
 int Last_reduction_depth = -1;
 int Reduction_first_depth = 0;
 
-int Reduce_true_color(byte*, byte*, int, int, Palette) { return 1; }
+enum { AXIS_RED, AXIS_GREEN, AXIS_BLUE };
+enum { MAX_BOXES = 256 };
+
+struct Color_box {
+  int64_t Count;
+  int Outer_lo[3], Outer_hi[3];  // cell coordinates, per axis red, green, blue
+  int Tight_lo[3], Tight_hi[3];
+  int Axis;
+  byte Mean[3];
+  byte Hue;
+  byte Lightness;
+};
+
+// The cube being worked on.
+static struct {
+  int Bits[3];
+  uint32_t* Counts;  // Color_cube
+  byte* Map;         // Inverse_map
+} Cube;
+
+static inline int Cell_index(int r, int g, int b) {
+  return (r << (Cube.Bits[1] + Cube.Bits[2])) | (g << Cube.Bits[2]) | b;
+}
+
+static inline int Cell_of_color(int r, int g, int b) {
+  return Cell_index(r >> (8 - Cube.Bits[0]), g >> (8 - Cube.Bits[1]), b >> (8 - Cube.Bits[2]));
+}
+
+// Recounts the box over the cells of its tight bounds and tightens them
+// around the non-empty cells; chooses the split axis.
+static void Shrink_box(Color_box* box) {
+  int lo[3] = {box->Tight_hi[0], box->Tight_hi[1], box->Tight_hi[2]};
+  int hi[3] = {box->Tight_lo[0], box->Tight_lo[1], box->Tight_lo[2]};
+  bool any = false;
+  int64_t count = 0;
+  for (int r = box->Tight_lo[0]; r <= box->Tight_hi[0]; r++)
+    for (int g = box->Tight_lo[1]; g <= box->Tight_hi[1]; g++) {
+      const uint32_t* row = Cube.Counts + Cell_index(r, g, 0);
+      for (int b = box->Tight_lo[2]; b <= box->Tight_hi[2]; b++) {
+        if (!row[b]) continue;
+        count += row[b];
+        any = true;
+        if (r < lo[0]) lo[0] = r;
+        if (r > hi[0]) hi[0] = r;
+        if (g < lo[1]) lo[1] = g;
+        if (g > hi[1]) hi[1] = g;
+        if (b < lo[2]) lo[2] = b;
+        if (b > hi[2]) hi[2] = b;
+      }
+    }
+  box->Count = count;
+  if (any) {
+    memcpy(box->Tight_lo, lo, sizeof(lo));
+    memcpy(box->Tight_hi, hi, sizeof(hi));
+  }
+  int64_t span_r = (int64_t)(box->Tight_hi[0] - box->Tight_lo[0]) << (8 - Cube.Bits[0]);
+  int64_t span_g = (int64_t)(box->Tight_hi[1] - box->Tight_lo[1]) << (8 - Cube.Bits[1]);
+  int64_t span_b = (int64_t)(box->Tight_hi[2] - box->Tight_lo[2]) << (8 - Cube.Bits[2]);
+  if (587 * span_g >= 299 * span_r && 587 * span_g >= 114 * span_b)
+    box->Axis = AXIS_GREEN;
+  else if (299 * span_r >= 114 * span_b)
+    box->Axis = AXIS_RED;
+  else
+    box->Axis = AXIS_BLUE;
+}
+
+static bool Splittable(const Color_box* box) {
+  for (int a = 0; a < 3; a++)
+    if (box->Tight_hi[a] > box->Tight_lo[a]) return true;
+  return false;
+}
+
+// Sum of the counts of the box's cells whose coordinate on `axis` is `slice`.
+static int64_t Slice_count(const Color_box* box, int axis, int slice) {
+  int lo[3], hi[3];
+  memcpy(lo, box->Tight_lo, sizeof(lo));
+  memcpy(hi, box->Tight_hi, sizeof(hi));
+  lo[axis] = hi[axis] = slice;
+  int64_t sum = 0;
+  for (int r = lo[0]; r <= hi[0]; r++)
+    for (int g = lo[1]; g <= hi[1]; g++) {
+      const uint32_t* row = Cube.Counts + Cell_index(r, g, 0);
+      for (int b = lo[2]; b <= hi[2]; b++) sum += row[b];
+    }
+  return sum;
+}
+
+static void Split_box(const Color_box* box, Color_box* first, Color_box* second) {
+  int axis = box->Axis;
+  int low = box->Tight_lo[axis], high = box->Tight_hi[axis];
+  int64_t half = box->Count / 2, running = 0;
+  int s = low;
+  for (; s <= high; s++) {
+    running += Slice_count(box, axis, s);
+    if (running >= half) break;
+  }
+  if (s > high) s = high;
+  if (s == low) s = low + 1;
+  *first = *box;
+  *second = *box;
+  first->Outer_hi[axis] = s - 1;
+  first->Tight_hi[axis] = s - 1;
+  second->Outer_lo[axis] = s;
+  second->Tight_lo[axis] = s;
+}
+
+// Before the first box whose count is smaller: equal counts keep their arrival order.
+static void Insert_box(Color_box* list, int* size, const Color_box* box) {
+  int at = 0;
+  while (at < *size && list[at].Count >= box->Count) at++;
+  memmove(list + at + 1, list + at, sizeof(Color_box) * (*size - at));
+  list[at] = *box;
+  (*size)++;
+}
+
+static void Describe_box(Color_box* box) {
+  int64_t sum[3] = {0, 0, 0};
+  for (int r = box->Outer_lo[0]; r <= box->Outer_hi[0]; r++)
+    for (int g = box->Outer_lo[1]; g <= box->Outer_hi[1]; g++) {
+      const uint32_t* row = Cube.Counts + Cell_index(r, g, 0);
+      for (int b = box->Outer_lo[2]; b <= box->Outer_hi[2]; b++) {
+        if (!row[b]) continue;
+        sum[0] += (int64_t)r * row[b];
+        sum[1] += (int64_t)g * row[b];
+        sum[2] += (int64_t)b * row[b];
+      }
+    }
+  for (int a = 0; a < 3; a++)
+    box->Mean[a] = box->Count ? (byte)((sum[a] << (8 - Cube.Bits[a])) / box->Count) : 0;
+  double r = box->Mean[0] / 255.0, g = box->Mean[1] / 255.0, b = box->Mean[2] / 255.0;
+  box->Lightness = (byte)((0.30 * r + 0.59 * g + 0.11 * b) * 255);
+  double max = r > g ? (r > b ? r : b) : (g > b ? g : b);
+  double min = r < g ? (r < b ? r : b) : (g < b ? g : b);
+  double d = max - min;
+  double angle;
+  if (max == 0 || d == 0) {
+    angle = -1;
+  } else {
+    double rc = (max - r) / d, gc = (max - g) / d, bc = (max - b) / d;
+    if (r == max)
+      angle = bc - gc;
+    else if (g == max)
+      angle = 2 + rc - bc;
+    else
+      angle = 4 + gc - rc;
+    angle *= 60;
+    if (angle < 0) angle += 360;
+  }
+  int hue = (int)(angle * 255 / 360);
+  box->Hue = (byte)(hue < 0 ? 0 : hue);
+}
+
+struct Hue_group {
+  double Members, Lowest, Highest, Mean;
+};
+
+static void Group_hues(Color_box* list, int size) {
+  Hue_group groups[MAX_BOXES];
+  int group_of[MAX_BOXES];
+  int count = 0;
+  for (int i = 0; i < size; i++) {
+    double hue = list[i].Hue;
+    int best = -1, best_distance = 0;
+    for (int g = 0; g < count; g++) {
+      double diff = groups[g].Mean - hue;
+      int distance = (int)(diff < 0 ? -diff : diff);
+      if (best < 0 || distance < best_distance) {
+        best = g;
+        best_distance = distance;
+      }
+    }
+    if (best >= 0 && best_distance < 16) {
+      Hue_group* group = &groups[best];
+      group->Mean = (group->Members * group->Mean + hue) / (group->Members + 1);
+      group->Members += 1;
+      if (hue < group->Lowest) group->Lowest = hue;
+      if (hue > group->Highest) group->Highest = hue;
+      group_of[i] = best;
+    } else {
+      groups[count] = {1, hue, hue, hue};
+      group_of[i] = count++;
+    }
+  }
+  for (int i = 0; i < size; i++) list[i].Hue = (byte)(int)groups[group_of[i]].Mean;
+}
+
+static void Counting_sort(Color_box* list, int size, bool by_hue) {
+  int start[257] = {0};
+  for (int i = 0; i < size; i++) start[(by_hue ? list[i].Hue : list[i].Lightness) + 1]++;
+  for (int k = 0; k < 256; k++) start[k + 1] += start[k];
+  Color_box sorted[MAX_BOXES];
+  for (int i = 0; i < size; i++) sorted[start[by_hue ? list[i].Hue : list[i].Lightness]++] = list[i];
+  memcpy(list, sorted, sizeof(Color_box) * size);
+}
+
+static void Release_cube() {
+  free(Cube.Counts);
+  free(Cube.Map);
+  Cube.Counts = nullptr;
+  Cube.Map = nullptr;
+}
+
+// Builds the palette and Inverse_map at the given depths; false when the
+// cube or the map cannot be allocated.
+static bool Build_palette(const Cube_depth& depth, const byte* rgb, int64_t pixels, Palette palette) {
+  Cube.Bits[0] = depth.Red;
+  Cube.Bits[1] = depth.Green;
+  Cube.Bits[2] = depth.Blue;
+  size_t cells = (size_t)1 << (depth.Red + depth.Green + depth.Blue);
+  Cube.Counts = (uint32_t*)calloc(cells, sizeof(uint32_t));
+  Cube.Map = (byte*)calloc(cells, 1);
+  if (!Cube.Counts || !Cube.Map) {
+    Release_cube();
+    return false;
+  }
+  for (int64_t i = 0; i < pixels; i++, rgb += 3) Cube.Counts[Cell_of_color(rgb[0], rgb[1], rgb[2])]++;
+  int64_t non_empty = 0;
+  for (size_t c = 0; c < cells; c++) non_empty += Cube.Counts[c] != 0;
+  int target = non_empty < MAX_BOXES ? (int)non_empty : MAX_BOXES;
+
+  static Color_box list[MAX_BOXES + 1];
+  int size = 0;
+  Color_box whole;
+  memset(&whole, 0, sizeof(whole));
+  for (int a = 0; a < 3; a++) {
+    whole.Outer_lo[a] = whole.Tight_lo[a] = 0;
+    whole.Outer_hi[a] = whole.Tight_hi[a] = (1 << Cube.Bits[a]) - 1;
+  }
+  Shrink_box(&whole);
+  list[size++] = whole;
+  while (size < target) {
+    int pick = 0;
+    while (pick < size && !Splittable(&list[pick])) pick++;
+    if (pick == size) break;
+    Color_box box = list[pick], first, second;
+    memmove(list + pick, list + pick + 1, sizeof(Color_box) * (size - pick - 1));
+    size--;
+    Split_box(&box, &first, &second);
+    Shrink_box(&first);
+    Shrink_box(&second);
+    Insert_box(list, &size, &first);
+    Insert_box(list, &size, &second);
+  }
+  for (int i = 0; i < size; i++) Describe_box(&list[i]);
+  Group_hues(list, size);
+  Counting_sort(list, size, false);
+  Counting_sort(list, size, true);
+  for (int j = 0; j < size; j++) {
+    const Color_box& box = list[j];
+    palette[j].R = box.Mean[0];
+    palette[j].G = box.Mean[1];
+    palette[j].B = box.Mean[2];
+    for (int r = box.Outer_lo[0]; r <= box.Outer_hi[0]; r++)
+      for (int g = box.Outer_lo[1]; g <= box.Outer_hi[1]; g++)
+        memset(Cube.Map + Cell_index(r, g, box.Outer_lo[2]), j, box.Outer_hi[2] - box.Outer_lo[2] + 1);
+  }
+  return true;
+}
+
+static inline byte Clamp_component(int v) { return (byte)(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+static void Dither(byte* destination, byte* rgb, int width, int height, const Palette palette) {
+  for (int y = 0; y < height; y++) {
+    byte* row = rgb + (int64_t)y * width * 3;
+    byte* below = y + 1 < height ? row + (int64_t)width * 3 : nullptr;
+    for (int x = 0; x < width; x++) {
+      byte* p = row + 3 * x;
+      byte k = Cube.Map[Cell_of_color(p[0], p[1], p[2])];
+      destination[(int64_t)y * width + x] = k;
+      const byte chosen[3] = {palette[k].R, palette[k].G, palette[k].B};
+      for (int c = 0; c < 3; c++) {
+        int e = p[c] - chosen[c];
+        if (!e) continue;
+        int right = e * 7 / 16, below_left = e * 3 / 16, straight = e * 4 / 16;
+        int below_right = e - right - below_left - straight;
+        bool last = x + 1 == width;
+        if (!last) p[3 + c] = Clamp_component(p[3 + c] + right);
+        if (below) {
+          byte* q = below + 3 * x;
+          if (x > 0) q[c - 3] = Clamp_component(q[c - 3] + below_left);
+          q[c] = Clamp_component(q[c] + straight);
+          if (!last) q[3 + c] = Clamp_component(q[3 + c] + below_right);
+        }
+      }
+    }
+  }
+}
+
+int Reduce_true_color(byte* destination, byte* rgb, int width, int height, Palette palette) {
+  if (!destination || !rgb || width < 1 || height < 1) return 1;
+  int64_t pixels = (int64_t)width * height;
+  for (int d = Reduction_first_depth < 0 ? 0 : Reduction_first_depth; d < CUBE_DEPTH_COUNT; d++) {
+    if (!Build_palette(Cube_depths[d], rgb, pixels, palette)) continue;
+    Dither(destination, rgb, width, height, palette);
+    Release_cube();
+    Last_reduction_depth = d;
+    return 0;
+  }
+  return 1;
+}

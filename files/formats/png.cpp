@@ -1,9 +1,222 @@
 #include "files/formats/png.h"
 
+#include <csetjmp>
+#include <cstdlib>
+#include <cstring>
+#include <png.h>
+
+#include "core/state.h"
 #include "files/file_io.h"
 #include "files/format.h"
 
-void Test_png(const char*) { File_error = 1; }
-void Load_png(const char*) { File_error = 1; }
-void Save_png(const char*) { File_error = 1; }
-void Load_png_file(FILE*, int64_t) { File_error = 1; }
+// libpng reports errors by jumping back to the point set with setjmp; the
+// handler jumps at once instead of printing first.  Warnings are dropped.
+static void Png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+static void Png_warning(png_structp, png_const_charp) {}
+
+void Test_png(const char* path) {
+  File_error = 1;
+  FILE* f = fopen(path, "rb");
+  if (!f) return;
+  png_byte signature[4];
+  if (Read_block(f, signature, 4) && png_sig_cmp(signature, 0, 4) == 0) File_error = 0;
+  fclose(f);
+}
+
+// ---------------------------------------------------------------- loading
+// Kept outside the routine that calls setjmp, so nothing it needs after a
+// jump lives in a local variable.
+static struct {
+  png_structp Png;
+  png_infop Info;
+  png_bytep Pixels;
+  png_bytepp Rows;
+} Reading;
+
+static void End_reading() {
+  if (Reading.Png) png_destroy_read_struct(&Reading.Png, Reading.Info ? &Reading.Info : nullptr, nullptr);
+  free(Reading.Rows);
+  free(Reading.Pixels);
+  Reading.Png = nullptr;
+  Reading.Info = nullptr;
+  Reading.Rows = nullptr;
+  Reading.Pixels = nullptr;
+}
+
+void Load_png_file(FILE* f, int64_t file_size) {
+  File_error = 1;
+  End_reading();
+  Reading.Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Png_error, Png_warning);
+  if (!Reading.Png) return;
+  Reading.Info = png_create_info_struct(Reading.Png);
+  if (!Reading.Info) {
+    End_reading();
+    return;
+  }
+  if (setjmp(png_jmpbuf(Reading.Png))) {
+    End_reading();
+    File_error = 1;
+    return;
+  }
+  png_structp png = Reading.Png;
+  png_infop info = Reading.Info;
+  png_init_io(png, f);
+  png_set_sig_bytes(png, 0);
+  png_read_info(png, info);
+  png_uint_32 width, height;
+  int bit_depth, color_type, interlace;
+  png_get_IHDR(png, info, &width, &height, &bit_depth, &color_type, &interlace, nullptr, nullptr);
+  if (bit_depth > 8) {
+    End_reading();
+    return;
+  }
+  // Palette and grey pictures arrive as one byte per pixel holding the index
+  // or the grey level: no inversion, no filler, transparency ignored.
+  // Truecolour arrives as red, green, blue with any alpha dropped.
+  bool true_color = (color_type & PNG_COLOR_MASK_COLOR) && color_type != PNG_COLOR_TYPE_PALETTE;
+  if (bit_depth < 8) png_set_packing(png);
+  if (color_type == PNG_COLOR_TYPE_GRAY && bit_depth < 8) png_set_expand_gray_1_2_4_to_8(png);
+  if (color_type & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+
+  size_t row_bytes = png_get_rowbytes(png, info);
+  size_t pixel_bytes = true_color ? 3 : 1;
+  if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff ||
+      row_bytes != (size_t)width * pixel_bytes) {
+    End_reading();
+    return;
+  }
+  // The decoded rows must fit in memory, or the header lies about the size.
+  int64_t total = (int64_t)row_bytes * height;
+  if (total / (int64_t)height != (int64_t)row_bytes || !Can_hold_temporary(total)) {
+    End_reading();
+    return;
+  }
+  Reading.Pixels = (png_bytep)malloc((size_t)total);
+  Reading.Rows = (png_bytepp)malloc(sizeof(png_bytep) * (size_t)height);
+  if (!Reading.Pixels || !Reading.Rows) {
+    End_reading();
+    return;
+  }
+  for (png_uint_32 y = 0; y < height; y++) Reading.Rows[y] = Reading.Pixels + (size_t)y * row_bytes;
+  png_read_image(png, Reading.Rows);
+  png_read_end(png, nullptr);
+
+  Main_page.Width = (int32_t)width;
+  Main_page.Height = (int32_t)height;
+  File_screen_width = (int32_t)width;
+  File_screen_height = (int32_t)height;
+  Prepare_picture((int)width, (int)height, file_size, FORMAT_PNG | (true_color ? TRUE_COLOR : 0));
+  if (File_error != 0) {
+    End_reading();
+    return;
+  }
+  png_colorp colors;
+  int color_count;
+  if (!true_color && png_get_PLTE(png, info, &colors, &color_count) && color_count > 0) {
+    Clear_palette_if_set();
+    if (color_count > 256) color_count = 256;
+    for (int i = 0; i < color_count; i++) {
+      Main_page.Palette[i].R = colors[i].red;
+      Main_page.Palette[i].G = colors[i].green;
+      Main_page.Palette[i].B = colors[i].blue;
+    }
+    Show_loaded_palette();
+  }
+  for (png_uint_32 y = 0; y < height; y++) {
+    const png_byte* row = Reading.Rows[y];
+    if (true_color) {
+      for (png_uint_32 x = 0; x < width; x++, row += 3) Rgb_sink((int)x, (int)y, row[0], row[1], row[2]);
+    } else {
+      for (png_uint_32 x = 0; x < width; x++) Pixel_sink((int)x, (int)y, row[x]);
+    }
+  }
+  End_reading();
+  File_error = 0;
+}
+
+void Load_png(const char* path) {
+  File_error = 1;
+  FILE* f = fopen(path, "rb");
+  if (!f) return;
+  Load_png_file(f, File_size(f));
+  fclose(f);
+}
+
+// ---------------------------------------------------------------- saving
+static struct {
+  png_structp Png;
+  png_infop Info;
+  png_bytep Row;
+} Writing;
+
+static void End_writing() {
+  if (Writing.Png) png_destroy_write_struct(&Writing.Png, Writing.Info ? &Writing.Info : nullptr);
+  free(Writing.Row);
+  Writing.Png = nullptr;
+  Writing.Info = nullptr;
+  Writing.Row = nullptr;
+}
+
+// Writes the open file; File_error 1 on any libpng error.
+static void Write_png(FILE* f) {
+  End_writing();
+  const int width = Main_page.Width, height = Main_page.Height;
+  if (width < 1 || height < 1) {
+    File_error = 1;
+    return;
+  }
+  Writing.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Png_error, Png_warning);
+  if (Writing.Png) Writing.Info = png_create_info_struct(Writing.Png);
+  Writing.Row = (png_bytep)malloc((size_t)width);
+  if (!Writing.Png || !Writing.Info || !Writing.Row) {
+    End_writing();
+    File_error = 1;
+    return;
+  }
+  if (setjmp(png_jmpbuf(Writing.Png))) {
+    End_writing();
+    File_error = 1;
+    return;
+  }
+  png_structp png = Writing.Png;
+  png_infop info = Writing.Info;
+  png_init_io(png, f);
+  png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color colors[256];
+  for (int i = 0; i < 256; i++) {
+    colors[i].red = Main_page.Palette[i].R;
+    colors[i].green = Main_page.Palette[i].G;
+    colors[i].blue = Main_page.Palette[i].B;
+  }
+  png_set_PLTE(png, info, colors, 256);
+  char comment[COMMENT_SIZE];
+  Copy_text(comment, Main_page.Comment, COMMENT_SIZE);
+  char key[] = "comments";
+  png_text text;
+  memset(&text, 0, sizeof(text));
+  if (comment[0]) {
+    text.compression = PNG_TEXT_COMPRESSION_NONE;
+    text.key = key;
+    text.text = comment;
+    text.text_length = strlen(comment);
+    png_set_text(png, info, &text, 1);
+  }
+  png_write_info(png, info);
+  for (int y = 0; y < height; y++) {
+    for (int x = 0; x < width; x++) Writing.Row[x] = Pixel_source(x, y);
+    png_write_row(png, Writing.Row);
+  }
+  png_write_end(png, info);
+  End_writing();
+}
+
+void Save_png(const char* path) {
+  File_error = 0;
+  FILE* f = Begin_output(path);
+  if (!f) return;
+  Write_png(f);
+  End_output(f);
+}
