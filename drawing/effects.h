@@ -85,6 +85,7 @@ extern bool Mask[256];     // a marked colour of Spare_page protects its positio
 enum { SIEVE_SIZE = 16, SIEVE_PRESET_COUNT = 12 };
 extern byte Sieve[SIEVE_SIZE][SIEVE_SIZE];  // [column][row]; 1 lets the pixel through
 extern int Sieve_width, Sieve_height;       // 1..16 each
+
 // 16 rows of 16 bits each, most significant bit = column 0; filled by the
 // skin loader.
 extern uint16_t Sieve_presets[SIEVE_PRESET_COUNT][SIEVE_SIZE];
@@ -149,6 +150,10 @@ void Toggle_feedback();
 
 // True when any of the ten drawing effects is on (menu button 19's state).
 bool Any_drawing_effect_on();
+// Special shortcuts 44 ("Invert sieve") and the effect toggles 53, 55, 57,
+// 59, 61, 63, 65, 67, 69, 70; a toggle then redraws menu button 19.  False
+// (nothing done) for any other index, the effect menus included.
+bool Run_effect_shortcut(int index);
 
 // Initial values of every effect parameter and table: opacity tables, shade
 // lookups built from the current (all-zero) table so Shade starts as

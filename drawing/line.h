@@ -45,3 +45,7 @@ void Curve_4_control_points(int x1, int y1, int x4, int y4,
 // Registers operations 0-5, 18 and 19 in the Operation_table; called once at
 // start-up.
 void Register_line_operations();
+// Gives back what an unfinished line or curve gesture changed (the saved
+// paintbrush kind, the preview and cursor switches); for when another
+// operation is selected in the middle of one.
+void Abandon_line_gesture();

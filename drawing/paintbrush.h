@@ -46,6 +46,15 @@ struct Smear_rectangle {
 };
 extern Smear_rectangle Smear_area;
 
+// The start-up paintbrush: DISC 1 x 1, one set cell, attachment 0, 0, and a
+// 127 x 127 smear buffer.  Returns false when the buffer cannot be had.
+bool Init_paintbrush();
+// Releases the smear buffer.
+void Release_paintbrush();
+// Reallocates the smear buffer for the current user brush size; false (and
+// the old buffer kept) when memory runs out.
+bool Resize_smear_buffer();
+
 struct Paintbrush_preset {
   byte Kind;
   int Width, Height;
@@ -57,14 +66,6 @@ extern Paintbrush_preset Paintbrush_presets[PAINTBRUSH_PRESET_COUNT];
 // Sets the kinds, sizes and attachment points of the 48 presets (their
 // bitmaps are left to the skin loader).  Call before loading the skin.
 void Init_paintbrush_presets();
-// The start-up paintbrush: DISC 1 x 1, one set cell, attachment 0, 0, and a
-// 127 x 127 smear buffer.  Returns false when the buffer cannot be had.
-bool Init_paintbrush();
-// Releases the smear buffer.
-void Release_paintbrush();
-// Reallocates the smear buffer for the current user brush size; false (and
-// the old buffer kept) when memory runs out.
-bool Resize_smear_buffer();
 
 // ---------------------------------------------------------------- shape and size
 // Clamps to 1..127, sets the attachment point to the halves and regenerates
@@ -83,13 +84,11 @@ void Single_pixel_paintbrush();
 // Copies preset k (0..47): kind, size, attachment point and bitmap (with the
 // saved-kind rule for flood fill and the pipette).
 void Choose_paintbrush_preset(int k);
-// Hook redrawn after any change of kind, size or preset: the menu bar's
-// paintbrush button.  Null until the menu bar installs its routine.
-extern void (*Paintbrush_indicator_changed)();
-// Draws the 14 x 14 indicator cells around the attachment point into the
-// given buffer (stride 14): 1 for a set cell, 0 otherwise; false for kinds
-// 14 and 15, which show a fixed skin picture.
-bool Paintbrush_indicator_cells(byte cells[14 * 14]);
+// Redraws the menu bar's paintbrush button (14 x 14 at (1, 2)) into the
+// Menu_picture and, with the bar visible, the screen: the user-brush icon for
+// kinds 14 and 15, else the cells around the attachment point, set cells
+// Menu_black on Menu_light.  Run after every change of kind, size or preset.
+void Draw_paintbrush_indicator();
 
 // ---------------------------------------------------------------- stamping
 // Stamps the paintbrush with its attachment point on (x, y), clipped to the
