@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/settings.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
@@ -106,9 +107,7 @@ void Adopt_main()
 
 void Adopt_spare() { Spare_page = Spare_backups.Pages[0]; }
 
-// FX_feedback lives in the settings record; until that unit exposes it the
-// effects read the previous picture.
-static bool Feedback_on() { return false; }
+static bool Feedback_on() { return Settings.FX_feedback != 0; }
 
 void Update_derived_pointers()
 {

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "config/skin.h"
+#include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "gui/window.h"
@@ -94,6 +96,10 @@ struct Skin_block {
 static std::vector<Skin_block> Skin_blocks()
 {
   std::vector<Skin_block> blocks;
+  blocks.push_back({&Cursor_bitmaps[0][0][0], (int)sizeof Cursor_bitmaps});
+  blocks.push_back({&Effect_sprites[0][0], (int)sizeof Effect_sprites});
+  blocks.push_back({&Menu_sprites[0][0], (int)sizeof Menu_sprites});
+  blocks.push_back({&Drive_icons[0][0], (int)sizeof Drive_icons});
   return blocks;
 }
 

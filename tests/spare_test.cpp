@@ -1,0 +1,243 @@
+// The spare page: jumping between pages with their histories, views and
+// flags, the copies onto the spare page and the remap to the main palette;
+// and one session through undo, redo and the page jump as a user makes it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "config/settings.h"
+#include "core/state.h"
+#include "display/screen.h"
+#include "display/view.h"
+#include "history/backup.h"
+#include "history/spare.h"
+#include "history/spare_window.h"
+#include "palette/color_match.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+extern int64_t Available_memory_override;
+
+namespace {
+
+class Spare : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    Headless_reset();
+    Available_memory_override = 1LL << 30;
+    Settings.FX_feedback = 0;
+    Platform_init(&Headless_backend);
+    Blank_page(&Main_page);
+    Copy_text(Main_page.File_name, "main.png", PATH_SIZE);
+    for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)i, (byte)i, (byte)i};
+    Build_video_modes();
+    Build_zoom_multiples();
+    Set_video_mode(VIDEO_MODE_640_480);
+    ASSERT_TRUE(Allocate_backup_lists(9, 640, 480));
+    Default_view(&Spare_view);
+    Reset_view();
+    Main_modified = Spare_modified = false;
+    std::memset(Excluded_colors, 0, sizeof Excluded_colors);
+    for (bool& tag : Copy_tags) tag = true;
+  }
+  void TearDown() override
+  {
+    Free_backup_lists();
+    Available_memory_override = -1;
+  }
+  static void Fill(Page* page, byte value) { std::memset(page->Pixels, value, (size_t)page->Width * page->Height); }
+  // Gives the main page its own size, name and picture: a fresh 800 x 600
+  // page of colour `value`.
+  static void Load_big(byte value)
+  {
+    Copy_text(Main_page.File_name, "big.png", PATH_SIZE);
+    Synchronise_main();
+    ASSERT_TRUE(New_main_page(800, 600));
+    Fill(&Main_page, value);
+  }
+};
+
+TEST_F(Spare, JumpingTwiceReturnsToTheSamePageAndView)
+{
+  Load_big(4);
+  Backup_main_page();
+  Fill(&Main_page, 5);
+  Scroll_x = 100;
+  Scroll_y = 50;
+  Zoom_factor = 8;
+  Main_modified = true;
+  byte* pixels = Main_page.Pixels;
+
+  Jump_to_spare_page();
+  EXPECT_EQ(Main_page.Width, 640);
+  EXPECT_STREQ(Main_page.File_name, "main.png");
+  EXPECT_EQ(Main_backups.Count, 1);
+  EXPECT_FALSE(Main_modified);
+  EXPECT_TRUE(Spare_modified);
+  EXPECT_EQ(Scroll_x, 0);
+  EXPECT_EQ(Zoom_factor, 4);
+  // Limits follow the page shown.
+  EXPECT_EQ(Limit_right, 639);
+  EXPECT_NE(Headless_window_title.find("main.png"), std::string::npos);
+
+  Jump_to_spare_page();
+  EXPECT_EQ(Main_page.Pixels, pixels);
+  EXPECT_EQ(Main_page.Width, 800);
+  EXPECT_EQ(Main_backups.Count, 3);
+  EXPECT_TRUE(Main_modified);
+  EXPECT_FALSE(Spare_modified);
+  EXPECT_EQ(Scroll_x, 100);
+  EXPECT_EQ(Scroll_y, 50);
+  EXPECT_EQ(Zoom_factor, 8);
+  Undo();
+  EXPECT_EQ(Main_page.Pixels[0], 4);
+}
+
+TEST_F(Spare, PixelsAndPaletteCopyThePictureAndTheView)
+{
+  Load_big(7);
+  Main_page.Palette[7] = {1, 2, 3};
+  Scroll_x = 30;
+  Scroll_y = 40;
+  Saved_scroll_x = 11;
+  int spare_count = Spare_backups.Count;
+  EXPECT_TRUE(Copy_pixels_and_palette());
+  EXPECT_TRUE(Spare_modified);
+  EXPECT_EQ(Spare_backups.Count, spare_count + 1);
+  EXPECT_EQ(Spare_page.Width, 800);
+  EXPECT_EQ(Spare_page.Pixels[799], 7);
+  EXPECT_EQ(Spare_page.Palette[7].B, 3);
+  EXPECT_EQ(Spare_view.Scroll_x, 30);
+  EXPECT_EQ(Spare_view.Saved_scroll_x, 0);  // not copied
+
+  Jump_to_spare_page();
+  EXPECT_EQ(Main_page.Width, 800);
+  EXPECT_EQ(Scroll_x, 30);
+  EXPECT_EQ(Scroll_y, 40);
+  EXPECT_EQ(Main_page.Pixels[0], 7);
+}
+
+TEST_F(Spare, PixelsOnlyKeepsTheSparePalette)
+{
+  Fill(&Main_page, 9);
+  Spare_page.Palette[9] = {250, 0, 0};
+  Synchronise_spare();
+  EXPECT_TRUE(Copy_pixels_only());
+  EXPECT_TRUE(Spare_modified);
+  EXPECT_EQ(Spare_page.Pixels[0], 9);
+  EXPECT_EQ(Spare_page.Palette[9].R, 250);
+}
+
+TEST_F(Spare, ShortMemoryKeepsSparePixelsButCopiesThePalette)
+{
+  Load_big(1);
+  Fill(&Spare_page, 2);
+  Main_page.Palette[200] = {9, 9, 9};
+  Available_memory_override = 0;
+  EXPECT_FALSE(Copy_pixels_and_palette());
+  EXPECT_EQ(Spare_page.Width, 640);
+  EXPECT_EQ(Spare_page.Pixels[0], 2);
+  EXPECT_EQ(Spare_page.Palette[200].R, 9);
+  EXPECT_TRUE(Spare_modified);
+}
+
+TEST_F(Spare, SomeColorsCopyOnlyTheTaggedOnes)
+{
+  Main_page.Palette[1] = {11, 12, 13};
+  Main_page.Palette[2] = {21, 22, 23};
+  for (bool& tag : Copy_tags) tag = false;
+  Copy_some_colors();
+  EXPECT_EQ(Spare_page.Palette[1].R, 1);
+  Copy_tags[2] = true;
+  Copy_some_colors();
+  EXPECT_EQ(Spare_page.Palette[1].R, 1);
+  EXPECT_EQ(Spare_page.Palette[2].G, 22);
+  EXPECT_EQ(Spare_backups.Pages[0].Palette[2].G, 22);
+  EXPECT_FALSE(Spare_modified);
+}
+
+TEST_F(Spare, RemapMovesSpareColoursToTheNearestMainColours)
+{
+  for (int i = 0; i < 256; i++) Main_page.Palette[i] = {0, 0, 0};
+  Main_page.Palette[10] = {200, 0, 0};
+  Main_page.Palette[20] = {0, 200, 0};
+  Main_page.Palette[30] = {0, 0, 250};
+  for (int i = 0; i < 256; i++) Spare_page.Palette[i] = {0, 0, 0};
+  Spare_page.Palette[1] = {190, 10, 0};   // near red
+  Spare_page.Palette[2] = {0, 200, 0};    // present in both
+  Spare_page.Palette[3] = {0, 0, 200};    // near blue
+  Spare_page.Palette[4] = {100, 120, 0};  // green counts double
+  const byte before[] = {1, 2, 3, 4, 0};
+  std::memcpy(Spare_page.Pixels, before, sizeof before);
+  Synchronise_spare();
+  int spare_count = Spare_backups.Count;
+  Copy_palette_and_remap();
+  const byte after[] = {10, 20, 30, 20, 0};
+  EXPECT_EQ(std::memcmp(Spare_page.Pixels, after, sizeof after), 0);
+  EXPECT_EQ(Spare_page.Palette[10].R, 200);
+  EXPECT_EQ(Spare_backups.Count, spare_count);  // no backup
+  EXPECT_TRUE(Spare_modified);
+  // Excluded colours are skipped.
+  Spare_page.Palette[20] = {0, 200, 0};
+  Excluded_colors[20] = true;
+  Main_page.Palette[21] = {0, 150, 0};
+  Remap_spare_to_main_palette();
+  EXPECT_EQ(Spare_page.Pixels[1], 21);
+}
+
+TEST_F(Spare, CancelAndPaletteOnlyChoices)
+{
+  Main_page.Palette[5] = {1, 1, 1};
+  Run_copy_choice(COPY_CANCEL);
+  EXPECT_EQ(Spare_page.Palette[5].R, 5);
+  EXPECT_FALSE(Spare_modified);
+  Run_copy_choice(COPY_PALETTE_ONLY);
+  EXPECT_EQ(Spare_page.Palette[5].R, 1);
+  EXPECT_TRUE(Spare_modified);
+}
+
+// A user's session: draw, undo, redo, look at the spare page and come back.
+TEST_F(Spare, SessionThroughUndoRedoAndThePageJump)
+{
+  Fill(&Spare_page, 50);
+  Synchronise_spare();
+  for (byte stroke = 1; stroke <= 3; stroke++) {
+    ASSERT_TRUE(Backup_main_page());
+    for (int x = 0; x < 10 * stroke; x++) Main_page.Pixels[x] = stroke;
+  }
+  EXPECT_TRUE(Main_modified);
+  Undo_command();
+  EXPECT_EQ(Main_page.Pixels[25], 0);
+  EXPECT_EQ(Main_page.Pixels[15], 2);
+  EXPECT_EQ(Get_screen_pixel(15, 0), 2);  // the view shows the state reached
+  Redo_command();
+  EXPECT_EQ(Main_page.Pixels[25], 3);
+  EXPECT_EQ(Get_screen_pixel(25, 0), 3);
+
+  Scroll_x = 0;
+  Jump_to_spare_page();
+  EXPECT_EQ(Main_page.Pixels[0], 50);
+  EXPECT_EQ(Get_screen_pixel(0, 0), 50);
+  EXPECT_FALSE(Main_modified);
+  EXPECT_TRUE(Spare_modified);
+  // An action on the spare page has its own history.
+  ASSERT_TRUE(Backup_main_page());
+  Main_page.Pixels[0] = 51;
+  EXPECT_TRUE(Main_modified);
+  Jump_to_spare_page();
+  EXPECT_EQ(Main_page.Pixels[25], 3);
+  EXPECT_EQ(Get_screen_pixel(25, 0), 3);
+  EXPECT_TRUE(Main_modified);
+  EXPECT_TRUE(Spare_modified);
+  EXPECT_EQ(Spare_page.Pixels[0], 51);
+  Undo();
+  Undo();
+  Undo();
+  EXPECT_EQ(Main_page.Pixels[0], 0);
+  Jump_to_spare_page();
+  Undo();
+  EXPECT_EQ(Main_page.Pixels[0], 50);
+}
+
+}  // namespace
