@@ -74,9 +74,10 @@ bool Section_line(const std::string& text, size_t line) {
   return p < text.size() && text[p] == '[' && !(p + 1 < text.size() && text[p + 1] == '\'');
 }
 
-// Finds the section's body: from the line after its header to the next
-// section start.  The first matching header wins.
-bool Find_section(const std::string& text, const char* name, size_t* body_begin, size_t* body_end) {
+// Finds the body of the section's header number `occurrence` (0 = the
+// first): from the line after the header to the next section start.
+bool Find_section(const std::string& text, const char* name, int occurrence, size_t* body_begin,
+                  size_t* body_end) {
   size_t line = 0;
   while (line < text.size()) {
     size_t next = Next_line(text, line);
@@ -84,7 +85,7 @@ bool Find_section(const std::string& text, const char* name, size_t* body_begin,
       size_t p = Skip_blanks(text, Skip_blanks(text, line) + 1);
       if (Name_at(text, p, name)) {
         p = Skip_blanks(text, p + strlen(name));
-        if (p < text.size() && text[p] == ']') {
+        if (p < text.size() && text[p] == ']' && occurrence-- == 0) {
           *body_begin = next;
           size_t end = next;
           while (end < text.size() && !Section_line(text, end)) end = Next_line(text, end);
@@ -159,16 +160,17 @@ bool Line_has_text(const std::string& text, size_t line) {
   return false;
 }
 
-void Edit(std::string& text, const char* section, const char* key, const std::string& value) {
+void Edit(std::string& text, const char* section, int occurrence, const char* key,
+          const std::string& value) {
   const char* line_break = Line_break_of(text);
   size_t body_begin, body_end;
-  if (!Find_section(text, section, &body_begin, &body_end)) {
+  // Missing headers up to the wanted occurrence are appended.
+  while (!Find_section(text, section, occurrence, &body_begin, &body_end)) {
     if (!text.empty()) text += line_break;
     text += "[";
     text += section;
     text += "]";
     text += line_break;
-    body_begin = body_end = text.size();
   }
   size_t value_begin, value_end;
   if (Find_key(text, body_begin, body_end, key, &value_begin, &value_end)) {
@@ -192,11 +194,12 @@ void Edit(std::string& text, const char* section, const char* key, const std::st
 
 }  // namespace
 
-bool Ini_read(const char* section, const char* key, const char* path, char* value, int size) {
+bool Ini_read(const char* section, const char* key, const char* path, char* value, int size,
+              int occurrence) {
   if (size > 0) value[0] = 0;
   const std::string& text = *Reader_text(path);
   size_t body_begin, body_end, value_begin, value_end;
-  if (!Find_section(text, section, &body_begin, &body_end) ||
+  if (!Find_section(text, section, occurrence, &body_begin, &body_end) ||
       !Find_key(text, body_begin, body_end, key, &value_begin, &value_end))
     return false;
   size_t length = value_end - value_begin;
@@ -253,7 +256,8 @@ void Ini_forget() {
   Reader.Path.clear();
 }
 
-bool Ini_write(const char* section, const char* key, const char* path, const char* text) {
+bool Ini_write(const char* section, const char* key, const char* path, const char* text,
+               int occurrence) {
   bool ok = true;
   if (Writer.Valid && Writer.Path != path) ok = Ini_write();
   if (!Writer.Valid) {
@@ -265,7 +269,7 @@ bool Ini_write(const char* section, const char* key, const char* path, const cha
   std::string value(text);
   size_t cut = value.find_first_of("\r\n");
   if (cut != std::string::npos) value.resize(cut);
-  if (!Writer.Unusable) Edit(Writer.Text, section, key, value);
+  if (!Writer.Unusable && occurrence >= 0) Edit(Writer.Text, section, occurrence, key, value);
   return ok;
 }
 

@@ -8,9 +8,11 @@ enum { INI_VALUE_SIZE = 32 };  // a value holds at most 31 characters
 // Text form: copies the value of `key` in `section` of the file at `path`
 // into `value` (size bytes, always terminated; at most 31 characters).
 // Returns false, with `value` empty, when the file, section or key is absent.
-// Sections and keys match without regard to case.  The text of the last file
-// read is kept and reused while the same path is asked for.
-bool Ini_read(const char* section, const char* key, const char* path, char* value, int size);
+// Sections and keys match without regard to case; `occurrence` picks a later
+// section of the same name (0 = the first).  The text of the last file read
+// is kept and reused while the same path is asked for.
+bool Ini_read(const char* section, const char* key, const char* path, char* value, int size,
+              int occurrence = 0);
 // Boolean form: true for "yes", "true" or "1" in any case; the default when
 // the key is absent; false for any other value.
 bool Ini_read(const char* section, const char* key, const char* path, bool default_value);
@@ -32,10 +34,12 @@ void Ini_forget();
 // Sets `key` in `section` of the file at `path` to `text` in the pending
 // edit of that file: an existing value is replaced (a comment after it
 // stays), a missing key is added at the end of its section after an empty
-// line, a missing section is appended.  The pending text is written out when
-// another path is given or Ini_write() is called.  Returns false when the
-// write of a previous file that this call triggered failed.
-bool Ini_write(const char* section, const char* key, const char* path, const char* text);
+// line, a missing section is appended; `occurrence` as for Ini_read.  The
+// pending text is written out when another path is given or Ini_write() is
+// called.  Returns false when the write of a previous file that this call
+// triggered failed.
+bool Ini_write(const char* section, const char* key, const char* path, const char* text,
+               int occurrence = 0);
 bool Ini_write(const char* section, const char* key, const char* path, bool value);  // "yes"/"no"
 bool Ini_write(const char* section, const char* key, const char* path, int value);   // "%d"
 bool Ini_write_triplet(const char* section, const char* key, const char* path, int packed);  // "%d,%d,%d"

@@ -260,6 +260,15 @@ void Set_shortcut_destination(int record, int key) {
   if (r.Kind & SHORTCUT_RIGHT) Button_table[r.Index].Right_shortcut = key;
 }
 
+// Records that share a label ("Paintbrush choice") each keep their own
+// section: the n-th record with a label uses the n-th section of that name.
+static int Label_occurrence(int record) {
+  int n = 0;
+  for (int i = 0; i < record; i++)
+    if (strcmp(Shortcut_table[i].Label, Shortcut_table[record].Label) == 0) n++;
+  return n;
+}
+
 static int Quit_program_key() { return Shortcut_of("Quit program"); }
 
 void Load_shortcuts() {
@@ -269,11 +278,12 @@ void Load_shortcuts() {
   Ini_forget();
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     Shortcut_record& r = Shortcut_table[i];
-    Ini_read(r.Label, "Description", path, r.Description, INI_VALUE_SIZE);
-    Ini_read(r.Label, "Info", path, r.Info, INI_VALUE_SIZE);
-    Ini_read(r.Label, "ShortCut", path, r.ShortCut, INI_VALUE_SIZE);
-    Ini_read(r.Label, "DefaultShortCut", path, r.DefaultShortCut, INI_VALUE_SIZE);
-    Ini_read(r.Label, "DPShortCut", path, r.DPShortCut, INI_VALUE_SIZE);
+    int n = Label_occurrence(i);
+    Ini_read(r.Label, "Description", path, r.Description, INI_VALUE_SIZE, n);
+    Ini_read(r.Label, "Info", path, r.Info, INI_VALUE_SIZE, n);
+    Ini_read(r.Label, "ShortCut", path, r.ShortCut, INI_VALUE_SIZE, n);
+    Ini_read(r.Label, "DefaultShortCut", path, r.DefaultShortCut, INI_VALUE_SIZE, n);
+    Ini_read(r.Label, "DPShortCut", path, r.DPShortCut, INI_VALUE_SIZE, n);
     r.Has_default = true;
     Set_shortcut_destination(i, Decode_shortcut(r.DPShortCut));
   }
@@ -285,12 +295,13 @@ bool Save_shortcuts() {
   bool ok = true;
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     const Shortcut_record& r = Shortcut_table[i];
-    ok = Ini_write(r.Label, "Description", path, static_cast<const char*>(r.Description)) && ok;
-    Ini_write(r.Label, "Info", path, static_cast<const char*>(r.Info));
-    Ini_write(r.Label, "ShortCut", path, static_cast<const char*>(r.ShortCut));
+    int n = Label_occurrence(i);
+    ok = Ini_write(r.Label, "Description", path, r.Description, n) && ok;
+    Ini_write(r.Label, "Info", path, r.Info, n);
+    Ini_write(r.Label, "ShortCut", path, r.ShortCut, n);
     if (r.Has_default) {
-      Ini_write(r.Label, "DPShortCut", path, static_cast<const char*>(r.DPShortCut));
-      Ini_write(r.Label, "DefaultShortCut", path, static_cast<const char*>(r.DefaultShortCut));
+      Ini_write(r.Label, "DPShortCut", path, r.DPShortCut, n);
+      Ini_write(r.Label, "DefaultShortCut", path, r.DefaultShortCut, n);
     }
   }
   return Ini_write() && ok;
