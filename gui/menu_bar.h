@@ -16,7 +16,7 @@ enum {
   FAMILY_EFFECTS = 5,    // the drawing-modes button
 };
 
-enum { BUTTON_COUNT = 38, MENU_HEIGHT = 44, MENU_PICTURE_WIDTH = 254, NO_SHORTCUT = 0xFFFF };
+enum { LABEL_SIZE = 24, BUTTON_COUNT = 38, MENU_HEIGHT = 44, MENU_PICTURE_WIDTH = 254, NO_SHORTCUT = 0xFFFF };
 
 // Button numbers other units name.
 enum {
@@ -73,7 +73,7 @@ struct Button {
   int32_t Right_shortcut;
   Button_action Release_action;
   byte Family;
-  const char* Label;      // 24 characters, shown in the status line; "" for the palette area
+  const char* Label;      // padded to LABEL_SIZE characters for the status line; "" for the palette area
 };
 typedef Button Menu_button;
 
@@ -94,7 +94,8 @@ extern int Palette_cells;
 void Init_buttons();
 
 // Recomputes Palette_cells and the palette area's width for the current
-// Screen_width, keeping Palette_offset inside its limits.
+// Screen_width, moving Palette_offset so that Fore_color stays shown.  Every
+// change of video mode calls it (the bar also checks lazily when drawn).
 void Update_palette_cells();
 
 // Index 0..37 of the button under (Mouse_x, Mouse_y - Menu_top), or -1.
@@ -141,3 +142,17 @@ void Print_file_name();
 
 // The hide-tool-bar action (button 37): shows or hides the bar.
 void Toggle_menu_bar();
+
+// Paints menu sprite `sprite` (14 x 14) at menu position (x, y), into the
+// Menu_picture and, with the bar visible, the screen.
+void Draw_menu_sprite(int sprite, int x, int y);
+// Moves Palette_offset by `colors` (a multiple of 8) within its limits and
+// redraws the area; nothing when the whole palette is shown.
+void Scroll_palette(int colors);
+// Fore_color with its marks, scrolling and colour box / Back_color with the
+// colour box.  They hide and show the cursor.
+void Set_fore_color(int color);
+void Set_back_color(int color);
+// Backup, then every pixel to `color`; with the stencil on and the setting
+// Clear_with_stencil, only the stencil's colours become 0.  No redraw.
+void Clear_picture(byte color);
