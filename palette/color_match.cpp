@@ -4,10 +4,12 @@
 #include <cstring>
 #include <vector>
 
+#include "config/settings.h"
 #include "config/skin.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "gui/menu_bar.h"
 #include "gui/window.h"
 
 byte Menu_black = 0;
@@ -96,6 +98,7 @@ struct Skin_block {
 static std::vector<Skin_block> Skin_blocks()
 {
   std::vector<Skin_block> blocks;
+  blocks.push_back({Menu_picture, (int)sizeof Menu_picture});
   blocks.push_back({&Cursor_bitmaps[0][0][0], (int)sizeof Cursor_bitmaps});
   blocks.push_back({&Effect_sprites[0][0], (int)sizeof Effect_sprites});
   blocks.push_back({&Menu_sprites[0][0], (int)sizeof Menu_sprites});
@@ -166,7 +169,47 @@ void Derive_menu_colors(const Palette palette)
     for (int i = 0; i < block.Count; i++) block.Bytes[i] = table[block.Bytes[i]];
 }
 
-void Refresh_window_colors() {}
+// Fills the part of a screen rectangle that the open window does not cover.
+static void Fill_outside_window(int x, int y, int w, int h, byte c)
+{
+  int wx = Window_x, wy = Window_y, wr = Window_x + Window_width, wb = Window_y + Window_height;
+  int r = x + w, b = y + h;
+  if (r <= wx || x >= wr || b <= wy || y >= wb) {
+    Fill_screen_block(x, y, w, h, c);
+    return;
+  }
+  if (y < wy) Fill_screen_block(x, y, w, wy - y, c);
+  if (b > wb) Fill_screen_block(x, wb, w, b - wb, c);
+  int top = y > wy ? y : wy, bottom = b < wb ? b : wb;
+  if (x < wx) Fill_screen_block(x, top, wx - x, bottom - top, c);
+  if (r > wr) Fill_screen_block(wr, top, r - wr, bottom - top, c);
+}
+
+void Refresh_window_colors()
+{
+  if (!Window_open || !Screen_buffer) return;
+  byte now[4] = {Menu_black, Menu_dark, Menu_light, Menu_white};
+  if (std::memcmp(Previous_menu_colors, now, 4) == 0) return;
+  byte table[256];
+  for (int i = 0; i < 256; i++) table[i] = (byte)i;
+  for (int k = 0; k < 4; k++) table[Previous_menu_colors[k]] = now[k];
+
+  int bar_top = Saved_menu_top;
+  int above = bar_top - Window_y;
+  if (above > Window_height) above = Window_height;
+  if (above > 0) Remap_screen_block(Window_x, Window_y, Window_width, above, table);
+  if (!Saved_menu_visible) return;
+  Remap_screen_block(0, bar_top, Screen_width, Screen_height - bar_top, table);
+
+  // That also renumbered the palette cells showing those very colours.
+  bool separate = Settings.Separate_colors != 0;
+  for (int i = 0; i < Palette_cells; i++) {
+    int color = Palette_offset + i;
+    if (color > 255) break;
+    if (table[color] == color) continue;
+    Fill_outside_window(255 + 8 * (i / 8), bar_top + 2 + 4 * (i % 8), separate ? 7 : 8, separate ? 3 : 4, (byte)color);
+  }
+}
 
 // ---------------------------------------------------------------- safety colours
 

@@ -4,9 +4,14 @@
 #include <cstring>
 #include <vector>
 
+#include "config/settings.h"
 #include "config/skin.h"
 #include "core/state.h"
 #include "display/cursor.h"
+#include "display/screen.h"
+#include "gui/menu_bar.h"
+#include "gui/window.h"
+#include "platform/headless.h"
 #include "palette/color_match.h"
 
 namespace {
@@ -168,6 +173,48 @@ TEST_F(Colors, SafetyColoursTakeTheLeastUsedEntries)
   EXPECT_EQ(pixels[1], 29);
   EXPECT_EQ(pixels[2], 77);
   EXPECT_EQ(pixels[3], 199);
+}
+
+// A palette change while a window is open: the window and the menu bar take
+// the new interface colours, and the palette cells keep their own colours.
+TEST_F(Colors, OpenWindowTakesTheNewInterfaceColours)
+{
+  Headless_reset();
+  Platform_init(&Headless_backend);
+  Settings.Separate_colors = 0;
+  Build_video_modes();
+  Set_video_mode(VIDEO_MODE_640_480);
+  Palette skin = {};
+  for (int i = 0; i < 256; i++) skin[i] = {(byte)i, 0, (byte)i};
+  Grey(skin, SKIN_BLACK, 0);
+  Grey(skin, SKIN_DARK, 108);
+  Grey(skin, SKIN_LIGHT, 168);
+  Grey(skin, SKIN_WHITE, 255);
+  std::memcpy(Main_page.Palette, skin, sizeof skin);
+  Derive_menu_colors(skin);
+  ASSERT_EQ(Menu_dark, SKIN_DARK);
+  Fill_screen_block(0, Menu_top, Screen_width, 44, SKIN_DARK);
+  Palette_offset = 0;
+  Open_window(200, 100, "Test");
+  ASSERT_TRUE(Window_open);
+  Fill_screen_block(Window_x + 20, Window_y + 20, 4, 4, SKIN_DARK);
+
+  // Colour 40 becomes the best dark grey.
+  Grey(skin, 40, 108);
+  Grey(skin, SKIN_DARK, 90);
+  Derive_menu_colors(skin);
+  ASSERT_EQ(Menu_dark, 40);
+  Refresh_window_colors();
+  EXPECT_EQ(Get_screen_pixel(Window_x + 20, Window_y + 20), 40);
+  EXPECT_EQ(Get_screen_pixel(600, Saved_menu_top + 40), 40);
+  // The cell of colour 25 was renumbered with the bar, then drawn again.
+  EXPECT_EQ(Get_screen_pixel(255 + 8 * (SKIN_DARK / 8), Saved_menu_top + 2 + 4 * (SKIN_DARK % 8)), SKIN_DARK);
+  // Nothing changed since: a second refresh leaves the screen alone.
+  Derive_menu_colors(skin);
+  Fill_screen_block(Window_x + 30, Window_y + 30, 2, 2, SKIN_DARK);
+  Refresh_window_colors();
+  EXPECT_EQ(Get_screen_pixel(Window_x + 30, Window_y + 30), SKIN_DARK);
+  Close_window();
 }
 
 }  // namespace
