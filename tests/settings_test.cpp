@@ -1,0 +1,273 @@
+// The settings file: every key's default and stored form, reading what a
+// user or another version left in the file, and files that are damaged.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "config/ini.h"
+#include "config/settings.h"
+#include "config/shortcuts.h"
+#include "core/input.h"
+#include "core/state.h"
+
+namespace {
+
+class Settings_file : public ::testing::Test {
+ protected:
+  std::string Dir;
+  void SetUp() override {
+    char name[] = "/tmp/vemra_settings_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    Dir = name;
+    Copy_text(Program_directory_path, (Dir + "/").c_str(), PATH_SIZE);
+    Ini_write();
+    Ini_forget();
+  }
+  void TearDown() override {
+    Ini_write();
+    Ini_forget();
+    Program_directory_path[0] = 0;
+    std::string command = "rm -rf '" + Dir + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+  std::string Path(const char* name) { return Dir + "/" + name; }
+  void Put(const std::string& text, const char* name = "VMR2.INI") {
+    FILE* f = fopen(Path(name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  std::string Get(const char* name = "VMR2.INI") {
+    std::string text;
+    FILE* f = fopen(Path(name).c_str(), "rb");
+    if (!f) return "<missing>";
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    fclose(f);
+    return text;
+  }
+  Settings_record Loaded(const std::string& text) {
+    Put(text);
+    Settings_record record;
+    EXPECT_EQ(Load_settings(&record), 0);
+    return record;
+  }
+};
+
+// Every integer field with the range a loaded value must lie in.
+struct Field_range {
+  const char* Name;
+  int Settings_record::*Field;
+  int Minimum, Maximum;
+};
+#define FIELD(name, low, high) {#name, &Settings_record::name, low, high}
+const Field_range Fields[] = {
+    FIELD(X_sensitivity, 1, 255),         FIELD(Y_sensitivity, 1, 255),
+    FIELD(X_correction_factor, INT_MIN, INT_MAX), FIELD(Y_correction_factor, INT_MIN, INT_MAX),
+    FIELD(Cursor_aspect, 1, 3),           FIELD(Menu_ratio, INT_MIN, INT_MAX),
+    FIELD(Show_hidden_files, 0, 1),       FIELD(Show_hidden_directories, 0, 1),
+    FIELD(Show_system_directories, 0, 1), FIELD(Preview_delay, 0, 1000),
+    FIELD(Maximize_preview, 0, 1),        FIELD(Find_file_fast, 0, 2),
+    FIELD(Auto_set_resolution, 0, 1),     FIELD(Set_resolution_according_to, 1, 2),
+    FIELD(Clear_palette, 0, 1),           FIELD(FullScreen, 0, 1),
+    FIELD(Draw_limits, 0, 1),             FIELD(Adjust_brush_pick, 0, 1),
+    FIELD(Coordinates, 1, 2),             FIELD(Backup, 0, 1),
+    FIELD(Undo_pages, 1, 256),            FIELD(Gauges_scrolling_speed_Left, 0, 1000),
+    FIELD(Gauges_scrolling_speed_Right, 0, 1000), FIELD(Auto_save, 0, 1),
+    FIELD(Vertices_per_polygon, 1, 65536), FIELD(Fast_zoom, 0, 1),
+    FIELD(Separate_colors, 0, 1),         FIELD(FX_feedback, 0, 1),
+    FIELD(Safety_colors, 0, 1),           FIELD(Opening_message, 0, 1),
+    FIELD(Clear_with_stencil, 0, 1),      FIELD(Auto_discontinuous, 0, 1),
+    FIELD(Save_screen_size_in_GIF, 0, 1), FIELD(Auto_nb_colors_used, 0, 1),
+    FIELD(Default_video_mode, INT_MIN, INT_MAX),
+};
+#undef FIELD
+
+bool Same_rgb(Rgb a, Rgb b) { return a.R == b.R && a.G == b.G && a.B == b.B; }
+
+void Expect_same(const Settings_record& a, const Settings_record& b) {
+  for (const Field_range& f : Fields) EXPECT_EQ(a.*f.Field, b.*f.Field) << f.Name;
+  EXPECT_TRUE(Same_rgb(a.Light_color, b.Light_color));
+  EXPECT_TRUE(Same_rgb(a.Dark_color, b.Dark_color));
+}
+
+// Every key in order with its default in its stored form; each key written
+// into an empty file follows an empty line.
+const char Default_file[] =
+    "[MOUSE]\n\nX_sensitivity=3\n\nY_sensitivity=3\n\nX_correction_factor=3\n\n"
+    "Y_correction_factor=3\n\nCursor_aspect=0\n"
+    "\n[MENU]\n\nLight_color=168,168,168\n\nDark_color=108,108,108\n\nMenu_ratio=1\n"
+    "\n[FILE_SELECTOR]\n\nShow_hidden_files=no\n\nShow_hidden_directories=no\n\n"
+    "Show_system_directories=no\n\nPreview_delay=8\n\nMaximize_preview=no\n\nFind_file_fast=0\n"
+    "\n[LOADING]\n\nAuto_set_resolution=no\n\nSet_resolution_according_to=1\n\nClear_palette=yes\n"
+    "\n[MISCELLANEOUS]\n\nFullScreen=yes\n\nDraw_limits=yes\n\nAdjust_brush_pick=yes\n\n"
+    "Coordinates=1\n\nBackup=no\n\nUndo_pages=64\n\nGauges_scrolling_speed_Left=10\n\n"
+    "Gauges_scrolling_speed_Right=3\n\nAuto_save=yes\n\nVertices_per_polygon=1024\n\n"
+    "Fast_zoom=yes\n\nSeparate_colors=yes\n\nFX_feedback=yes\n\nSafety_colors=yes\n\n"
+    "Opening_message=yes\n\nClear_with_stencil=yes\n\nAuto_discontinuous=no\n\n"
+    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n";
+
+TEST_F(Settings_file, DefaultsAreWrittenIntoAnEmptyFileInTableOrder) {
+  Settings_record record;
+  Default_settings(&record);
+  EXPECT_TRUE(Same_rgb(record.Black_color, Rgb{0, 0, 0}));
+  EXPECT_TRUE(Same_rgb(record.White_color, Rgb{255, 255, 255}));
+  ASSERT_EQ(Save_settings(&record), 0);
+  EXPECT_EQ(Get(), Default_file);
+  EXPECT_NE(Get("Vmr2Keyboard.ini"), "<missing>");
+}
+
+TEST_F(Settings_file, MissingFileGivesDefaultsAndTheFirstSaveCreatesIt) {
+  Settings_record record, defaults;
+  Default_settings(&defaults);
+  memset(&record, 0x55, sizeof record);
+  EXPECT_EQ(Load_settings(&record), 0);
+  Expect_same(record, defaults);
+  EXPECT_EQ(Get(), "<missing>");
+  ASSERT_EQ(Save_settings(&record), 0);
+  EXPECT_EQ(Get(), Default_file);
+}
+
+TEST_F(Settings_file, ReadsWhatAUserWrote) {
+  Settings_record r = Loaded(
+      "[mouse]\nx_SENSITIVITY = 7\nCursor_aspect=2\n"
+      "[Menu]\nDark_color = 300,-5\nLight_color=1,2,3 ; mine\n"
+      "[LOADING] ; options\nClear_palette=No\nAuto_set_resolution=TRUE\n"
+      "[miscellaneous]\nCoordinates=0\nBackup = yes # keep old\nUndo_pages = 12 ; my note\n"
+      "FullScreen=1\nDraw_limits=off\nVertices_per_polygon=abc\n"
+      "[OTHER]\nFast_zoom=no\n");
+  EXPECT_EQ(r.X_sensitivity, 7);
+  EXPECT_EQ(r.Y_sensitivity, 3);
+  EXPECT_EQ(r.Cursor_aspect, 3);  // stored minus one
+  EXPECT_TRUE(Same_rgb(r.Dark_color, Rgb{255, 0, 0}));
+  EXPECT_TRUE(Same_rgb(r.Light_color, Rgb{1, 2, 3}));
+  EXPECT_EQ(r.Clear_palette, 0);
+  EXPECT_EQ(r.Auto_set_resolution, 1);
+  EXPECT_EQ(r.Coordinates, 2);  // stored as 2 minus the value
+  EXPECT_EQ(r.Backup, 0);       // "yes " is not "yes"
+  EXPECT_EQ(r.Undo_pages, 12);
+  EXPECT_EQ(r.FullScreen, 1);
+  EXPECT_EQ(r.Draw_limits, 0);
+  EXPECT_EQ(r.Vertices_per_polygon, 1024);  // not a number reads 0, which is impossible
+  EXPECT_EQ(r.Fast_zoom, 1);                // only in another section
+}
+
+TEST_F(Settings_file, ImpossibleValuesTakeTheDefaults) {
+  const struct {
+    const char* Line;
+    int Settings_record::*Field;
+    int Expected;
+  } cases[] = {
+      {"[MISCELLANEOUS]\nUndo_pages=0", &Settings_record::Undo_pages, 64},
+      {"[MISCELLANEOUS]\nUndo_pages=257", &Settings_record::Undo_pages, 64},
+      {"[MISCELLANEOUS]\nUndo_pages=256", &Settings_record::Undo_pages, 256},
+      {"[MISCELLANEOUS]\nUndo_pages=1", &Settings_record::Undo_pages, 1},
+      {"[MISCELLANEOUS]\nUndo_pages=-99999999999", &Settings_record::Undo_pages, 64},
+      {"[MOUSE]\nCursor_aspect=3", &Settings_record::Cursor_aspect, 1},
+      {"[MOUSE]\nCursor_aspect=-1", &Settings_record::Cursor_aspect, 1},
+      {"[MOUSE]\nCursor_aspect=2147483647", &Settings_record::Cursor_aspect, 1},
+      {"[MOUSE]\nX_sensitivity=0", &Settings_record::X_sensitivity, 3},
+      {"[MISCELLANEOUS]\nCoordinates=2", &Settings_record::Coordinates, 1},
+      {"[MISCELLANEOUS]\nCoordinates=-2147483648", &Settings_record::Coordinates, 1},
+      {"[MISCELLANEOUS]\nVertices_per_polygon=-5", &Settings_record::Vertices_per_polygon, 1024},
+      {"[MISCELLANEOUS]\nVertices_per_polygon=2000000000", &Settings_record::Vertices_per_polygon, 1024},
+      {"[MISCELLANEOUS]\nGauges_scrolling_speed_Left=-1", &Settings_record::Gauges_scrolling_speed_Left, 10},
+      {"[FILE_SELECTOR]\nFind_file_fast=3", &Settings_record::Find_file_fast, 0},
+      {"[FILE_SELECTOR]\nPreview_delay=-8", &Settings_record::Preview_delay, 8},
+      {"[LOADING]\nSet_resolution_according_to=0", &Settings_record::Set_resolution_according_to, 1},
+      {"[MISCELLANEOUS]\nDefault_video_mode=-7", &Settings_record::Default_video_mode, -7},
+  };
+  for (auto c : cases) EXPECT_EQ(Loaded(std::string(c.Line) + "\n").*c.Field, c.Expected) << c.Line;
+}
+
+TEST_F(Settings_file, SavedValuesLoadBack) {
+  Settings_record saved;
+  Default_settings(&saved);
+  for (const Field_range& f : Fields) {
+    // A value other than the default, inside the range.
+    int v = saved.*f.Field;
+    saved.*f.Field = v + 1 <= f.Maximum ? v + 1 : f.Minimum;
+  }
+  saved.Light_color = Rgb{1, 2, 3};
+  saved.Dark_color = Rgb{250, 0, 128};
+  ASSERT_EQ(Save_settings(&saved), 0);
+  Settings_record loaded;
+  ASSERT_EQ(Load_settings(&loaded), 0);
+  Expect_same(loaded, saved);
+}
+
+TEST_F(Settings_file, SavingKeepsEveryOtherLine) {
+  const std::string before =
+      "; my settings\n[MOUSE]\nX_sensitivity = 9 ; fast\nMy_own_key=hello\n\n"
+      "# below the mouse\n[MISCELLANEOUS]\nUndo_pages = 12 ; my note\n";
+  Put(before);
+  Settings_record record;
+  ASSERT_EQ(Load_settings(&record), 0);
+  record.Undo_pages = 64;
+  ASSERT_EQ(Save_settings(&record), 0);
+  std::string after = Get();
+  EXPECT_EQ(after.find("; my settings\n[MOUSE]\nX_sensitivity = 9; fast\nMy_own_key=hello\n\n"), 0u);
+  // The mouse keys missing from the file join its section after its last line.
+  EXPECT_NE(after.find("\n# below the mouse\n\nY_sensitivity=3\n"), std::string::npos);
+  EXPECT_NE(after.find("\n[MISCELLANEOUS]\nUndo_pages = 64; my note\n"), std::string::npos);
+  // A second save changes nothing.
+  ASSERT_EQ(Save_settings(&record), 0);
+  EXPECT_EQ(Get(), after);
+}
+
+TEST_F(Settings_file, UnreadableOrUnwritableFileReportsAFailure) {
+  ASSERT_EQ(mkdir(Path("VMR2.INI").c_str(), 0755), 0);
+  Settings_record record, defaults;
+  Default_settings(&defaults);
+  EXPECT_NE(Load_settings(&record), 0);
+  Expect_same(record, defaults);
+  EXPECT_NE(Save_settings(&record), 0);
+}
+
+TEST_F(Settings_file, LoadingReadsTheShortcutsToo) {
+  Put("[Zoom in]\nDPShortCut=KpadPlus\n[Quit program]\nDPShortCut='Q'\n", "Vmr2Keyboard.ini");
+  Settings_record record;
+  ASSERT_EQ(Load_settings(&record), 0);
+  EXPECT_EQ(Special_shortcuts[45], 107);
+  EXPECT_EQ(Shortcut_of("Quit program"), 'Q');
+}
+
+// Damaged files: random bytes and bit flips of a good file load without
+// reading outside the file and with every value in its range.
+TEST_F(Settings_file, DamagedFilesLoadWithinRanges) {
+  std::mt19937 random(99);
+  for (int round = 0; round < 300; round++) {
+    std::string text = Default_file;
+    if (round % 3 == 0) {
+      text.resize(random() % 2000);
+      for (char& c : text) c = char(random());
+    } else {
+      int flips = 1 + random() % 40;
+      for (int i = 0; i < flips; i++) text[random() % text.size()] ^= char(1 << (random() % 8));
+      if (round % 3 == 2) text.resize(random() % text.size());  // truncated
+    }
+    Settings_record r = Loaded(text);
+    for (const Field_range& f : Fields) {
+      ASSERT_GE(r.*f.Field, f.Minimum) << f.Name;
+      ASSERT_LE(r.*f.Field, f.Maximum) << f.Name;
+    }
+  }
+}
+
+TEST_F(Settings_file, OverlongLinesAndHugeFilesLoad) {
+  std::string text = "[MISCELLANEOUS]\nUndo_pages=" + std::string(100000, '7') + "\n" +
+                     std::string(300000, 'x') + "\nBackup=yes\n";
+  Settings_record r = Loaded(text);
+  EXPECT_EQ(r.Undo_pages, 64);
+  EXPECT_EQ(r.Backup, 1);
+}
+
+}  // namespace
