@@ -35,37 +35,6 @@ bool Valid_file_name(const char* name) {
   return true;
 }
 
-// FALLBACK until the input unit publishes the typed character: the
-// character a US keyboard gives for a key code.
-static int Typed_character(int code) {
-  int vk = code & 0xFF;
-  bool shift = (code & KEY_SHIFT) != 0;
-  if (code & (KEY_CTRL | KEY_ALT)) return 0;
-  if (vk >= 'A' && vk <= 'Z') return shift ? vk : vk + 32;
-  if (vk >= '0' && vk <= '9') return shift ? ")!@#$%^&*("[vk - '0'] : vk;
-  if (vk >= 96 && vk <= 105) return '0' + vk - 96;
-  switch (vk) {
-    case 32: return ' ';
-    case 106: return '*';
-    case 107: return '+';
-    case 109: return '-';
-    case 110: return '.';
-    case 111: return '/';
-    case 186: return shift ? ':' : ';';
-    case 187: return shift ? '+' : '=';
-    case 188: return shift ? '<' : ',';
-    case 189: return shift ? '_' : '-';
-    case 190: return shift ? '>' : '.';
-    case 191: return shift ? '?' : '/';
-    case 192: return shift ? '~' : '`';
-    case 219: return shift ? '{' : '[';
-    case 220: return shift ? '|' : '\\';
-    case 221: return shift ? '}' : ']';
-    case 0xFD: return shift ? '"' : '\'';
-  }
-  return 0;
-}
-
 static bool Accepts(int kind, int c) {
   if (c < 32 || c > 126) return false;
   if (kind == NUMBER) return c >= '0' && c <= '9';
@@ -117,6 +86,7 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
   Copy_text(original, buffer, sizeof original);
   buffer[max_length] = 0;
 
+  Clear_typed_chars();
   Hide_cursor();
   Window_block(x, y, 8 * visible, 8, Menu_light);
   if (kind == NUMBER) snprintf(buffer, max_length + 1, "%ld", strtol(buffer, nullptr, 10));
@@ -159,7 +129,8 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
       Copy_text(buffer, original, max_length + 1);
       break;
     } else {
-      int typed = Typed_character(code);
+      // The character comes from text input; keys that type nothing are ignored.
+      int typed = Take_typed_char();
       if (length < max_length && Accepts(kind, typed)) {
         memmove(buffer + cursor + 1, buffer + cursor, length - cursor + 1);
         buffer[cursor] = (char)typed;
