@@ -1,0 +1,69 @@
+// Shared support for the file format tests: a fixture with small pages and a
+// scratch directory, file helpers, the asymmetric "F" test picture and a
+// PNG writer for files of any colour type and bit depth.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+
+// Headless platform, default settings, both pages w x h (8 x 8 here) with
+// their backup lists, a 1 x 1 brush, the default sinks, and a fresh scratch
+// directory removed afterwards.  Out-of-memory boxes are counted, not shown.
+class Files_test : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A path inside the scratch directory.
+  std::string Path(const std::string& name) const;
+  std::string Dir;
+};
+extern int Out_of_memory_notices;
+
+std::vector<byte> Read_file(const std::string& path);
+bool Write_file(const std::string& path, const std::vector<byte>& data);
+// Names in a directory (without "." and "..").
+std::vector<std::string> List_directory(const std::string& dir);
+
+// An "F" on colour 0: a stem in colour 1, the top bar in 2, the middle bar
+// in 3; any flip, turn or swapped row shows.  Indexes, w x h (w, h >= 6).
+std::vector<byte> F_picture(int width, int height);
+// The same shape in red, green and blue on black (triplets, red first).
+std::vector<byte> F_rgb(int width, int height);
+
+// Makes Main_page a w x h picture with `pixels` (through the backup lists).
+void Set_main_picture(int width, int height, const std::vector<byte>& pixels);
+// Main_page's pixels as a vector.
+std::vector<byte> Main_pixels();
+
+// A PNG to write: samples are unpacked, `channels` per pixel, row-major.
+struct Png_spec {
+  int Width = 1, Height = 1;
+  int Color_type = 3;  // PNG colour type
+  int Bit_depth = 8;
+  bool Interlaced = false;
+  std::vector<int> Samples;
+  std::vector<Rgb> Palette;   // colour type 3
+  std::vector<byte> Trns;     // palette alpha, or one grey/RGB value (as bytes of 16-bit numbers)
+  std::vector<std::pair<std::string, std::string>> Texts;
+};
+int Png_channels(int color_type);
+bool Write_test_png(const std::string& path, const Png_spec& png);
+
+// What libpng reads from a PNG with no transformations but unpacking.
+struct Read_png_result {
+  bool Ok = false;
+  int Width = 0, Height = 0, Color_type = -1, Bit_depth = 0, Interlace = 0;
+  std::vector<byte> Pixels;  // one byte per sample (bit depths <= 8)
+  std::vector<Rgb> Palette;
+  std::vector<std::pair<std::string, std::string>> Texts;
+};
+Read_png_result Read_test_png(const std::string& path);
+
+// Runs a shell command; returns its exit status and fills `output` with stdout.
+int Run_command(const std::string& command, std::string* output = nullptr);
+// A python3 that can import PIL, or "" when none is installed.
+std::string Python_with_pil();
