@@ -9,6 +9,7 @@
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "core/input.h"
 #include "history/backup.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -389,6 +390,56 @@ TEST_F(Backup, LargePictureStaysInsideAVirtualBudget)
   EXPECT_EQ(Main_backups.Count, 4);
   Undo();
   EXPECT_EQ(Shown(), 10);
+}
+
+// The kill command as the user meets it, answering its boxes by key.
+class Kill_command : public Backup {
+ protected:
+  void SetUp() override
+  {
+    Backup::SetUp();
+    Platform_init(&Headless_backend);
+    Reset_raw_input();
+    Build_video_modes();
+    Build_zoom_multiples();
+    Set_video_mode(VIDEO_MODE_640_480);
+    Start(8, 640, 480);
+    Reset_view();
+  }
+  static void Press(int key)
+  {
+    Platform_event down = {};
+    down.Kind = EVENT_KEY_DOWN;
+    down.Key = key;
+    Headless_push_event(down);
+  }
+};
+
+TEST_F(Kill_command, LastPageIsRefused)
+{
+  Main_page.Pixels[0] = 3;
+  Press(13);  // OK of the warning
+  Kill_page();
+  EXPECT_EQ(Headless_queued_events(), 0);
+  EXPECT_EQ(Main_backups.Count, 1);
+  EXPECT_EQ(Main_page.Pixels[0], 3);
+  EXPECT_NE(Main_page.Pixels, nullptr);
+}
+
+TEST_F(Kill_command, ConfirmationDecides)
+{
+  Act(1);
+  Act(2);
+  Press('N');
+  Kill_page();
+  EXPECT_EQ(Main_backups.Count, 3);
+  EXPECT_EQ(Shown(), 2);
+  Press('Y');
+  Kill_page();
+  EXPECT_EQ(Headless_queued_events(), 0);
+  EXPECT_EQ(Main_backups.Count, 2);
+  EXPECT_EQ(Shown(), 1);
+  EXPECT_EQ(Get_screen_pixel(100, 100), 1);  // away from the cursor
 }
 
 }  // namespace
