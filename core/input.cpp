@@ -459,8 +459,9 @@ static void Show_color_under_mouse()
   char text[64];
   const Rgb& c = Main_page.Palette[index];
   std::snprintf(text, sizeof text, "Color #%d (%d,%d,%d)", index, c.R, c.G, c.B);
-  char padded[25];
+  char padded[64];
   std::snprintf(padded, sizeof padded, "%-24s", text);
+  padded[24] = 0;
   Print_status(padded, 0);
 }
 

@@ -18,6 +18,7 @@
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
 #include "files/format.h"
+#include "gui/info_windows.h"
 #include "gui/menu_bar.h"
 #include "history/backup.h"
 #include "history/spare.h"
@@ -66,6 +67,7 @@ void Initialise()
 
   // 6.
   Build_video_modes();
+  Display_full_screen = false;
 
   // 7. Program-wide defaults.
   Quit_requested = false;
@@ -164,7 +166,7 @@ void Initialise()
   Set_window_title(Main_page.File_name);
 }
 
-void Shut_down()
+void Release_program()
 {
   Hide_cursor();
   // 1.
@@ -177,19 +179,29 @@ void Shut_down()
   Free_backup_lists();
   // 4.
   Close_screen();
-  // 5.
+}
+
+void Shut_down()
+{
+  Release_program();
   if (Save_settings(&Settings) != 0) Error_box("Error", "Error");
+}
+
+bool Start_program()
+{
+  if (!Platform_create_window(640, 480, WINDOW_TITLE)) {
+    Error_box("Error", "Error");
+    return false;
+  }
+  Initialise();
+  if (Settings.Opening_message) Credits_window();
+  Release_logo();
+  return true;
 }
 
 int Run_program()
 {
-  if (!Platform_create_window(640, 480, WINDOW_TITLE)) {
-    Error_box("Error", "Error");
-    return 1;
-  }
-  Initialise();
-  // TODO(credits window): show it when Settings.Opening_message is on.
-  Release_logo();
+  if (!Start_program()) return 1;
   Main_loop();
   Shut_down();
   return 0;
@@ -210,6 +222,5 @@ void Install_script_hooks()
 {
   Script_screenshot = Save_screen_image;
   Script_dump_page = Dump_main_page;
-  Script_close_key = Close_key;
   Quit_shortcut_key = Close_key;
 }

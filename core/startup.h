@@ -9,9 +9,13 @@ void Initialise();
 // Releases everything after Main_loop and writes the settings and shortcut
 // files ("Error" box when that fails).
 void Shut_down();
+// Shut_down without writing the configuration files (steps 1 to 4).
+void Release_program();
 
-// The program's life once the backend is chosen: window, Initialise, the
-// opening message, Main_loop, Shut_down.  Returns the exit status.
+// Everything before the main loop, once the backend is chosen: the window,
+// Initialise, the opening message.  False when no window can be made.
+bool Start_program();
+// Start_program, Main_loop, Shut_down.  Returns the exit status.
 int Run_program();
 
 // Points the script output steps (screenshot, page dump, close request) at

@@ -2,6 +2,7 @@
 // backend in use, and the operating-system queries (memory, disk, places,
 // directories).
 #include "platform/platform.h"
+#include "platform/headless.h"
 #include "platform/script.h"
 
 #include <cstdio>
@@ -57,7 +58,15 @@ bool Platform_next_event(Platform_event* event)
 
 uint32_t Milliseconds() { return Backend->Milliseconds(); }
 void Sleep_ms(uint32_t ms) { Backend->Sleep(ms); }
-void Error_box(const char* text, const char* title) { Backend->Error_box(text, title); }
+void Error_box(const char* text, const char* title)
+{
+  // Nobody can click a box away in a scripted window run.
+  if (Script_running() && Backend != &Headless_backend) {
+    std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
+    return;
+  }
+  Backend->Error_box(text, title);
+}
 void Show_system_cursor(bool visible) { Backend->Show_system_cursor(visible); }
 void Desktop_size(int* width, int* height) { Backend->Desktop_size(width, height); }
 

@@ -28,8 +28,6 @@ extern void (*Script_out_of_input)();
 // screen or the pages).  Each returns false on failure, which ends the run.
 extern bool (*Script_screenshot)(const char* path);  // screen through the display palette
 extern bool (*Script_dump_page)(const char* path);   // Main_page
-// Key code of the close request, read when a "close" step runs.
-extern int (*Script_close_key)();
 
 // Image writers shared by the output steps: 8-bit RGB rows; a name ending in
 // ".ppm" gives binary PPM, anything else PNG.  Indexed: palette of 256 RGB

@@ -1,20 +1,323 @@
-// The SDL2 backend (being written): until then the window cannot open.
+// The SDL2 backend: one window, a streaming texture fed with the converted
+// dirty rows, SDL events turned into our event records.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+
 #include "platform/platform.h"
 
-static bool S_Init() { return false; }
-static void S_Shutdown() {}
-static bool S_Create_window(int, int, const char*) { return false; }
-static void S_Set_window_title(const char*) {}
-static bool S_Open_display(int, int, bool) { return false; }
-static void S_Close_display() {}
-static void S_Upload_rows(int, int, const uint32_t*, int) {}
-static void S_Flip() {}
-static bool S_Next_event(Platform_event*) { return false; }
-static uint32_t S_Milliseconds() { return 0; }
-static void S_Sleep(uint32_t) {}
-static void S_Error_box(const char*, const char*) {}
-static void S_Show_system_cursor(bool) {}
-static void S_Desktop_size(int* w, int* h) { *w = 1920; *h = 1080; }
+static SDL_Window* Window = nullptr;
+static SDL_Renderer* Renderer = nullptr;
+static SDL_Texture* Texture = nullptr;
+static int Texture_width = 0, Texture_height = 0;
+static bool Full_screen = false;
+// Where the buffer lands in the window and at which whole-number scale.
+static SDL_Rect Destination = {0, 0, 0, 0};
+static int Scale = 1;
+// Events produced by one SDL event beyond the first (typed text).
+static std::deque<Platform_event> Pending;
+// Alt+Enter is kept back; so is the release of its Enter.
+static bool Enter_kept_back = false;
+
+static void Compute_destination()
+{
+  int ow = Texture_width, oh = Texture_height;
+  if (Renderer) SDL_GetRendererOutputSize(Renderer, &ow, &oh);
+  if (!Full_screen || Texture_width <= 0 || Texture_height <= 0) {
+    Scale = 1;
+    Destination = {0, 0, Texture_width, Texture_height};
+    return;
+  }
+  int sx = ow / Texture_width, sy = oh / Texture_height;
+  Scale = sx < sy ? sx : sy;
+  if (Scale < 1) Scale = 1;
+  Destination.w = Texture_width * Scale;
+  Destination.h = Texture_height * Scale;
+  Destination.x = (ow - Destination.w) / 2;
+  Destination.y = (oh - Destination.h) / 2;
+}
+
+static bool S_Init()
+{
+  // SIGINT and SIGTERM keep their default action: the process ends at once,
+  // without the shut-down steps.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+    std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+static void S_Shutdown()
+{
+  if (Texture) SDL_DestroyTexture(Texture);
+  if (Renderer) SDL_DestroyRenderer(Renderer);
+  if (Window) SDL_DestroyWindow(Window);
+  Texture = nullptr;
+  Renderer = nullptr;
+  Window = nullptr;
+  SDL_Quit();
+}
+
+static bool S_Create_window(int width, int height, const char* title)
+{
+  Window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
+                            SDL_WINDOW_RESIZABLE);
+  if (!Window) {
+    std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
+    return false;
+  }
+  Renderer = SDL_CreateRenderer(Window, -1, 0);
+  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  if (!Renderer) {
+    std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  SDL_RenderPresent(Renderer);
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  SDL_RaiseWindow(Window);
+  return true;
+}
+
+static void S_Set_window_title(const char* title)
+{
+  if (Window) SDL_SetWindowTitle(Window, title);
+}
+
+static bool S_Open_display(int width, int height, bool full_screen)
+{
+  if (!Window || !Renderer) return false;
+  if (Texture) SDL_DestroyTexture(Texture);
+  Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+  if (!Texture) return false;
+  Texture_width = width;
+  Texture_height = height;
+  if (full_screen) {
+    if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      SDL_DestroyTexture(Texture);
+      Texture = nullptr;
+      return false;
+    }
+  } else {
+    SDL_SetWindowFullscreen(Window, 0);
+    SDL_SetWindowSize(Window, width, height);
+  }
+  Full_screen = full_screen;
+  Compute_destination();
+  return true;
+}
+
+static void S_Close_display()
+{
+  if (Texture) SDL_DestroyTexture(Texture);
+  Texture = nullptr;
+}
+
+static void S_Upload_rows(int first_row, int count, const uint32_t* pixels, int pitch)
+{
+  if (!Texture || count <= 0) return;
+  SDL_Rect rows = {0, first_row, Texture_width, count};
+  SDL_UpdateTexture(Texture, &rows, pixels, pitch * 4);
+}
+
+static void S_Flip()
+{
+  if (!Texture) return;
+  Compute_destination();
+  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Renderer);
+  SDL_RenderCopy(Renderer, Texture, nullptr, &Destination);
+  SDL_RenderPresent(Renderer);
+}
+
+// Windows-style virtual-key number of an SDL key, 0 for keys we ignore.
+// Punctuation goes by position (US layout), the rest by meaning.
+static int Virtual_key(SDL_Keycode sym, SDL_Scancode code)
+{
+  switch (code) {
+    case SDL_SCANCODE_SEMICOLON: return 186;
+    case SDL_SCANCODE_EQUALS: return 187;
+    case SDL_SCANCODE_COMMA: return 188;
+    case SDL_SCANCODE_MINUS: return 189;
+    case SDL_SCANCODE_PERIOD: return 190;
+    case SDL_SCANCODE_SLASH: return 191;
+    case SDL_SCANCODE_GRAVE: return 192;
+    case SDL_SCANCODE_LEFTBRACKET: return 219;
+    case SDL_SCANCODE_BACKSLASH: return 220;
+    case SDL_SCANCODE_RIGHTBRACKET: return 221;
+    case SDL_SCANCODE_APOSTROPHE: return 222;
+    default: break;
+  }
+  if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
+  if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
+  if (sym >= SDLK_F1 && sym <= SDLK_F12) return 112 + (sym - SDLK_F1);
+  if (sym >= SDLK_KP_1 && sym <= SDLK_KP_9) return 97 + (sym - SDLK_KP_1);
+  switch (sym) {
+    case SDLK_KP_0: return 96;
+    case SDLK_BACKSPACE: return 8;
+    case SDLK_TAB: return 9;
+    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_ESCAPE: return 27;
+    case SDLK_SPACE: return 32;
+    case SDLK_PAGEUP: return 33;
+    case SDLK_PAGEDOWN: return 34;
+    case SDLK_END: return 35;
+    case SDLK_HOME: return 36;
+    case SDLK_LEFT: return 37;
+    case SDLK_UP: return 38;
+    case SDLK_RIGHT: return 39;
+    case SDLK_DOWN: return 40;
+    case SDLK_INSERT: return 45;
+    case SDLK_DELETE: return 46;
+    case SDLK_KP_MULTIPLY: return 106;
+    case SDLK_KP_PLUS: return 107;
+    case SDLK_KP_MINUS: return 109;
+    case SDLK_KP_PERIOD: return 110;
+    case SDLK_KP_DIVIDE: return 111;
+    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
+    case SDLK_LALT: case SDLK_RALT: return 18;
+    default: return 0;
+  }
+}
+
+static void Map_mouse(int x, int y, int* bx, int* by)
+{
+  *bx = (x - Destination.x) / (Scale > 0 ? Scale : 1);
+  *by = (y - Destination.y) / (Scale > 0 ? Scale : 1);
+  if (x < Destination.x) *bx = -1;
+  if (y < Destination.y) *by = -1;
+}
+
+// Turns one SDL event into ours; false for events we do not pass on.
+static bool Convert(const SDL_Event& e, Platform_event* out)
+{
+  *out = Platform_event();
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      int vk = Virtual_key(e.key.keysym.sym, e.key.keysym.scancode);
+      if (!vk) return false;
+      bool down = e.type == SDL_KEYDOWN;
+      if (vk == 13 && down && (e.key.keysym.mod & KMOD_ALT)) {
+        Enter_kept_back = true;
+        if (e.key.repeat) return false;
+        out->Kind = EVENT_TOGGLE_FULLSCREEN;
+        return true;
+      }
+      if (vk == 13 && !down && Enter_kept_back) {
+        Enter_kept_back = false;
+        return false;
+      }
+      out->Kind = down ? EVENT_KEY_DOWN : EVENT_KEY_UP;
+      out->Key = vk;
+      return true;
+    }
+    case SDL_TEXTINPUT: {
+      bool first = true;
+      for (const char* p = e.text.text; *p; p++) {
+        if ((unsigned char)*p < 32 || (unsigned char)*p > 126) continue;
+        Platform_event t;
+        t.Kind = EVENT_TEXT;
+        t.Text = *p;
+        if (first) *out = t;
+        else Pending.push_back(t);
+        first = false;
+      }
+      return !first;
+    }
+    case SDL_MOUSEMOTION:
+      out->Kind = EVENT_MOUSE_MOVE;
+      Map_mouse(e.motion.x, e.motion.y, &out->X, &out->Y);
+      return true;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+      if (!button) return false;
+      // The press may come without a motion before it.
+      Platform_event move;
+      move.Kind = EVENT_MOUSE_MOVE;
+      Map_mouse(e.button.x, e.button.y, &move.X, &move.Y);
+      *out = move;
+      Platform_event click;
+      click.Kind = e.type == SDL_MOUSEBUTTONDOWN ? EVENT_BUTTON_DOWN : EVENT_BUTTON_UP;
+      click.Button = button;
+      Pending.push_back(click);
+      return true;
+    }
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: out->Kind = EVENT_CLOSE_REQUEST; return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED: out->Kind = EVENT_EXPOSE; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: out->Kind = EVENT_ACTIVE; out->Active = 1; return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST: out->Kind = EVENT_ACTIVE; out->Active = 0; return true;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+          if (Full_screen) return false;
+          out->Kind = EVENT_TOGGLE_FULLSCREEN;
+          return true;
+        default: return false;
+      }
+    case SDL_DROPFILE:
+      out->Kind = EVENT_DROP;
+      if (e.drop.file) {
+        out->Path = e.drop.file;
+        SDL_free(e.drop.file);
+      }
+      return true;
+    case SDL_DROPCOMPLETE:
+      out->Kind = EVENT_DROP_END;
+      return true;
+    default:
+      return false;
+  }
+}
+
+static bool S_Next_event(Platform_event* event)
+{
+  if (!Pending.empty()) {
+    *event = Pending.front();
+    Pending.pop_front();
+    return true;
+  }
+  SDL_Event e;
+  while (SDL_PollEvent(&e))
+    if (Convert(e, event)) return true;
+  return false;
+}
+
+static uint32_t S_Milliseconds() { return SDL_GetTicks(); }
+static void S_Sleep(uint32_t ms) { SDL_Delay(ms); }
+
+static void S_Error_box(const char* text, const char* title)
+{
+  if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, Window) != 0)
+    std::fprintf(stderr, "%s: %s\n", title, text);
+}
+
+static void S_Show_system_cursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
+
+static void S_Desktop_size(int* width, int* height)
+{
+  SDL_DisplayMode mode;
+  int display = Window ? SDL_GetWindowDisplayIndex(Window) : 0;
+  if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0) {
+    *width = mode.w;
+    *height = mode.h;
+  } else {
+    *width = *height = 0;
+  }
+}
 
 Platform_backend Sdl_backend = {
   "sdl", S_Init, S_Shutdown, S_Create_window, S_Set_window_title, S_Open_display, S_Close_display,

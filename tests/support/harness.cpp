@@ -1,0 +1,229 @@
+// End-to-end test harness (see harness.h).
+#include "tests/support/harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "core/input.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "display/screen.h"
+#include "platform/platform.h"
+#include "platform/script.h"
+
+#ifndef VEMRA_BINARY_DIR
+#define VEMRA_BINARY_DIR "."
+#endif
+
+namespace fs = std::filesystem;
+
+std::string Harness_program_dir;
+
+static void Out_of_input()
+{
+  std::fprintf(stderr, "harness: the program waits for input that the test never queued\n");
+  std::fflush(stderr);
+  std::_Exit(3);
+}
+
+void Harness_start(const Harness_options& options)
+{
+  char pattern[] = "/tmp/vemra-test-XXXXXX";
+  char* dir = mkdtemp(pattern);
+  if (!dir) {
+    std::fprintf(stderr, "harness: no temporary directory\n");
+    std::_Exit(2);
+  }
+  Harness_program_dir = std::string(dir) + "/";
+  if (options.Copy_data) {
+    std::error_code ec;
+    fs::path build(VEMRA_BINARY_DIR);
+    if (fs::exists(build / "Skin"))
+      fs::copy(build / "Skin", Harness_program_dir + "Skin", fs::copy_options::recursive, ec);
+    if (fs::exists(build / "Vmr2Keyboard.ini"))
+      fs::copy_file(build / "Vmr2Keyboard.ini", Harness_program_dir + "Vmr2Keyboard.ini", ec);
+  }
+  std::string settings = options.Settings_text;
+  if (settings.empty() && !options.Opening_message) settings = "[MISCELLANEOUS]\nOpening_message = no\n";
+  if (!settings.empty()) {
+    std::ofstream out(Harness_program_dir + "VMR2.INI", std::ios::binary);
+    out << settings;
+  }
+
+  Headless_reset();
+  Platform_init(&Headless_backend);
+  Set_program_directory(Harness_program_dir);
+  Headless_out_of_input = Out_of_input;
+  Script_out_of_input = Out_of_input;
+  Headless_empty_pump_limit = 5000;
+  Install_script_hooks();
+  if (!Start_program()) {
+    std::fprintf(stderr, "harness: the program did not start\n");
+    std::_Exit(2);
+  }
+}
+
+void Harness_stop(bool shut_down)
+{
+  Script_stop();
+  if (shut_down)
+    Shut_down();
+  else
+    Release_program();
+  std::error_code ec;
+  if (!Harness_program_dir.empty()) fs::remove_all(Harness_program_dir, ec);
+  Harness_program_dir.clear();
+  Set_program_directory("");
+}
+
+static Platform_event Event(Event_kind kind)
+{
+  Platform_event e;
+  e.Kind = kind;
+  e.Key = e.X = e.Y = e.Button = 0;
+  e.Active = 1;
+  e.Text = 0;
+  return e;
+}
+
+void Harness_move(int x, int y)
+{
+  Platform_event e = Event(EVENT_MOUSE_MOVE);
+  e.X = x;
+  e.Y = y;
+  Headless_push_event(e);
+  Headless_push_batch_break();
+}
+
+void Harness_press(int button, int x, int y)
+{
+  Platform_event m = Event(EVENT_MOUSE_MOVE);
+  m.X = x;
+  m.Y = y;
+  Headless_push_event(m);
+  Platform_event e = Event(EVENT_BUTTON_DOWN);
+  e.Button = button;
+  Headless_push_event(e);
+  Headless_push_batch_break();
+}
+
+void Harness_release(int button)
+{
+  Platform_event e = Event(EVENT_BUTTON_UP);
+  e.Button = button;
+  Headless_push_event(e);
+  Headless_push_batch_break();
+}
+
+static void Push_modifiers(int key, Event_kind kind)
+{
+  const int bits[3] = {KEY_SHIFT, KEY_CTRL, KEY_ALT};
+  const int keys[3] = {16, 17, 18};
+  for (int i = 0; i < 3; i++)
+    if (key & bits[i]) {
+      Platform_event e = Event(kind);
+      e.Key = keys[i];
+      Headless_push_event(e);
+    }
+}
+
+void Harness_key_down(int key)
+{
+  Push_modifiers(key, EVENT_KEY_DOWN);
+  Platform_event e = Event(EVENT_KEY_DOWN);
+  e.Key = key & 0xFF;
+  Headless_push_event(e);
+  Headless_push_batch_break();
+}
+
+void Harness_key_up(int key)
+{
+  Platform_event e = Event(EVENT_KEY_UP);
+  e.Key = key & 0xFF;
+  Headless_push_event(e);
+  Push_modifiers(key, EVENT_KEY_UP);
+  Headless_push_batch_break();
+}
+
+void Harness_tap(int key)
+{
+  Harness_key_down(key);
+  Harness_key_up(key);
+}
+
+void Harness_type(const std::string& text)
+{
+  for (char c : text) {
+    Platform_event e = Event(EVENT_TEXT);
+    e.Text = c;
+    Headless_push_event(e);
+  }
+  Headless_push_batch_break();
+}
+
+void Harness_close_request()
+{
+  Headless_push_event(Event(EVENT_CLOSE_REQUEST));
+  Headless_push_batch_break();
+}
+
+void Harness_idle(int pumps)
+{
+  for (int i = 0; i < pumps; i++) Headless_push_batch_break();
+}
+
+void Harness_turns(int n)
+{
+  for (int i = 0; i < n && !Quit_requested; i++) {
+    Headless_empty_pumps = 0;
+    Main_loop_turn();
+  }
+}
+
+void Harness_drain(int limit)
+{
+  for (int i = 0; i < limit && Headless_queued_events() > 0 && !Quit_requested; i++) {
+    Headless_empty_pumps = 0;
+    Main_loop_turn();
+  }
+}
+
+bool Harness_run_script(const std::string& text, std::string* error)
+{
+  std::string why;
+  if (!Script_load_text(text, &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  Script_start();
+  while (!Quit_requested && !Script_finished()) Main_loop_turn();
+  Script_stop();
+  return true;
+}
+
+uint8_t Harness_screen(int x, int y) { return Get_screen_pixel(x, y); }
+
+uint8_t Harness_picture(int x, int y)
+{
+  if (!Main_page.Pixels || x < 0 || y < 0 || x >= Main_page.Width || y >= Main_page.Height) return 0;
+  return Main_page.Pixels[(size_t)y * Main_page.Width + x];
+}
+
+uint32_t Harness_frame(int x, int y)
+{
+  if (x < 0 || y < 0 || x >= Headless_frame_width || y >= Headless_frame_height) return 0;
+  return Headless_frame[(size_t)y * Headless_frame_width + x];
+}
+
+bool Harness_file_exists(const std::string& name) { return fs::exists(Harness_program_dir + name); }
+
+std::string Harness_read_file(const std::string& name)
+{
+  std::ifstream in(Harness_program_dir + name, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}

@@ -1,0 +1,53 @@
+// End-to-end test harness: the real program, started headless in a fresh
+// temporary program directory, driven by queued events or a script through
+// the real main loop, with its screen, pages and presents open to inspection.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "platform/headless.h"
+
+struct Harness_options {
+  bool Copy_data = true;         // the build's data files (skin, shortcut file) beside the program
+  bool Opening_message = false;  // false writes a settings file that turns it off
+  std::string Settings_text;     // when set, written as VMR2.INI instead
+};
+
+// Starts the program: temporary program directory, headless backend, window,
+// Initialise.  The current directory is left alone.
+void Harness_start(const Harness_options& options = Harness_options());
+// Shut_down (which writes the configuration files into the temporary
+// directory) unless `shut_down` is false, then removes the directory.
+void Harness_stop(bool shut_down = true);
+// The temporary program directory, ending with "/".
+extern std::string Harness_program_dir;
+
+// Queueing input.  Each call makes one batch: the events reach the program
+// at one pump (one turn).  Buttons: 1 left, 2 right.  Keys: virtual-key
+// numbers with KEY_SHIFT / KEY_CTRL / KEY_ALT bits for held modifiers.
+void Harness_move(int x, int y);
+void Harness_press(int button, int x, int y);
+void Harness_release(int button);
+void Harness_key_down(int key_with_modifiers);
+void Harness_key_up(int key_with_modifiers);
+// Press batch then release batch.
+void Harness_tap(int key_with_modifiers);
+void Harness_type(const std::string& text);  // one TEXT event per character, one batch
+void Harness_close_request();
+void Harness_idle(int pumps);                // empty batches
+
+// Runs n main-loop turns.  Running dry inside a turn (an inner loop waiting
+// for input that was never queued) ends the test program with a message.
+void Harness_turns(int n);
+// Runs turns until the queue is drained (at most `limit` turns).
+void Harness_drain(int limit = 1000);
+// Loads and runs a script through the main loop until it is used up or the
+// program quits; false (with a message in *error) when it does not parse.
+bool Harness_run_script(const std::string& text, std::string* error = nullptr);
+
+// Inspection.
+uint8_t Harness_screen(int x, int y);
+uint8_t Harness_picture(int x, int y);
+uint32_t Harness_frame(int x, int y);  // last presented pixel, 0x00RRGGBB
+bool Harness_file_exists(const std::string& name);  // in the program directory
+std::string Harness_read_file(const std::string& name);
