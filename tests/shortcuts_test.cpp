@@ -1,0 +1,298 @@
+// Keyboard shortcuts: the text form of key codes, the shortcut file, the
+// shipped default file, and damaged files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <random>
+#include <string>
+
+#include "config/ini.h"
+#include "config/shortcuts.h"
+#include "core/input.h"
+#include "core/state.h"
+#include "gui/menu_bar.h"
+
+namespace {
+
+std::string Encoded(int key) {
+  char text[INI_VALUE_SIZE];
+  Encode_shortcut(key, text, sizeof text);
+  return text;
+}
+
+TEST(Shortcut_text, Decodes) {
+  const struct {
+    const char* Text;
+    int Key;
+  } cases[] = {
+      {"Ctrl+Shift+F1", 880},
+      {"'a'", 65},
+      {"'A'", 65},
+      {"F12", 123},
+      {"f1", 112},
+      {"F10", 121},
+      {"", 0},
+      {"Shift", KEY_SHIFT},
+      {"shift+ctrl+alt+kpadmultiply", KEY_SHIFT | KEY_CTRL | KEY_ALT | 106},
+      {"'", 39},
+      {"Shift+'", KEY_SHIFT | 39},
+      {"Alt 'Z'", KEY_ALT | 'Z'},
+      {"Shift + Tab", KEY_SHIFT | 9},
+      {"\tReturn\t", 13},
+      {"'+'", '+'},
+      {"Shift+'+'", KEY_SHIFT | '+'},
+      {"' '", ' '},
+      {"'\xDB'", 0xDB},
+      {"Ctrl+'\xDD'", KEY_CTRL | 0xDD},
+      {"Kpad0", 96},
+      {"Kpad9", 105},
+      {"KpadDecimal", 110},
+      {"PageDown", 34},
+      // Unknown tokens are skipped and the rest still counts.
+      {"Bogus+F2", 113},
+      {"Shift+Hyper+'X'", KEY_SHIFT | 'X'},
+      {"'ab'", 0},
+      {"'a", 0},
+      {"F1x", 112},
+      {"Up\nDown", 38},
+      {"Up\r", 38},
+  };
+  for (auto c : cases) EXPECT_EQ(Decode_shortcut(c.Text), c.Key) << c.Text;
+}
+
+TEST(Shortcut_text, Encodes) {
+  EXPECT_EQ(Encoded(880), "Shift+Ctrl+F1");
+  EXPECT_EQ(Encoded(65), "'A'");
+  EXPECT_EQ(Encoded(KEY_SHIFT | KEY_CTRL | KEY_ALT | 37), "Shift+Ctrl+Alt+Left");
+  EXPECT_EQ(Encoded(KEY_ALT | 0xDB), "Alt+'\xDB'");
+  EXPECT_EQ(Encoded(0), "");
+  EXPECT_EQ(Encoded(KEY_SHIFT), "");
+  char small[4];
+  Encode_shortcut(880, small, sizeof small);
+  EXPECT_STREQ(small, "Shi");
+}
+
+TEST(Shortcut_text, EveryKeyNameAndModifierRoundTrips) {
+  for (const Key_name& name : Key_names) {
+    if (name.Code >= 16 && name.Code <= 18) continue;  // modifiers only set bits
+    for (int modifiers = 0; modifiers < 8; modifiers++) {
+      int key = (modifiers << 8) | name.Code;
+      std::string text = Encoded(key);
+      EXPECT_EQ(Decode_shortcut(text.c_str()), key) << text;
+      EXPECT_NE(text.find(name.Name), std::string::npos);
+    }
+  }
+}
+
+TEST(Shortcut_text, EveryOtherKeyRoundTripsAsAQuotedCharacter) {
+  for (int code = 1; code < 256; code++) {
+    // Shift, Ctrl and Alt never arrive as key codes; a line end cannot be
+    // held in a text.
+    if ((code >= 16 && code <= 18) || code == '\n' || code == '\r') continue;
+    for (int modifiers = 0; modifiers < 8; modifiers++) {
+      int key = (modifiers << 8) | code;
+      std::string text = Encoded(key);
+      // The keypad separator, 108, has no name: its character is 'l'.
+      int expected = code == 108 ? (key & ~0xFF) | 'L' : key;
+      ASSERT_EQ(Decode_shortcut(text.c_str()), expected) << text;
+    }
+  }
+}
+
+class Shortcut_file : public ::testing::Test {
+ protected:
+  std::string Dir;
+  void SetUp() override {
+    char name[] = "/tmp/vemra_shortcuts_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    Dir = name;
+    Copy_text(Program_directory_path, (Dir + "/").c_str(), PATH_SIZE);
+    Ini_write();
+    Ini_forget();
+    for (Button& b : Button_table) b.Left_shortcut = b.Right_shortcut = NO_SHORTCUT;
+    for (int& k : Special_shortcuts) k = 12345;
+  }
+  void TearDown() override {
+    Ini_write();
+    Ini_forget();
+    Program_directory_path[0] = 0;
+    std::string command = "rm -rf '" + Dir + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+  }
+  std::string File() { return Dir + "/Vmr2Keyboard.ini"; }
+  void Put(const std::string& text) {
+    FILE* f = fopen(File().c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fwrite(text.data(), 1, text.size(), f);
+    fclose(f);
+  }
+  std::string Get() {
+    std::string text;
+    FILE* f = fopen(File().c_str(), "rb");
+    if (!f) return "<missing>";
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    fclose(f);
+    return text;
+  }
+  void Put_shipped() {
+    FILE* f = fopen(VEMRA_SOURCE_DIR "/data/Vmr2Keyboard.ini", "rb");
+    ASSERT_NE(f, nullptr);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    fclose(f);
+    Put(text);
+  }
+};
+
+TEST_F(Shortcut_file, MissingFileUnbindsEverythingAndSavesEmptySections) {
+  Load_shortcuts();
+  for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    EXPECT_EQ(Shortcut_destination(i), 0) << Shortcut_table[i].Label;
+    EXPECT_STREQ(Shortcut_table[i].DPShortCut, "");
+    EXPECT_TRUE(Shortcut_table[i].Has_default);
+  }
+  for (int k : Special_shortcuts) EXPECT_EQ(k, 0);
+  EXPECT_EQ(Shortcut_of("Quit program"), 0);
+  // Sides that no record names keep the button table's value.
+  EXPECT_EQ(Button_table[16].Right_shortcut, NO_SHORTCUT);
+  EXPECT_EQ(Button_table[17].Left_shortcut, NO_SHORTCUT);
+  EXPECT_EQ(Button_table[36].Right_shortcut, NO_SHORTCUT);
+  EXPECT_EQ(Button_table[37].Right_shortcut, NO_SHORTCUT);
+
+  ASSERT_TRUE(Save_shortcuts());
+  std::string text = Get();
+  EXPECT_EQ(text.find("[Move mouse cursor 1 pixel up]\n\nDescription=\n\nInfo=\n\nShortCut=\n\n"
+                      "DPShortCut=\n\nDefaultShortCut=\n\n[Move mouse cursor 1 pixel down]\n"),
+            0u);
+  size_t sections = 0;
+  for (size_t p = text.find("\n["); p != std::string::npos; p = text.find("\n[", p + 1)) sections++;
+  EXPECT_EQ(sections + 1, size_t(SHORTCUT_COUNT));
+  EXPECT_NE(text.find("[90\xF8 brush rotation]"), std::string::npos);
+}
+
+TEST_F(Shortcut_file, RecordsReachTheirDestinations) {
+  Put("[Flood-fill]\nDPShortCut='F'\n"
+      "[Freehand drawing]\nDPShortCut='D'\n"
+      "[Switch freehand drawing mode]\nDPShortCut=Shift+'D'\n"
+      "[Zoom in]\nDPShortCut=KpadPlus\n"
+      "[Redo]\nDPShortCut=Shift+'U'\nShortCut=Ctrl+'Y'\n"
+      "[Paintbrush choice]\nDPShortCut=F4\n"
+      "[Paintbrush choice]\nDPShortCut=Shift+F4\n"
+      "[Quit program]\nDPShortCut='Q'\n");
+  Load_shortcuts();
+  EXPECT_EQ(Button_table[6].Left_shortcut, 'F');  // both clicks
+  EXPECT_EQ(Button_table[6].Right_shortcut, 'F');
+  EXPECT_EQ(Button_table[2].Left_shortcut, 'D');
+  EXPECT_EQ(Button_table[2].Right_shortcut, KEY_SHIFT | 'D');  // the later record decides
+  EXPECT_EQ(Special_shortcuts[45], 107);
+  EXPECT_EQ(Special_shortcuts[0], 0);
+  EXPECT_EQ(Button_table[30].Right_shortcut, KEY_SHIFT | 'U');  // DPShortCut, not ShortCut
+  EXPECT_EQ(Button_table[0].Left_shortcut, 115);
+  EXPECT_EQ(Button_table[0].Right_shortcut, KEY_SHIFT | 115);
+  EXPECT_EQ(Shortcut_of("Quit program"), 'Q');
+  ASSERT_NE(Quit_shortcut_key, nullptr);
+  EXPECT_EQ(Quit_shortcut_key(), 'Q');
+  EXPECT_EQ(Shortcut_of("No such command"), 0);
+
+  // Decoding an empty text unbinds.
+  Put("[Flood-fill]\nDPShortCut=\n");
+  Load_shortcuts();
+  EXPECT_EQ(Button_table[6].Left_shortcut, 0);
+  EXPECT_EQ(Button_table[6].Right_shortcut, 0);
+}
+
+TEST_F(Shortcut_file, SavingWritesTheTextsBackInPlace) {
+  const std::string before =
+      "# mine\n[Undo]\nDescription=Undo it\nInfo=kept\nShortCut='U'\n"
+      "DefaultShortCut='U'\nDPShortCut='U' ; comment\n";
+  Put(before);
+  Load_shortcuts();
+  int undo = 120;
+  EXPECT_STREQ(Shortcut_table[undo].Description, "Undo it");
+  EXPECT_STREQ(Shortcut_table[undo].Info, "kept");
+  EXPECT_STREQ(Shortcut_table[undo].DPShortCut, "'U' ");
+  EXPECT_EQ(Shortcut_destination(undo), 'U');
+  // An assignment in the editor changes ShortCut only.
+  Encode_shortcut(KEY_CTRL | 'Z', Shortcut_table[undo].ShortCut, INI_VALUE_SIZE);
+  ASSERT_TRUE(Save_shortcuts());
+  std::string after = Get();
+  EXPECT_EQ(after.find("# mine\n[Undo]\nDescription=Undo it\nInfo=kept\nShortCut=Ctrl+'Z'\n"
+                       "DefaultShortCut='U'\nDPShortCut='U' ; comment\n"),
+            0u);
+  Load_shortcuts();
+  EXPECT_EQ(Shortcut_destination(undo), 'U');
+  EXPECT_STREQ(Shortcut_table[undo].ShortCut, "Ctrl+'Z'");
+  // Saving what was loaded changes nothing.
+  ASSERT_TRUE(Save_shortcuts());
+  EXPECT_EQ(Get(), after);
+}
+
+TEST_F(Shortcut_file, ShippedFileBindsEveryCommonCommandOnce) {
+  Put_shipped();
+  Load_shortcuts();
+  std::map<int, int> owner;
+  int bound = 0;
+  for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    const Shortcut_record& r = Shortcut_table[i];
+    SCOPED_TRACE(r.Label);
+    EXPECT_GT(strlen(r.Description), 0u);
+    EXPECT_GT(strlen(r.Info), 0u);
+    EXPECT_STREQ(r.ShortCut, r.DPShortCut);
+    EXPECT_STREQ(r.DefaultShortCut, r.DPShortCut);
+    int key = Decode_shortcut(r.DPShortCut);
+    if (r.DPShortCut[0] == 0) continue;
+    bound++;
+    EXPECT_NE(key & 0xFF, 0);
+    EXPECT_EQ(Encoded(key), r.DPShortCut);  // written as the editor writes it
+    EXPECT_EQ(Shortcut_destination(i) & 0xFF, key & 0xFF);
+    EXPECT_TRUE(owner.emplace(key, i).second)
+        << "same key as " << Shortcut_table[owner[key]].Label;
+  }
+  EXPECT_GT(bound, 110);
+  EXPECT_NE(Shortcut_of("Quit program"), 0);
+  EXPECT_EQ(Quit_shortcut_key(), Shortcut_of("Quit program"));
+  // Every section is in the file, in table order.
+  std::string text = Get();
+  size_t at = 0;
+  for (const Shortcut_record& r : Shortcut_table) {
+    at = text.find(std::string("\n[") + r.Label + "]\n", at);
+    ASSERT_NE(at, std::string::npos) << r.Label;
+    at++;
+  }
+  // Saving the shipped file as loaded leaves it as it was.
+  ASSERT_TRUE(Save_shortcuts());
+  EXPECT_EQ(Get(), text);
+}
+
+TEST_F(Shortcut_file, DamagedFilesLoadWithoutHarm) {
+  Put_shipped();
+  std::string good = Get();
+  std::mt19937 random(7);
+  for (int round = 0; round < 60; round++) {
+    std::string text = good;
+    if (round % 4 == 0) {
+      text.resize(random() % 5000);
+      for (char& c : text) c = char(random());
+    } else {
+      int flips = 1 + random() % 200;
+      for (int i = 0; i < flips; i++) text[random() % text.size()] ^= char(1 << (random() % 8));
+      if (round % 4 == 3) text.resize(random() % text.size());
+    }
+    Put(text);
+    Load_shortcuts();
+    for (const Shortcut_record& r : Shortcut_table) {
+      ASSERT_LT(strlen(r.Description), size_t(INI_VALUE_SIZE));
+      ASSERT_LT(strlen(r.DPShortCut), size_t(INI_VALUE_SIZE));
+    }
+    for (int k : Special_shortcuts) ASSERT_EQ(k & ~0x7FF, 0);
+  }
+}
+
+}  // namespace
