@@ -111,22 +111,22 @@ int Distance(int x1, int y1, int x2, int y2) {
   return int(std::lround(std::sqrt(dx * dx + dy * dy)));
 }
 
-void Format_relative(int current, int start, char out[6]) {
-  int d = current - start;
-  if (d == 0) {
-    std::snprintf(out, 6, "%c   0", char(0xF1));
-    return;
-  }
-  int a = d < 0 ? -d : d;
-  std::snprintf(out, 6, "%c%4d", d > 0 ? '+' : '-', a % 10000);
-}
-
 // The last `width` characters of the number, right-aligned.
 static void Format_number(int value, int width, char* out) {
   char digits[16];
   int n = std::snprintf(digits, sizeof digits, "%d", value);
   const char* tail = n > width ? digits + (n - width) : digits;
   std::snprintf(out, width + 1, "%*s", width, tail);
+}
+
+void Format_relative(int current, int start, char out[6]) {
+  int64_t d = int64_t(current) - start;
+  if (d == 0) {
+    std::snprintf(out, 6, "%c   0", char(0xF1));
+    return;
+  }
+  out[0] = d > 0 ? '+' : '-';
+  Format_number(int(d > 0 ? d % 1000000000 : -d % 1000000000), 4, out + 1);
 }
 
 void Show_coordinates() {
