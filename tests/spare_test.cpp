@@ -15,6 +15,7 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/harness.h"
 
 extern int64_t Available_memory_override;
 
@@ -238,6 +239,67 @@ TEST_F(Spare, SessionThroughUndoRedoAndThePageJump)
   Jump_to_spare_page();
   Undo();
   EXPECT_EQ(Main_page.Pixels[0], 50);
+}
+
+// The same through the real main loop: a freehand stroke, the undo button's
+// left and right clicks, the page button, and the magnifier travelling with
+// its page.
+class Session : public ::testing::Test {
+ protected:
+  void SetUp() override { Harness_start(); }
+  void TearDown() override { Harness_stop(); }
+  static void Click(int button, int x, int y)
+  {
+    Harness_press(button, x, y);
+    Harness_release(button);
+    Harness_drain();
+  }
+  // A menu-bar button by its menu coordinates.
+  static void Click_menu(int button, int x, int y) { Click(button, x, Menu_top + y); }
+};
+
+TEST_F(Session, DrawUndoRedoAndVisitTheSparePage)
+{
+  ASSERT_EQ(Menu_top, 436);
+  Harness_press(1, 100, 100);
+  Harness_move(150, 100);
+  Harness_move(200, 100);
+  Harness_release(1);
+  Harness_drain();
+  ASSERT_EQ(Harness_picture(150, 100), Fore_color);
+  EXPECT_TRUE(Main_modified);
+
+  Click_menu(1, 218, 5);  // undo
+  EXPECT_EQ(Harness_picture(150, 100), 0);
+  EXPECT_EQ(Harness_screen(150, 100), 0);
+  Click_menu(2, 218, 5);  // redo
+  EXPECT_EQ(Harness_picture(150, 100), Fore_color);
+  EXPECT_EQ(Harness_screen(150, 100), Fore_color);
+
+  // Magnifier on in the main page.
+  Click_menu(1, 145, 6);
+  Click(1, 150, 100);
+  ASSERT_TRUE(Magnifier_on);
+  int offset_x = Magnifier_offset_x;
+
+  Click_menu(1, 166, 23);  // jump
+  EXPECT_EQ(Harness_picture(150, 100), 0);
+  EXPECT_EQ(Harness_screen(150, 100), 0);
+  EXPECT_FALSE(Magnifier_on);
+  EXPECT_FALSE(Main_modified);
+  EXPECT_TRUE(Spare_modified);
+  EXPECT_EQ(Main_backups.Count, 1);
+
+  Click_menu(1, 166, 23);  // back
+  EXPECT_EQ(Harness_picture(150, 100), Fore_color);
+  EXPECT_TRUE(Magnifier_on);
+  EXPECT_EQ(Magnifier_offset_x, offset_x);
+  EXPECT_TRUE(Main_modified);
+  EXPECT_FALSE(Spare_modified);
+  EXPECT_EQ(Main_backups.Count, 2);
+  // The normal view is centred on the magnified area again.
+  ASSERT_LT(150 - Scroll_x, Split_x);
+  EXPECT_EQ(Harness_screen(150 - Scroll_x, 100 - Scroll_y), Fore_color);
 }
 
 }  // namespace
