@@ -254,6 +254,8 @@ void Palette_marks(Window_palette* p, int first, int last) {
   for (int r = 0; r <= 3; r++) Strip_pixel(p, last, 1, r, Menu_black);
   Strip_pixel(p, last, 2, 2, Menu_black);
   for (int i = first + 1; i < last; i++) {
+    // An earlier mark may have left its tip in the third column.
+    Clear_strip(p, i);
     for (int r = 0; r < 5; r++) {
       Strip_pixel(p, i, 0, r, Menu_black);
       Strip_pixel(p, i, 1, r, r == 2 ? Menu_light : Menu_black);
