@@ -9,9 +9,11 @@
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "core/input.h"
 #include "history/backup.h"
 #include "history/spare.h"
 #include "history/spare_window.h"
+#include "gui/window.h"
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -35,6 +37,11 @@ class Spare : public ::testing::Test {
     Build_video_modes();
     Build_zoom_multiples();
     Set_video_mode(VIDEO_MODE_640_480);
+    // The mouse (and the cursor drawn there) away from the pixels looked at.
+    Reset_raw_input();
+    Set_raw_mouse(600, 300);
+    Mouse_x = 600;
+    Mouse_y = 300;
     ASSERT_TRUE(Allocate_backup_lists(9, 640, 480));
     Default_view(&Spare_view);
     Reset_view();
@@ -196,6 +203,41 @@ TEST_F(Spare, CancelAndPaletteOnlyChoices)
   Run_copy_choice(COPY_PALETTE_ONLY);
   EXPECT_EQ(Spare_page.Palette[5].R, 1);
   EXPECT_TRUE(Spare_modified);
+}
+
+// The window answered by keys: its shortcuts, then the question about a
+// modified spare page.
+TEST_F(Spare, WindowChoicesByKey)
+{
+  auto press = [](int key) {
+    Platform_event down = {};
+    down.Kind = EVENT_KEY_DOWN;
+    down.Key = key;
+    Headless_push_event(down);
+    Headless_push_batch_break();
+  };
+  Main_page.Palette[5] = {1, 1, 1};
+  press('P');
+  Copy_to_spare_page();
+  EXPECT_EQ(Spare_page.Palette[5].R, 1);
+  EXPECT_TRUE(Spare_modified);
+  EXPECT_FALSE(Window_open);
+
+  Fill(&Main_page, 8);
+  press('X');
+  press('N');  // keep the modified spare page
+  Copy_to_spare_page();
+  EXPECT_EQ(Spare_page.Pixels[0], 0);
+  press('X');
+  press('Y');
+  Copy_to_spare_page();
+  EXPECT_EQ(Spare_page.Pixels[0], 8);
+  EXPECT_EQ(Headless_queued_events(), 0);
+
+  press(27);  // cancel
+  Fill(&Main_page, 9);
+  Copy_to_spare_page();
+  EXPECT_EQ(Spare_page.Pixels[0], 8);
 }
 
 // A user's session: draw, undo, redo, look at the spare page and come back.
