@@ -1,0 +1,368 @@
+// Freehand, lines and curves from the user's side: scripted mouse input
+// through the real main loop, the picture checked pixel by pixel, rubber
+// bands checked gone from the screen, and each drawing taken back by one undo.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "core/operation.h"
+#include "core/state.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "display/view.h"
+#include "drawing/effects.h"
+#include "drawing/line.h"
+#include "drawing/paintbrush.h"
+#include "gui/menu_bar.h"
+#include "history/backup.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+typedef std::set<std::pair<int, int>> Points;
+
+const int LEFT = 1, RIGHT = 2;
+
+class Drawing_e2e : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Harness_start();
+    ASSERT_EQ(Current_operation, OP_CONTINUOUS_DRAW);
+    Back_color = 9;  // so that right-button drawing shows on the black picture
+  }
+  void TearDown() override { Harness_stop(); }
+
+  static void Click_button(int index, int button) {
+    const Button& b = Button_table[index];
+    int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
+    Harness_move(x, y);
+    Harness_press(button, x, y);
+    Harness_release(button);
+    Harness_drain();
+  }
+  static void Press(int button, int x, int y) {
+    Harness_press(button, x, y);
+    Harness_drain();
+  }
+  static void Move(int x, int y) {
+    Harness_move(x, y);
+    Harness_drain();
+  }
+  static void Release(int button) {
+    Harness_release(button);
+    Harness_drain();
+  }
+  static void Click(int button, int x, int y) {
+    Harness_press(button, x, y);
+    Harness_release(button);
+    Harness_drain();
+  }
+
+  // Points of Draw_line / Draw_curve without the picture: collected through
+  // the INTO_BRUSH plotter into a scratch brush the size of the picture.
+  struct Collect {
+    std::vector<byte> buffer;
+    byte* brush;
+    int w, h, ox, oy;
+    Collect() : buffer(size_t(Main_page.Width) * Main_page.Height, 0) {
+      brush = Brush;
+      w = Brush_width;
+      h = Brush_height;
+      ox = Brush_offset_x;
+      oy = Brush_offset_y;
+      Brush = buffer.data();
+      Brush_width = Main_page.Width;
+      Brush_height = Main_page.Height;
+      Brush_offset_x = Brush_offset_y = 0;
+    }
+    ~Collect() {
+      Brush = brush;
+      Brush_width = w;
+      Brush_height = h;
+      Brush_offset_x = ox;
+      Brush_offset_y = oy;
+    }
+    Points Result() const {
+      Points p;
+      for (int y = 0; y < Main_page.Height; y++)
+        for (int x = 0; x < Main_page.Width; x++)
+          if (buffer[size_t(y) * Main_page.Width + x]) p.insert({x, y});
+      return p;
+    }
+  };
+  static Points Line_points(int x1, int y1, int x2, int y2) {
+    Collect c;
+    Plotters[INTO_BRUSH](x1, y1, 1);
+    Draw_line(x1, y1, x2, y2, 1, INTO_BRUSH);
+    return c.Result();
+  }
+  static Points Curve_points(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4) {
+    Collect c;
+    Draw_curve(x1, y1, x2, y2, x3, y3, x4, y4, 1, INTO_BRUSH);
+    return c.Result();
+  }
+  static void Add(Points* to, const Points& more) { to->insert(more.begin(), more.end()); }
+
+  // The picture holds `colour` exactly at the points and 0 everywhere else.
+  static void Expect_picture(const std::vector<std::pair<Points, byte>>& parts) {
+    std::vector<byte> expected(size_t(Main_page.Width) * Main_page.Height, 0);
+    for (const auto& [points, colour] : parts)
+      for (auto [x, y] : points) expected[size_t(y) * Main_page.Width + x] = colour;
+    int wrong = 0;
+    for (int y = 0; y < Main_page.Height; y++)
+      for (int x = 0; x < Main_page.Width; x++) {
+        byte want = expected[size_t(y) * Main_page.Width + x];
+        byte got = Harness_picture(x, y);
+        if (got != want && wrong++ < 10) ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(got) << ", not " << int(want);
+      }
+    EXPECT_EQ(wrong, 0);
+  }
+  // With the mouse parked over the menu bar, the screen above it shows the
+  // picture and nothing else: no rubber band, marker or preview left.
+  static void Expect_screen_shows_picture() {
+    Move(Screen_width - 10, Screen_height - 4);
+    for (int y = 0; y < Menu_top; y++)
+      for (int x = 0; x < Screen_width; x++)
+        ASSERT_EQ(Harness_screen(x, y), Harness_picture(x, y)) << x << "," << y;
+  }
+  static void Expect_one_undo_clears() {
+    Click_button(BUTTON_UNDO, LEFT);
+    for (int y = 0; y < Main_page.Height; y++)
+      for (int x = 0; x < Main_page.Width; x++) ASSERT_EQ(Harness_picture(x, y), 0) << x << "," << y;
+    Expect_screen_shows_picture();
+  }
+};
+
+TEST_F(Drawing_e2e, ContinuousFreehandStroke) {
+  Move(10, 10);
+  Press(LEFT, 10, 10);
+  Move(20, 10);
+  Move(20, 15);
+  Move(25, 20);
+  Move(25, 20);
+  Release(LEFT);
+  Points p = Line_points(10, 10, 20, 10);
+  Add(&p, Line_points(20, 10, 20, 15));
+  Add(&p, Line_points(20, 15, 25, 20));
+  Move(100, 100);
+  Press(RIGHT, 100, 100);  // a right-button stroke in Back_color
+  Move(100, 110);
+  Release(RIGHT);
+  Expect_picture({{p, Fore_color}, {Line_points(100, 100, 100, 110), Back_color}});
+  Expect_screen_shows_picture();
+  Click_button(BUTTON_UNDO, LEFT);
+  Expect_picture({{p, Fore_color}});
+  Expect_one_undo_clears();
+}
+
+TEST_F(Drawing_e2e, ContinuousStrokeThatNeverMovesStampsOnce) {
+  Set_paintbrush_size(3, 3);  // a disc: shade would show a second stamp
+  Move(50, 50);
+  Press(LEFT, 50, 50);
+  Harness_idle(3);
+  Harness_turns(3);
+  Release(LEFT);
+  Expect_picture({{{{50, 49}, {49, 50}, {50, 50}, {51, 50}, {50, 51}}, Fore_color}});
+  Expect_one_undo_clears();
+}
+
+TEST_F(Drawing_e2e, DiscontinuousFreehandStroke) {
+  Click_button(BUTTON_FREEHAND, RIGHT);
+  ASSERT_EQ(Current_operation, OP_DISCONTINUOUS_DRAW);
+  Move(10, 10);
+  Press(LEFT, 10, 10);
+  Move(20, 10);
+  Move(30, 12);
+  Release(LEFT);
+  Expect_picture({{{{10, 10}, {20, 10}, {30, 12}}, Fore_color}});
+  Expect_screen_shows_picture();
+  Expect_one_undo_clears();
+}
+
+TEST_F(Drawing_e2e, Dots) {
+  Click_button(BUTTON_FREEHAND, RIGHT);
+  Click_button(BUTTON_FREEHAND, RIGHT);
+  ASSERT_EQ(Current_operation, OP_DOT_DRAW);
+  Move(5, 5);
+  Press(LEFT, 5, 5);
+  Move(15, 5);  // held and moved: still one dot
+  Release(LEFT);
+  Click(RIGHT, 40, 7);
+  Expect_picture({{{{5, 5}}, Fore_color}, {{{40, 7}}, Back_color}});
+  Expect_screen_shows_picture();
+  Click_button(BUTTON_UNDO, LEFT);
+  Expect_picture({{{{5, 5}}, Fore_color}});
+  Expect_one_undo_clears();
+}
+
+TEST_F(Drawing_e2e, LineWithBothButtons) {
+  Click_button(BUTTON_LINES, LEFT);
+  ASSERT_EQ(Current_operation, OP_LINE);
+  Move(10, 10);
+  Press(LEFT, 10, 10);
+  Move(60, 40);  // the rubber band wanders, then settles
+  Move(35, 2);
+  Move(40, 12);
+  EXPECT_EQ(Paintbrush_shape, POINT) << "a point under the cursor while the band shows";
+  Release(LEFT);
+  EXPECT_EQ(Paintbrush_shape, DISC);
+  Expect_picture({{Line_points(10, 10, 40, 12), Fore_color}});
+  Expect_screen_shows_picture();
+
+  Move(50, 50);
+  Press(RIGHT, 50, 50);
+  Move(70, 90);
+  Move(60, 70);
+  Release(RIGHT);
+  Move(80, 80);
+  Press(LEFT, 80, 80);
+  Release(LEFT);  // a line to the same point stamps once
+  Expect_picture({{Line_points(10, 10, 40, 12), Fore_color},
+                  {Line_points(50, 50, 60, 70), Back_color},
+                  {{{80, 80}}, Fore_color}});
+  Expect_screen_shows_picture();
+  Click_button(BUTTON_UNDO, LEFT);
+  Click_button(BUTTON_UNDO, LEFT);
+  Expect_picture({{Line_points(10, 10, 40, 12), Fore_color}});
+  Expect_one_undo_clears();
+}
+
+TEST_F(Drawing_e2e, KnottedLines) {
+  Click_button(BUTTON_LINES, RIGHT);
+  ASSERT_EQ(Current_operation, OP_KNOTTED_LINES);
+  Move(10, 100);
+  Press(LEFT, 10, 100);
+  Move(30, 100);
+  Release(LEFT);  // first segment
+  Move(40, 140);  // the band follows with no button held
+  Move(30, 120);
+  Press(LEFT, 30, 120);
+  Release(LEFT);  // second segment, from the last knot
+  Move(55, 130);
+  Move(50, 120);
+  Click(RIGHT, 50, 120);  // the other button ends the chain without the last band
+  EXPECT_EQ(Operation_stack_depth, 0);
+  Points p = Line_points(10, 100, 30, 100);
+  Add(&p, Line_points(30, 100, 30, 120));
+  Expect_picture({{p, Fore_color}});
+  Expect_screen_shows_picture();
+  EXPECT_EQ(Paintbrush_shape, DISC);
+  Expect_one_undo_clears();
+
+  // Started with the right button: Back_color, and the left button ends it.
+  Move(200, 200);
+  Press(RIGHT, 200, 200);
+  Move(220, 210);
+  Release(RIGHT);
+  Click(LEFT, 240, 240);
+  Expect_picture({{Line_points(200, 200, 220, 210), Back_color}});
+  Expect_screen_shows_picture();
+  Expect_one_undo_clears();
+}
+
+TEST_F(Drawing_e2e, CentredLinesWithBothButtons) {
+  Click_button(BUTTON_LINES, RIGHT);
+  Click_button(BUTTON_LINES, RIGHT);
+  ASSERT_EQ(Current_operation, OP_CENTERED_LINES);
+  Move(100, 100);
+  Press(LEFT, 100, 100);
+  Move(105, 100);  // the centre follows while the button is held
+  Release(LEFT);
+  Move(130, 90);
+  Move(125, 100);  // rubber band
+  Press(LEFT, 125, 100);
+  Move(125, 110);  // held: a fan of lines
+  Release(LEFT);
+  Move(80, 130);
+  Click(RIGHT, 80, 130);  // the other button finishes
+  EXPECT_EQ(Operation_stack_depth, 0);
+  Points p = Line_points(105, 100, 125, 100);
+  Add(&p, Line_points(105, 100, 125, 110));
+  Expect_picture({{p, Fore_color}});
+  Expect_screen_shows_picture();
+  Expect_one_undo_clears();
+
+  Move(300, 300);
+  Press(RIGHT, 300, 300);
+  Release(RIGHT);
+  Move(320, 310);
+  Click(RIGHT, 320, 310);
+  Move(280, 330);
+  Click(RIGHT, 280, 330);
+  Click(LEFT, 10, 10);
+  Points q = Line_points(300, 300, 320, 310);
+  Add(&q, Line_points(300, 300, 280, 330));
+  Expect_picture({{q, Back_color}});
+  Expect_screen_shows_picture();
+  Expect_one_undo_clears();
+}
+
+TEST_F(Drawing_e2e, ThreePointCurve) {
+  Click_button(BUTTON_SPLINES, LEFT);
+  ASSERT_EQ(Current_operation, OP_CURVE_3_POINTS);
+  Move(200, 200);
+  Press(LEFT, 200, 200);
+  Move(230, 190);
+  Move(240, 200);
+  Release(LEFT);  // the end point
+  Move(210, 230);
+  Move(220, 215);  // the point the curve passes through
+  Click(RIGHT, 220, 215);  // either button draws, in the colour of the press
+  EXPECT_EQ(Operation_stack_depth, 0);
+  EXPECT_FALSE(Paintbrush_preview_off);
+  int x2, y2, x3, y3;
+  Curve_3_control_points(200, 200, 240, 200, 220, 215, &x2, &y2, &x3, &y3);
+  Points p = Curve_points(200, 200, x2, y2, x3, y3, 240, 200);
+  EXPECT_TRUE(p.count({220, 215}));
+  Expect_picture({{p, Fore_color}});
+  Expect_screen_shows_picture();
+  Expect_one_undo_clears();
+}
+
+TEST_F(Drawing_e2e, FourPointCurve) {
+  Click_button(BUTTON_SPLINES, RIGHT);
+  ASSERT_EQ(Current_operation, OP_CURVE_4_POINTS);
+  Move(300, 200);
+  Press(RIGHT, 300, 200);
+  Move(330, 230);
+  Release(RIGHT);
+  int x2, y2, x3, y3;
+  Curve_4_control_points(300, 200, 330, 230, &x2, &y2, &x3, &y3);
+  ASSERT_EQ(x2, 311);
+  ASSERT_EQ(y3, 219);
+  // Drag the nearer control point (P2) away, then finish with the right button.
+  Move(305, 190);
+  Press(LEFT, 305, 190);
+  Move(300, 180);
+  Release(LEFT);
+  Move(400, 300);
+  Click(RIGHT, 400, 300);
+  EXPECT_EQ(Operation_stack_depth, 0);
+  EXPECT_FALSE(Cursor_hidden);
+  Expect_picture({{Curve_points(300, 200, 300, 180, x3, y3, 330, 230), Back_color}});
+  Expect_screen_shows_picture();
+  Expect_one_undo_clears();
+}
+
+TEST_F(Drawing_e2e, ShadeStrokeDoesNotShadeSharedPointsTwice) {
+  Shade_table& t = Shade_tables[0];
+  for (int i = 0; i < SHADE_TABLE_SIZE; i++) t.Entries[i] = BLANK;
+  for (int i = 0; i < 8; i++) t.Entries[i] = i;
+  t.Step = 1;
+  Build_shade_lookups(&t);
+  Switch_shade(true);
+  Move(10, 10);
+  Press(LEFT, 10, 10);
+  Move(20, 10);
+  Move(30, 10);
+  Release(LEFT);
+  Switch_shade(false);
+  // Every point of the stroke shaded exactly once, the knots included.
+  Expect_picture({{Line_points(10, 10, 30, 10), 1}});
+  Expect_one_undo_clears();
+}
+
+}  // namespace
