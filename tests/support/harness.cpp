@@ -29,7 +29,10 @@ static void Out_of_input()
   std::_Exit(3);
 }
 
-void Harness_start(const Harness_options& options)
+static bool Quit_done = false;
+static bool Keep_directory = false;
+
+std::string Harness_temporary_directory()
 {
   char pattern[] = "/tmp/vemra-test-XXXXXX";
   char* dir = mkdtemp(pattern);
@@ -37,8 +40,20 @@ void Harness_start(const Harness_options& options)
     std::fprintf(stderr, "harness: no temporary directory\n");
     std::_Exit(2);
   }
-  Harness_program_dir = std::string(dir) + "/";
-  if (options.Copy_data) {
+  return std::string(dir) + "/";
+}
+
+void Harness_start(const Harness_options& options)
+{
+  Quit_done = false;
+  Keep_directory = options.Keep_directory || !options.Directory.empty();
+  if (!options.Directory.empty()) {
+    Harness_program_dir = options.Directory;
+    if (Harness_program_dir.back() != '/') Harness_program_dir += '/';
+  } else {
+    Harness_program_dir = Harness_temporary_directory();
+  }
+  if (options.Copy_data && options.Directory.empty()) {
     std::error_code ec;
     fs::path build(VEMRA_BINARY_DIR);
     if (fs::exists(build / "Skin"))
@@ -48,12 +63,13 @@ void Harness_start(const Harness_options& options)
   }
   std::string settings = options.Settings_text;
   if (settings.empty() && !options.Opening_message) settings = "[MISCELLANEOUS]\nOpening_message = no\n";
-  if (!settings.empty()) {
+  if (!settings.empty() && options.Directory.empty()) {
     std::ofstream out(Harness_program_dir + "VMR2.INI", std::ios::binary);
     out << settings;
   }
 
   Headless_reset();
+  Available_memory_override = options.Available_memory;
   Platform_init(&Headless_backend);
   Set_program_directory(Harness_program_dir);
   Headless_out_of_input = Out_of_input;
@@ -66,15 +82,25 @@ void Harness_start(const Harness_options& options)
   }
 }
 
+void Harness_quit()
+{
+  Script_stop();
+  if (!Quit_done) Shut_down();
+  Quit_done = true;
+}
+
 void Harness_stop(bool shut_down)
 {
   Script_stop();
-  if (shut_down)
-    Shut_down();
-  else
-    Release_program();
+  if (!Quit_done) {
+    if (shut_down)
+      Shut_down();
+    else
+      Release_program();
+  }
+  Quit_done = false;
   std::error_code ec;
-  if (!Harness_program_dir.empty()) fs::remove_all(Harness_program_dir, ec);
+  if (!Harness_program_dir.empty() && !Keep_directory) fs::remove_all(Harness_program_dir, ec);
   Harness_program_dir.clear();
   Set_program_directory("");
 }

@@ -11,14 +11,22 @@ struct Harness_options {
   bool Copy_data = true;         // the build's data files (skin, shortcut file) beside the program
   bool Opening_message = false;  // false writes a settings file that turns it off
   std::string Settings_text;     // when set, written as VMR2.INI instead
+  std::string Directory;         // run in this existing directory (nothing copied or written)
+  bool Keep_directory = false;   // Harness_stop leaves the directory
+  int64_t Available_memory = -1; // >= 0 pretends this much memory is free
 };
 
 // Starts the program: temporary program directory, headless backend, window,
 // Initialise.  The current directory is left alone.
 void Harness_start(const Harness_options& options = Harness_options());
-// Shut_down (which writes the configuration files into the temporary
-// directory) unless `shut_down` is false, then removes the directory.
+// Shut_down as at the end of a run (the configuration files are written into
+// the program directory); the directory stays for inspection.
+void Harness_quit();
+// Unless Harness_quit ran: Shut_down, or only the release steps when
+// `shut_down` is false.  Then removes the directory (unless kept).
 void Harness_stop(bool shut_down = true);
+// Makes a fresh temporary directory ("/tmp/vemra-test-XXXXXX/").
+std::string Harness_temporary_directory();
 // The temporary program directory, ending with "/".
 extern std::string Harness_program_dir;
 

@@ -1,0 +1,345 @@
+// Input: key-code composition, the event handler, the input turn and the
+// dispatch rules of the main loop.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/input.h"
+#include "core/operation.h"
+#include "core/state.h"
+#include "display/screen.h"
+#include "display/view.h"
+#include "gui/menu_bar.h"
+#include "platform/headless.h"
+#include "tests/support/harness.h"
+
+static Platform_event Key_event(Event_kind kind, int key)
+{
+  Platform_event e;
+  e.Kind = kind;
+  e.Key = key;
+  return e;
+}
+
+// Only the raw record: no program needed.
+class Key_codes : public ::testing::Test {
+ protected:
+  void SetUp() override { Reset_raw_input(); }
+};
+
+TEST_F(Key_codes, CompositionOfModifiersReleasesAndTheApostrophe)
+{
+  struct Case {
+    std::vector<int> held;  // modifier keys pressed first
+    int key;
+    bool release;
+    int expected;
+  } cases[] = {
+    {{}, 'A', false, 0x41},
+    {{16}, 'A', false, 0x141},
+    {{17}, 'Z', false, 0x25A},
+    {{18}, 'X', false, 0x458},
+    {{16, 17, 18}, 112, false, 0x770},
+    {{}, 'A', true, 0x10041},
+    {{17}, 'Z', true, 0x1025A},
+    {{}, 222, false, 0xFD},
+    {{16}, 222, true, 0x101FD},
+    {{}, 107, false, 107},
+  };
+  for (const Case& c : cases) {
+    Reset_raw_input();
+    for (int m : c.held) Handle_event(Key_event(EVENT_KEY_DOWN, m));
+    EXPECT_EQ(Raw.Pending_key, 0) << "modifiers alone store no key";
+    Handle_event(Key_event(c.release ? EVENT_KEY_UP : EVENT_KEY_DOWN, c.key));
+    EXPECT_EQ(Raw.Pending_key, c.expected) << c.key;
+  }
+}
+
+TEST_F(Key_codes, ModifierReleaseClearsItsFlagOnly)
+{
+  Handle_event(Key_event(EVENT_KEY_DOWN, 16));
+  Handle_event(Key_event(EVENT_KEY_DOWN, 17));
+  Handle_event(Key_event(EVENT_KEY_UP, 16));
+  EXPECT_EQ(Raw.Pending_key, 0);
+  Handle_event(Key_event(EVENT_KEY_DOWN, 'S'));
+  EXPECT_EQ(Raw.Pending_key, KEY_CTRL | 'S');
+  EXPECT_EQ(Compose_key_code(222, KEY_ALT, false), KEY_ALT | 0xFD);
+}
+
+TEST_F(Key_codes, NewerKeyOverwritesAnUntakenOne)
+{
+  Handle_event(Key_event(EVENT_KEY_DOWN, 'A'));
+  Handle_event(Key_event(EVENT_KEY_DOWN, 'B'));
+  EXPECT_EQ(Raw.Pending_key, 'B');
+  Handle_event(Key_event(EVENT_KEY_UP, 'B'));
+  EXPECT_EQ(Raw.Pending_key, 'B' | KEY_RELEASE);
+}
+
+TEST_F(Key_codes, TypedTextIsKeptApartFromKeyCodes)
+{
+  Platform_event t;
+  t.Kind = EVENT_TEXT;
+  for (char c : std::string("a?Z")) {
+    t.Text = c;
+    Handle_event(t);
+  }
+  t.Text = '\n';  // not printable: dropped
+  Handle_event(t);
+  EXPECT_EQ(Raw.Pending_key, 0);
+  EXPECT_EQ(Take_typed_char(), 'a');
+  EXPECT_EQ(Take_typed_char(), '?');
+  EXPECT_EQ(Take_typed_char(), 'Z');
+  EXPECT_EQ(Take_typed_char(), 0);
+}
+
+// The whole program, started headless.
+class Dispatch : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    Harness_start();
+    for (int& s : Special_shortcuts) s = 0;
+    for (Button& b : Button_table) b.Left_shortcut = b.Right_shortcut = NO_SHORTCUT;
+    Harness_move(100, 100);  // over the picture
+    Harness_turns(1);
+  }
+  void TearDown() override { Harness_stop(false); }
+};
+
+static int Button_runs = 0;
+static void Count_button_run() { Button_runs++; }
+
+TEST_F(Dispatch, OnlyTheLastOfTwoKeysBetweenTurnsIsDispatched)
+{
+  Special_shortcuts[8] = 'B';  // next background colour
+  Special_shortcuts[9] = 'V';  // previous background colour
+  Back_color = 10;
+  Headless_push_event(Key_event(EVENT_KEY_DOWN, 'B'));
+  Headless_push_event(Key_event(EVENT_KEY_DOWN, 'V'));
+  Headless_push_batch_break();
+  Harness_turns(1);
+  EXPECT_EQ(Back_color, 9);
+  Harness_turns(3);
+  EXPECT_EQ(Back_color, 9);
+}
+
+TEST_F(Dispatch, ColourSteppingWraps)
+{
+  Special_shortcuts[6] = 'N';
+  Special_shortcuts[9] = 'V';
+  Fore_color = 255;
+  Back_color = 0;
+  Harness_tap('N');
+  Harness_tap('V');
+  Harness_drain();
+  EXPECT_EQ(Fore_color, 0);
+  EXPECT_EQ(Back_color, 255);
+}
+
+TEST_F(Dispatch, SpecialShortcutBeatsAButtonAndButtonKeysRunTheButton)
+{
+  Button_table[BUTTON_HELP].Left_action = Count_button_run;
+  Button_table[BUTTON_HELP].Right_action = Count_button_run;
+  Button_table[BUTTON_HELP].Left_shortcut = 'K';
+  Button_table[BUTTON_HELP].Right_shortcut = KEY_SHIFT | 'K';
+  Special_shortcuts[8] = 'K';
+  Button_runs = 0;
+  Back_color = 0;
+  Harness_tap('K');
+  Harness_drain();
+  EXPECT_EQ(Back_color, 1);
+  EXPECT_EQ(Button_runs, 0);
+  // Not a special shortcut: the button runs, with the mouse over the picture.
+  Harness_tap(KEY_SHIFT | 'K');
+  Harness_drain();
+  EXPECT_EQ(Button_runs, 1);
+  EXPECT_EQ(Back_color, 1);
+}
+
+TEST_F(Dispatch, SimulatedClickKeyHoldsTheButtonUntilItsRelease)
+{
+  Special_shortcuts[4] = 'C';
+  Special_shortcuts[5] = KEY_SHIFT | 'C';
+  Harness_key_down('C');
+  Harness_turns(1);
+  EXPECT_EQ(Mouse_buttons, 1);
+  EXPECT_EQ(Key, 'C');
+  Harness_idle(3);
+  Harness_turns(3);
+  EXPECT_EQ(Mouse_buttons, 1);
+  Harness_key_up('C');
+  Harness_turns(1);
+  EXPECT_EQ(Mouse_buttons, 0);
+  EXPECT_EQ(Key, 0);  // releases never reach the dispatch
+  Harness_key_down(KEY_SHIFT | 'C');
+  Harness_turns(1);
+  EXPECT_EQ(Mouse_buttons, 2);
+  Harness_key_up(KEY_SHIFT | 'C');
+  Harness_turns(1);
+  EXPECT_EQ(Mouse_buttons, 0);
+}
+
+TEST_F(Dispatch, WaitingForAButtonChangeEndsWithTheSimulatedClickRelease)
+{
+  Special_shortcuts[4] = 'C';
+  Harness_key_down('C');
+  Harness_turns(1);
+  ASSERT_EQ(Raw.Buttons, 1);
+  Harness_key_up('C');
+  Wait_buttons_change();  // must not wait for a mouse release that never comes
+  EXPECT_EQ(Mouse_buttons, 0);
+}
+
+TEST_F(Dispatch, MoveKeysStepTheMouseAndStayOnScreen)
+{
+  Special_shortcuts[0] = 'I';  // up
+  Special_shortcuts[1] = 'K';  // down
+  Special_shortcuts[2] = 'J';  // left
+  Special_shortcuts[3] = 'L';  // right
+  Harness_tap('L');
+  Harness_tap('L');
+  Harness_tap('I');
+  Harness_drain();
+  EXPECT_EQ(Mouse_x, 102);
+  EXPECT_EQ(Mouse_y, 99);
+  Harness_move(0, 0);
+  Harness_tap('J');
+  Harness_tap('I');
+  Harness_drain();
+  EXPECT_EQ(Mouse_x, 0);
+  EXPECT_EQ(Mouse_y, 0);
+}
+
+TEST_F(Dispatch, DragInTheNormalViewStaysOffTheSeparatorAndTheMenu)
+{
+  Magnifier_on = true;
+  Split_x = 300;
+  Magnifier_x = 306;
+  Started_in_magnifier = false;
+  Operation_stack_depth = 1;
+  Harness_move(500, 475);
+  Pump_events();
+  Operation_stack_depth = 1;
+  Raw.Mouse_x = 500;
+  Raw.Mouse_y = 475;
+  Poll_input();
+  EXPECT_EQ(Mouse_x, 299);
+  EXPECT_EQ(Mouse_y, Menu_top - 1);
+  Started_in_magnifier = true;
+  Raw.Mouse_x = 10;
+  Poll_input();
+  EXPECT_EQ(Mouse_x, 306);
+  Operation_stack_depth = 0;
+  Magnifier_on = false;
+}
+
+TEST_F(Dispatch, CloseRequestDeliversTheQuitKey)
+{
+  int saved = Button_table[BUTTON_QUIT].Left_shortcut;
+  Quit_shortcut_key = [] { return KEY_CTRL | 'Q'; };
+  Harness_close_request();
+  Pump_events();
+  EXPECT_EQ(Raw.Pending_key, KEY_CTRL | 'Q');
+  Raw.Pending_key = 0;
+  Quit_shortcut_key = [] { return 0; };  // nothing bound: ignored
+  Harness_close_request();
+  Pump_events();
+  EXPECT_EQ(Raw.Pending_key, 0);
+  EXPECT_FALSE(Quit_requested);
+  Button_table[BUTTON_QUIT].Left_shortcut = saved;
+}
+
+static std::string Dropped_path;
+static int Drops = 0;
+
+TEST_F(Dispatch, OneDroppedFileLoadsSeveralGiveTheError)
+{
+  Dropped_file_handler = [](const char* path) {
+    Dropped_path = path;
+    Drops++;
+  };
+  Platform_event drop;
+  drop.Kind = EVENT_DROP;
+  drop.Path = "/tmp/a.png";
+  Headless_push_event(drop);
+  Headless_push_event(Key_event(EVENT_DROP_END, 0));
+  Headless_push_batch_break();
+  Pump_events();
+  EXPECT_EQ(Drops, 1);
+  EXPECT_EQ(Dropped_path, "/tmp/a.png");
+
+  Headless_error_boxes.clear();
+  Headless_push_event(drop);
+  drop.Path = "/tmp/b.png";
+  Headless_push_event(drop);
+  Headless_push_event(Key_event(EVENT_DROP_END, 0));
+  Headless_push_batch_break();
+  Pump_events();
+  EXPECT_EQ(Drops, 1);
+  ASSERT_EQ(Headless_error_boxes.size(), 1u);
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Error Only one file can be dropped");
+  Dropped_file_handler = nullptr;
+}
+
+TEST_F(Dispatch, WaitKeyTakesPressesOnly)
+{
+  Harness_key_up('A');
+  EXPECT_EQ(Wait_key(), 0);
+  Harness_key_down(KEY_SHIFT | 'A');
+  EXPECT_EQ(Wait_key(), KEY_SHIFT | 'A');
+  EXPECT_EQ(Key, KEY_SHIFT | 'A');
+  EXPECT_EQ(Raw.Pending_key, 0);
+}
+
+TEST_F(Dispatch, DelayWaitsOnTheClockAndIdleTurnsSleep)
+{
+  uint32_t start = Headless_clock;
+  Delay(1000);  // 182 ms
+  uint32_t waited = Headless_clock - start;
+  EXPECT_GE(waited, 182u);
+  EXPECT_LT(waited, 182u + 130u);
+  start = Headless_clock;
+  Harness_turns(5);
+  EXPECT_EQ(Headless_clock - start, 5u * 20u);
+}
+
+TEST_F(Dispatch, InactiveApplicationWaitsForActivation)
+{
+  Platform_event active;
+  active.Kind = EVENT_ACTIVE;
+  active.Active = 0;
+  Headless_push_event(active);
+  Harness_idle(4);
+  active.Active = 1;
+  Headless_push_event(active);
+  Headless_push_batch_break();
+  uint32_t start = Headless_clock;
+  Pump_events();
+  EXPECT_TRUE(Raw.Active);
+  EXPECT_EQ(Headless_queued_events(), 0);
+  EXPECT_EQ(Headless_clock - start, 4u * 20u);  // one sleep per pump while inactive
+}
+
+TEST_F(Dispatch, PlatformQuitEndsTheProcessAtOnce)
+{
+  EXPECT_EXIT(
+      {
+        Platform_event quit;
+        quit.Kind = EVENT_QUIT;
+        Handle_event(quit);
+        std::_Exit(7);  // not reached
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Dispatch, TurnPublishesTheSnapshot)
+{
+  Harness_press(1, 120, 130);
+  Harness_turns(1);
+  EXPECT_EQ(Mouse_x, 120);
+  EXPECT_EQ(Mouse_y, 130);
+  EXPECT_EQ(Mouse_buttons, 1);
+  Harness_release(1);
+  Harness_turns(1);
+  EXPECT_EQ(Mouse_buttons, 0);
+}

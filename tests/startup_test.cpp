@@ -1,0 +1,186 @@
+// Start-up state, start-up failures, and which ways of ending write the
+// configuration files.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "config/settings.h"
+#include "core/input.h"
+#include "core/operation.h"
+#include "core/startup.h"
+#include "core/state.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "display/view.h"
+#include "gui/menu_bar.h"
+#include "palette/color_match.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "tests/support/harness.h"
+
+namespace fs = std::filesystem;
+
+TEST(Startup, FreshStartState)
+{
+  Harness_start();
+  EXPECT_EQ(Main_page.Width, 640);
+  EXPECT_EQ(Main_page.Height, 480);
+  ASSERT_NE(Main_page.Pixels, nullptr);
+  for (int i = 0; i < 640 * 480; i++) ASSERT_EQ(Main_page.Pixels[i], 0) << i;
+  EXPECT_STREQ(Main_page.File_name, "Untitled.png");
+  EXPECT_STREQ(Spare_page.File_name, "Untitled.png");
+  EXPECT_EQ(Main_page.File_format, 13);
+  EXPECT_EQ(Spare_page.File_format, 13);
+  EXPECT_EQ(std::string(Main_page.Directory), Current_directory());
+  EXPECT_STREQ(Main_page.Comment, "");
+  EXPECT_EQ(Spare_page.Width, 640);
+  EXPECT_EQ(Spare_page.Height, 480);
+  EXPECT_EQ(Current_operation, OP_CONTINUOUS_DRAW);
+  EXPECT_EQ(Fore_color, 15);
+  EXPECT_EQ(Back_color, 0);
+  EXPECT_FALSE(Main_modified);
+  EXPECT_FALSE(Spare_modified);
+  EXPECT_FALSE(Quit_requested);
+  EXPECT_EQ(Brush_width, 1);
+  EXPECT_EQ(Brush_height, 1);
+  EXPECT_EQ(Brush[0], Menu_white);
+  EXPECT_EQ(Brush_offset_x, 0);
+  EXPECT_EQ(Current_video_mode, VIDEO_MODE_640_480);
+  EXPECT_EQ(Screen_width, 640);
+  EXPECT_EQ(Screen_height, 480);
+  EXPECT_TRUE(Menu_visible);
+  EXPECT_EQ(Menu_top, 480 - 44);
+  EXPECT_EQ(Status_y, 472);
+  EXPECT_FALSE(Magnifier_on);
+  EXPECT_EQ(Zoom_factor, 4);
+  EXPECT_FLOAT_EQ(Magnifier_ratio, 0.3f);
+  EXPECT_EQ(Scroll_x, 0);
+  EXPECT_EQ(Operation_stack_depth, 0);
+  EXPECT_FALSE(Cursor_hidden);
+  EXPECT_EQ(std::string(Program_directory_path), Harness_program_dir);
+  EXPECT_EQ(Headless_window_title, "Untitled.png - Vemra 2.00 a96.5%");
+  EXPECT_TRUE(Display_ready);
+  for (int i = 0; i < SPECIAL_SHORTCUT_COUNT; i++) EXPECT_GE(Special_shortcuts[i], 0);
+  Harness_stop(false);
+}
+
+TEST(Startup, FailuresShowTheErrorBoxAndStartupGoesOn)
+{
+  // No skin beside the program, and too little memory for the pages.
+  Harness_options options;
+  options.Copy_data = false;
+  options.Available_memory = 1000;
+  Harness_start(options);
+  ASSERT_GE(Headless_error_boxes.size(), 2u);
+  for (const std::string& box : Headless_error_boxes) EXPECT_EQ(box, "Error: Error");
+  EXPECT_TRUE(Display_ready);
+  EXPECT_EQ(Current_operation, OP_CONTINUOUS_DRAW);
+  Harness_turns(3);  // the loop runs without pages
+  Harness_stop(false);
+}
+
+// Runs a program in a child process that ends either through the close
+// request (the quit command) or through SIGTERM; returns the wait status.
+static int Run_child(const std::string& dir, bool terminate)
+{
+  pid_t pid = fork();
+  if (pid == 0) {
+    Harness_options options;
+    options.Directory = dir;
+    Harness_start(options);
+    Harness_turns(3);
+    if (terminate) {
+      kill(getpid(), SIGTERM);
+      pause();
+    }
+    Harness_close_request();
+    Harness_turns(5);
+    if (!Quit_requested) std::_Exit(5);
+    Harness_quit();
+    std::_Exit(0);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+static std::string Read(const std::string& path)
+{
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class Ending : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    dir = Harness_temporary_directory();
+    fs::copy(fs::path(VEMRA_BINARY_DIR) / "Vmr2Keyboard.ini", dir + "Vmr2Keyboard.ini");
+    std::error_code ec;
+    fs::copy(fs::path(VEMRA_BINARY_DIR) / "Skin", dir + "Skin", fs::copy_options::recursive, ec);
+    std::ofstream(dir + "VMR2.INI") << "[MISCELLANEOUS]\nOpening_message = no\n";
+    shortcuts_before = Read(dir + "Vmr2Keyboard.ini");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string dir;
+  std::string shortcuts_before;
+};
+
+TEST_F(Ending, QuittingWritesBothConfigurationFiles)
+{
+  fs::remove(dir + "Vmr2Keyboard.ini");
+  std::ofstream(dir + "Vmr2Keyboard.ini") << "[Quit program]\nShortCut='Q'\nDefaultShortCut='Q'\nDPShortCut='Q'\n";
+  int status = Run_child(dir, false);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "the close request did not quit";
+  std::string settings = Read(dir + "VMR2.INI");
+  EXPECT_NE(settings.find("Undo_pages"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("Opening_message"), std::string::npos);
+  std::string shortcuts = Read(dir + "Vmr2Keyboard.ini");
+  EXPECT_GT(shortcuts.size(), 2000u) << "every record is written back";
+
+  // Started again, the program reads them back.
+  Harness_options options;
+  options.Directory = dir;
+  Harness_start(options);
+  EXPECT_EQ(Settings.Opening_message, 0);
+  EXPECT_EQ(Button_table[BUTTON_QUIT].Left_shortcut, 'Q');
+  Harness_stop(false);
+}
+
+TEST_F(Ending, SigtermEndsAtOnceAndWritesNeither)
+{
+  std::string settings_before = Read(dir + "VMR2.INI");
+  int status = Run_child(dir, true);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_EQ(Read(dir + "VMR2.INI"), settings_before);
+  EXPECT_EQ(Read(dir + "Vmr2Keyboard.ini"), shortcuts_before);
+}
+
+TEST_F(Ending, PlatformQuitEventWritesNeither)
+{
+  std::string settings_before = Read(dir + "VMR2.INI");
+  pid_t pid = fork();
+  if (pid == 0) {
+    Harness_options options;
+    options.Directory = dir;
+    Harness_start(options);
+    Platform_event quit;
+    quit.Kind = EVENT_QUIT;
+    Headless_push_event(quit);
+    Harness_turns(2);
+    std::_Exit(9);  // not reached
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Read(dir + "VMR2.INI"), settings_before);
+  EXPECT_EQ(Read(dir + "Vmr2Keyboard.ini"), shortcuts_before);
+}
