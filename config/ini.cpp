@@ -7,8 +7,8 @@
 
 namespace {
 
-// Larger files are not settings files: they are read as missing and never
-// rewritten.
+// Larger files are not settings files: they count as unreadable, read as
+// empty and are never rewritten.
 const long INI_MAX_FILE_SIZE = 16L << 20;
 
 enum Read_result { READ_OK, READ_MISSING, READ_FAILED };
@@ -130,8 +130,9 @@ const std::string* Reader_text(const char* path) {
   return &Reader.Text;
 }
 
-// Parses an optional sign and leading digits at text[pos], clamped to the
-// int range; 0 when there are no digits.  *end is set after what was used.
+// Parses an optional sign and leading digits (0 when there are none); the
+// magnitude saturates far beyond the int range.  *end is set after what was
+// used.
 long long Parse_number(const char* p, const char** end) {
   bool negative = false;
   if (*p == '+' || *p == '-') negative = *p++ == '-';
@@ -206,9 +207,9 @@ bool Ini_read(const char* section, const char* key, const char* path, char* valu
   if (length > INI_VALUE_SIZE - 1) length = INI_VALUE_SIZE - 1;
   if (size <= 0) return true;
   if (length > static_cast<size_t>(size - 1)) length = static_cast<size_t>(size - 1);
+  // A zero byte inside a binary file's value ends the text there.
   memcpy(value, text.data() + value_begin, length);
   value[length] = 0;
-  // A zero byte inside a binary file's value ends the text there.
   return true;
 }
 
