@@ -116,6 +116,12 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
     }
   } else {
     // The brush and every other sink (the skin) load into the brush buffer.
+    // A size that memory cannot hold is refused before anything is touched,
+    // so a lying header cannot make the program allocate and clear gigabytes.
+    if (!Can_hold_temporary((int64_t)width * height)) {
+      File_error = 3;
+      return;
+    }
     delete[] Brush;
     Brush = new (std::nothrow) byte[(size_t)width * (size_t)height];
     if (!Brush) {

@@ -125,6 +125,7 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
   const int64_t total = width * header.Height;
   const int64_t budget = file_size - PKM_HEADER_SIZE - header.Post_header_size;
   int64_t consumed = 0, index = 0;
+  int x = 0, y = 0;  // the pixel at `index`
   while (consumed < budget && File_error == 0 && index < total) {
     byte first = Read_byte();
     if (File_error != 0) break;
@@ -148,8 +149,14 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
     if (File_error != 0) break;
     // Pixels past the end would be ignored by the sink anyway.
     if (count > total - index) count = total - index;
-    for (int64_t end = index + count; index < end; index++)
-      Pixel_sink((int)(index % width), (int)(index / width), color);
+    index += count;
+    for (; count > 0; count--) {
+      Pixel_sink(x, y, color);
+      if (++x == width) {
+        x = 0;
+        y++;
+      }
+    }
   }
   Close_reader();
 }
@@ -241,18 +248,29 @@ void Save_pkm(const char* path) {
     Write_byte(1);
     Write_byte(Back_color);
 
-    const int64_t total = (int64_t)width * height;
-    int64_t index = 0;
-    while (index < total && File_error == 0) {
-      byte color = Pixel_source((int)(index % width), (int)(index / width));
+    // Runs go on from the end of a row onto the next row.
+    int x = 0, y = 0;
+    byte color = Pixel_source(0, 0);
+    while (y < height && File_error == 0) {
       int count = 1;
-      int64_t next = index + 1;
-      while (next < total && count < PKM_MAX_RUN && Pixel_source((int)(next % width), (int)(next / width)) == color) {
+      byte next = 0;
+      bool more = false;
+      for (;;) {
+        if (++x == width) {
+          x = 0;
+          y++;
+        }
+        if (y >= height) break;
+        next = Pixel_source(x, y);
+        if (next != color || count == PKM_MAX_RUN) {
+          more = true;
+          break;
+        }
         count++;
-        next++;
       }
       Write_run(color, count, short_marker, long_marker);
-      index = next;
+      if (!more) break;
+      color = next;
     }
     Flush_writer();
   }
