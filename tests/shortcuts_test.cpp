@@ -266,6 +266,16 @@ TEST_F(Shortcut_file, ShippedFileBindsEveryCommonCommandOnce) {
     ASSERT_NE(at, std::string::npos) << r.Label;
     at++;
   }
+  // No value is longer than the reader keeps.
+  for (size_t line = 0; line < text.size();) {
+    size_t end = text.find('\n', line);
+    if (end == std::string::npos) end = text.size();
+    std::string l = text.substr(line, end - line);
+    size_t equals = l.find('=');
+    if (l[0] != '#' && l[0] != '[' && equals != std::string::npos)
+      EXPECT_LE(l.size() - equals - 1, 31u) << l;
+    line = end + 1;
+  }
   // Saving the shipped file as loaded leaves it as it was.
   ASSERT_TRUE(Save_shortcuts());
   EXPECT_EQ(Get(), text);
