@@ -272,8 +272,9 @@ TEST_F(Shortcut_file, ShippedFileBindsEveryCommonCommandOnce) {
     if (end == std::string::npos) end = text.size();
     std::string l = text.substr(line, end - line);
     size_t equals = l.find('=');
-    if (l[0] != '#' && l[0] != '[' && equals != std::string::npos)
+    if (l[0] != '#' && l[0] != '[' && equals != std::string::npos) {
       EXPECT_LE(l.size() - equals - 1, 31u) << l;
+    }
     line = end + 1;
   }
   // Saving the shipped file as loaded leaves it as it was.
