@@ -404,6 +404,15 @@ static void Smear(int x, int y) {
   Smear_area.Last_row = v.Y_end - top;
 }
 
+// The smear buffer must hold every cell; a user brush that outgrew it (its
+// owner failed to resize it) gets one more try, else it stamps plainly.
+static bool Smear_fits() {
+  int w = Uses_user_brush() ? Brush_width : Paintbrush_width;
+  int h = Uses_user_brush() ? Brush_height : Paintbrush_height;
+  if (Smear_buffer && w <= Smear_buffer_width && h <= Smear_buffer_height) return true;
+  return Resize_smear_buffer() && w <= Smear_buffer_width && h <= Smear_buffer_height;
+}
+
 void Draw_paintbrush(int x, int y, byte color, bool preview) {
   if (preview && Mouse_buttons) return;
   if (Paintbrush_shape == POINT) {
@@ -414,7 +423,7 @@ void Draw_paintbrush(int x, int y, byte color, bool preview) {
     Draw_preview(x, y);
     return;
   }
-  if (Smear_on && Active_shade_lookup == Shade_forward && Smear_buffer)
+  if (Smear_on && Active_shade_lookup == Shade_forward && Smear_fits())
     Smear(x, y);
   else
     Stamp(x, y, color);
