@@ -55,6 +55,11 @@ struct Skin_area {
 extern const Skin_area Skin_areas[SKIN_AREA_COUNT];
 
 // ---------------------------------------------------------------- graphics
+// Byte graphics keep the skin's colour indexes; the skin draws Menu_black
+// as 0, Menu_dark as 25, Menu_light as 7, Menu_white as 15 and Menu_trans as
+// 1, and Derive_menu_colors recolours them when the interface colours move.
+enum { SKIN_BLACK = 0, SKIN_TRANS = 1, SKIN_LIGHT = 7, SKIN_WHITE = 15, SKIN_DARK = 25 };
+
 // The drawing-modes window's icons, row-major 14 x 14 each.  The window has
 // ten switches and the skin nine cells: Quick-shade shares the Shade icon
 // (Effect_sprite_of_mode maps the window's switches to cells).

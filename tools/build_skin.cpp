@@ -200,7 +200,7 @@ static bool Build_skin_image(const std::string& directory, Skin_image* image, st
 }
 
 // Writes an 8-bit palette PNG.
-static bool Write_skin_png(const std::string& path, const Skin_image& image, std::string* error) {
+[[maybe_unused]] static bool Write_skin_png(const std::string& path, const Skin_image& image, std::string* error) {
   FILE* file = fopen(path.c_str(), "wb");
   if (!file) {
     *error = path + ": cannot create";
