@@ -271,7 +271,10 @@ void Draw_menu_bar() {
   Draw_palette_area();
   Draw_color_box();
   if (!Window_open) {
-    Clear_status_label();
+    // Over the picture the main loop only rewrites the numbers: the texts
+    // around them come from here.
+    if (Mouse_in_menu_zone()) Clear_status_label();
+    else Print_coordinates();
     Print_file_name();
   }
 }
