@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "config/settings.h"
 #include "display/screen.h"
@@ -98,6 +97,17 @@ static void Release_rgb_buffer() {
   Rgb_buffer_width = Rgb_buffer_height = 0;
 }
 
+static bool Allocate_rgb_buffer(int width, int height) {
+  Release_rgb_buffer();
+  int64_t bytes = (int64_t)width * height * 3;
+  Rgb_buffer = Allocate_with_discard(bytes);
+  if (!Rgb_buffer) return false;
+  memset(Rgb_buffer, 0, (size_t)bytes);
+  Rgb_buffer_width = width;
+  Rgb_buffer_height = height;
+  return true;
+}
+
 void Prepare_picture(int width, int height, int64_t file_size, int format) {
   File_error = 0;
   if (width < 1 || height < 1) {
@@ -108,12 +118,26 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
   if (Loading_preview()) {
     if (Preview_hooks.Prepare) Preview_hooks.Prepare(width, height, file_size, format);
   } else if (Pixel_sink == Picture_sink) {
-    if (!New_main_page(width, height)) {
+    // The true-colour buffer comes first: when it cannot be had, the
+    // previous page must still be the current one.
+    if (true_color && !Allocate_rgb_buffer(width, height)) {
       Derive_menu_colors(Main_page.Palette);
       Out_of_memory_notice();
       File_error = 1;
       return;
     }
+    if (!New_main_page(width, height)) {
+      Release_rgb_buffer();
+      Derive_menu_colors(Main_page.Palette);
+      Out_of_memory_notice();
+      File_error = 1;
+      return;
+    }
+    if (true_color) {
+      Rgb_sink = Rgb_buffer_sink;
+      Rgb_buffer_used = true;
+    }
+    return;
   } else {
     // The brush and every other sink (the skin) load into the brush buffer.
     // A size that memory cannot hold is refused before anything is touched,
@@ -122,8 +146,9 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
       File_error = 3;
       return;
     }
-    delete[] Brush;
-    Brush = new (std::nothrow) byte[(size_t)width * (size_t)height];
+    // The brush is a malloc'd buffer (start-up allocates it so).
+    free(Brush);
+    Brush = (byte*)malloc((size_t)width * (size_t)height);
     if (!Brush) {
       Brush_width = Brush_height = 0;
       File_error = 3;
@@ -147,18 +172,12 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
     return;
   }
   Rgb_sink = Rgb_buffer_sink;
-  Release_rgb_buffer();
-  int64_t bytes = (int64_t)width * height * 3;
-  Rgb_buffer = Allocate_with_discard(bytes);
-  if (!Rgb_buffer) {
+  if (!Allocate_rgb_buffer(width, height)) {
     Derive_menu_colors(Main_page.Palette);
     Out_of_memory_notice();
-    File_error = Pixel_sink == Picture_sink ? 1 : 3;
+    File_error = 3;
     return;
   }
-  memset(Rgb_buffer, 0, (size_t)bytes);
-  Rgb_buffer_width = width;
-  Rgb_buffer_height = height;
   Rgb_buffer_used = true;
 }
 

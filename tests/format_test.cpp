@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/resource.h>
@@ -147,8 +148,9 @@ TEST_F(Format_test, SinksClipToTheirPicture) {
   for (auto p : {std::pair<int, int>{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {100000, 100000}}) Picture_sink(p.first, p.second, 9);
   Picture_sink(2, 1, 5);
   EXPECT_EQ(Main_pixels(), (std::vector<byte>{0, 0, 0, 0, 0, 5}));
-  delete[] Brush;
-  Brush = new byte[4]{0, 0, 0, 0};
+  free(Brush);
+  Brush = (byte*)malloc(4);
+  { const byte v[] = {0, 0, 0, 0}; memcpy(Brush, v, sizeof(v)); }
   Brush_width = Brush_height = 2;
   for (auto p : {std::pair<int, int>{-1, 0}, {2, 0}, {0, 2}}) Brush_sink(p.first, p.second, 9);
   Brush_sink(1, 0, 7);
@@ -165,6 +167,33 @@ TEST_F(Format_test, NoMemoryForTheNewPageLeavesThePage) {
   EXPECT_EQ(Out_of_memory_notices, 1);
   EXPECT_EQ(Main_page.Width, 3);
   EXPECT_EQ(Main_pixels(), std::vector<byte>(9, 1));
+}
+
+TEST_F(Format_test, NoMemoryForTheTruecolourBufferKeepsThePreviousPage) {
+  byte* pixels = Main_page.Pixels;
+  int count = Main_backups.Count;
+  // Room for a 100 x 100 page, not for its 30000-byte triplet buffer.
+  Available_memory_override = 285000;
+  Prepare_picture(100, 100, 1000, FORMAT_PNG | TRUE_COLOR);
+  EXPECT_EQ(File_error, 1);
+  EXPECT_EQ(Out_of_memory_notices, 1);
+  EXPECT_EQ(Main_page.Pixels, pixels);
+  EXPECT_EQ(Main_page.Width, 8);
+  EXPECT_EQ(Main_backups.Count, count);
+  EXPECT_FALSE(Rgb_buffer_used);
+  // With the room, both come.
+  Available_memory_override = -1;
+  Prepare_picture(100, 100, 1000, FORMAT_PNG | TRUE_COLOR);
+  EXPECT_EQ(File_error, 0);
+  EXPECT_TRUE(Rgb_buffer_used);
+  EXPECT_NE(Rgb_buffer, nullptr);
+  EXPECT_EQ(Main_page.Width, 100);
+  Rgb_buffer_sink(99, 99, 1, 2, 3);
+  Rgb_buffer_sink(100, 0, 9, 9, 9);
+  EXPECT_EQ(Rgb_buffer[3 * (99 * 100 + 99) + 2], 3);
+  free(Rgb_buffer);
+  Rgb_buffer = nullptr;
+  Rgb_buffer_used = false;
 }
 
 // ---------------------------------------------------------------- saving

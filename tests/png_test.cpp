@@ -3,6 +3,7 @@
 // and write.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "files/formats/png.h"
 #include "history/backup.h"
 #include "platform/headless.h"
+#include "platform/platform.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -242,8 +244,9 @@ TEST_F(Png_test, EmptyCommentWritesNoText) {
 }
 
 TEST_F(Png_test, BrushSavesFromTheBrushSource) {
-  delete[] Brush;
-  Brush = new byte[6]{1, 2, 3, 4, 5, 6};
+  free(Brush);
+  Brush = (byte*)malloc(6);
+  { const byte v[] = {1, 2, 3, 4, 5, 6}; memcpy(Brush, v, sizeof(v)); }
   Brush_width = 3;
   Brush_height = 2;
   Main_page.Width = 3;

@@ -49,8 +49,8 @@ void Files_test::SetUp() {
   Main_page.File_format = FORMAT_PNG;
   Spare_page = Main_page;
   ASSERT_TRUE(Allocate_backup_lists(4, 8, 8));
-  delete[] Brush;
-  Brush = new byte[1]{0};
+  free(Brush);
+  Brush = (byte*)calloc(1, 1);
   Brush_width = Brush_height = 1;
   Pixel_sink = Picture_sink;
   Pixel_source = Picture_source;
@@ -67,7 +67,7 @@ void Files_test::SetUp() {
 
 void Files_test::TearDown() {
   Free_backup_lists();
-  delete[] Brush;
+  free(Brush);
   Brush = nullptr;
   Brush_width = Brush_height = 0;
   Pixel_sink = Picture_sink;
