@@ -130,7 +130,8 @@ void Format_relative(int current, int start, char out[6]) {
 }
 
 void Show_coordinates() {
-  if (!Menu_visible) return;
+  // A held cursor means a window owns the screen: its status line is not ours.
+  if (!Menu_visible || Cursor_held) return;
   char text[8];
   if (Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE) {
     int x = Paintbrush_x, y = Paintbrush_y;

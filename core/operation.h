@@ -101,7 +101,8 @@ void Start_gesture();
 // Euclidean distance rounded to nearest, halves away from zero.
 int Distance(int x1, int y1, int x2, int y2);
 // Default action: Paintbrush_x, Paintbrush_y on the status line (and the
-// colour under it for operations 13 and 16).  Nothing with the menu hidden.
+// colour under it for operations 13 and 16).  Nothing with the menu hidden
+// or the cursor held by a window.
 void Show_coordinates();
 // Offsets from (x0, y0) to the paintbrush as "+nnnn" / "-nnnn" / 0xF1"   0",
 // or the absolute coordinates when the Coordinates setting says so.

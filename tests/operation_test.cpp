@@ -215,6 +215,10 @@ TEST_F(Operation, CoordinatesOnTheStatusLine) {
   Show_coordinates();
   EXPECT_EQ(Shown(34, 4), before);
   Menu_visible = true;
+  Cursor_held = true;  // a window owns the screen
+  Show_coordinates();
+  EXPECT_EQ(Shown(34, 4), before);
+  Cursor_held = false;
 }
 
 TEST_F(Operation, RelativeCoordinatesShowPlusMinusForZero) {
