@@ -216,11 +216,22 @@ bool Dump_main_page(const char* path)
                              (const unsigned char*)Main_page.Palette);
 }
 
+// What the user sees: the poll hides the cursor before it pumps, so show it
+// for the picture.
+static bool Screenshot(const char* path)
+{
+  bool shown = Cursor_shown;
+  if (!shown) Show_cursor();
+  bool ok = Save_screen_image(path);
+  if (!shown) Hide_cursor();
+  return ok;
+}
+
 static int Close_key() { return Shortcut_of("Quit program"); }
 
 void Install_script_hooks()
 {
-  Script_screenshot = Save_screen_image;
+  Script_screenshot = Screenshot;
   Script_dump_page = Dump_main_page;
   Quit_shortcut_key = Close_key;
 }

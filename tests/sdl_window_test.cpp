@@ -1,0 +1,222 @@
+// ctest-labels: window
+// The SDL2 backend in a real window: a private Xvfb, the program run from a
+// temporary program directory with a short script, the window found by its
+// title and its pixels compared with the program's own screenshot.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "tests/support/harness.h"
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+static bool Have(const char* program)
+{
+  std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
+  return std::system(command.c_str()) == 0;
+}
+
+static pid_t Spawn(const std::vector<std::string>& args, const std::string& display, const char* log)
+{
+  std::vector<std::string> env_text;
+  for (char** e = environ; *e; e++)
+    if (std::string(*e).rfind("DISPLAY=", 0) != 0) env_text.push_back(*e);
+  if (!display.empty()) env_text.push_back("DISPLAY=" + display);
+  std::vector<char*> argv, envp;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (std::string& e : env_text) envp.push_back(&e[0]);
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+static std::string Output_of(const std::string& command)
+{
+  std::string out;
+  FILE* p = popen(command.c_str(), "r");
+  if (!p) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
+  pclose(p);
+  return out;
+}
+
+static bool Wait_for_file(const std::string& path, int ms, bool any_kind = false)
+{
+  for (int i = 0; i < ms / 20; i++) {
+    std::error_code ec;
+    if (any_kind ? fs::exists(path, ec) : (fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+// Waits for a child up to `ms`; -1 when it is still running.
+static int Wait_child(pid_t pid, int ms)
+{
+  for (int i = 0; i < ms / 20; i++) {
+    int status;
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+struct Image {
+  int Width = 0, Height = 0;
+  std::vector<uint32_t> Pixels;  // 0x00RRGGBB
+};
+
+static Image Read_ppm(const std::string& path)
+{
+  Image image;
+  std::ifstream in(path, std::ios::binary);
+  std::string magic;
+  int max;
+  in >> magic >> image.Width >> image.Height >> max;
+  in.get();
+  if (magic != "P6") return Image();
+  image.Pixels.resize((size_t)image.Width * image.Height);
+  for (uint32_t& p : image.Pixels) {
+    unsigned char rgb[3];
+    in.read((char*)rgb, 3);
+    p = (uint32_t)rgb[0] << 16 | rgb[1] << 8 | rgb[2];
+  }
+  return in ? image : Image();
+}
+
+// An X window dump (ZPixmap, 32 bits a pixel, as Xvfb at depth 24 gives).
+static Image Read_xwd(const std::string& bytes)
+{
+  Image image;
+  auto card = [&](size_t i) -> uint32_t {
+    if (bytes.size() < (i + 1) * 4) return 0;
+    const unsigned char* p = (const unsigned char*)bytes.data() + i * 4;
+    return (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
+  };
+  uint32_t header = card(0), format = card(2), width = card(4), height = card(5), order = card(7);
+  uint32_t bpp = card(11), line = card(12), red = card(14), green = card(15), blue = card(16), colors = card(19);
+  if (format != 2 || bpp != 32 || width == 0 || width > 8192 || height > 8192) return image;
+  size_t offset = header + (size_t)colors * 12;
+  if (bytes.size() < offset + (size_t)line * height) return image;
+  auto shift_of = [](uint32_t mask) { int s = 0; while (mask && !(mask & 1)) { mask >>= 1; s++; } return s; };
+  image.Width = (int)width;
+  image.Height = (int)height;
+  image.Pixels.resize((size_t)width * height);
+  for (uint32_t y = 0; y < height; y++)
+    for (uint32_t x = 0; x < width; x++) {
+      const unsigned char* p = (const unsigned char*)bytes.data() + offset + (size_t)y * line + x * 4;
+      uint32_t v = order == 0 ? (uint32_t)p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24
+                              : (uint32_t)p[0] << 24 | p[1] << 16 | p[2] << 8 | p[3];
+      uint32_t r = (v & red) >> shift_of(red), g = (v & green) >> shift_of(green), b = (v & blue) >> shift_of(blue);
+      image.Pixels[(size_t)y * width + x] = r << 16 | g << 8 | b;
+    }
+  return image;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    if (!Have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb): the window test cannot run";
+    for (int n = 140; n < 240; n++) {
+      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
+      display = ":" + std::to_string(n);
+      xvfb = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", "/dev/null");
+      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+      if (xvfb > 0 && Wait_for_file(socket, 5000, true)) break;
+      if (xvfb > 0) {
+        kill(xvfb, SIGTERM);
+        waitpid(xvfb, nullptr, 0);
+      }
+      xvfb = -1;
+    }
+    ASSERT_GT(xvfb, 0) << "Xvfb did not start";
+    dir = Harness_temporary_directory();
+    fs::copy_file(fs::path(VEMRA_BINARY_DIR) / "vemra", dir + "vemra");
+    std::error_code ec;
+    fs::copy(fs::path(VEMRA_BINARY_DIR) / "Skin", dir + "Skin", fs::copy_options::recursive, ec);
+    fs::copy_file(fs::path(VEMRA_BINARY_DIR) / "Vmr2Keyboard.ini", dir + "Vmr2Keyboard.ini", ec);
+    std::ofstream(dir + "VMR2.INI") << "[MISCELLANEOUS]\nOpening_message = no\nFullScreen = no\n";
+  }
+  void TearDown() override
+  {
+    if (program > 0 && Wait_child(program, 10) == -1) {
+      kill(program, SIGKILL);
+      waitpid(program, nullptr, 0);
+    }
+    if (xvfb > 0) {
+      kill(xvfb, SIGTERM);
+      waitpid(xvfb, nullptr, 0);
+    }
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  std::string display, dir;
+  pid_t xvfb = -1, program = -1;
+};
+
+TEST_F(Window, ScriptDrivesARealWindowThatShowsTheScreen)
+{
+  std::string shot = dir + "shot.ppm", ready = dir + "ready.ppm";
+  std::ofstream(dir + "run.vms") << "move 100 100\n"
+                                    "drag left 100 100 300 200 10\n"
+                                    "move 320 240\n"
+                                    "idle 10\n"
+                                    "screenshot " << shot << "\n"
+                                    "screenshot " << ready << "\n"
+                                    "idle 150\n"
+                                    "close\n"
+                                    "key d\n"
+                                    "idle 20\n";
+  program = Spawn({dir + "vemra", "--window-script", dir + "run.vms"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Wait_for_file(ready, 20000)) << "no screenshot; log: " << Output_of("cat " + dir + "log.txt");
+
+  if (Have("xdotool")) {
+    std::string id = Output_of("DISPLAY=" + display + " xdotool search --name 'Vemra 2.00 a96.5%' 2>/dev/null");
+    ASSERT_FALSE(id.empty()) << "no window with the program's title";
+    std::string name = Output_of("DISPLAY=" + display + " xdotool getwindowname " + id);
+    EXPECT_EQ(name, "Untitled.png - Vemra 2.00 a96.5%\n");
+    if (Have("xwd")) {
+      Image expected = Read_ppm(shot);
+      Image window = Read_xwd(Output_of("DISPLAY=" + display + " xwd -silent -id " + id.substr(0, id.find('\n'))));
+      ASSERT_EQ(expected.Width, 640);
+      ASSERT_GE(window.Width, 640) << "window dump unreadable";
+      ASSERT_GE(window.Height, 480);
+      int differ = 0;
+      for (int y = 0; y < 480; y++)
+        for (int x = 0; x < 640; x++)
+          if (window.Pixels[(size_t)y * window.Width + x] != expected.Pixels[(size_t)y * 640 + x]) differ++;
+      EXPECT_EQ(differ, 0) << "the window does not show the screen buffer";
+    }
+  }
+  int status = Wait_child(program, 20000);
+  ASSERT_NE(status, -1) << "the program did not end; log: " << Output_of("cat " + dir + "log.txt");
+  program = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output_of("cat " + dir + "log.txt");
+  EXPECT_TRUE(fs::exists(dir + "VMR2.INI"));
+  EXPECT_NE(Output_of("cat " + dir + "VMR2.INI").find("Undo_pages"), std::string::npos) << "settings not written";
+  EXPECT_TRUE(fs::exists(dir + "Vmr2Keyboard.ini"));
+}
