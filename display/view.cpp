@@ -124,7 +124,12 @@ void Swap_spare_view() {
 // Layout steps 1 to 5; leaves the offsets alone.
 static void Layout_steps() {
   int w = Screen_width, z = Zoom_factor;
-  int n = int(std::lround(double(w) * double(Magnifier_ratio)));
+  double share = double(w) * double(Magnifier_ratio);
+  // Ratios beyond 0..1 (a separator dragged off the screen) give the same
+  // layout as the nearest end; clamping keeps the loops below short.
+  if (!(share >= 0)) share = 0;
+  if (share > w) share = w;
+  int n = int(std::lround(share));
   int q = ((z >> 1) + w - n) / z;
   Magnifier_x = w - z * q;
   Split_x = Magnifier_x - SEPARATOR_WIDTH;

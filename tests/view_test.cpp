@@ -2,6 +2,7 @@
 // and the redraw of both views.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -122,7 +123,7 @@ TEST_F(View, WorkedLayoutExample) {
 // Every zoom factor at every video mode and at the ratios a separator drag
 // can produce, including past both screen edges.
 TEST_F(View, LayoutInvariantsAtEveryModeAndZoom) {
-  const float ratios[] = {-0.5f, 0.0f, 0.1f, 0.3f, 0.5f, 0.77f, 0.95f, 1.0f, 1.7f};
+  const float ratios[] = {-1e30f, -0.5f, 0.0f, 0.1f, 0.3f, 0.5f, 0.77f, 0.95f, 1.0f, 1.7f, 1e30f, NAN};
   // Only the layout is computed here: the screen buffer keeps its size.
   int saved_width = Screen_width, saved_height = Screen_height, saved_top = Menu_top;
   for (int row = 0; row < VIDEO_MODE_COUNT; row++) {
