@@ -221,6 +221,7 @@ void Show_fore_color() {
 }
 
 void Scroll_palette(int colors) {
+  if (Cells_width != Screen_width) Update_palette_cells();
   if (Palette_cells < 256) {
     int offset = Palette_offset + colors;
     if (offset > 256 - Palette_cells) offset = 256 - Palette_cells;
@@ -235,6 +236,7 @@ void Scroll_palette(int colors) {
 }
 
 int Palette_color_under_pointer() {
+  if (Cells_width != Screen_width) Update_palette_cells();
   int px = Mouse_x - PALETTE_LEFT, py = Mouse_y - Menu_top - 2;
   if (px < 0 || py < 0 || py >= 32) return -1;
   if (Settings.Separate_colors && (px % 8 == 7 || py % 4 == 3)) return -1;
