@@ -98,11 +98,23 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
   bool ended_with_enter = false;
   for (;;) {
     int code = Wait_key();
-    if (code == 0) continue;
+    // Characters come from text input, in the order typed and before the key
+    // of the same turn (the key that typed them, or an Enter right after).
+    bool changed = false;
+    for (int typed; (typed = Take_typed_char()) != 0;) {
+      length = (int)strlen(buffer);
+      if (length < max_length && Accepts(kind, typed)) {
+        memmove(buffer + cursor + 1, buffer + cursor, length - cursor + 1);
+        buffer[cursor] = (char)typed;
+        if (length + 1 < max_length) cursor++;
+        changed = true;
+      }
+    }
     int c = code & 0xFF;
-    bool changed = true;
     length = (int)strlen(buffer);
-    if (c == KEY_BACKSPACE) {
+    if (code == 0) {
+      // nothing pressed
+    } else if (c == KEY_BACKSPACE) {
       if (cursor > 0) {
         memmove(buffer + cursor - 1, buffer + cursor, length - cursor + 1);
         cursor--;
@@ -128,17 +140,9 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
     } else if (c == KEY_ESC) {
       Copy_text(buffer, original, max_length + 1);
       break;
-    } else {
-      // The character comes from text input; keys that type nothing are ignored.
-      int typed = Take_typed_char();
-      if (length < max_length && Accepts(kind, typed)) {
-        memmove(buffer + cursor + 1, buffer + cursor, length - cursor + 1);
-        buffer[cursor] = (char)typed;
-        if (length + 1 < max_length) cursor++;
-      } else {
-        changed = false;
-      }
     }
+    // Any other key typed its character above, or nothing.
+    if (code != 0) changed = true;
     if (changed) {
       Hide_cursor();
       Show_field(x, y, buffer, cursor, visible);

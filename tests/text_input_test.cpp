@@ -173,6 +173,24 @@ TEST_F(Input_line, LongTextScrollsWithTheCursorInTheLastCell) {
   EXPECT_EQ(Field(5), "[a]bcd_");
 }
 
+TEST_F(Input_line, TextWithoutKeysAndTextBeforeEnterBothCount) {
+  char buffer[16] = "";
+  for (char c : std::string("ab")) {
+    Platform_event e{};
+    e.Kind = EVENT_TEXT;
+    e.Text = c;
+    Push(e);
+  }
+  Turn();
+  Platform_event e{};
+  e.Kind = EVENT_TEXT;
+  e.Text = 'c';
+  Push(e);
+  Press(ENTER);  // 'c' arrives in the same turn as the Enter
+  EXPECT_TRUE(Read_line(FX, FY, buffer, 10, 10, TEXT));
+  EXPECT_STREQ(buffer, "abc");
+}
+
 TEST_F(Input_line, EscRestoresTheText) {
   char buffer[16] = "keep";
   Press(BACKSPACE);
