@@ -158,15 +158,30 @@ TEST_F(Format_test, SinksClipToTheirPicture) {
 }
 
 TEST_F(Format_test, NoMemoryForTheNewPageLeavesThePage) {
-  Set_main_picture(4, 4, std::vector<byte>(16, 6));
+  Set_main_picture(40, 4, std::vector<byte>(160, 6));
   Save_pkm(Path("p.pkm").c_str());
-  Set_main_picture(3, 3, std::vector<byte>(9, 1));
-  Available_memory_override = 0;
-  EXPECT_EQ(Load_picture_file(Path("p.pkm").c_str(), true), 1);
-  Available_memory_override = -1;
-  EXPECT_EQ(Out_of_memory_notices, 1);
-  EXPECT_EQ(Main_page.Width, 3);
-  EXPECT_EQ(Main_pixels(), std::vector<byte>(9, 1));
+  // A PNG whose decoded rows fit in memory but whose page does not.
+  Png_spec t;
+  t.Width = t.Height = 1000;
+  t.Samples.assign(1000 * 1000, 1);
+  t.Palette.assign(2, Rgb{9, 9, 9});
+  ASSERT_TRUE(Write_test_png(Path("p.png"), t));
+  struct Case {
+    const char* Name;
+    int64_t Memory;
+  };
+  for (const Case& c : {Case{"p.pkm", 0}, Case{"p.png", 262144 + 1500000}}) {
+    Set_main_picture(3, 3, std::vector<byte>(9, 1));
+    Out_of_memory_notices = 0;
+    Available_memory_override = c.Memory;
+    EXPECT_EQ(Load_picture_file(Path(c.Name).c_str(), true), 1) << c.Name;
+    Available_memory_override = -1;
+    EXPECT_EQ(Out_of_memory_notices, 1) << c.Name;
+    // The size still matches the pixels.
+    EXPECT_EQ(Main_page.Width, 3) << c.Name;
+    EXPECT_EQ(Main_page.Height, 3) << c.Name;
+    EXPECT_EQ(Main_pixels(), std::vector<byte>(9, 1)) << c.Name;
+  }
 }
 
 TEST_F(Format_test, NoMemoryForTheTruecolourBufferKeepsThePreviousPage) {

@@ -103,8 +103,6 @@ void Load_png_file(FILE* f, int64_t file_size) {
   png_read_image(png, Reading.Rows);
   png_read_end(png, nullptr);
 
-  Main_page.Width = (int32_t)width;
-  Main_page.Height = (int32_t)height;
   File_screen_width = (int32_t)width;
   File_screen_height = (int32_t)height;
   Prepare_picture((int)width, (int)height, file_size, FORMAT_PNG | (true_color ? TRUE_COLOR : 0));
@@ -112,6 +110,9 @@ void Load_png_file(FILE* f, int64_t file_size) {
     End_reading();
     return;
   }
+  // Only now: a refused page must keep the size that matches its pixels.
+  Main_page.Width = (int32_t)width;
+  Main_page.Height = (int32_t)height;
   png_colorp colors;
   int color_count;
   if (!true_color && png_get_PLTE(png, info, &colors, &color_count) && color_count > 0) {
