@@ -16,6 +16,7 @@
 
 #include "config/skin.h"
 #include "display/cursor.h"
+#include "display/screen.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
 #include "files/format.h"
@@ -251,6 +252,46 @@ TEST_F(Skin_test, FontHasEveryGlyphOfThePage) {
   // "I" is one centred stem: its middle column is ink on rows 1..5.
   for (int r = 1; r <= 5; r++) EXPECT_NE(Font['I' * 64 + 3 * 8 + r], 0) << r;
   EXPECT_EQ(Font['I' * 64 + 0 * 8 + 3], 0);
+}
+
+TEST_F(Skin_test, MenuPictureShowsEveryButtonReleasedWithItsIcon) {
+  ASSERT_EQ(Load_skin_file(Committed_skin.c_str()), 0);
+  Derive_menu_colors(Default_palette);
+  Init_buttons();
+  bool visible = Menu_visible;
+  Menu_visible = false;
+  std::vector<byte> shipped(Menu_picture, Menu_picture + sizeof Menu_picture);
+  // The released bevels the menu bar draws are the ones already drawn, so
+  // releasing a button never changes its look.
+  for (int i = 0; i < BUTTON_COUNT; i++) Draw_button_state(i, false);
+  for (size_t p = 0; p < shipped.size(); p++)
+    ASSERT_EQ(Menu_picture[p], shipped[p]) << "menu pixel " << p % MENU_PICTURE_WIDTH << "," << p / MENU_PICTURE_WIDTH;
+  // The start icons of the mode buttons are the sprites they are repainted with.
+  const struct {
+    int Button, Sprite;
+  } modes[] = {{2, MENU_SPRITE_FREEHAND_CONTINUOUS}, {3, MENU_SPRITE_CURVE_3}, {4, MENU_SPRITE_LINE}};
+  for (const auto& m : modes) {
+    const Button& b = Button_table[m.Button];
+    for (int y = 0; y < SPRITE_SIZE; y++)
+      for (int x = 0; x < SPRITE_SIZE; x++)
+        ASSERT_EQ(Menu_picture[(b.Y + 1 + y) * MENU_PICTURE_WIDTH + b.X + 1 + x],
+                  Menu_sprites[m.Sprite][y * SPRITE_SIZE + x]) << "button " << m.Button;
+  }
+  // Every button but the palette area carries a drawing inside its bevel.
+  for (int i = 0; i < BUTTON_COUNT; i++) {
+    const Button& b = Button_table[i];
+    if (b.Shape == AREA) continue;
+    int drawn = 0;
+    for (int y = b.Y + 1; y < b.Y + b.Height - 1; y++)
+      for (int x = b.X + 1; x < b.X + b.Width - 1; x++) {
+        int dx = x - b.X, dy = y - b.Y, w = b.Width - 1;
+        bool inside = b.Shape == RECTANGLE || (b.Shape == UPPER_LEFT && dx + dy < w) ||
+                      (b.Shape == LOWER_RIGHT && dx + dy > w);
+        if (inside && Menu_picture[y * MENU_PICTURE_WIDTH + x] != Menu_light) drawn++;
+      }
+    EXPECT_GE(drawn, 1) << "button " << i;
+  }
+  Menu_visible = visible;
 }
 
 // ---------------------------------------------------------------- the sink
