@@ -40,7 +40,7 @@ void Build_file_path(char* out, int size, bool saving_form) {
     }
   }
   std::string path = Main_page.Directory;
-  if (path.empty() || path.back() != '/') path += '/';
+  if (!path.empty() && path.back() != '/') path += '/';
   path += Main_page.File_name;
   Copy_text(out, path.c_str(), size);
 }
@@ -149,7 +149,12 @@ FILE* Begin_output(const char* path) {
     unlink(Output_temp.c_str());
     Output_file = nullptr;
   }
+  // Saving through a symbolic link replaces the file it points to and keeps the link.
   std::string target = path;
+  char* real = realpath(path, nullptr);
+  struct stat link;
+  if (real && lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) target = real;
+  free(real);
   size_t slash = target.rfind('/');
   std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
@@ -168,7 +173,7 @@ FILE* Begin_output(const char* path) {
   // A new file gets the usual mode; a replaced one keeps its own.
   struct stat old;
   mode_t mode;
-  if (stat(path, &old) == 0) {
+  if (stat(target.c_str(), &old) == 0) {
     mode = old.st_mode & 07777;
   } else {
     mode_t mask = umask(0);
@@ -191,7 +196,9 @@ FILE* Begin_output(const char* path) {
 
 void End_output(FILE* file) {
   if (!file || file != Output_file) return;
-  bool ok = fflush(file) == 0 && !ferror(file);
+  // On disk before the rename, so that a crash cannot leave an empty file
+  // where the old one was.
+  bool ok = fflush(file) == 0 && !ferror(file) && (File_error != 0 || fsync(fileno(file)) == 0);
   if (fclose(file) != 0) ok = false;
   Output_file = nullptr;
   if (!ok && File_error == 0) File_error = 1;

@@ -22,7 +22,7 @@ void Reject_save(const char*) { File_error = 1; }
 // A format that lands replaces the three Reject_ routines of its row.
 const Format_entry Format_table[FORMAT_COUNT] = {
     /* FORMAT_PKM */ {"PKM", "pkm", Test_pkm, Load_pkm, Save_pkm, true, true},
-    /* FORMAT_LBM */ {"LBM", "lbm pbm iff", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_LBM */ {"LBM", "lbm pbm", Reject_test, Reject_load, Reject_save, true, false},
     /* FORMAT_GIF */ {"GIF", "gif", Reject_test, Reject_load, Reject_save, true, false},
     /* FORMAT_BMP */ {"BMP", "bmp", Reject_test, Reject_load, Reject_save, true, false},
     /* FORMAT_PCX */ {"PCX", "pcx", Reject_test, Reject_load, Reject_save, true, false},

@@ -8,6 +8,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "files/file_io.h"
@@ -46,6 +47,9 @@ TEST_F(Format_test, BuildFilePath) {
   Copy_text(Main_page.Directory, "/pictures/", PATH_SIZE);
   Build_file_path(path, sizeof(path), false);
   EXPECT_STREQ(path, "/pictures/cat.png");
+  Main_page.Directory[0] = 0;
+  Build_file_path(path, sizeof(path), false);
+  EXPECT_STREQ(path, "cat.png");
 }
 
 TEST_F(Format_test, SavingFormReplacesTheQuestionMarkByTheWidthLetter) {
@@ -302,6 +306,16 @@ TEST_F(Save_test, KeepOldFileHookRunsBeforeTheReplace) {
   kept.clear();
   EXPECT_EQ(Save_picture_file(Path("fresh.png").c_str(), true), 0);
   EXPECT_EQ(kept, "");
+}
+
+TEST_F(Save_test, SavingThroughALinkReplacesItsTarget) {
+  ASSERT_EQ(symlink("pic.png", Path("link.png").c_str()), 0);
+  Main_page.File_format = FORMAT_PNG;
+  ASSERT_EQ(Save_picture_file(Path("link.png").c_str(), true), 0);
+  struct stat st;
+  ASSERT_EQ(lstat(Path("link.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_EQ(Read_test_png(Path("pic.png")).Pixels, F_picture(40, 30));
 }
 
 TEST_F(Save_test, UnwritableDirectoryFails) {
