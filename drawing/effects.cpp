@@ -142,6 +142,8 @@ byte Effect_smooth(int x, int y, byte c) {
 }
 
 byte Effect_tiling(int x, int y, byte c) {
+  // A brush that could not be allocated has no pixel to tile with.
+  if (!Brush || Brush_width <= 0 || Brush_height <= 0) return c;
   int bx = Positive_modulo(x - Tiling_offset_x, Brush_width);
   int by = Positive_modulo(y - Tiling_offset_y, Brush_height);
   return Brush[by * Brush_width + bx];

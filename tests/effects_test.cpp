@@ -416,6 +416,11 @@ TEST_F(Effects, TilingRepeatsTheBrushFromTheOffsets) {
     EXPECT_EQ(At(x, 0), row0[x]) << x;
     EXPECT_EQ(At(x, 1), row1[x]) << x;
   }
+  // No brush at all (its allocation failed): the tool's colour passes.
+  Brush = nullptr;
+  Brush_width = Brush_height = 0;
+  Draw_pixel(0, 0, 77);
+  EXPECT_EQ(At(0, 0), 77);
   Switch_tiling(false);
   Tiling_offset_x = Tiling_offset_y = 0;
   Brush = old_brush;
