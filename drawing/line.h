@@ -49,3 +49,19 @@ void Register_line_operations();
 // paintbrush kind, the preview and cursor switches); for when another
 // operation is selected in the middle of one.
 void Abandon_line_gesture();
+
+// Steps other shape operations share (they keep their own values below the
+// ones these routines use on the top of the operation stack):
+// POINT under the cursor while a rubber band shows; the kind it replaced is
+// kept once, so a second call before the restore keeps the real kind.
+void Set_rubber_band_shape();
+void Restore_rubber_band_shape();
+// With colour, x1, y1, x2, y2 on the top of the stack: when the paintbrush
+// position moved from (x2, y2), shows the offset from (x1, y1), replaces the
+// one-pixel PREVIEW band from (x1, y1) and stores the position as (x2, y2).
+void Line_rubber_band();
+// The knotted lines' press (pushes flags, colour, x, y, x, y) and the
+// release that commits a segment (pops those six, pushes flags, flags,
+// colour, x, y, x, y).
+void Knotted_lines_press();
+void Knotted_lines_commit();

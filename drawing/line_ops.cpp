@@ -44,7 +44,7 @@ static void Begin_drawing() {
 }
 
 // The rubber band shows a single point under the cursor.
-static void Save_shape_for_rubber_band() {
+void Set_rubber_band_shape() {
   if (!Shape_saved) {
     Saved_shape = Paintbrush_shape;
     Shape_saved = true;
@@ -52,7 +52,7 @@ static void Save_shape_for_rubber_band() {
   Paintbrush_shape = POINT;
 }
 
-static void Restore_shape() {
+void Restore_rubber_band_shape() {
   if (Shape_saved) Paintbrush_shape = Saved_shape;
   Shape_saved = false;
 }
@@ -69,7 +69,7 @@ static void Stamp(int x, int y, byte colour) { Draw_paintbrush(x, y, colour, fal
 static int& Slot(int n) { return Operation_stack[Operation_stack_depth - n]; }
 
 void Abandon_line_gesture() {
-  Restore_shape();
+  Restore_rubber_band_shape();
   if (Preview_switched_off) Paintbrush_preview_off = false;
   Preview_switched_off = false;
   if (Cursor_hidden_saved) Cursor_hidden = Saved_cursor_hidden;
@@ -139,7 +139,7 @@ static void Dot_release() { Pop(); }
 // Shared by lines, knotted lines and the first step of curves: the top of
 // the stack is colour, x1, y1, x2, y2 (x2, y2 the band's end).
 
-static void Rubber_band_move() {
+void Line_rubber_band() {
   int y2 = Slot(0), x2 = Slot(1);
   if (x2 == Paintbrush_x && y2 == Paintbrush_y) return;
   const int x1 = Slot(3), y1 = Slot(2);
@@ -166,7 +166,7 @@ static void Rubber_band_erase(int x1, int y1, int x2, int y2) {
 static void Line_press() {
   Begin_drawing();
   byte colour = Press_colour();
-  Save_shape_for_rubber_band();
+  Set_rubber_band_shape();
   Plotters[PREVIEW](Paintbrush_x, Paintbrush_y, colour);
   Push(colour);
   if (Relative_status()) Print_status(RELATIVE_ZERO, 0);
@@ -179,7 +179,7 @@ static void Line_press() {
 static void Line_release() {
   int y2 = Pop(), x2 = Pop(), y1 = Pop(), x1 = Pop();
   byte colour = (byte)Pop();
-  Restore_shape();
+  Restore_rubber_band_shape();
   Rubber_band_erase(x1, y1, x2, y2);
   Stamp(x1, y1, colour);
   Draw_line(x1, y1, Paintbrush_x, Paintbrush_y, colour, PAINTBRUSH);
@@ -193,11 +193,11 @@ static void Line_release() {
 
 enum { FIRST_SEGMENT = 128 };
 
-static void Knotted_press() {
+void Knotted_lines_press() {
   Begin_drawing();
   int button = Mouse_buttons;
   byte colour = Press_colour();
-  Save_shape_for_rubber_band();
+  Set_rubber_band_shape();
   Plotters[PREVIEW](Paintbrush_x, Paintbrush_y, colour);
   if (Relative_status()) Print_status(RELATIVE_ZERO, 0);
   Push(button + FIRST_SEGMENT);
@@ -208,20 +208,20 @@ static void Knotted_press() {
   Push(Paintbrush_y);
 }
 
-static void Knotted_commit() {
+void Knotted_lines_commit() {
   int y2 = Pop(), x2 = Pop(), y1 = Pop(), x1 = Pop();
   byte colour = (byte)Pop();
   int flags = Pop();
   if (Relative_status()) Print_status(RELATIVE_ZERO, 0);
   Rubber_band_erase(x1, y1, x2, y2);
-  Restore_shape();
+  Restore_rubber_band_shape();
   // Each knot is drawn once: only the first segment stamps its start.
   if (flags & FIRST_SEGMENT) {
     Stamp(x1, y1, colour);
     flags &= ~FIRST_SEGMENT;
   }
   Draw_line(x1, y1, Paintbrush_x, Paintbrush_y, colour, PAINTBRUSH);
-  Save_shape_for_rubber_band();
+  Set_rubber_band_shape();
   Push(flags);
   Push(flags);
   Push(colour);
@@ -245,7 +245,7 @@ static void Knotted_click() {
   int y2 = Pop(), x2 = Pop(), y1 = Pop(), x1 = Pop();
   Operation_stack_depth = 0;
   Rubber_band_erase(x1, y1, x2, y2);
-  Restore_shape();
+  Restore_rubber_band_shape();
   Show_cursor();
   Wait_buttons_change();
   Reset_status();
@@ -278,7 +278,7 @@ static void Centred_place() {
   Pop();
   int button = Pop();
   Plotters[PREVIEW](Paintbrush_x, Paintbrush_y, Button_colour(button));
-  Save_shape_for_rubber_band();
+  Set_rubber_band_shape();
   Push(button);
   for (int i = 0; i < 3; i++) {
     Push(Paintbrush_x);
@@ -308,7 +308,7 @@ static void Centred_click() {
     Operation_stack_depth = 0;
     Hide_cursor();
     Rubber_band_erase(cx, cy, xb, yb);
-    Restore_shape();
+    Restore_rubber_band_shape();
     Reset_status();
     Show_cursor();
     Wait_buttons_change();
@@ -318,12 +318,12 @@ static void Centred_click() {
   if (x == xa && y == ya && x == xb && y == yb) return;
   Hide_cursor();
   Rubber_band_erase(cx, cy, xb, yb);
-  Restore_shape();
+  Restore_rubber_band_shape();
   Smear_restart = true;
   // The centre is stamped again for every line of the fan.
   Stamp(cx, cy, colour);
   Draw_line(cx, cy, x, y, colour, PAINTBRUSH);
-  Save_shape_for_rubber_band();
+  Set_rubber_band_shape();
   Plotters[PREVIEW](cx, cy, colour);
   Draw_line(cx, cy, x, y, colour, PREVIEW);
   Show_cursor();
@@ -524,15 +524,15 @@ void Register_line_operations() {
   Register_action(OP_LINE, LEFT, 0, Line_press, hide);
   Register_action(OP_LINE, RIGHT, 0, Line_press, hide);
   Register_action(OP_LINE, NONE, 5, Line_release, hide);
-  Register_action(OP_LINE, LEFT, 5, Rubber_band_move, show);
-  Register_action(OP_LINE, RIGHT, 5, Rubber_band_move, show);
+  Register_action(OP_LINE, LEFT, 5, Line_rubber_band, show);
+  Register_action(OP_LINE, RIGHT, 5, Line_rubber_band, show);
 
-  Register_action(OP_KNOTTED_LINES, LEFT, 0, Knotted_press, hide);
-  Register_action(OP_KNOTTED_LINES, RIGHT, 0, Knotted_press, hide);
-  Register_action(OP_KNOTTED_LINES, NONE, 6, Knotted_commit, hide);
-  Register_action(OP_KNOTTED_LINES, LEFT, 6, Rubber_band_move, show);
-  Register_action(OP_KNOTTED_LINES, RIGHT, 6, Rubber_band_move, show);
-  Register_action(OP_KNOTTED_LINES, NONE, 7, Rubber_band_move, show);
+  Register_action(OP_KNOTTED_LINES, LEFT, 0, Knotted_lines_press, hide);
+  Register_action(OP_KNOTTED_LINES, RIGHT, 0, Knotted_lines_press, hide);
+  Register_action(OP_KNOTTED_LINES, NONE, 6, Knotted_lines_commit, hide);
+  Register_action(OP_KNOTTED_LINES, LEFT, 6, Line_rubber_band, show);
+  Register_action(OP_KNOTTED_LINES, RIGHT, 6, Line_rubber_band, show);
+  Register_action(OP_KNOTTED_LINES, NONE, 7, Line_rubber_band, show);
   Register_action(OP_KNOTTED_LINES, LEFT, 7, Knotted_click, hide);
   Register_action(OP_KNOTTED_LINES, RIGHT, 7, Knotted_click, hide);
 
@@ -548,8 +548,8 @@ void Register_line_operations() {
   for (int op : {OP_CURVE_3_POINTS, OP_CURVE_4_POINTS}) {
     Register_action(op, LEFT, 0, Curve_press, hide);
     Register_action(op, RIGHT, 0, Curve_press, hide);
-    Register_action(op, LEFT, 5, Rubber_band_move, show);
-    Register_action(op, RIGHT, 5, Rubber_band_move, show);
+    Register_action(op, LEFT, 5, Line_rubber_band, show);
+    Register_action(op, RIGHT, 5, Line_rubber_band, show);
   }
   Register_action(OP_CURVE_3_POINTS, NONE, 5, Curve3_release, hide);
   Register_action(OP_CURVE_3_POINTS, NONE, 11, Curve3_move, show);
