@@ -25,6 +25,7 @@ int Line_buffer_size = 0;
 Dirty_row* Dirty_rows = nullptr;
 bool Full_refresh = false;
 int Last_present_rows = 0;
+int Last_uploaded_rows = 0;
 
 uint32_t Palette_15[256], Palette_16[256], Palette_32[256];
 void (*Display_picture_pixel)(int x, int y, byte c) = nullptr;
@@ -98,34 +99,59 @@ void Set_palette_entry(int index, byte r, byte g, byte b)
 
 // ---------------------------------------------------------------- present
 
-static void Convert_rows(int first, int count)
+// Converts one screen row through the 32-bit table.
+static void Convert_row(int row, uint32_t* dest)
 {
-  for (int row = first; row < first + count; row++) {
-    const byte* src = Screen_buffer + (size_t)row * Screen_pitch;
-    uint32_t* dest = &Converted[(size_t)row * Screen_width];
-    int x = 0;
-    for (; x + 8 <= Screen_width; x += 8) {
-      dest[x] = Palette_32[src[x]];
-      dest[x + 1] = Palette_32[src[x + 1]];
-      dest[x + 2] = Palette_32[src[x + 2]];
-      dest[x + 3] = Palette_32[src[x + 3]];
-      dest[x + 4] = Palette_32[src[x + 4]];
-      dest[x + 5] = Palette_32[src[x + 5]];
-      dest[x + 6] = Palette_32[src[x + 6]];
-      dest[x + 7] = Palette_32[src[x + 7]];
-    }
-    for (; x < Screen_width; x++) dest[x] = Palette_32[src[x]];
+  const byte* src = Screen_buffer + (size_t)row * Screen_pitch;
+  int x = 0;
+  for (; x + 8 <= Screen_width; x += 8) {
+    dest[x] = Palette_32[src[x]];
+    dest[x + 1] = Palette_32[src[x + 1]];
+    dest[x + 2] = Palette_32[src[x + 2]];
+    dest[x + 3] = Palette_32[src[x + 3]];
+    dest[x + 4] = Palette_32[src[x + 4]];
+    dest[x + 5] = Palette_32[src[x + 5]];
+    dest[x + 6] = Palette_32[src[x + 6]];
+    dest[x + 7] = Palette_32[src[x + 7]];
   }
-  Platform_upload_rows(first, count, &Converted[(size_t)first * Screen_width], Screen_width);
+  for (; x < Screen_width; x++) dest[x] = Palette_32[src[x]];
+}
+
+// Converts a run of dirty rows; only the rows whose pixels differ from what
+// the display already shows are uploaded (the cursor is erased and drawn
+// again every turn, which dirties rows without changing them).
+static void Convert_run(int first, int count)
+{
+  static std::vector<uint32_t> row;
+  row.resize(Screen_width);
+  int upload_start = -1;
+  for (int r = first; r <= first + count; r++) {
+    bool changed = false;
+    if (r < first + count) {
+      Convert_row(r, row.data());
+      uint32_t* shown = &Converted[(size_t)r * Screen_width];
+      changed = std::memcmp(shown, row.data(), sizeof(uint32_t) * Screen_width) != 0;
+      if (changed) std::memcpy(shown, row.data(), sizeof(uint32_t) * Screen_width);
+    }
+    if (changed && upload_start < 0) upload_start = r;
+    if (!changed && upload_start >= 0) {
+      Platform_upload_rows(upload_start, r - upload_start, &Converted[(size_t)upload_start * Screen_width], Screen_width);
+      Last_uploaded_rows += r - upload_start;
+      upload_start = -1;
+    }
+  }
 }
 
 void Present()
 {
   Last_present_rows = 0;
+  Last_uploaded_rows = 0;
   if (!Display_ready || !Screen_buffer) return;
   if (Full_refresh) {
-    Convert_rows(0, Screen_height);
-    Last_present_rows = Screen_height;
+    // Everything, changed or not: the display may have lost its picture.
+    for (int r = 0; r < Screen_height; r++) Convert_row(r, &Converted[(size_t)r * Screen_width]);
+    Platform_upload_rows(0, Screen_height, Converted.data(), Screen_width);
+    Last_present_rows = Last_uploaded_rows = Screen_height;
   } else {
     int row = 0;
     while (row < Screen_height) {
@@ -137,14 +163,14 @@ void Present()
       while (row < Screen_height && Dirty_rows[row].Length == Dirty_rows[start].Length &&
              Dirty_rows[row].First == Dirty_rows[start].First)
         row++;
-      Convert_rows(start, row - start);
+      Convert_run(start, row - start);
       Last_present_rows += row - start;
     }
   }
   if (Last_present_rows == 0) return;
   std::memset(Dirty_rows, 0, sizeof(Dirty_row) * Screen_height);
   Full_refresh = false;
-  Platform_flip();
+  if (Last_uploaded_rows > 0) Platform_flip();
 }
 
 // ---------------------------------------------------------------- primitives

@@ -34,11 +34,13 @@ void Upload_palette(const Palette palette);
 void Set_palette_entry(int index, byte r, byte g, byte b);
 
 // Converts the dirty rows (or everything after a full-refresh mark) through
-// the 32-bit table and hands them to the platform; nothing is converted or
-// uploaded when nothing changed.
+// the 32-bit table and hands the rows that differ from what is shown to the
+// platform; nothing is converted when nothing was marked, and nothing is
+// uploaded or shown when no pixel changed.  A full refresh uploads all.
 void Present();
-// Number of rows converted by the last Present (for tests and benches).
+// Rows converted / uploaded by the last Present (for tests and benches).
 extern int Last_present_rows;
+extern int Last_uploaded_rows;
 
 // ---------------------------------------------------------------- primitives
 void Put_screen_pixel(int x, int y, byte c);

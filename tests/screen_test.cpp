@@ -36,6 +36,7 @@ TEST_F(Screen, MarkingDirtiesWholeRowsInsideTheScreenOnly)
   EXPECT_FALSE(Full_refresh);
   Present();
   EXPECT_EQ(Last_present_rows, 3);
+  EXPECT_EQ(Last_uploaded_rows, 0);  // marked, but nothing changed
 }
 
 TEST_F(Screen, ExactFullScreenRectangleConvertsEverythingOnce)
@@ -63,6 +64,21 @@ TEST_F(Screen, NothingIsConvertedOrShownWhenNothingChanged)
   EXPECT_EQ(Headless_flips, flips);
   EXPECT_EQ(Headless_uploaded_rows, uploaded);
   EXPECT_EQ(Last_present_rows, 0);
+}
+
+TEST_F(Screen, IdleTurnsUploadNothingThoughTheCursorIsRedrawn)
+{
+  Harness_move(300, 200);
+  Harness_turns(3);
+  int flips = Headless_flips, uploaded = Headless_uploaded_rows;
+  Harness_turns(5);
+  EXPECT_GT(Last_present_rows, 0) << "the cursor's rows are converted";
+  EXPECT_EQ(Headless_uploaded_rows, uploaded);
+  EXPECT_EQ(Headless_flips, flips);
+  Harness_move(310, 250);  // the cursor moves: its old and new rows go up
+  Harness_turns(1);
+  EXPECT_GT(Headless_uploaded_rows, uploaded);
+  EXPECT_EQ(Headless_flips, flips + 1);
 }
 
 TEST_F(Screen, PresentConvertsOnlyTheDirtyRowsThroughThePalette)

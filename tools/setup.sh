@@ -1,0 +1,34 @@
+#!/bin/sh
+# Installs what is missing (Debian packages), then configures and builds
+# Vemra in build/.  Usage: tools/setup.sh [extra cmake arguments]
+set -eu
+cd "$(dirname "$0")/.."
+
+required="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev xvfb xauth"
+# For the window and interoperability tests; they skip what is absent.
+optional="xdotool x11-apps imagemagick pngcheck giflib-tools python3-pil"
+
+missing() {
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q "install ok installed" || printf '%s ' "$p"
+  done
+}
+
+need_required=$(missing $required)
+need_optional=$(missing $optional)
+if [ -n "$need_required$need_optional" ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -q
+  if [ -n "$need_required" ]; then
+    $sudo apt-get install -y -q --no-install-recommends $need_required
+  fi
+  if [ -n "$need_optional" ]; then
+    $sudo apt-get install -y -q --no-install-recommends $need_optional ||
+      echo "setup: optional test tools not installed ($need_optional); the tests that need them skip"
+  fi
+fi
+
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build build -j "${VEMRA_JOBS:-$(nproc)}"

@@ -1,0 +1,17 @@
+#!/bin/sh
+# Sets up, builds and runs the whole test suite, then runs the tests labelled
+# "asan" (bad input) again in an AddressSanitizer build.
+set -eu
+cd "$(dirname "$0")/.."
+jobs=${VEMRA_JOBS:-$(nproc)}
+tools/setup.sh
+ctest --test-dir build -j "$jobs" --output-on-failure
+
+# Only the executables of the asan-labelled tests are built with the sanitizer.
+asan_targets=$(grep -l '^// ctest-labels:.*asan' tests/*_test.cpp 2>/dev/null | xargs -r -n1 basename | sed 's/\.cpp$//' | tr '\n' ' ')
+if [ -n "$asan_targets" ]; then
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEMRA_ASAN=ON >/dev/null
+  cmake --build build-asan -j "$jobs" --target $asan_targets
+  ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-asan -L asan -j "$jobs" --output-on-failure
+fi
