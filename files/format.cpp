@@ -7,6 +7,7 @@
 #include "display/screen.h"
 #include "files/file_io.h"
 #include "files/formats/pkm.h"
+#include "files/formats/gif.h"
 #include "files/formats/png.h"
 #include "gui/text_input.h"
 #include "history/backup.h"
@@ -23,7 +24,7 @@ void Reject_save(const char*) { File_error = 1; }
 const Format_entry Format_table[FORMAT_COUNT] = {
     /* FORMAT_PKM */ {"PKM", "pkm", Test_pkm, Load_pkm, Save_pkm, true, true},
     /* FORMAT_LBM */ {"LBM", "lbm pbm", Reject_test, Reject_load, Reject_save, true, false},
-    /* FORMAT_GIF */ {"GIF", "gif", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_GIF */ {"GIF", "gif", Test_gif, Load_gif, Save_gif, true, false},
     /* FORMAT_BMP */ {"BMP", "bmp", Reject_test, Reject_load, Reject_save, true, false},
     /* FORMAT_PCX */ {"PCX", "pcx", Reject_test, Reject_load, Reject_save, true, false},
     /* FORMAT_IMG */ {"IMG", "img", Reject_test, Reject_load, Reject_save, true, false},
