@@ -14,7 +14,10 @@
 
 namespace {
 
-const int KEY_RIGHT = 39;  // bound to "Scroll Right" by the shipped shortcut file
+// Bound by the shipped shortcut file to "Scroll Right", "Zoom in" and "Zoom out".
+const int KEY_RIGHT = 39;
+const int KEY_PAD_PLUS = 107;
+const int KEY_PAD_MINUS = 109;
 
 class Magnifier_e2e : public ::testing::Test {
  protected:
@@ -95,6 +98,19 @@ TEST_F(Magnifier_e2e, PlaceScrollAndDragTheSeparator) {
   EXPECT_EQ(Magnifier_width, 87);
   EXPECT_EQ(Magnifier_offset_x, 272);
   EXPECT_EQ(Scroll_x, 272 + 43 - 143);
+  Expect_views_show_picture();
+
+  // Zooming in keeps the centre of the magnified area and redraws both views.
+  int centre = Magnifier_offset_x + (Magnifier_width >> 1);
+  Harness_tap(KEY_PAD_PLUS);
+  Harness_drain();
+  EXPECT_EQ(Zoom_factor, 5);
+  EXPECT_EQ(Magnifier_offset_x + (Magnifier_width >> 1), centre);
+  Expect_views_show_picture();
+  Harness_tap(KEY_PAD_MINUS);
+  Harness_tap(KEY_PAD_MINUS);
+  Harness_drain();
+  EXPECT_EQ(Zoom_factor, 3);
   Expect_views_show_picture();
 
   // The button's second click switches the magnifier off again.
