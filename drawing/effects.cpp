@@ -1,5 +1,7 @@
 #include "drawing/effects.h"
 
+#include <cassert>
+
 #include "config/settings.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -250,6 +252,7 @@ bool Pixel_allowed(int x, int y) {
 byte Apply_color_effect(int x, int y, byte c) { return Color_effect(x, y, c); }
 
 void Draw_pixel(int x, int y, byte c) {
+  assert(x >= 0 && y >= 0 && x < Main_page.Width && y < Main_page.Height);
   if ((Sieve_on || Stencil_on || Mask_on) && !Pixel_allowed(x, y)) return;
   if (Color_effect != Effect_identity) c = Color_effect(x, y, c);
   Main_page.Pixels[(int64_t)y * Main_page.Width + x] = c;

@@ -71,8 +71,9 @@ void Init_paintbrush_presets();
 // Clamps to 1..127, sets the attachment point to the halves and regenerates
 // the bitmap for kinds 0..11 (kind 12 and above: size and attachment only).
 void Set_paintbrush_size(int width, int height);
-// Sets the kind and redraws the menu bar's indicator; while flood fill or the
-// pipette is the operation, the kind goes to Shape_to_restore instead.
+// Sets the kind and redraws the menu bar's indicator; while flood fill,
+// replace colour or the pipette is the operation (they show POINT), the kind
+// goes to Shape_to_restore instead.
 void Set_paintbrush_shape(int kind);
 // Regenerates Paintbrush_bitmap for the current kind and size (kinds 0..11).
 void Generate_paintbrush();
@@ -82,7 +83,7 @@ void Enlarge_paintbrush();
 // DISC at 1 x 1.
 void Single_pixel_paintbrush();
 // Copies preset k (0..47): kind, size, attachment point and bitmap (with the
-// saved-kind rule for flood fill and the pipette).
+// saved-kind rule of Set_paintbrush_shape).
 void Choose_paintbrush_preset(int k);
 // Redraws the menu bar's paintbrush button (14 x 14 at (1, 2)) into the
 // Menu_picture and, with the bar visible, the screen: the user-brush icon for
