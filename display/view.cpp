@@ -217,8 +217,11 @@ void Display_picture_pixel_normal(int x, int y, byte c) {
 void Display_picture_pixel_magnifier(int x, int y, byte c) {
   Display_picture_pixel_normal(x, y, c);
   if (y < Zoom_limit_top || y > Zoom_limit_bottom || x < Zoom_limit_left || x > Zoom_limit_right) return;
-  int sx = Magnifier_x + Current_zoom_multiples[x - Magnifier_offset_x];
-  int sy = Current_zoom_multiples[y - Magnifier_offset_y];
+  // The area is at most 512 cells each way on every screen of the mode
+  // table; the multiplication covers anything larger.
+  int kx = x - Magnifier_offset_x, ky = y - Magnifier_offset_y;
+  int sx = Magnifier_x + (kx < ZOOM_MULTIPLE_COUNT ? Current_zoom_multiples[kx] : kx * Zoom_factor);
+  int sy = ky < ZOOM_MULTIPLE_COUNT ? Current_zoom_multiples[ky] : ky * Zoom_factor;
   int h = Min(Zoom_factor, Menu_top - sy);
   int w = Min(Zoom_factor, Screen_width - sx);
   if (h > 0 && w > 0) Fill_screen_block(sx, sy, w, h, c);
