@@ -18,6 +18,7 @@
 #include "gui/window.h"
 #include "history/backup.h"
 #include "history/spare.h"
+#include "history/spare_window.h"
 #include "palette/color_match.h"
 
 // Kind the lasso gives back when it is left.
@@ -186,7 +187,6 @@ static void Pending_brush_effects() { Release_self(BUTTON_BRUSH_EFFECTS); }
 static void Pending_drawing_modes() {
   if (!Any_drawing_effect_on()) Release_self(BUTTON_DRAWING_MODES);
 }
-static void Pending_copy_to_spare() { Release_self(BUTTON_PAGE); }
 static void Pending_save() { Release_self(BUTTON_SAVE); }
 static void Pending_load() { Release_self(BUTTON_LOAD); }
 static void Pending_settings() { Release_self(BUTTON_SETTINGS); }
@@ -314,7 +314,7 @@ static const Button_row Button_rows[BUTTON_COUNT] = {
     /* BUTTON_MAGNIFIER */ {"Magnify mode / Menu", 140, 1, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Magnifier_button_press, Magnifier_right, Magnifier_button_release},
     /* BUTTON_PIPETTE */ {"Pipette / Invert colors", 140, 18, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Pipette_left, Pipette_right, Pipette_release},
     /* BUTTON_SCREEN_SIZE */ {"Screen size / Safe. res.", 161, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, Screen_size_window, Safe_resolution, nullptr},
-    /* BUTTON_PAGE */ {"Go / Copy to other page", 161, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Page_left, Pending_copy_to_spare, nullptr},
+    /* BUTTON_PAGE */ {"Go / Copy to other page", 161, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Page_left, Copy_to_spare_page, nullptr},
     /* BUTTON_SAVE */ {"Save as / Save", 178, 1, 15, 15, UPPER_LEFT, FAMILY_COMMAND, Pending_save, Pending_save, nullptr},
     /* BUTTON_LOAD */ {"Load / Re-load", 179, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Pending_load, Pending_load, nullptr},
     /* BUTTON_SETTINGS */ {"Settings / Keyboard", 178, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Pending_settings, Pending_settings, nullptr},
