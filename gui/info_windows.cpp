@@ -387,6 +387,7 @@ void Screen_size_window() {
   if (clicked == 1) {
     Hide_cursor();
     Release_button(BUTTON_MAGNIFIER);
+    if (Magnifier_on) Magnifier_off();
     Show_cursor();
     int width = atoi(s.Width), height = atoi(s.Height);
     if (width < 1) width = 1;

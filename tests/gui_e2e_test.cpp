@@ -74,6 +74,14 @@ TEST_F(Gui_session, DiscardQuitsWithoutSaving) {
   EXPECT_TRUE(Quit_requested);
 }
 
+TEST_F(Gui_session, WindowCloseRequestAsksLikeTheQuitButton) {
+  Scribble();
+  Harness_close_request();
+  Harness_tap('D');  // "Discard (Quit)" by its shortcut
+  Harness_drain();
+  EXPECT_TRUE(Quit_requested);
+}
+
 TEST_F(Gui_session, UnchangedPictureQuitsAtOnce) {
   Click_quit();
   Harness_drain();
