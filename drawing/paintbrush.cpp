@@ -71,6 +71,7 @@ bool Init_paintbrush() {
   Paintbrush_bitmap[0] = 1;
   Smear_restart = false;
   Smear_area = Smear_rectangle{0, 0, 0, 0};
+  Draw_paintbrush_indicator();
   return Resize_smear_buffer();
 }
 

@@ -47,7 +47,8 @@ struct Smear_rectangle {
 extern Smear_rectangle Smear_area;
 
 // The start-up paintbrush: DISC 1 x 1, one set cell, attachment 0, 0, and a
-// 127 x 127 smear buffer.  Returns false when the buffer cannot be had.
+// 127 x 127 smear buffer; the menu bar's indicator shows it.  Returns false
+// when the buffer cannot be had.
 bool Init_paintbrush();
 // Releases the smear buffer.
 void Release_paintbrush();
