@@ -174,6 +174,41 @@ TEST_F(Gui_session, ScreenSizeWindowChangesThePictureSize) {
   EXPECT_EQ(Screen_height, first.Height);
 }
 
+TEST_F(Gui_session, ModeListKeysMoveAndScroll) {
+  Click(168, MENU_TOP + 7);
+  Harness_tap(34);  // Page Down: to the last shown row, 53 - 5 + 11
+  Harness_tap(34);  // again: scrolls by 11 but stops at the last mode
+  Harness_tap(13);
+  Harness_drain();
+  EXPECT_EQ(Current_video_mode, VIDEO_MODE_COUNT - 1);
+  EXPECT_EQ(Screen_width, Video_modes[VIDEO_MODE_COUNT - 1].Width);
+
+  Click(168, Screen_height - 44 + 7);
+  Harness_tap(36);  // Home
+  Harness_tap(40);
+  Harness_tap(40);
+  Harness_tap(38);  // Down, Down, Up: mode 1
+  Harness_tap(13);
+  Harness_drain();
+  EXPECT_EQ(Current_video_mode, 1);
+}
+
+TEST_F(Gui_session, UnsupportedModeIsRefusedButTheSizeStillChanges) {
+  Click(168, MENU_TOP + 7);
+  // The cursor row (5, mode 53) rated up three times: "Unsupported".
+  for (int i = 0; i < 3; i++) Click(170 + 22, 145 + 70 + 8 * 5 + 3);
+  Click(170 + 65, 145 + 40);
+  Harness_tap(8);
+  Harness_tap(13);  // width 64
+  Harness_tap(13);  // OK
+  Harness_drain();
+  EXPECT_EQ(Video_modes[VIDEO_MODE_640_480].State & 3, 3);
+  EXPECT_EQ(Current_video_mode, VIDEO_MODE_640_480);
+  EXPECT_EQ(Main_page.Width, 64);
+  ASSERT_EQ(Headless_error_boxes.size(), 1u);
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Error");
+}
+
 TEST_F(Gui_session, CancelChangesNothing) {
   Click(168, MENU_TOP + 7);
   Click(170 + 65, 145 + 40);
