@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "config/settings.h"
 #include "config/skin.h"
@@ -201,8 +202,8 @@ static void Button_face(int x, int y, int w, int h, const char* label, int under
 void Add_button(int x, int y, int w, int h, const char* label, int underline, bool active, int shortcut) {
   Gadget_count++;
   if (active) {
-    Window_button* b = new Window_button{Gadget_count, x, y, w, h, shortcut, Window_buttons};
-    Window_buttons = b;
+    Window_button* b = new (std::nothrow) Window_button{Gadget_count, x, y, w, h, shortcut, Window_buttons};
+    if (b) Window_buttons = b;
   }
   Button_face(x, y, w, h, label, underline, active);
 }
@@ -221,8 +222,11 @@ void Draw_palette(int x, int y) {
 
 Window_palette* Add_palette(int x, int y) {
   Gadget_count++;
-  Window_palette* p = new Window_palette{Gadget_count, x, y, Window_palettes};
-  Window_palettes = p;
+  // Without memory the gadget is drawn but never reported.
+  static Window_palette unlisted;
+  Window_palette* p = new (std::nothrow) Window_palette{Gadget_count, x, y, Window_palettes};
+  if (p) Window_palettes = p;
+  else p = &(unlisted = Window_palette{Gadget_count, x, y, nullptr});
   Draw_palette(x, y);
   return p;
 }
@@ -293,8 +297,10 @@ void Draw_scroller_cursor(Window_scroller* s) {
 
 Window_scroller* Add_scroller(int x, int y, int height, int count, int visible, int position) {
   Gadget_count++;
-  Window_scroller* s = new Window_scroller{Gadget_count, x, y, height, count, visible, position, 0, Window_scrollers};
-  Window_scrollers = s;
+  static Window_scroller unlisted;
+  Window_scroller* s = new (std::nothrow) Window_scroller{Gadget_count, x, y, height, count, visible, position, 0, Window_scrollers};
+  if (s) Window_scrollers = s;
+  else s = &(unlisted = Window_scroller{Gadget_count, x, y, height, count, visible, position, 0, nullptr});
   Compute_scroller_cursor(s);
   Frame(x - 1, y - 1, 13, height + 2, Menu_black, Menu_black, Menu_dark, Menu_dark, Menu_dark);
   Plain_frame(x - 1, y + 11, 13, height - 22, Menu_black);
@@ -310,8 +316,10 @@ Window_scroller* Add_scroller(int x, int y, int height, int count, int visible, 
 
 Window_zone* Add_zone(int x, int y, int w, int h) {
   Gadget_count++;
-  Window_zone* z = new Window_zone{Gadget_count, x, y, w, h, Window_zones};
-  Window_zones = z;
+  static Window_zone unlisted;
+  Window_zone* z = new (std::nothrow) Window_zone{Gadget_count, x, y, w, h, Window_zones};
+  if (z) Window_zones = z;
+  else z = &(unlisted = Window_zone{Gadget_count, x, y, w, h, nullptr});
   return z;
 }
 
