@@ -18,7 +18,7 @@
 #include "gui/text_input.h"
 #include "palette/color_match.h"
 
-Raw_input Raw = {0, false, false, false, 0, 0, 0, true};
+Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
 int (*Quit_shortcut_key)() = nullptr;
 void (*Dropped_file_handler)(const char* path) = nullptr;
@@ -33,7 +33,7 @@ static std::vector<std::string> Dropped;
 
 void Reset_raw_input()
 {
-  Raw = Raw_input{0, false, false, false, 0, 0, 0, true};
+  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, true};
   Typed_count = 0;
   Dropped.clear();
 }
@@ -88,7 +88,15 @@ void Handle_event(const Platform_event& event)
       if (event.Key == 16) Raw.Shift = false;
       else if (event.Key == 17) Raw.Ctrl = false;
       else if (event.Key == 18) Raw.Alt = false;
-      else Raw.Pending_key = Compose_key_code(event.Key, Modifier_bits(), true);
+      else {
+        int code = Compose_key_code(event.Key, Modifier_bits(), true);
+        // A quick tap brings press and release in one pump: overwriting
+        // the press would lose the key.
+        if (Raw.Pending_key && !(Raw.Pending_key & KEY_RELEASE))
+          Raw.Deferred_release = code;
+        else
+          Raw.Pending_key = code;
+      }
       break;
     case EVENT_TEXT:
       if (event.Text >= 32 && event.Text < 127 && Typed_count < (int)sizeof Typed) Typed[Typed_count++] = event.Text;
@@ -170,6 +178,13 @@ static bool Apply_click_keys(int k)
   return matched;
 }
 
+// The pending key has been taken: a deferred release becomes pending.
+static void Clear_pending_key()
+{
+  Raw.Pending_key = Raw.Deferred_release;
+  Raw.Deferred_release = 0;
+}
+
 static int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
 void Poll_input()
@@ -197,7 +212,9 @@ void Poll_input()
     if (k == Special_shortcuts[3]) Raw.Mouse_x++;
     Apply_click_keys(k);
     if (!(k & KEY_RELEASE)) Key = k;
-    Raw.Pending_key = 0;
+    Clear_pending_key();
+  } else if (k == 0 && Raw.Deferred_release) {
+    Clear_pending_key();
   }
 
   // The keyboard moves may push the position off the screen; a real
@@ -221,7 +238,7 @@ void Wait_buttons_change()
       Pump_events();
       // A simulated click is released by its key, which only the poll
       // reads: without this a click made with the key would wait forever.
-      if (Raw.Pending_key & 0xFF && Apply_click_keys(Raw.Pending_key)) Raw.Pending_key = 0;
+      if (Raw.Pending_key & 0xFF && Apply_click_keys(Raw.Pending_key)) Clear_pending_key();
     }
   }
   Mouse_buttons = Raw.Buttons;
@@ -233,7 +250,7 @@ int Wait_key()
   int k = Raw.Pending_key;
   if (!(k & KEY_RELEASE) && (k & 0xFF)) {
     Key = k;
-    Raw.Pending_key = 0;
+    Clear_pending_key();
     Present();
     return k;
   }

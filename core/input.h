@@ -8,6 +8,9 @@
 // ---------------------------------------------------------------- raw input record
 struct Raw_input {
   int Pending_key;  // last key code not yet taken, 0 for none
+  // A release that came while a press was still untaken: it follows the
+  // press once that is taken, instead of overwriting it.
+  int Deferred_release;
   bool Shift, Ctrl, Alt;
   int Mouse_x, Mouse_y;  // client coordinates of the last move
   int Buttons;           // bit 0 left, bit 1 right
@@ -16,6 +19,7 @@ struct Raw_input {
 extern Raw_input Raw;
 
 // Clears the record (no key, no buttons, active, mouse at 0, 0).
+// Taking the pending key (clearing it) brings a deferred release forward.
 void Reset_raw_input();
 // Moves the raw position (a video mode change centres the mouse).
 void Set_raw_mouse(int x, int y);

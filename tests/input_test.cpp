@@ -71,8 +71,10 @@ TEST_F(Key_codes, NewerKeyOverwritesAnUntakenOne)
   Handle_event(Key_event(EVENT_KEY_DOWN, 'A'));
   Handle_event(Key_event(EVENT_KEY_DOWN, 'B'));
   EXPECT_EQ(Raw.Pending_key, 'B');
+  // A release does not overwrite an untaken press: it waits behind it.
   Handle_event(Key_event(EVENT_KEY_UP, 'B'));
-  EXPECT_EQ(Raw.Pending_key, 'B' | KEY_RELEASE);
+  EXPECT_EQ(Raw.Pending_key, 'B');
+  EXPECT_EQ(Raw.Deferred_release, 'B' | KEY_RELEASE);
 }
 
 TEST_F(Key_codes, TypedTextIsKeptApartFromKeyCodes)
@@ -175,6 +177,26 @@ TEST_F(Dispatch, SimulatedClickKeyHoldsTheButtonUntilItsRelease)
   Harness_turns(1);
   EXPECT_EQ(Mouse_buttons, 2);
   Harness_key_up(KEY_SHIFT | 'C');
+  Harness_turns(1);
+  EXPECT_EQ(Mouse_buttons, 0);
+}
+
+TEST_F(Dispatch, QuickTapInOnePumpIsNotLost)
+{
+  Special_shortcuts[8] = 'B';
+  Special_shortcuts[4] = 'C';
+  Back_color = 0;
+  Headless_push_event(Key_event(EVENT_KEY_DOWN, 'B'));
+  Headless_push_event(Key_event(EVENT_KEY_UP, 'B'));
+  Headless_push_batch_break();
+  Harness_turns(3);
+  EXPECT_EQ(Back_color, 1);
+  // The simulated click of a quick tap still lets go of the button.
+  Headless_push_event(Key_event(EVENT_KEY_DOWN, 'C'));
+  Headless_push_event(Key_event(EVENT_KEY_UP, 'C'));
+  Headless_push_batch_break();
+  Harness_turns(1);
+  EXPECT_EQ(Mouse_buttons, 1);
   Harness_turns(1);
   EXPECT_EQ(Mouse_buttons, 0);
 }

@@ -220,3 +220,41 @@ TEST_F(Window, ScriptDrivesARealWindowThatShowsTheScreen)
   EXPECT_NE(Output_of("cat " + dir + "VMR2.INI").find("Undo_pages"), std::string::npos) << "settings not written";
   EXPECT_TRUE(fs::exists(dir + "Vmr2Keyboard.ini"));
 }
+
+// Real key presses through the X server: Ctrl+H ("Show/hide cursor" in the
+// shipped shortcut file) hides the cursor, Q ("Quit program") ends the run
+// before the script is used up.
+TEST_F(Window, RealKeysReachTheShortcuts)
+{
+  if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed: no real key presses can be sent";
+  std::string a = dir + "a.ppm", b = dir + "b.ppm";
+  std::ofstream(dir + "keys.vms") << "move 320 240\nidle 10\nscreenshot " << a << "\nidle 100\nscreenshot " << b
+                                  << "\nidle 500\n";
+  program = Spawn({dir + "vemra", "--window-script", dir + "keys.vms"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Wait_for_file(a, 20000)) << Output_of("cat " + dir + "log.txt");
+  std::string x = "DISPLAY=" + display + " xdotool ";
+  std::string id = Output_of(x + "search --name 'Vemra 2.00 a96.5%' | head -1");
+  ASSERT_FALSE(id.empty());
+  id = id.substr(0, id.find('\n'));
+  Output_of(x + "windowfocus " + id + " 2>&1");
+  Output_of(x + "key ctrl+h");
+  ASSERT_TRUE(Wait_for_file(b, 20000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Image shown = Read_ppm(a), hidden = Read_ppm(b);
+  ASSERT_EQ(shown.Width, 640);
+  ASSERT_EQ(hidden.Width, 640);
+  int differ = 0;
+  for (size_t i = 0; i < shown.Pixels.size(); i++)
+    if (shown.Pixels[i] != hidden.Pixels[i]) {
+      differ++;
+      int px = (int)(i % 640), py = (int)(i / 640);
+      EXPECT_TRUE(std::abs(px - 320) <= 16 && std::abs(py - 240) <= 16) << px << "," << py << " changed";
+    }
+  EXPECT_GT(differ, 0) << "Ctrl+H did not hide the cursor";
+  Output_of(x + "key q");
+  int status = Wait_child(program, 20000);
+  ASSERT_NE(status, -1);
+  program = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "Q did not quit: " << Output_of("cat " + dir + "log.txt");
+}
