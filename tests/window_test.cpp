@@ -13,6 +13,7 @@
 #include "core/startup.h"
 #include "display/cursor.h"
 #include "display/screen.h"
+#include "display/view.h"
 #include "gui/menu_bar.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
@@ -275,6 +276,23 @@ TEST_F(Toolkit, PaletteMarksDrawTheRangeArrows) {
   Turn();
   Poll_input();
   EXPECT_EQ(Palette_cell_under_pointer(p), -1);
+}
+
+TEST_F(Toolkit, WaitPaletteClickTakesCellsScreenPixelsOrNothing) {
+  Open_window(200, 130, "Palette");
+  const int WX = Window_x, WY = Window_y;
+  Window_palette* p = Add_palette(10, 20);
+  Main_page.Pixels[5 * Main_page.Width + 5] = 201;
+  Redraw_picture();
+  Click(WX + 10 + 16, WY + 20 + 8);  // the cell of colour 17
+  EXPECT_EQ(Wait_palette_click(p), 17);
+  Click(WX + 100, WY + 120);  // inside the window, off the palette: ignored...
+  Click(5, 5);                // ...then a pixel of the picture
+  EXPECT_EQ(Wait_palette_click(p), 201);
+  Click(WX + 10 + 16, WY + 20 + 8, 2);
+  EXPECT_EQ(Wait_palette_click(p), -1);
+  EXPECT_EQ(Cursor_shape, CURSOR_ARROW);
+  Main_page.Pixels[5 * Main_page.Width + 5] = 0;
 }
 
 TEST_F(Toolkit, MovingTheWindowCarriesItsPixels) {
