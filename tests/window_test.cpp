@@ -14,6 +14,7 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "gui/info_windows.h"
 #include "gui/menu_bar.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
@@ -334,6 +335,17 @@ TEST_F(Toolkit, ClosingPutsTheMenuStateBackAndForgetsTheClick) {
   EXPECT_EQ(Key, 0);
   EXPECT_EQ(Mouse_buttons, 0);
   EXPECT_EQ(Window_buttons, nullptr);
+}
+
+TEST_F(Toolkit, CreditsEndWithOkEscOrO) {
+  for (int key : {13, 27, 'O'}) {
+    Press_key(key);
+    Credits_window();
+    EXPECT_EQ(Window_width, 260);
+    EXPECT_EQ(Window_height, 172);
+    EXPECT_FALSE(Window_open);
+    Poll_input();  // the key's release
+  }
 }
 
 TEST_F(Toolkit, PickScreenColorTakesAnyPixelAndEscCancels) {
