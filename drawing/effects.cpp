@@ -1,6 +1,7 @@
 #include "drawing/effects.h"
 
 #include <cassert>
+#include <cstring>
 
 #include "config/settings.h"
 #include "display/cursor.h"
@@ -357,7 +358,16 @@ void Init_effects() {
   Color_effect = Effect_identity;
   Grid_step_x = Grid_step_y = 8;
   Grid_offset_x = Grid_offset_y = 0;
-  Set_transparency_opacity(Transparency_opacity);
+  memset(Shade_tables, 0, sizeof Shade_tables);
+  Current_shade_table = 0;
+  Quick_shade_step = 0;
+  Quick_shade_mode = NORMAL;
+  Transparency_mode = INTERPOLATE;
+  Set_transparency_opacity(50);
+  memset(Smooth_matrix, 0, sizeof Smooth_matrix);
+  Tiling_offset_x = Tiling_offset_y = 0;
+  memset(Stencil, 0, sizeof Stencil);
+  memset(Mask, 0, sizeof Mask);
   // Shade switched on before its window was ever confirmed must not paint
   // colour 0: the all-zero start table gives identity lookups.
   Build_shade_lookups(&Shade_tables[Current_shade_table]);

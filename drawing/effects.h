@@ -155,10 +155,11 @@ bool Any_drawing_effect_on();
 // (nothing done) for any other index, the effect menus included.
 bool Run_effect_shortcut(int index);
 
-// Initial values of every effect parameter and table: opacity tables, shade
-// lookups built from the current (all-zero) table so Shade starts as
-// identity, every switch off, grid 8 x 8 at 0, 0.  Call once at start-up;
-// the sieve takes preset 0 once the skin has filled Sieve_presets.
+// Every switch off and every parameter and table at its start value (all
+// shade tables zero, opacity 50 %, grid 8 x 8 at 0, 0, ...); the shade
+// lookups are built from that zero table, so Shade switched on before the
+// shade window was ever confirmed is identity.  Start-up, once; the sieve
+// takes preset 0 once the skin has filled Sieve_presets.
 void Init_effects();
 
 // ---------------------------------------------------------------- shared arithmetic

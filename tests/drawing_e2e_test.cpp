@@ -365,4 +365,26 @@ TEST_F(Drawing_e2e, ShadeStrokeDoesNotShadeSharedPointsTwice) {
   Expect_one_undo_clears();
 }
 
+// Shade switched on by its key before the shade window was ever confirmed
+// leaves the colours as they are instead of painting colour 0.
+TEST_F(Drawing_e2e, ShadeKeyBeforeTheShadeWindowChangesNothing) {
+  const int F5 = 116;  // "Shade mode" in the shipped shortcut file
+  memset(Main_page.Pixels, 5, size_t(Main_page.Width) * Main_page.Height);
+  Hide_cursor();
+  Redraw_picture();
+  Show_cursor();
+  Harness_tap(F5);
+  Harness_drain();
+  ASSERT_TRUE(Shade_on);
+  Move(10, 10);
+  Press(LEFT, 10, 10);
+  Move(40, 20);
+  Release(LEFT);
+  for (int y = 0; y < Main_page.Height; y++)
+    for (int x = 0; x < Main_page.Width; x++) ASSERT_EQ(Harness_picture(x, y), 5) << x << "," << y;
+  Harness_tap(F5);
+  Harness_drain();
+  EXPECT_FALSE(Shade_on);
+}
+
 }  // namespace
