@@ -338,7 +338,7 @@ TEST_F(Toolkit, ClosingPutsTheMenuStateBackAndForgetsTheClick) {
 }
 
 TEST_F(Toolkit, CreditsEndWithOkEscOrO) {
-  for (int key : {13, 27, 'O'}) {
+  for (int key : {13, 27, (int)'O'}) {
     Press_key(key);
     Credits_window();
     EXPECT_EQ(Window_width, 260);
