@@ -35,8 +35,11 @@ int Current_video_mode = -1;
 bool Display_full_screen = false;
 bool Display_ready = false;
 
-// Rows converted to 32 bits before upload; same size as the screen.
+// What the display shows: the converted rows, and the screen bytes they came
+// from (palette changes always refresh everything, so equal bytes mean
+// equal pixels).
 static std::vector<uint32_t> Converted;
+static std::vector<byte> Shown;
 
 static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
 
@@ -117,21 +120,23 @@ static void Convert_row(int row, uint32_t* dest)
   for (; x < Screen_width; x++) dest[x] = Palette_32[src[x]];
 }
 
-// Converts a run of dirty rows; only the rows whose pixels differ from what
-// the display already shows are uploaded (the cursor is erased and drawn
-// again every turn, which dirties rows without changing them).
+// Converts a run of dirty rows; only the rows whose bytes differ from what
+// the display already shows are converted and uploaded (the cursor is
+// erased and drawn again every turn, which dirties rows without changing
+// them).
 static void Convert_run(int first, int count)
 {
-  static std::vector<uint32_t> row;
-  row.resize(Screen_width);
   int upload_start = -1;
   for (int r = first; r <= first + count; r++) {
     bool changed = false;
     if (r < first + count) {
-      Convert_row(r, row.data());
-      uint32_t* shown = &Converted[(size_t)r * Screen_width];
-      changed = std::memcmp(shown, row.data(), sizeof(uint32_t) * Screen_width) != 0;
-      if (changed) std::memcpy(shown, row.data(), sizeof(uint32_t) * Screen_width);
+      const byte* now = Screen_buffer + (size_t)r * Screen_pitch;
+      byte* shown = &Shown[(size_t)r * Screen_width];
+      changed = std::memcmp(now, shown, Screen_width) != 0;
+      if (changed) {
+        std::memcpy(shown, now, Screen_width);
+        Convert_row(r, &Converted[(size_t)r * Screen_width]);
+      }
     }
     if (changed && upload_start < 0) upload_start = r;
     if (!changed && upload_start >= 0) {
@@ -150,6 +155,8 @@ void Present()
   if (Full_refresh) {
     // Everything, changed or not: the display may have lost its picture.
     for (int r = 0; r < Screen_height; r++) Convert_row(r, &Converted[(size_t)r * Screen_width]);
+    for (int r = 0; r < Screen_height; r++)
+      std::memcpy(&Shown[(size_t)r * Screen_width], Screen_buffer + (size_t)r * Screen_pitch, Screen_width);
     Platform_upload_rows(0, Screen_height, Converted.data(), Screen_width);
     Last_present_rows = Last_uploaded_rows = Screen_height;
   } else {
@@ -493,6 +500,8 @@ static void Free_screen()
   Dirty_rows = nullptr;
   Converted.clear();
   Converted.shrink_to_fit();
+  Shown.clear();
+  Shown.shrink_to_fit();
 }
 
 // Opens the display for the current screen size in the current mode; a
@@ -548,6 +557,7 @@ void Set_video_mode(int row)
     Screen_buffer = (byte*)std::calloc((size_t)width * height, 1);
     Dirty_rows = new Dirty_row[height]();
     Converted.assign((size_t)width * height, 0);
+    Shown.assign((size_t)width * height, 0);
     if (Full_screen_setting && Full_screen_setting() && !Display_full_screen) Display_full_screen = true;
     Open_current_display();
     Upload_palette(Main_page.Palette);
