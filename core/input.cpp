@@ -507,6 +507,7 @@ static void Menu_zone_turn()
 {
   int d = Button_under_pointer();
   if (d != Previous_button || !Previous_in_menu || Previous_button == BUTTON_COLORS) {
+    Hide_cursor();
     if (d == -1) {
       if (Menu_visible) Clear_status_text();
       Status_mouse_x = Mouse_x;
@@ -517,13 +518,12 @@ static void Menu_zone_turn()
       Status_mouse_y = Mouse_y;
     } else if (Mouse_x != Status_mouse_x || Mouse_y != Status_mouse_y || Palette_offset != Status_palette_offset ||
                Previous_button != BUTTON_COLORS || !Previous_in_menu) {
-      Hide_cursor();
       Show_color_under_mouse();
-      Show_cursor();
       Status_mouse_x = Mouse_x;
       Status_mouse_y = Mouse_y;
       Status_palette_offset = Palette_offset;
     }
+    Show_cursor();
   }
   if (Mouse_buttons != 0) {
     if (Mouse_y < Menu_top && Magnifier_on) {

@@ -365,3 +365,23 @@ TEST_F(Dispatch, TurnPublishesTheSnapshot)
   Harness_turns(1);
   EXPECT_EQ(Mouse_buttons, 0);
 }
+
+// The status line shows the colour under the pointer in the palette area,
+// colour 0 included.
+TEST_F(Dispatch, HoveringTheFirstPaletteCellNamesColourZero)
+{
+  Palette_offset = 0;
+  Harness_move(256, Menu_top + 2);
+  Harness_turns(2);
+  ASSERT_EQ(Button_under_pointer(), BUTTON_COLORS);
+  std::vector<byte> shown(192 * 8), expected(192 * 8);
+  for (int y = 0; y < 8; y++) Get_screen_line(18, Status_y + y, 192, &shown[y * 192]);
+  char text[64];
+  const Rgb& c = Main_page.Palette[0];
+  std::snprintf(text, sizeof text, "Color #0 (%d,%d,%d)", c.R, c.G, c.B);
+  std::string padded = text;
+  padded.resize(24, ' ');
+  Print_status(padded.c_str(), 0);
+  for (int y = 0; y < 8; y++) Get_screen_line(18, Status_y + y, 192, &expected[y * 192]);
+  EXPECT_EQ(shown, expected);
+}
