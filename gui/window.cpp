@@ -432,17 +432,31 @@ static void Invert_outline(int x, int y) {
   Invert_vertical_line(x + Window_width - 1, y + 1, Window_height - 2);
 }
 
+// The window's rows between the screen and `saved` (Window_width a row), the
+// parts off the screen left out.
+static void Window_rows(byte* saved, bool to_screen) {
+  int x0 = Window_x < 0 ? -Window_x : 0;
+  int x1 = Window_x + Window_width > Screen_width ? Screen_width - Window_x : Window_width;
+  if (x1 <= x0) return;
+  for (int row = 0; row < Window_height; row++) {
+    int y = Window_y + row;
+    if (y < 0 || y >= Screen_height) continue;
+    byte* line = saved + row * Window_width + x0;
+    if (to_screen) Put_screen_line(Window_x + x0, y, x1 - x0, line);
+    else Get_screen_line(Window_x + x0, y, x1 - x0, line);
+  }
+}
+
 static byte* Copy_window_pixels() {
   byte* saved = (byte*)malloc((size_t)Window_width * Window_height);
   if (!saved) return nullptr;
-  for (int row = 0; row < Window_height; row++)
-    Get_screen_line(Window_x, Window_y + row, Window_width, saved + row * Window_width);
+  memset(saved, 0, (size_t)Window_width * Window_height);
+  Window_rows(saved, false);
   return saved;
 }
 
 static void Paste_window_pixels(const byte* saved) {
-  for (int row = 0; row < Window_height; row++)
-    Put_screen_line(Window_x, Window_y + row, Window_width, saved + row * Window_width);
+  Window_rows((byte*)saved, true);
 }
 
 // Redraws picture and menu bar as if no window were open.
