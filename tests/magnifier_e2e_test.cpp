@@ -98,6 +98,13 @@ TEST_F(Magnifier_e2e, PlaceScrollAndDragTheSeparator) {
   EXPECT_EQ(Magnifier_width, 87);
   EXPECT_EQ(Magnifier_offset_x, 272);
   EXPECT_EQ(Scroll_x, 272 + 43 - 143);
+  // What reached the display at the next turn: the new separator's bevel.
+  Harness_idle(1);
+  Harness_turns(1);
+  for (int i = 0; i < 6; i++) {
+    const Rgb& c = Main_page.Palette[Harness_screen(Split_x + i, 200)];
+    EXPECT_EQ(Harness_frame(Split_x + i, 200), uint32_t(c.R << 16 | c.G << 8 | c.B)) << i;
+  }
   Expect_views_show_picture();
 
   // Zooming in keeps the centre of the magnified area and redraws both views.
