@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -46,6 +47,8 @@ static bool S_Init()
   // without the shut-down steps.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The window class under X11.
+  setenv("SDL_VIDEO_X11_WMCLASS", "Vemra 2.00 Win 32", 0);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
     std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
     return false;
@@ -62,6 +65,24 @@ static void S_Shutdown()
   Renderer = nullptr;
   Window = nullptr;
   SDL_Quit();
+}
+
+// The program icon: a 4 x 4 grid of palette-like colour cells on black.
+static void Set_icon()
+{
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGB888);
+  if (!icon) return;
+  static const uint32_t cells[16] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0xFF0000, 0xFF8000, 0xFFFF00, 0x80FF00,
+                                     0x00FF00, 0x00FF80, 0x00FFFF, 0x0080FF, 0x0000FF, 0x8000FF, 0xFF00FF, 0xFF0080};
+  for (int y = 0; y < 32; y++) {
+    uint32_t* row = (uint32_t*)((uint8_t*)icon->pixels + y * icon->pitch);
+    for (int x = 0; x < 32; x++) {
+      bool gap = x % 8 == 0 || y % 8 == 0;
+      row[x] = gap ? 0 : cells[(y / 8) * 4 + x / 8];
+    }
+  }
+  SDL_SetWindowIcon(Window, icon);
+  SDL_FreeSurface(icon);
 }
 
 static bool S_Create_window(int width, int height, const char* title)
@@ -81,6 +102,7 @@ static bool S_Create_window(int width, int height, const char* title)
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
   SDL_RenderPresent(Renderer);
+  Set_icon();
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
