@@ -136,7 +136,7 @@ static Image Read_xwd(const std::string& bytes)
   return image;
 }
 
-class Window : public ::testing::Test {
+class Real_window : public ::testing::Test {
  protected:
   void SetUp() override
   {
@@ -177,7 +177,7 @@ class Window : public ::testing::Test {
   pid_t xvfb = -1, program = -1;
 };
 
-TEST_F(Window, ScriptDrivesARealWindowThatShowsTheScreen)
+TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen)
 {
   std::string shot = dir + "shot.ppm", ready = dir + "ready.ppm";
   std::ofstream(dir + "run.vms") << "move 100 100\n"
@@ -224,7 +224,7 @@ TEST_F(Window, ScriptDrivesARealWindowThatShowsTheScreen)
 // Real key presses through the X server: Ctrl+H ("Show/hide cursor" in the
 // shipped shortcut file) hides the cursor, Q ("Quit program") ends the run
 // before the script is used up.
-TEST_F(Window, RealKeysReachTheShortcuts)
+TEST_F(Real_window, RealKeysReachTheShortcuts)
 {
   if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed: no real key presses can be sent";
   std::string a = dir + "a.ppm", b = dir + "b.ppm";
@@ -258,3 +258,77 @@ TEST_F(Window, RealKeysReachTheShortcuts)
   program = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "Q did not quit: " << Output_of("cat " + dir + "log.txt");
 }
+
+#ifdef VEMRA_HAVE_X11
+#include <X11/Xlib.h>
+
+// What a window manager sends when the user clicks the close button.
+static bool Send_close_request(const std::string& display, unsigned long window)
+{
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = (long)XInternAtom(x, "WM_DELETE_WINDOW", False);
+  event.xclient.data.l[1] = CurrentTime;
+  bool ok = XSendEvent(x, window, False, NoEventMask, &event) != 0;
+  XCloseDisplay(x);
+  return ok;
+}
+
+// The program started plainly, as a user starts it: the close button ends
+// it, the configuration files appear, and the next start reads them.
+TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
+{
+  if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed: the window cannot be found";
+  fs::remove(dir + "VMR2.INI");
+  std::string x = "DISPLAY=" + display + " xdotool ";
+  auto find_window = [&]() {
+    for (int i = 0; i < 250; i++) {
+      std::string id = Output_of(x + "search --name 'Vemra 2.00 a96.5%' 2>/dev/null | head -1");
+      if (!id.empty()) return std::stoul(id);
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    return 0ul;
+  };
+
+  program = Spawn({dir + "vemra"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  unsigned long id = find_window();
+  ASSERT_NE(id, 0ul) << Output_of("cat " + dir + "log.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The opening message is on by default; Return closes it.
+  Output_of(x + "windowfocus " + std::to_string(id) + " 2>&1");
+  Output_of(x + "key Return");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(Send_close_request(display, id));
+  int status = Wait_child(program, 10000);
+  ASSERT_NE(status, -1) << "the close request did not end the program";
+  program = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_TRUE(fs::exists(dir + "VMR2.INI")) << "settings not written";
+  ASSERT_TRUE(fs::exists(dir + "Vmr2Keyboard.ini"));
+  std::string settings = Output_of("cat " + dir + "VMR2.INI");
+  EXPECT_NE(settings.find("FullScreen"), std::string::npos);
+
+  // Started again with the written file, changed to a window and no opening
+  // message: the window is 640 x 480, not the full screen.
+  std::string edited = Output_of("sed -e 's/^\\(FullScreen *= *\\)[a-zA-Z]*/\\1no/' -e "
+                                 "'s/^\\(Opening_message *= *\\)[a-zA-Z]*/\\1no/' " + dir + "VMR2.INI");
+  ASSERT_NE(edited.find("no"), std::string::npos);
+  std::ofstream(dir + "VMR2.INI", std::ios::trunc) << edited;
+  program = Spawn({dir + "vemra"}, display, (dir + "log.txt").c_str());
+  id = find_window();
+  ASSERT_NE(id, 0ul);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  std::string geometry = Output_of(x + "getwindowgeometry " + std::to_string(id));
+  EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+  ASSERT_TRUE(Send_close_request(display, id));
+  status = Wait_child(program, 10000);
+  ASSERT_NE(status, -1) << "the second run did not end on the close request";
+  program = -1;
+}
+#endif
