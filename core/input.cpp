@@ -116,7 +116,6 @@ void Handle_event(const Platform_event& event)
     case EVENT_CLOSE_REQUEST: {
       int k = Close_request_key();
       if (k) Raw.Pending_key = k;
-      else if (!Button_table[BUTTON_QUIT].Left_action) Quit_requested = true;  // no quit command yet
       break;
     }
     case EVENT_DROP:

@@ -146,7 +146,6 @@ void Initialise()
   Compute_magnifier_layout();
   Compute_limits();
   Screen_to_picture();
-  Redraw_picture();
   Draw_menu_bar();
   Show_cursor();
 

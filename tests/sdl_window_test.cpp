@@ -141,18 +141,29 @@ class Real_window : public ::testing::Test {
   void SetUp() override
   {
     if (!Have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb): the window test cannot run";
-    for (int n = 140; n < 240; n++) {
-      if (fs::exists("/tmp/.X" + std::to_string(n) + "-lock") || fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) continue;
-      display = ":" + std::to_string(n);
-      xvfb = Spawn({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, "", "/dev/null");
-      std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (xvfb > 0 && Wait_for_file(socket, 5000, true)) break;
-      if (xvfb > 0) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
-      }
+    // Xvfb picks a free display itself and writes its number to the pipe.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+    if (posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) xvfb = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    std::string number;
+    char c;
+    while (xvfb > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (number.empty() && xvfb > 0) {
+      kill(xvfb, SIGTERM);
+      waitpid(xvfb, nullptr, 0);
       xvfb = -1;
     }
+    display = ":" + number;
     ASSERT_GT(xvfb, 0) << "Xvfb did not start";
     dir = Harness_temporary_directory();
     fs::copy_file(fs::path(VEMRA_BINARY_DIR) / "vemra", dir + "vemra");
