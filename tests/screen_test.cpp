@@ -293,3 +293,23 @@ TEST_F(Screen, FullScreenSwitchReopensAndRefreshes)
   Toggle_full_screen();
   EXPECT_TRUE(Headless_full_screen);
 }
+
+// The unrolled conversion against the plain table lookup, for full and
+// partial presents.
+TEST_F(Screen, PresentedFrameIsTheScreenThroughThe32BitTable)
+{
+  uint32_t seed = 12345;
+  auto next = [&] { seed = seed * 1103515245u + 12345u; return (byte)(seed >> 16); };
+  for (int y = 0; y < Screen_height; y++)
+    for (int x = 0; x < Screen_width; x++) Screen_buffer[y * Screen_pitch + x] = next();
+  Full_refresh = true;
+  Present();
+  for (int y = 0; y < Screen_height; y += 7)
+    for (int x = 0; x < Screen_width; x++)
+      ASSERT_EQ(Harness_frame(x, y), Palette_32[Screen_buffer[y * Screen_pitch + x]]) << x << "," << y;
+  for (int i = 0; i < 500; i++) Put_screen_pixel(next() * 2 % Screen_width, next() % Screen_height, next());
+  Present();
+  for (int y = 0; y < Screen_height; y++)
+    for (int x = 0; x < Screen_width; x++)
+      ASSERT_EQ(Harness_frame(x, y), Palette_32[Screen_buffer[y * Screen_pitch + x]]) << x << "," << y;
+}
