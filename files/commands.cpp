@@ -1,0 +1,489 @@
+// Picture and brush load and save commands (see commands.h).
+#include "files/commands.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+#include "config/settings.h"
+#include "core/input.h"
+#include "core/operation.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "display/view.h"
+#include "drawing/effects.h"
+#include "drawing/paintbrush.h"
+#include "files/file_io.h"
+#include "files/format.h"
+#include "gui/menu_bar.h"
+#include "gui/text_input.h"
+#include "gui/window.h"
+#include "history/backup.h"
+#include "palette/color_match.h"
+#include "platform/platform.h"
+
+Brush_file_record Brush_file;
+
+void Init_load_save(const char* directory)
+{
+  Build_place_list();
+  Init_selector_memory(directory);
+  Copy_text(Brush_file.Directory, directory, PATH_SIZE);
+  Copy_text(Brush_file.File_name, "Untitled.png", PATH_SIZE);
+  Brush_file.File_format = FORMAT_PNG;
+  Brush_file.Comment[0] = 0;
+  Store_selector(&Brush_file.Selector);
+  Dropped_file_handler = Open_dropped_file;
+}
+
+// ---------------------------------------------------------------- file contexts
+
+// Directory, File_name and File_format as a command found them.
+struct Names {
+  char Directory[PATH_SIZE];
+  char File_name[PATH_SIZE];
+  byte File_format;
+  char Comment[COMMENT_SIZE];
+};
+
+static void Remember_names(Names* names)
+{
+  Copy_text(names->Directory, Main_page.Directory, PATH_SIZE);
+  Copy_text(names->File_name, Main_page.File_name, PATH_SIZE);
+  names->File_format = Main_page.File_format;
+  Copy_text(names->Comment, Main_page.Comment, COMMENT_SIZE);
+}
+
+static void Restore_names(const Names* names)
+{
+  Copy_text(Main_page.Directory, names->Directory, PATH_SIZE);
+  Copy_text(Main_page.File_name, names->File_name, PATH_SIZE);
+  Main_page.File_format = names->File_format;
+  Copy_text(Main_page.Comment, names->Comment, COMMENT_SIZE);
+}
+
+static void Swap_text(char* a, char* b, int size)
+{
+  std::vector<char> t(a, a + size);
+  memcpy(a, b, size);
+  memcpy(b, t.data(), size);
+}
+
+// The page's file context against Brush_file's.
+static void Exchange_brush_context()
+{
+  Swap_text(Main_page.Directory, Brush_file.Directory, PATH_SIZE);
+  Swap_text(Main_page.File_name, Brush_file.File_name, PATH_SIZE);
+  Swap_text(Main_page.Comment, Brush_file.Comment, COMMENT_SIZE);
+  byte f = Main_page.File_format;
+  Main_page.File_format = Brush_file.File_format;
+  Brush_file.File_format = f;
+  Selector_memory current;
+  Store_selector(&current);
+  Load_selector(&Brush_file.Selector);
+  Brush_file.Selector = current;
+}
+
+static bool Has_picture(int format)
+{
+  const Format_entry* f = Format_of(format);
+  return f && f->Has_picture;
+}
+
+// The status line's file name and the window title follow the page.
+static void Show_names()
+{
+  Hide_cursor();
+  Print_file_name();
+  Show_cursor();
+  Set_window_title(Main_page.File_name);
+}
+
+static int Saved_cursor_shape;
+static void Busy_cursor()
+{
+  Saved_cursor_shape = Cursor_shape;
+  Hide_cursor();
+  Cursor_shape = CURSOR_BUSY;
+  Show_cursor();
+  Present();
+}
+static void Normal_cursor()
+{
+  Hide_cursor();
+  Cursor_shape = Saved_cursor_shape;
+  Show_cursor();
+}
+
+// ---------------------------------------------------------------- backup file
+
+void Backup_file_name(const char* path, char* out, int size)
+{
+  std::string p = path;
+  size_t slash = p.rfind('/');
+  size_t start = slash == std::string::npos ? 0 : slash + 1;
+  size_t dot = p.find('.', start + 1);
+  std::string stem = dot == std::string::npos ? p : p.substr(0, dot);
+  // "BAK" follows the case of the last letter before it, else of the
+  // extension it replaces.
+  bool lower = true;
+  bool found = false;
+  for (size_t i = stem.size(); i-- > start;) {
+    char c = stem[i];
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+      lower = c >= 'a';
+      found = true;
+      break;
+    }
+  }
+  if (!found && dot != std::string::npos) {
+    for (size_t i = dot + 1; i < p.size(); i++) {
+      char c = p[i];
+      if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        lower = c >= 'a';
+        break;
+      }
+    }
+  }
+  std::string name = stem + (lower ? ".bak" : ".BAK");
+  Copy_text(out, name.c_str(), size);
+}
+
+// Copies `from` into a new file `to` (which must not exist); false on any failure.
+static bool Copy_file(const char* from, const char* to)
+{
+  int in = open(from, O_RDONLY);
+  if (in < 0) return false;
+  struct stat st;
+  mode_t mode = fstat(in, &st) == 0 ? (st.st_mode & 0777) : 0644;
+  int out = open(to, O_WRONLY | O_CREAT | O_EXCL, mode);
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  bool ok = true;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0) { ok = false; break; }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = write(out, buffer.data() + done, n - done);
+      if (w <= 0) { ok = false; break; }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  if (fsync(out) != 0) ok = false;
+  if (close(out) != 0) ok = false;
+  close(in);
+  if (!ok) unlink(to);
+  return ok;
+}
+
+bool Make_backup_file(const char* path)
+{
+  char backup[PATH_SIZE * 2];
+  Backup_file_name(path, backup, sizeof backup);
+  if (strcmp(backup, path) == 0) return true;
+  // The backup is made under a temporary name and then replaces any older
+  // one, so that a failure leaves the older backup as it was.
+  std::string temp = std::string(backup) + ".XXXXXX";
+  std::vector<char> name(temp.begin(), temp.end());
+  name.push_back(0);
+  int fd = mkstemp(name.data());
+  if (fd < 0) {
+    File_error = 1;
+    return false;
+  }
+  close(fd);
+  unlink(name.data());
+  bool ok = link(path, name.data()) == 0 || Copy_file(path, name.data());
+  if (ok && rename(name.data(), backup) != 0) {
+    unlink(name.data());
+    ok = false;
+  }
+  if (!ok) File_error = 1;
+  return ok;
+}
+
+// Runs a save with the backup rule of the settings in force.
+static int Save_with_backup(bool from_picture)
+{
+  Keep_old_file = Settings.Backup ? Make_backup_file : nullptr;
+  int result = Save_picture_file(nullptr, from_picture);
+  Keep_old_file = nullptr;
+  return result;
+}
+
+// ---------------------------------------------------------------- video mode
+
+int Best_video_mode()
+{
+  int w = File_screen_width;
+  if (w <= 0 || Settings.Set_resolution_according_to == 2)
+    w = Main_page.Width;
+  else if (w < 320)
+    w = 320;
+  File_screen_width = w;
+  int h = File_screen_height;
+  if (h <= 0 || Settings.Set_resolution_according_to == 2)
+    h = Main_page.Height;
+  else if (h < 200)
+    h = 200;
+  File_screen_height = h;
+  if (w > 1280 || h > 1024) {
+    w = 1280;
+    h = 1024;
+  }
+  int best = -1;
+  for (int i = 0; i < VIDEO_MODE_COUNT; i++) {
+    const Video_mode& m = Video_modes[i];
+    if (m.State >= 2) continue;
+    if (m.Width >= w - 8 && m.Height >= h - 4) return i;
+  }
+  for (int i = 0; i < VIDEO_MODE_COUNT; i++) {
+    const Video_mode& m = Video_modes[i];
+    if (m.State >= 2) continue;
+    int best_w = best >= 0 ? Video_modes[best].Width : 0, best_h = best >= 0 ? Video_modes[best].Height : 0;
+    if (m.Width >= best_w && m.Height >= best_h && m.Width <= w + 8 && m.Height <= h + 4) best = i;
+  }
+  return best >= 0 ? best : Current_video_mode;
+}
+
+void View_after_load()
+{
+  Hide_cursor();
+  if (Magnifier_on) {
+    Button_table[BUTTON_MAGNIFIER].Pressed = false;
+    Draw_button_state(BUTTON_MAGNIFIER, false);
+    Display_picture_pixel = Display_picture_pixel_normal;
+    Magnifier_on = false;
+  }
+  int mode = Best_video_mode();
+  if (Settings.Auto_set_resolution && mode != Current_video_mode && mode >= 0) {
+    Set_video_mode(mode);
+    Draw_menu_bar();
+  } else {
+    Scroll_x = Scroll_y = 0;
+    Compute_limits();
+    Screen_to_picture();
+  }
+  Derive_menu_colors(Main_page.Palette);
+  Redraw_picture();
+  Main_modified = false;
+  Show_cursor();
+}
+
+// ---------------------------------------------------------------- brush completion
+// What a new brush gets after a grab: the freehand tool and the brush as
+// the paintbrush.
+static void Brush_made()
+{
+  Run_button(BUTTON_FREEHAND, 1);
+  if (Settings.Auto_discontinuous)
+    for (int i = 0; i < 3 && Current_operation != OP_DISCONTINUOUS_DRAW; i++) Run_button(BUTTON_FREEHAND, 2);
+  Set_paintbrush_shape(COLOR_BRUSH);
+  if (Menu_visible) {
+    Hide_cursor();
+    Print_coordinates();
+    Show_cursor();
+  }
+}
+
+// ---------------------------------------------------------------- load commands
+
+void Load_picture()
+{
+  Synchronise_main();
+  Names names;
+  Remember_names(&names);
+  bool cancelled = true;
+  if (Run_file_selector(false, false) &&
+      (!Main_modified || Confirm_box("Discard unsaved changes?"))) {
+    Busy_cursor();
+    if (Has_picture(Main_page.File_format)) Main_page.Comment[0] = 0;
+    File_screen_width = File_screen_height = 0;
+    Load_picture_file(nullptr, true);
+    Normal_cursor();
+    if (File_error != 1 && Has_picture(Main_page.File_format)) {
+      View_after_load();
+      cancelled = false;
+    } else if (File_error != 1) {
+      Derive_menu_colors(Main_page.Palette);
+    }
+  }
+  Hide_cursor();
+  Draw_menu_bar();
+  Show_cursor();
+  if (cancelled) Restore_names(&names);
+  Synchronise_main();
+  Show_names();
+  Upload_palette(Main_page.Palette);
+}
+
+// Reload and a dropped file: load `path` (null: the page's own file).
+static void Load_again(const char* path)
+{
+  Busy_cursor();
+  File_screen_width = File_screen_height = 0;
+  Load_picture_file(path, true);
+  Normal_cursor();
+  if (File_error != 1 && Has_picture(Main_page.File_format)) View_after_load();
+}
+
+void Reload_picture()
+{
+  Synchronise_main();
+  if (!Main_modified || Confirm_box("Discard unsaved changes ?")) {
+    Names names;
+    Remember_names(&names);
+    Load_again(nullptr);
+    // A palette file keeps the page's own format.
+    if (File_error == 1 || !Has_picture(Main_page.File_format)) Main_page.File_format = names.File_format;
+    Synchronise_main();
+  }
+  Hide_cursor();
+  Derive_menu_colors(Main_page.Palette);
+  Draw_menu_bar();
+  Redraw_picture();
+  Show_cursor();
+  Release_button(BUTTON_LOAD);
+  Upload_palette(Main_page.Palette);
+}
+
+void Open_dropped_file(const char* path)
+{
+  // Loading under an open window would pull the page from under it.
+  if (Window_open || File_selector_open || !path || !path[0]) return;
+  Synchronise_main();
+  if (Main_modified && !Confirm_box("Discard unsaved changes ?")) return;
+  Names names;
+  Remember_names(&names);
+  const char* slash = strrchr(path, '/');
+  const char* name = slash ? slash + 1 : path;
+  if (!name[0]) return;
+  Copy_text(Main_page.File_name, name, PATH_SIZE);
+  // The file's own directory, so that a quick save writes it back there.
+  if (slash) {
+    std::string directory(path, slash + 1);
+    if (directory.size() < PATH_SIZE) Copy_text(Main_page.Directory, directory.c_str(), PATH_SIZE);
+  }
+  if (Has_picture(Main_page.File_format)) Main_page.Comment[0] = 0;
+  Load_again(path);
+  if (File_error == 1 || !Has_picture(Main_page.File_format)) {
+    Restore_names(&names);
+  }
+  Synchronise_main();
+  Hide_cursor();
+  Derive_menu_colors(Main_page.Palette);
+  Draw_menu_bar();
+  Show_cursor();
+  Show_names();
+  Upload_palette(Main_page.Palette);
+}
+
+void Load_brush()
+{
+  Exchange_brush_context();
+  Palette kept;
+  memcpy(kept, Main_page.Palette, sizeof(Palette));
+  int width = Main_page.Width, height = Main_page.Height;
+  Names names;
+  Remember_names(&names);
+  bool cancelled = true;
+  if (Run_file_selector(false, true)) {
+    bool brush_palette = Confirm_box("Use the palette of the brush?");
+    Busy_cursor();
+    Pixel_sink = Brush_sink;
+    Load_picture_file(nullptr, false);
+    int error = File_error;
+    if (!brush_palette || error == 1) memcpy(Main_page.Palette, kept, sizeof(Palette));
+    if (error == 3) {
+      free(Brush);
+      Brush = (byte*)malloc(1);
+      Brush_width = Brush_height = Brush ? 1 : 0;
+      if (Brush) Brush[0] = Fore_color;
+    }
+    if (error != 1) {
+      Resize_smear_buffer();
+      Brush_offset_x = Brush_width / 2;
+      Brush_offset_y = Brush_height / 2;
+      Tiling_offset_x = Tiling_offset_y = 0;
+    }
+    Main_page.Width = width;
+    Main_page.Height = height;
+    Pixel_sink = Picture_sink;
+    Normal_cursor();
+    Derive_menu_colors(Main_page.Palette);
+    if (error != 1) {
+      Brush_made();
+      cancelled = false;
+    }
+  }
+  Hide_cursor();
+  Draw_menu_bar();
+  Show_cursor();
+  if (cancelled) Restore_names(&names);
+  Exchange_brush_context();
+  Show_names();
+  Upload_palette(Main_page.Palette);
+}
+
+// ---------------------------------------------------------------- save commands
+
+// "Erase old file ?" when the file to be written exists; false for No.
+static bool May_write_file()
+{
+  char path[PATH_SIZE * 2];
+  Build_file_path(path, sizeof path, true);
+  return !File_exists(path) || Confirm_box("Erase old file ?");
+}
+
+static void Save_command(bool brush)
+{
+  if (brush) Exchange_brush_context();
+  Names names;
+  Remember_names(&names);
+  bool cancelled = true;
+  if (Run_file_selector(true, brush) && May_write_file()) {
+    Busy_cursor();
+    if (brush) {
+      int width = Main_page.Width, height = Main_page.Height;
+      Main_page.Width = Brush_width;
+      Main_page.Height = Brush_height;
+      Save_with_backup(false);
+      Main_page.Width = width;
+      Main_page.Height = height;
+    } else {
+      Save_with_backup(true);
+    }
+    Normal_cursor();
+    cancelled = File_error == 1 || !Has_picture(Main_page.File_format);
+  }
+  if (cancelled) Restore_names(&names);
+  if (brush) Exchange_brush_context();
+  if (!brush) Synchronise_main();
+  Show_names();
+  Upload_palette(Main_page.Palette);
+}
+
+void Save_picture() { Save_command(false); }
+void Save_brush() { Save_command(true); }
+
+void Quick_save()
+{
+  if (May_write_file()) {
+    Busy_cursor();
+    Save_with_backup(true);
+    Normal_cursor();
+    Synchronise_main();
+    Show_names();
+  }
+  Release_button(BUTTON_SAVE);
+}
