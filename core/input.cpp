@@ -14,6 +14,7 @@
 #include "display/view.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
+#include "files/commands.h"
 #include "gui/menu_bar.h"
 #include "gui/text_input.h"
 #include "palette/color_match.h"
@@ -395,8 +396,8 @@ Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
   nullptr,                 // 39 "Get colors from brush"
   nullptr,                 // 40 "Recolorize brush"
   Rotate_any_angle,        // 41
-  nullptr,                 // 42 "Load brush"
-  nullptr,                 // 43 "Save brush"
+  Load_brush,              // 42 "Load brush"
+  Save_brush,              // 43 "Save brush"
   Invert_sieve_shortcut,   // 44
   Zoom_in,                 // 45
   Zoom_out,                // 46

@@ -18,6 +18,7 @@
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
 #include "files/format.h"
+#include "files/commands.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
 #include "history/backup.h"
@@ -53,7 +54,7 @@ void Initialise()
   // 3. Where the program lives and where the user is.
   Copy_text(Program_directory_path, Program_directory().c_str(), PATH_SIZE);
   std::string current = Current_directory();
-  // TODO(file selector): build its place list (List_places) when it lands.
+  Init_load_save(current.c_str());
 
   // 4. Page identity.
   Page_identity(&Main_page, current.c_str());

@@ -12,6 +12,7 @@
 #include "display/view.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
+#include "files/commands.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
 #include "gui/text_input.h"
@@ -187,8 +188,6 @@ static void Pending_brush_effects() { Release_self(BUTTON_BRUSH_EFFECTS); }
 static void Pending_drawing_modes() {
   if (!Any_drawing_effect_on()) Release_self(BUTTON_DRAWING_MODES);
 }
-static void Pending_save() { Release_self(BUTTON_SAVE); }
-static void Pending_load() { Release_self(BUTTON_LOAD); }
 static void Pending_settings() { Release_self(BUTTON_SETTINGS); }
 static void Pending_palette_editor() { Release_self(BUTTON_PALETTE); }
 
@@ -315,8 +314,8 @@ static const Button_row Button_rows[BUTTON_COUNT] = {
     /* BUTTON_PIPETTE */ {"Pipette / Invert colors", 140, 18, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Pipette_left, Pipette_right, Pipette_release},
     /* BUTTON_SCREEN_SIZE */ {"Screen size / Safe. res.", 161, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, Screen_size_window, Safe_resolution, nullptr},
     /* BUTTON_PAGE */ {"Go / Copy to other page", 161, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Page_left, Copy_to_spare_page, nullptr},
-    /* BUTTON_SAVE */ {"Save as / Save", 178, 1, 15, 15, UPPER_LEFT, FAMILY_COMMAND, Pending_save, Pending_save, nullptr},
-    /* BUTTON_LOAD */ {"Load / Re-load", 179, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Pending_load, Pending_load, nullptr},
+    /* BUTTON_SAVE */ {"Save as / Save", 178, 1, 15, 15, UPPER_LEFT, FAMILY_COMMAND, Save_picture, Quick_save, nullptr},
+    /* BUTTON_LOAD */ {"Load / Re-load", 179, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Load_picture, Reload_picture, nullptr},
     /* BUTTON_SETTINGS */ {"Settings / Keyboard", 178, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Pending_settings, Pending_settings, nullptr},
     /* BUTTON_CLEAR */ {"Clear / with backcolor", 195, 1, 17, 16, RECTANGLE, FAMILY_COMMAND, Clear_left, Clear_right, nullptr},
     /* BUTTON_HELP */ {"Help / Statistics", 195, 18, 17, 16, RECTANGLE, FAMILY_COMMAND, Help_left, Statistics_window, nullptr},
