@@ -124,14 +124,30 @@ static bool S_Open_display(int width, int height, bool full_screen)
   Texture_width = width;
   Texture_height = height;
   if (full_screen) {
+    // The window itself is made to cover the desktop first: without a
+    // window manager the full-screen request alone does not resize it.
+    SDL_DisplayMode desktop;
+    int display = SDL_GetWindowDisplayIndex(Window);
+    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) == 0) {
+      SDL_Rect bounds;
+      if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) bounds = {0, 0, desktop.w, desktop.h};
+      SDL_SetWindowBordered(Window, SDL_FALSE);
+      SDL_SetWindowPosition(Window, bounds.x, bounds.y);
+      SDL_SetWindowSize(Window, desktop.w, desktop.h);
+    }
     if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      SDL_SetWindowBordered(Window, SDL_TRUE);
+      SDL_SetWindowSize(Window, width, height);
       SDL_DestroyTexture(Texture);
       Texture = nullptr;
       return false;
     }
   } else {
+    bool was_full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(Window, 0);
+    SDL_SetWindowBordered(Window, SDL_TRUE);
     SDL_SetWindowSize(Window, width, height);
+    if (was_full) SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   Full_screen = full_screen;
   Compute_destination();

@@ -311,6 +311,9 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
   unsigned long id = find_window();
   ASSERT_NE(id, 0ul) << Output_of("cat " + dir + "log.txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Full screen by default: the window covers the desktop.
+  std::string full = Output_of(x + "getwindowgeometry " + std::to_string(id));
+  EXPECT_NE(full.find("Geometry: 1024x768"), std::string::npos) << full;
   // The opening message is on by default; Return closes it.
   Output_of(x + "windowfocus " + std::to_string(id) + " 2>&1");
   Output_of(x + "key Return");
