@@ -12,6 +12,7 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/brush.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
 #include "files/commands.h"
@@ -385,16 +386,16 @@ Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
   Toggle_cursor_hidden,    // 28 "Show/hide cursor"
   Single_pixel_paintbrush, // 29
   Continuous_freehand,     // 30
-  nullptr,                 // 31 "Horizontal brush flipping" (brush transforms)
-  nullptr,                 // 32 "Vertical brush flipping"
-  nullptr,                 // 33 90 degree rotation
-  nullptr,                 // 34 180 degree rotation
+  Flip_horizontally_shortcut, // 31 "Horizontal brush flipping"
+  Flip_vertically_shortcut, // 32 "Vertical brush flipping"
+  Transpose_shortcut,      // 33 90 degree rotation
+  Turn_180_shortcut,       // 34 180 degree rotation
   Stretch_brush,           // 35
   Not_available_box,       // 36 "Distort brush"
-  nullptr,                 // 37 "Outline brush"
-  nullptr,                 // 38 "Nibble brush"
-  nullptr,                 // 39 "Get colors from brush"
-  nullptr,                 // 40 "Recolorize brush"
+  Outline_shortcut,        // 37 "Outline brush"
+  Nibble_shortcut,         // 38 "Nibble brush"
+  Get_brush_colors_shortcut, // 39 "Get colors from brush"
+  Recolorize_shortcut,     // 40 "Recolorize brush"
   Rotate_any_angle,        // 41
   Load_brush,              // 42 "Load brush"
   Save_brush,              // 43 "Save brush"

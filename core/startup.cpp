@@ -14,9 +14,13 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/brush.h"
 #include "drawing/effects.h"
+#include "drawing/fill.h"
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
+#include "drawing/shapes.h"
+#include "drawing/pipette.h"
 #include "files/format.h"
 #include "files/commands.h"
 #include "gui/info_windows.h"
@@ -96,6 +100,10 @@ void Initialise()
   Init_buttons();
   Init_operation_table();
   Register_line_operations();
+  Register_shape_operations();
+  Register_fill_operations();
+  Register_brush_operations();
+  Register_pipette_operations();
   // TODO(drawing): register the shape, fill, spray, gradient, brush and
   // pipette operations as their units land.
   Cursor_held = false;

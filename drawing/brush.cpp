@@ -1,0 +1,563 @@
+// The user brush: grab, lasso, transforms, attachment points and the steps
+// that follow a new brush (see brush.h).
+#include "drawing/brush.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "config/settings.h"
+#include "core/operation.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "display/view.h"
+#include "drawing/effects.h"
+#include "drawing/line.h"
+#include "drawing/paintbrush.h"
+#include "gui/menu_bar.h"
+#include "gui/text_input.h"
+#include "history/backup.h"
+#include "palette/color_match.h"
+#include "platform/platform.h"
+
+// A brush larger than this is refused as impossible (no picture is larger).
+static const int64_t BRUSH_MAX_PIXELS = int64_t(1) << 30;
+
+static void Brush_error() { Error_box("Error", "Error"); }
+
+// The last-resort brush: one opaque pixel and the smallest smear buffer.
+static void Fall_back_to_single_pixel() {
+  byte* one = (byte*)std::malloc(1);
+  if (one) {
+    one[0] = Fore_color;
+    std::free(Brush);
+    Brush = one;
+    Brush_width = Brush_height = 1;
+  } else if (Brush) {
+    Brush_width = Brush_height = 1;
+  }
+  Brush_offset_x = Brush_offset_y = 0;
+  Resize_smear_buffer();
+}
+
+byte* Allocate_brush(int64_t width, int64_t height) {
+  if (width < 1 || height < 1 || width * height > BRUSH_MAX_PIXELS) {
+    Brush_error();
+    return nullptr;
+  }
+  byte* p = (byte*)std::malloc(size_t(width * height));
+  if (!p) Brush_error();
+  return p;
+}
+
+bool Replace_brush(byte* pixels, int width, int height) {
+  std::free(Brush);
+  Brush = pixels;
+  Brush_width = width;
+  Brush_height = height;
+  Brush_offset_x = width / 2;
+  Brush_offset_y = height / 2;
+  if (Resize_smear_buffer()) return true;
+  Brush_error();
+  Fall_back_to_single_pixel();
+  return false;
+}
+
+static inline byte Brush_at(int x, int y) { return Brush[int64_t(y) * Brush_width + x]; }
+
+// ---------------------------------------------------------------- grab
+
+void Grab_brush(int x1, int y1, int x2, int y2, bool clear) {
+  int left = std::min(x1, x2), right = std::max(x1, x2);
+  int top = std::min(y1, y2), bottom = std::max(y1, y2);
+  if (!Main_page.Pixels || left < 0 || left >= Main_page.Width || top < 0 || top >= Main_page.Height) return;
+  const int w = std::min(Main_page.Width, right + 1) - left;
+  const int h = std::min(Main_page.Height, bottom + 1) - top;
+  Tiling_offset_x = Tiling_offset_y = 0;
+  byte* pixels = Allocate_brush(w, h);
+  if (!pixels) {
+    Fall_back_to_single_pixel();
+    return;
+  }
+  const int pw = Main_page.Width;
+  for (int y = 0; y < h; y++)
+    std::memcpy(pixels + int64_t(y) * w, Main_page.Pixels + int64_t(top + y) * pw + left, size_t(w));
+  if (clear) {
+    for (int y = top; y < top + h; y++) {
+      std::memset(Main_page.Pixels + int64_t(y) * pw + left, Back_color, size_t(w));
+      for (int x = left; x < left + w; x++)
+        if (x >= Limit_left && x <= Limit_visible_right && y >= Limit_top && y <= Limit_visible_bottom)
+          Display_picture_pixel(x, y, Back_color);
+    }
+  }
+  Replace_brush(pixels, w, h);
+}
+
+// ---------------------------------------------------------------- lasso
+
+// The scan-line polygon fill with an edge table and an active edge list,
+// as the filled polygons use it, plotting through `plotter`.
+// FALLBACK: kept local until the shape unit exports its Fill_polygon.
+namespace {
+struct Edge {
+  int First, Last;
+  double X, Slope, Run;
+};
+}  // namespace
+
+static void Lasso_fill_polygon(const int* v, int count, byte c, Plotter plotter) {
+  const Plot_routine plot = Plotters[plotter];
+  std::vector<Edge> table;
+  table.reserve(size_t(count));
+  for (int j = 0; j < count; j++) {
+    int p = j == 0 ? count - 1 : j - 1;
+    int xa = v[2 * p], ya = v[2 * p + 1], xb = v[2 * j], yb = v[2 * j + 1];
+    if (ya == yb) continue;
+    if (ya > yb) {
+      std::swap(xa, xb);
+      std::swap(ya, yb);
+    }
+    Edge e;
+    e.First = ya;
+    e.Last = yb - 1;
+    e.Slope = double(xb - xa) / double(yb - ya);
+    e.X = xa + 0.4999999;
+    if (e.Slope < -1) e.X += e.Slope + 1;
+    e.Run = std::fabs(e.Slope) >= 1 ? std::fabs(e.Slope) - 1 : 0;
+    // Before the edges already there with the same first line.
+    auto at = std::lower_bound(table.begin(), table.end(), e.First,
+                               [](const Edge& a, int first) { return a.First < first; });
+    table.insert(at, e);
+  }
+  if (table.empty()) return;
+  int last = table[0].Last;
+  for (const Edge& e : table) last = std::max(last, e.Last);
+  std::vector<Edge> active;
+  size_t next = 0;
+  for (int y = table[0].First; y <= last; y++) {
+    while (next < table.size() && table[next].First == y) {
+      const Edge& e = table[next++];
+      double key = e.X + (e.Run + e.Slope) / 2;
+      size_t i = 0;
+      while (i < active.size() && active[i].X + (active[i].Run + active[i].Slope) / 2 < key) i++;
+      active.insert(active.begin() + long(i), e);
+    }
+    if (y >= Limit_top && y <= Limit_visible_bottom) {
+      for (size_t i = 0; i + 1 < active.size(); i += 2) {
+        int start = Round_nearest(active[i].X), end = Round_nearest(active[i + 1].X + active[i + 1].Run);
+        if (start < Limit_left) start = Limit_left;
+        if (end > Limit_visible_right) end = Limit_visible_right;
+        for (int x = start; x <= end; x++) plot(x, y, c);
+      }
+    }
+    for (size_t i = 0; i < active.size();) {
+      if (y < active[i].Last) {
+        active[i].X += active[i].Slope;
+        size_t k = i;
+        while (k > 0 && active[k - 1].X + active[k - 1].Run / 2 > active[k].X + active[k].Run / 2) {
+          std::swap(active[k - 1], active[k]);
+          k--;
+        }
+        i++;
+      } else {
+        active.erase(active.begin() + long(i));
+      }
+    }
+  }
+}
+
+void Lasso_grab(const int* vertices, int count, bool clear) {
+  if (!vertices || count < 1 || !Main_page.Pixels) return;
+  int left = vertices[0], right = vertices[0], top = vertices[1], bottom = vertices[1];
+  for (int i = 1; i < count; i++) {
+    left = std::min(left, vertices[2 * i]);
+    right = std::max(right, vertices[2 * i]);
+    top = std::min(top, vertices[2 * i + 1]);
+    bottom = std::max(bottom, vertices[2 * i + 1]);
+  }
+  left = std::max(left, Limit_left);
+  right = std::min(right, Limit_visible_right);
+  top = std::max(top, Limit_top);
+  bottom = std::min(bottom, Limit_visible_bottom);
+  if (left < 0 || left >= Main_page.Width || top < 0 || top >= Main_page.Height || right < left || bottom < top) return;
+  Tiling_offset_x = Tiling_offset_y = 0;
+  const int w = right - left + 1, h = bottom - top + 1;
+  byte* pixels = Allocate_brush(w, h);
+  if (!pixels) {
+    Fall_back_to_single_pixel();
+    return;
+  }
+  std::memset(pixels, Back_color, size_t(w) * size_t(h));
+
+  // Mark the inside through INTO_BRUSH, with the new buffer standing in for
+  // the brush and its attachment point on the box's top-left corner.
+  byte* old = Brush;
+  const int old_w = Brush_width, old_h = Brush_height, old_ox = Brush_offset_x, old_oy = Brush_offset_y;
+  Brush = pixels;
+  Brush_width = w;
+  Brush_height = h;
+  Brush_offset_x = left;
+  Brush_offset_y = top;
+  const byte mark = byte(255 - Back_color);
+  Lasso_fill_polygon(vertices, count, mark, INTO_BRUSH);
+  // The outline belongs to the brush; a lone point is its own outline.
+  Plotters[INTO_BRUSH](vertices[0], vertices[1], mark);
+  for (int j = 0; j < count; j++) {
+    int k = (j + 1) % count;
+    Draw_line(vertices[2 * j], vertices[2 * j + 1], vertices[2 * k], vertices[2 * k + 1], mark, INTO_BRUSH);
+  }
+  Brush = old;
+  Brush_width = old_w;
+  Brush_height = old_h;
+  Brush_offset_x = old_ox;
+  Brush_offset_y = old_oy;
+
+  const int pw = Main_page.Width;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      byte* cell = pixels + int64_t(y) * w + x;
+      if (*cell != mark) continue;
+      byte* picture = Main_page.Pixels + int64_t(top + y) * pw + (left + x);
+      *cell = *picture;
+      if (clear) *picture = Back_color;
+    }
+  Replace_brush(pixels, w, h);
+}
+
+// ---------------------------------------------------------------- flips and turns
+
+void Flip_brush_horizontally() {
+  if (!Brush) return;
+  for (int y = 0; y < Brush_height; y++) {
+    byte* row = Brush + int64_t(y) * Brush_width;
+    std::reverse(row, row + Brush_width);
+  }
+}
+
+void Flip_brush_vertically() {
+  if (!Brush) return;
+  for (int y = 0; y < Brush_height / 2; y++) {
+    byte* a = Brush + int64_t(y) * Brush_width;
+    byte* b = Brush + int64_t(Brush_height - 1 - y) * Brush_width;
+    std::swap_ranges(a, a + Brush_width, b);
+  }
+}
+
+void Transpose_brush() {
+  if (!Brush) return;
+  const int w = Brush_width, h = Brush_height;
+  byte* pixels = Allocate_brush(h, w);
+  if (!pixels) return;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) pixels[int64_t(x) * h + y] = Brush_at(x, y);
+  Replace_brush(pixels, h, w);
+}
+
+void Turn_brush_180() {
+  Flip_brush_horizontally();
+  Flip_brush_vertically();
+  Brush_attachment_center();
+}
+
+// ---------------------------------------------------------------- stretch
+
+void Stretch_brush(int x1, int y1, int x2, int y2) {
+  if (!Brush) return;
+  const int64_t nw = int64_t(std::abs(int64_t(x2) - x1)) + 1, nh = int64_t(std::abs(int64_t(y2) - y1)) + 1;
+  byte* pixels = Allocate_brush(nw, nh);
+  if (!pixels) return;
+  // 16.16 source positions; an equal or reversed corner mirrors that axis.
+  const int64_t step_x = int64_t(Brush_width) * 65536 / nw, step_y = int64_t(Brush_height) * 65536 / nh;
+  const bool forward_x = x1 < x2, forward_y = y1 < y2;
+  int64_t sy = forward_y ? 0 : int64_t(Brush_height) * 65536 - 1;
+  for (int64_t y = 0; y < nh; y++, sy += forward_y ? step_y : -step_y) {
+    int64_t sx = forward_x ? 0 : int64_t(Brush_width) * 65536 - 1;
+    const byte* source = Brush + (sy >> 16) * Brush_width;
+    byte* out = pixels + y * nw;
+    for (int64_t x = 0; x < nw; x++, sx += forward_x ? step_x : -step_x) out[x] = source[sx >> 16];
+  }
+  Replace_brush(pixels, int(nw), int(nh));
+}
+
+// ---------------------------------------------------------------- rotation
+
+void Rotated_corners(float angle, int corners[8]) {
+  const float c = std::cos(angle), s = std::sin(angle);
+  const int x0 = 1 - Brush_width / 2, x1 = x0 + Brush_width - 1;
+  const int y0 = 1 - Brush_height / 2, y1 = y0 + Brush_height - 1;
+  const int xs[4] = {x0, x1, x0, x1}, ys[4] = {y0, y0, y1, y1};
+  for (int i = 0; i < 4; i++) {
+    const float X = float(xs[i]), Y = float(ys[i]);
+    corners[2 * i] = Round_nearest(X * c + Y * s);
+    corners[2 * i + 1] = Round_nearest(Y * c - X * s);
+  }
+}
+
+namespace {
+// Per row of the new brush: the leftmost and rightmost edge points with
+// their source coordinates.
+struct Span {
+  bool Seen;
+  int Left_x, Right_x;
+  float Left_u, Left_v, Right_u, Right_v;
+};
+}  // namespace
+
+static void Record(std::vector<Span>& spans, int x, int y, float u, float v) {
+  if (y < 0 || y >= int(spans.size())) return;
+  Span& s = spans[size_t(y)];
+  if (!s.Seen) {
+    s = {true, x, x, u, v, u, v};
+    return;
+  }
+  if (x < s.Left_x) {
+    s.Left_x = x;
+    s.Left_u = u;
+    s.Left_v = v;
+  }
+  if (x > s.Right_x) {
+    s.Right_x = x;
+    s.Right_u = u;
+    s.Right_v = v;
+  }
+}
+
+// One edge walked as Draw_line walks it, both ends included, the source
+// coordinates interpolated along the major axis.
+static void Walk_edge(std::vector<Span>& spans, int xa, int ya, float ua, float va, int xb, int yb, float ub,
+                      float vb) {
+  const int dx = std::abs(xb - xa), dy = std::abs(yb - ya);
+  const int sx = xb < xa ? -1 : 1, sy = yb < ya ? -1 : 1;
+  const int major = std::max(dx, dy);
+  if (major == 0) {
+    Record(spans, xa, ya, ua, va);
+    return;
+  }
+  int x = xa, y = ya, error = major / 2;
+  for (int i = 0; i <= major; i++) {
+    const float t = float(i) / float(major);
+    Record(spans, x, y, ua + t * (ub - ua), va + t * (vb - va));
+    if (dx >= dy) {
+      x += sx;
+      error += dy;
+      if (error >= dx) {
+        error -= dx;
+        y += sy;
+      }
+    } else {
+      y += sy;
+      error += dx;
+      if (error >= dy) {
+        error -= dy;
+        x += sx;
+      }
+    }
+  }
+}
+
+void Map_quad(const int corners[8], byte* out, int out_width, int out_height) {
+  const float u1 = float(Brush_width - 1), v1 = float(Brush_height - 1);
+  std::vector<Span> spans(size_t(out_height), Span{false, 0, 0, 0, 0, 0, 0});
+  const int* c = corners;
+  // Top-left, top-right, bottom-right, bottom-left, and back.
+  Walk_edge(spans, c[0], c[1], 0, 0, c[2], c[3], u1, 0);
+  Walk_edge(spans, c[2], c[3], u1, 0, c[6], c[7], u1, v1);
+  Walk_edge(spans, c[6], c[7], u1, v1, c[4], c[5], 0, v1);
+  Walk_edge(spans, c[4], c[5], 0, v1, c[0], c[1], 0, 0);
+  for (int y = 0; y < out_height; y++) {
+    byte* row = out + int64_t(y) * out_width;
+    const Span& s = spans[size_t(y)];
+    if (!s.Seen) {
+      std::memset(row, Back_color, size_t(out_width));
+      continue;
+    }
+    const int left = s.Left_x, right = s.Right_x;
+    const float width = float(right - left + 1);
+    for (int x = 0; x < out_width; x++) {
+      if (x < left || x > right) {
+        row[x] = Back_color;
+        continue;
+      }
+      const float t = (float(x) + 0.5f - float(left)) / width;
+      int u = Round_nearest(s.Left_u + t * (s.Right_u - s.Left_u));
+      int v = Round_nearest(s.Left_v + t * (s.Right_v - s.Left_v));
+      u = std::clamp(u, 0, Brush_width - 1);
+      v = std::clamp(v, 0, Brush_height - 1);
+      row[x] = Brush_at(u, v);
+    }
+  }
+}
+
+// The turned corners shifted to start at 0, 0, and the size they span.
+void Turned_quad(float angle, int corners[8], int* min_x, int* min_y, int* width, int* height) {
+  Rotated_corners(angle, corners);
+  int lx = corners[0], hx = corners[0], ly = corners[1], hy = corners[1];
+  for (int i = 1; i < 4; i++) {
+    lx = std::min(lx, corners[2 * i]);
+    hx = std::max(hx, corners[2 * i]);
+    ly = std::min(ly, corners[2 * i + 1]);
+    hy = std::max(hy, corners[2 * i + 1]);
+  }
+  for (int i = 0; i < 4; i++) {
+    corners[2 * i] -= lx;
+    corners[2 * i + 1] -= ly;
+  }
+  *min_x = lx;
+  *min_y = ly;
+  *width = hx - lx + 1;
+  *height = hy - ly + 1;
+}
+
+void Rotate_brush(float angle) {
+  if (!Brush) return;
+  int corners[8], min_x, min_y, w, h;
+  Turned_quad(angle, corners, &min_x, &min_y, &w, &h);
+  byte* pixels = Allocate_brush(w, h);
+  if (!pixels) return;
+  Map_quad(corners, pixels, w, h);
+  Replace_brush(pixels, w, h);
+}
+
+// ---------------------------------------------------------------- outline and nibble
+
+// Opaque in the brush; outside it counts as transparent.
+static inline bool Opaque(int x, int y) {
+  return x >= 0 && y >= 0 && x < Brush_width && y < Brush_height && Brush_at(x, y) != Back_color;
+}
+
+void Outline_brush() {
+  if (!Brush) return;
+  const int w = Brush_width + 2, h = Brush_height + 2;
+  byte* pixels = Allocate_brush(w, h);
+  if (!pixels) return;
+  std::memset(pixels, Back_color, size_t(w) * size_t(h));
+  for (int y = 0; y < Brush_height; y++)
+    std::memcpy(pixels + int64_t(y + 1) * w + 1, Brush + int64_t(y) * Brush_width, size_t(Brush_width));
+  if (Fore_color != Back_color) {
+    for (int y = 0; y < h; y++)
+      for (int x = 0; x < w; x++) {
+        const int ox = x - 1, oy = y - 1;
+        if (Opaque(ox, oy)) continue;
+        if (Opaque(ox - 1, oy) || Opaque(ox + 1, oy) || Opaque(ox, oy - 1) || Opaque(ox, oy + 1))
+          pixels[int64_t(y) * w + x] = Fore_color;
+      }
+  }
+  Replace_brush(pixels, w, h);
+}
+
+void Nibble_brush() {
+  if (!Brush || Brush_width < 3 || Brush_height < 3) return;
+  const int w = Brush_width - 2, h = Brush_height - 2;
+  byte* pixels = Allocate_brush(w, h);
+  if (!pixels) return;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const int ox = x + 1, oy = y + 1;
+      byte c = Brush_at(ox, oy);
+      if (c != Back_color && (!Opaque(ox - 1, oy) || !Opaque(ox + 1, oy) || !Opaque(ox, oy - 1) || !Opaque(ox, oy + 1)))
+        c = Back_color;
+      pixels[int64_t(y) * w + x] = c;
+    }
+  Replace_brush(pixels, w, h);
+}
+
+// ---------------------------------------------------------------- colours
+
+static void Used_colours(bool used[256]) {
+  std::memset(used, 0, 256 * sizeof(bool));
+  const int64_t n = int64_t(Brush_width) * Brush_height;
+  for (int64_t i = 0; i < n; i++) used[Brush[i]] = true;
+}
+
+void Recolorize_brush() {
+  if (!Brush) return;
+  bool used[256];
+  Used_colours(used);
+  byte table[256];
+  for (int c = 0; c < 256; c++) {
+    table[c] = byte(c);
+    if (used[c] && c != Back_color) {
+      const Rgb& rgb = Spare_page.Palette[c];
+      table[c] = Best_color(rgb.R, rgb.G, rgb.B);
+    }
+  }
+  table[Back_color] = Back_color;
+  const int64_t n = int64_t(Brush_width) * Brush_height;
+  for (int64_t i = 0; i < n; i++) Brush[i] = table[Brush[i]];
+}
+
+void Get_brush_colors() {
+  if (!Brush) return;
+  if (!Confirm_box("Modify current palette ?")) return;
+  if (!Backup_main_page()) return;
+  bool used[256];
+  Used_colours(used);
+  for (int c = 0; c < 256; c++)
+    if (used[c]) Main_page.Palette[c] = Spare_page.Palette[c];
+  Hide_cursor();
+  Upload_palette(Main_page.Palette);
+  Derive_menu_colors(Main_page.Palette);
+  Redraw_picture();
+  Draw_menu_bar();
+  Show_cursor();
+  Main_modified = true;
+}
+
+// ---------------------------------------------------------------- attachment point
+
+static void Attach(int x, int y) {
+  Brush_offset_x = x;
+  Brush_offset_y = y;
+}
+void Brush_attachment_center() { Attach(Brush_width / 2, Brush_height / 2); }
+void Brush_attachment_top_left() { Attach(0, 0); }
+void Brush_attachment_top_right() { Attach(Brush_width - 1, 0); }
+void Brush_attachment_bottom_left() { Attach(0, Brush_height - 1); }
+void Brush_attachment_bottom_right() { Attach(Brush_width - 1, Brush_height - 1); }
+
+void Adjust_attachment_to_grid() {
+  if (!Grid_on || !Settings.Adjust_brush_pick) return;
+  if (Grid_step_x > 0) Brush_offset_x -= Brush_offset_x % Grid_step_x;
+  if (Grid_step_y > 0) Brush_offset_y -= Brush_offset_y % Grid_step_y;
+}
+
+// ---------------------------------------------------------------- completion
+
+void Brush_completion() {
+  Run_button(BUTTON_FREEHAND, 1);
+  if (Settings.Auto_discontinuous)
+    for (int i = 0; i < 3 && Current_operation != OP_DISCONTINUOUS_DRAW; i++) Run_button(BUTTON_FREEHAND, 2);
+  Hide_cursor();
+  Set_paintbrush_shape(COLOR_BRUSH);
+  if (Settings.Coordinates == 1 && Menu_visible) Print_status("X:       Y:", 0);
+  Show_coordinates();
+  Show_cursor();
+}
+
+// ---------------------------------------------------------------- shortcuts
+
+// A transform that changes the brush under the cursor's preview: hidden
+// around the change so that the preview comes off as it went on.
+static void Around_cursor(void (*transform)()) {
+  if (Brush_gesture_takes_typed_keys()) return;
+  bool shown = Cursor_shown;
+  Hide_cursor();
+  transform();
+  if (shown) Show_cursor();
+}
+
+void Flip_horizontally_shortcut() { Around_cursor(Flip_brush_horizontally); }
+void Flip_vertically_shortcut() { Around_cursor(Flip_brush_vertically); }
+void Transpose_shortcut() { Around_cursor(Transpose_brush); }
+void Turn_180_shortcut() { Around_cursor(Turn_brush_180); }
+void Outline_shortcut() { Around_cursor(Outline_brush); }
+void Nibble_shortcut() { Around_cursor(Nibble_brush); }
+void Get_brush_colors_shortcut() { Get_brush_colors(); }
+void Recolorize_shortcut() {
+  bool shown = Cursor_shown;
+  Hide_cursor();
+  Recolorize_brush();
+  if (shown) Show_cursor();
+}
