@@ -7,6 +7,7 @@
 #include "core/input.h"
 #include "core/operation.h"
 #include "core/state.h"
+#include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "gui/menu_bar.h"
@@ -75,6 +76,19 @@ TEST_F(Key_codes, NewerKeyOverwritesAnUntakenOne)
   Handle_event(Key_event(EVENT_KEY_UP, 'B'));
   EXPECT_EQ(Raw.Pending_key, 'B');
   EXPECT_EQ(Raw.Deferred_release, 'B' | KEY_RELEASE);
+}
+
+TEST_F(Key_codes, AltEnterSwitchesTheDisplayAndStoresNoKey)
+{
+  bool before = Display_full_screen;
+  Handle_event(Key_event(EVENT_KEY_DOWN, 18));
+  Handle_event(Key_event(EVENT_KEY_DOWN, 13));
+  EXPECT_EQ(Raw.Pending_key, 0);
+  EXPECT_NE(Display_full_screen, before);
+  Handle_event(Key_event(EVENT_KEY_UP, 18));
+  Handle_event(Key_event(EVENT_KEY_DOWN, 13));
+  EXPECT_EQ(Raw.Pending_key, 13);
+  Display_full_screen = before;
 }
 
 TEST_F(Key_codes, TypedTextIsKeptApartFromKeyCodes)
@@ -384,4 +398,41 @@ TEST_F(Dispatch, HoveringTheFirstPaletteCellNamesColourZero)
   Print_status(padded.c_str(), 0);
   for (int y = 0; y < 8; y++) Get_screen_line(18, Status_y + y, 192, &expected[y * 192]);
   EXPECT_EQ(shown, expected);
+}
+
+// The actions of the special shortcuts that are wired, each reached by its
+// key through the main loop.
+TEST_F(Dispatch, SpecialShortcutActions)
+{
+  struct Case {
+    int index;
+    void (*before)();
+    bool (*after)();
+  } cases[] = {
+    {47, [] { Brush_width = 5; Brush_height = 3; }, [] { return Brush_offset_x == 2 && Brush_offset_y == 1; }},
+    {48, [] {}, [] { return Brush_offset_x == 0 && Brush_offset_y == 0; }},
+    {49, [] {}, [] { return Brush_offset_x == 4 && Brush_offset_y == 0; }},
+    {50, [] {}, [] { return Brush_offset_x == 0 && Brush_offset_y == 2; }},
+    {51, [] {}, [] { return Brush_offset_x == 4 && Brush_offset_y == 2; }},
+    {28, [] { Cursor_hidden = false; }, [] { return Cursor_hidden; }},
+    {28, [] {}, [] { return !Cursor_hidden; }},
+    {35, [] {}, [] { return Current_operation == OP_STRETCH_BRUSH; }},
+    {41, [] {}, [] { return Current_operation == OP_ROTATE_BRUSH; }},
+    {30, [] {}, [] { return Current_operation == OP_CONTINUOUS_DRAW; }},
+    {45, [] { Zoom_factor = 4; }, [] { return Zoom_factor == 5; }},
+    {46, [] {}, [] { return Zoom_factor == 4; }},
+    {7, [] { Fore_color = 0; }, [] { return Fore_color == 255; }},
+    {8, [] { Back_color = 255; }, [] { return Back_color == 0; }},
+  };
+  for (const Case& c : cases) {
+    for (int& s : Special_shortcuts) s = 0;
+    Special_shortcuts[c.index] = KEY_CTRL | 'J';
+    c.before();
+    Harness_tap(KEY_CTRL | 'J');
+    Harness_drain();
+    EXPECT_TRUE(c.after()) << "special shortcut " << c.index;
+  }
+  // The brush size stays what the test set; put the real one back.
+  Brush_width = Brush_height = 1;
+  Brush_offset_x = Brush_offset_y = 0;
 }
