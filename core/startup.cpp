@@ -17,12 +17,10 @@
 #include "drawing/brush.h"
 #include "drawing/effects.h"
 #include "drawing/fill.h"
-#include "drawing/fill.h"
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
-#include "drawing/shapes.h"
-#include "drawing/shapes.h"
 #include "drawing/pipette.h"
+#include "drawing/shapes.h"
 #include "files/format.h"
 #include "files/commands.h"
 #include "gui/info_windows.h"
@@ -102,8 +100,6 @@ void Initialise()
   Init_buttons();
   Init_operation_table();
   Register_line_operations();
-  Register_shape_operations();
-  Register_fill_operations();
   Register_shape_operations();
   Register_fill_operations();
   Register_brush_operations();
