@@ -16,6 +16,7 @@
 #include "drawing/effects.h"
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
+#include "drawing/shapes.h"
 #include "gui/menu_bar.h"
 #include "gui/text_input.h"
 #include "history/backup.h"
@@ -97,85 +98,14 @@ void Grab_brush(int x1, int y1, int x2, int y2, bool clear) {
 
 // ---------------------------------------------------------------- lasso
 
-// The scan-line polygon fill with an edge table and an active edge list,
-// as the filled polygons use it, plotting through `plotter`.
-// FALLBACK: kept local until the shape unit exports its Fill_polygon.
-namespace {
-struct Edge {
-  int First, Last;
-  double X, Slope, Run;
-};
-}  // namespace
-
-static void Lasso_fill_polygon(const int* v, int count, byte c, Plotter plotter) {
-  const Plot_routine plot = Plotters[plotter];
-  std::vector<Edge> table;
-  table.reserve(size_t(count));
-  for (int j = 0; j < count; j++) {
-    int p = j == 0 ? count - 1 : j - 1;
-    int xa = v[2 * p], ya = v[2 * p + 1], xb = v[2 * j], yb = v[2 * j + 1];
-    if (ya == yb) continue;
-    if (ya > yb) {
-      std::swap(xa, xb);
-      std::swap(ya, yb);
-    }
-    Edge e;
-    e.First = ya;
-    e.Last = yb - 1;
-    e.Slope = double(xb - xa) / double(yb - ya);
-    e.X = xa + 0.4999999;
-    if (e.Slope < -1) e.X += e.Slope + 1;
-    e.Run = std::fabs(e.Slope) >= 1 ? std::fabs(e.Slope) - 1 : 0;
-    // Before the edges already there with the same first line.
-    auto at = std::lower_bound(table.begin(), table.end(), e.First,
-                               [](const Edge& a, int first) { return a.First < first; });
-    table.insert(at, e);
-  }
-  if (table.empty()) return;
-  int last = table[0].Last;
-  for (const Edge& e : table) last = std::max(last, e.Last);
-  std::vector<Edge> active;
-  size_t next = 0;
-  for (int y = table[0].First; y <= last; y++) {
-    while (next < table.size() && table[next].First == y) {
-      const Edge& e = table[next++];
-      double key = e.X + (e.Run + e.Slope) / 2;
-      size_t i = 0;
-      while (i < active.size() && active[i].X + (active[i].Run + active[i].Slope) / 2 < key) i++;
-      active.insert(active.begin() + long(i), e);
-    }
-    if (y >= Limit_top && y <= Limit_visible_bottom) {
-      for (size_t i = 0; i + 1 < active.size(); i += 2) {
-        int start = Round_nearest(active[i].X), end = Round_nearest(active[i + 1].X + active[i + 1].Run);
-        if (start < Limit_left) start = Limit_left;
-        if (end > Limit_visible_right) end = Limit_visible_right;
-        for (int x = start; x <= end; x++) plot(x, y, c);
-      }
-    }
-    for (size_t i = 0; i < active.size();) {
-      if (y < active[i].Last) {
-        active[i].X += active[i].Slope;
-        size_t k = i;
-        while (k > 0 && active[k - 1].X + active[k - 1].Run / 2 > active[k].X + active[k].Run / 2) {
-          std::swap(active[k - 1], active[k]);
-          k--;
-        }
-        i++;
-      } else {
-        active.erase(active.begin() + long(i));
-      }
-    }
-  }
-}
-
-void Lasso_grab(const int* vertices, int count, bool clear) {
+void Lasso_grab(const Vertex* vertices, int count, bool clear) {
   if (!vertices || count < 1 || !Main_page.Pixels) return;
-  int left = vertices[0], right = vertices[0], top = vertices[1], bottom = vertices[1];
+  int left = vertices[0].X, right = vertices[0].X, top = vertices[0].Y, bottom = vertices[0].Y;
   for (int i = 1; i < count; i++) {
-    left = std::min(left, vertices[2 * i]);
-    right = std::max(right, vertices[2 * i]);
-    top = std::min(top, vertices[2 * i + 1]);
-    bottom = std::max(bottom, vertices[2 * i + 1]);
+    left = std::min(left, vertices[i].X);
+    right = std::max(right, vertices[i].X);
+    top = std::min(top, vertices[i].Y);
+    bottom = std::max(bottom, vertices[i].Y);
   }
   left = std::max(left, Limit_left);
   right = std::min(right, Limit_visible_right);
@@ -201,12 +131,13 @@ void Lasso_grab(const int* vertices, int count, bool clear) {
   Brush_offset_x = left;
   Brush_offset_y = top;
   const byte mark = byte(255 - Back_color);
-  Lasso_fill_polygon(vertices, count, mark, INTO_BRUSH);
+  Fill_polygon(vertices, count, mark, INTO_BRUSH);
   // The outline belongs to the brush; a lone point is its own outline.
-  Plotters[INTO_BRUSH](vertices[0], vertices[1], mark);
+  Plotters[INTO_BRUSH](vertices[0].X, vertices[0].Y, mark);
   for (int j = 0; j < count; j++) {
-    int k = (j + 1) % count;
-    Draw_line(vertices[2 * j], vertices[2 * j + 1], vertices[2 * k], vertices[2 * k + 1], mark, INTO_BRUSH);
+    const Vertex& a = vertices[j];
+    const Vertex& b = vertices[(j + 1) % count];
+    Draw_line(a.X, a.Y, b.X, b.Y, mark, INTO_BRUSH);
   }
   Brush = old;
   Brush_width = old_w;

@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include "core/state.h"
+#include "drawing/shapes.h"
 
 // ---------------------------------------------------------------- replacing the brush
 // Installs `pixels` (malloc'd, w x h, taken over) as the brush, attachment
@@ -24,11 +25,11 @@ byte* Allocate_brush(int64_t width, int64_t height);
 // Main_page and shows it.  Nothing when the left column or top row lies
 // outside the picture.  Tiling offsets reset, attachment point centred.
 void Grab_brush(int x1, int y1, int x2, int y2, bool clear);
-// The polygon of `count` points (x, y pairs in `vertices`), its outline
+// The polygon of `count` vertices, its outline
 // included, becomes the brush; the rest of its bounding box (clipped to the
 // draw limits) is Back_color.  With `clear`, the taken pixels become
 // Back_color in Main_page (the caller redraws).
-void Lasso_grab(const int* vertices, int count, bool clear);
+void Lasso_grab(const Vertex* vertices, int count, bool clear);
 
 // ---------------------------------------------------------------- transforms
 // Mirror left-right / top-bottom; the attachment point stays.

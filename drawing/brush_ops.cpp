@@ -16,6 +16,7 @@
 #include "drawing/effects.h"
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
+#include "drawing/shapes.h"
 #include "gui/menu_bar.h"
 #include "history/backup.h"
 
@@ -97,92 +98,28 @@ static void Grab_release() {
 }
 
 // ---------------------------------------------------------------- lasso
-// Stack: x0, y0, colour, last vertex x, y, band end x, y, button (depth 8).
-// The vertices themselves wait in Lasso_vertices.
+// The filled polyform's press and rubber band, with the backup for the right
+// button only.  Stack: x0, y0, colour, last vertex x, y, band end x, y,
+// button (depth 8); the vertices wait in Vertex_list.
 
-static std::vector<int> Lasso_vertices;
-static bool Lasso_preview_switched = false;
+static void Lasso_press() { Polyform_vertex_press(Mouse_buttons == 2); }
 
-static int Vertex_limit() { return Settings.Vertices_per_polygon > 0 ? Settings.Vertices_per_polygon : 1024; }
-
-static void Lasso_press() {
-  Lasso_vertices.clear();
-  Lasso_vertices.reserve(size_t(Vertex_limit()) * 2);
-  Start_gesture();
-  const int button = Mouse_buttons;
-  if (button == 2) Backup_main_page();
-  Smear_restart = true;
-  Active_shade_lookup = button == 1 ? Shade_forward : Shade_backward;
-  if (!Paintbrush_preview_off) {
-    Paintbrush_preview_off = true;
-    Lasso_preview_switched = true;
+static void Lasso_click() {
+  const int button = Polyform_starting_button();
+  if (Mouse_buttons == button) {
+    Polyform_vertex_add();
+    return;
   }
-  Lasso_vertices.push_back(Paintbrush_x);
-  Lasso_vertices.push_back(Paintbrush_y);
-  Plotters[INVERTED](Paintbrush_x, Paintbrush_y, 0);
-  Push(Paintbrush_x);
-  Push(Paintbrush_y);
-  Push(button == 1 ? Fore_color : Back_color);
-  Push(Paintbrush_x);
-  Push(Paintbrush_y);
-  Push(Paintbrush_x);
-  Push(Paintbrush_y);
-  Push(button);
-}
-
-// The INVERTED band from the last vertex follows the mouse.
-static void Lasso_band() {
-  const int xl = Slot(4), yl = Slot(3), xr = Slot(2), yr = Slot(1);
-  if (xr == Paintbrush_x && yr == Paintbrush_y) return;
-  Hide_cursor();
-  Draw_line(xl, yl, xr, yr, 0, INVERTED);
-  Draw_line(xl, yl, Paintbrush_x, Paintbrush_y, 0, INVERTED);
-  Show_coordinates();
-  Show_cursor();
-  Slot(2) = Paintbrush_x;
-  Slot(1) = Paintbrush_y;
-}
-
-static void Lasso_finish() {
-  const bool clear = Slot(0) == 2;
   Wait_buttons_change();
   Operation_stack_depth = 0;
   Hide_cursor();
   Show_coordinates();
-  Lasso_grab(Lasso_vertices.data(), int(Lasso_vertices.size() / 2), clear);
-  Lasso_vertices.clear();
-  Lasso_vertices.shrink_to_fit();
-  Redraw_picture();
-  if (Lasso_preview_switched) Paintbrush_preview_off = false;
-  Lasso_preview_switched = false;
+  Lasso_grab(Vertex_list, Vertex_count, button == 2);
+  Release_vertex_list();
+  Polyform_vertex_finish();
   Adjust_attachment_to_grid();
   Show_cursor();
   Brush_completion();
-}
-
-static void Lasso_click() {
-  if (Mouse_buttons != Slot(0)) {
-    Lasso_finish();
-    return;
-  }
-  const int xl = Slot(4), yl = Slot(3), xr = Slot(2), yr = Slot(1);
-  const int x = Paintbrush_x, y = Paintbrush_y;
-  if (x == xl && y == yl) return;
-  if (int(Lasso_vertices.size() / 2) >= Vertex_limit()) {
-    Lasso_band();
-    return;
-  }
-  Hide_cursor();
-  // The band comes off and the segment stays: the same line, so inverting
-  // only where they differ is the same as both steps.
-  Draw_line(xl, yl, xr, yr, 0, INVERTED);
-  Draw_line(xl, yl, x, y, 0, INVERTED);
-  Show_coordinates();
-  Show_cursor();
-  Lasso_vertices.push_back(x);
-  Lasso_vertices.push_back(y);
-  Slot(4) = Slot(2) = x;
-  Slot(3) = Slot(1) = y;
 }
 
 // ---------------------------------------------------------------- previews
@@ -469,7 +406,7 @@ void Register_brush_operations() {
 
   Register_action(OP_LASSO, LEFT, 0, Lasso_press, hide);
   Register_action(OP_LASSO, RIGHT, 0, Lasso_press, hide);
-  Register_action(OP_LASSO, NONE, 8, Lasso_band, show);
+  Register_action(OP_LASSO, NONE, 8, Polyform_vertex_band, show);
   Register_action(OP_LASSO, LEFT, 8, Lasso_click, show);
   Register_action(OP_LASSO, RIGHT, 8, Lasso_click, show);
 
