@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // Input scripts: the language, its pumps, output steps, running dry, and a
 // scripted run through the real main loop.
 #include <gtest/gtest.h>
