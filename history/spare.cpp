@@ -6,6 +6,7 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "files/file_selector.h"
 #include "gui/menu_bar.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
@@ -41,6 +42,7 @@ void Jump_to_spare_page()
   Update_derived_pointers();
 
   Swap_flags(&Main_modified, &Spare_modified);
+  Exchange_page_selectors();
   Swap_spare_view();
 
   Upload_palette(Main_page.Palette);

@@ -13,6 +13,7 @@
 #include "history/backup.h"
 #include "history/spare.h"
 #include "history/spare_window.h"
+#include "files/file_selector.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
 #include "platform/headless.h"
@@ -76,8 +77,13 @@ TEST_F(Spare, JumpingTwiceReturnsToTheSamePageAndView)
   Zoom_factor = 8;
   Main_modified = true;
   byte* pixels = Main_page.Pixels;
+  Init_selector_memory("/tmp/");
+  Copy_text(Selector_directory, "/home/", PATH_SIZE);
+  List_first = 3;
 
   Jump_to_spare_page();
+  EXPECT_STREQ(Selector_directory, "/tmp/");
+  EXPECT_EQ(List_first, 0);
   EXPECT_EQ(Main_page.Width, 640);
   EXPECT_STREQ(Main_page.File_name, "main.png");
   EXPECT_EQ(Main_backups.Count, 1);
@@ -98,6 +104,8 @@ TEST_F(Spare, JumpingTwiceReturnsToTheSamePageAndView)
   EXPECT_EQ(Scroll_x, 100);
   EXPECT_EQ(Scroll_y, 50);
   EXPECT_EQ(Zoom_factor, 8);
+  EXPECT_STREQ(Selector_directory, "/home/");
+  EXPECT_EQ(List_first, 3);
   Undo();
   EXPECT_EQ(Main_page.Pixels[0], 4);
 }
