@@ -191,3 +191,25 @@ TEST(Script, PngOutputs)
   std::remove((dir + "b.png").c_str());
   std::remove(dir.c_str());
 }
+
+TEST(Script, JunkIsRejectedWithoutHarm)
+{
+  uint32_t seed = 7;
+  for (int round = 0; round < 200; round++) {
+    std::string junk;
+    int n = round * 13 % 400;
+    for (int i = 0; i < n; i++) {
+      seed = seed * 1664525u + 1013904223u;
+      junk += (char)(seed >> 24);
+    }
+    std::string error;
+    if (!Script_load_text(junk, &error)) {
+      EXPECT_EQ(error.rfind("line ", 0), 0u);
+    }
+  }
+  std::string error;
+  EXPECT_FALSE(Script_load_text("move 99999999999999999999 1\n", &error));
+  EXPECT_FALSE(Script_load_text("drag left 0 0 1 1 99999999\n", &error));
+  EXPECT_TRUE(Script_load_text(std::string(100000, '#'), &error));
+  EXPECT_FALSE(Script_load_file("/nonexistent/script", &error));
+}
