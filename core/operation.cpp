@@ -10,7 +10,9 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/brush.h"
 #include "drawing/paintbrush.h"
+#include "drawing/pipette.h"
 #include "gui/menu_bar.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
@@ -24,8 +26,6 @@ bool Started_in_magnifier = false;
 int Freehand_mode = OP_CONTINUOUS_DRAW;
 int Line_mode = OP_LINE;
 int Curve_mode = OP_CURVE_3_POINTS;
-int Shown_color = 0;
-int Shown_color_x = -1, Shown_color_y = -1;
 bool Ignore_fast_zoom_once = false;
 
 static void Magnifier_click();
@@ -87,8 +87,7 @@ bool Is_temporary_operation(int op) {
 
 void Select_operation(int op) {
   if (op < 0 || op >= OPERATION_COUNT) return;
-  // PENDING(brush transforms): clear the brush-rotation preview flag here
-  // once drawing/brush_transform.h declares it.
+  Brush_rotation_preview = false;
   if (Is_temporary_operation(op)) {
     Previous_operation = Current_operation;
     Current_operation = op;
@@ -134,13 +133,8 @@ void Show_coordinates() {
   if (!Menu_visible || Cursor_held) return;
   char text[8];
   if (Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE) {
-    int x = Paintbrush_x, y = Paintbrush_y;
-    int color = 0;
-    if (Main_page.Pixels && x >= 0 && y >= 0 && x < Main_page.Width && y < Main_page.Height)
-      color = Main_page.Pixels[int64_t(y) * Main_page.Width + x];
-    Shown_color = color;
-    Shown_color_x = x;
-    Shown_color_y = y;
+    Read_pipette_color();
+    int color = Pipette_color;
     Format_number(color, 3, text);
     Print_text(178, Status_y, text, Menu_black, Menu_light);
     Print_text(170, Status_y, " ", Menu_black, byte(color));

@@ -100,8 +100,8 @@ bool Is_temporary_operation(int op);
 void Start_gesture();
 // Euclidean distance rounded to nearest, halves away from zero.
 int Distance(int x1, int y1, int x2, int y2);
-// Default action: Paintbrush_x, Paintbrush_y on the status line (and the
-// colour under it for operations 13 and 16).  Nothing with the menu hidden
+// Default action: Paintbrush_x, Paintbrush_y on the status line (and, for
+// operations 13 and 16, the colour under it, read into Pipette_color).  Nothing with the menu hidden
 // or the cursor held by a window.
 void Show_coordinates();
 // Offsets from (x0, y0) to the paintbrush as "+nnnn" / "-nnnn" / 0xF1"   0",
@@ -109,11 +109,6 @@ void Show_coordinates();
 void Show_relative_coordinates(int x0, int y0);
 // Formats one relative field (5 characters and a zero byte).
 void Format_relative(int current, int start, char out[6]);
-
-// Colour and point last read by Show_coordinates for operations 13 and 16
-// (the pipette reads them).
-extern int Shown_color;
-extern int Shown_color_x, Shown_color_y;
 
 // ---------------------------------------------------------------- OP_MAGNIFIER
 // Left action of the magnifier button: with the magnifier on or

@@ -13,6 +13,8 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/brush.h"
+#include "drawing/pipette.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
 #include "platform/headless.h"
@@ -158,6 +160,9 @@ TEST_F(Operation, TemporaryOperationsReturnToTheOneBefore) {
   EXPECT_EQ(Cursor_shape, CURSOR_ADJUST);
   Select_operation(OP_ROTATE_BRUSH);
   EXPECT_EQ(Cursor_shape, CURSOR_ROTATION);
+  Brush_rotation_preview = true;  // a rotation left half done
+  Select_operation(OP_LINE);
+  EXPECT_FALSE(Brush_rotation_preview);
 }
 
 TEST_F(Operation, DistanceRoundsToNearest) {
@@ -198,13 +203,15 @@ TEST_F(Operation, CoordinatesOnTheStatusLine) {
   byte c = pixels[7 * 64 + 41];
   char digits[4];
   std::snprintf(digits, sizeof digits, "%3d", c);
-  EXPECT_EQ(Shown_color, c);
+  EXPECT_EQ(Pipette_color, c);
+  EXPECT_EQ(Pipette_x, 41);
+  EXPECT_EQ(Pipette_y, 7);
   EXPECT_EQ(Shown(178, 3), Rendered(178, digits, Menu_light));
   EXPECT_EQ(Shown(170, 1), Rendered(170, " ", c));
   Mouse_x = 300;  // beyond the 64-pixel picture
   Screen_to_picture();
   Show_coordinates();
-  EXPECT_EQ(Shown_color, 0);
+  EXPECT_EQ(Pipette_color, 0);
   EXPECT_EQ(Shown(178, 3), Rendered(178, "  0", Menu_light));
 
   // Nothing while the menu bar is hidden.
