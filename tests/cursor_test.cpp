@@ -10,6 +10,8 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "core/operation.h"
+#include "drawing/brush.h"
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
@@ -322,6 +324,43 @@ TEST_F(Cursor, RotationOutlineBeforeTheRotation) {
   EXPECT_FALSE(Inverted(before, 101, 100));
   Hide_cursor();
   EXPECT_EQ(Changed(before), 0);
+  Brush = saved_brush;
+  Brush_width = saved_w;
+  Brush_height = saved_h;
+}
+
+// During a rotation the brush unit draws the turned outline; it too must
+// come off without a trace, in both views.
+TEST_F(Cursor, TurnedRotationOutlineComesOff) {
+  byte brush[35] = {0};
+  byte* saved_brush = Brush;
+  int saved_w = Brush_width, saved_h = Brush_height;
+  Brush = brush;
+  Brush_width = 7;
+  Brush_height = 5;
+  Cursor_rotation_outline = Rotation_cursor_outline;
+  Saved_scroll_x = Scroll_x;
+  Saved_scroll_y = Scroll_y;
+  Compute_magnifier_layout();
+  Magnifier_on_at(300, 200);
+  Redraw_picture();
+  Select_operation(OP_ROTATE_BRUSH);
+  for (int i = 0; i < 5; i++) Push(0);
+  Brush_rotation_preview = true;
+  Rotation_centre_x = Magnifier_offset_x + 20;
+  Rotation_centre_y = Magnifier_offset_y + 20;
+  const int places[][2] = {{Magnifier_x + 40, 60}, {Magnifier_x + 200, 300}, {50, 50}, {Magnifier_x + 83, 83}};
+  for (auto p : places) {
+    Place(p[0], p[1]);
+    std::vector<byte> before = Snapshot();
+    Show_cursor();
+    EXPECT_GT(Changed(before), 0) << p[0] << "," << p[1];
+    Hide_cursor();
+    EXPECT_EQ(Changed(before), 0) << p[0] << "," << p[1];
+  }
+  Brush_rotation_preview = false;
+  Select_operation(OP_CONTINUOUS_DRAW);
+  Cursor_rotation_outline = nullptr;
   Brush = saved_brush;
   Brush_width = saved_w;
   Brush_height = saved_h;
