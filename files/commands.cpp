@@ -12,10 +12,10 @@
 
 #include "config/settings.h"
 #include "core/input.h"
-#include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/brush.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
 #include "files/file_io.h"
@@ -280,22 +280,6 @@ void View_after_load()
   Show_cursor();
 }
 
-// ---------------------------------------------------------------- brush completion
-// What a new brush gets after a grab: the freehand tool and the brush as
-// the paintbrush.
-static void Brush_made()
-{
-  Run_button(BUTTON_FREEHAND, 1);
-  if (Settings.Auto_discontinuous)
-    for (int i = 0; i < 3 && Current_operation != OP_DISCONTINUOUS_DRAW; i++) Run_button(BUTTON_FREEHAND, 2);
-  Set_paintbrush_shape(COLOR_BRUSH);
-  if (Menu_visible) {
-    Hide_cursor();
-    Print_coordinates();
-    Show_cursor();
-  }
-}
-
 // ---------------------------------------------------------------- load commands
 
 void Load_picture()
@@ -422,7 +406,7 @@ void Load_brush()
     Normal_cursor();
     Derive_menu_colors(Main_page.Palette);
     if (error != 1) {
-      Brush_made();
+      Brush_completion();
       cancelled = false;
     }
   }
