@@ -1,0 +1,288 @@
+// The command-line conversion: formats from extensions and names, exact
+// round trips between PNG, PKM and GIF, damaged and failed inputs, folders
+// and several inputs, and the one-line reasons on standard error.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "display/screen.h"
+#include "files/convert.h"
+#include "files/file_io.h"
+#include "files/format.h"
+#include "history/backup.h"
+#include "platform/headless.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+struct Loaded {
+  int Error = -1;
+  int Width = 0, Height = 0, Format = 0;
+  std::vector<byte> Pixels;
+  std::vector<byte> Palette;
+};
+
+class Convert_test : public Files_test {
+ protected:
+  void SetUp() override {
+    Files_test::SetUp();
+    Screen_width = 640;
+    Screen_height = 480;
+    // All 256 colours, components that 6-bit formats keep (multiples of 4).
+    picture = F_picture(37, 23);
+    for (size_t i = 0; i < picture.size(); i++) picture[i] = (byte)(picture[i] * 64 + i % 61 + (i * 7) % 3);
+    for (int i = 0; i < 256; i++) picture[i] = (byte)i;
+    for (int i = 0; i < 256; i++) palette[i] = {(byte)(i * 4 % 256), (byte)(252 - i % 64 * 4), (byte)((i * 28) % 256 & 0xFC)};
+  }
+  // Writes the test picture in `format`.
+  void Write_picture(const std::string& name, int format) {
+    Set_main_picture(37, 23, picture);
+    memcpy(Main_page.Palette, palette, sizeof(Palette));
+    Main_page.File_format = (byte)format;
+    ASSERT_EQ(Save_picture_file(Path(name).c_str(), true), 0);
+  }
+  // Runs the command with these arguments; standard error in *err.
+  int Run(std::vector<std::string> args, std::string* err = nullptr) {
+    args.insert(args.begin(), "--convert");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(&a[0]);
+    testing::internal::CaptureStderr();
+    int status = Convert_command((int)argv.size(), argv.data());
+    std::string text = testing::internal::GetCapturedStderr();
+    if (err) *err = text;
+    return status;
+  }
+  Loaded Load(const std::string& path) {
+    Loaded l;
+    // A fresh, separate state: the conversion left its own pages behind.
+    Free_backup_lists();
+    Blank_page(&Main_page);
+    Blank_page(&Spare_page);
+    EXPECT_TRUE(Allocate_backup_lists(4, 8, 8));
+    l.Error = Load_picture_file(path.c_str(), true);
+    l.Width = Main_page.Width;
+    l.Height = Main_page.Height;
+    l.Format = Main_page.File_format;
+    l.Pixels = Main_pixels();
+    l.Palette.assign((const byte*)Main_page.Palette, (const byte*)Main_page.Palette + 768);
+    return l;
+  }
+  void Expect_test_picture(const std::string& path, int format) {
+    Loaded l = Load(path);
+    EXPECT_EQ(l.Error, 0);
+    EXPECT_EQ(l.Format, format);
+    EXPECT_EQ(l.Width, 37);
+    EXPECT_EQ(l.Height, 23);
+    EXPECT_TRUE(l.Pixels == picture);
+    EXPECT_EQ(memcmp(l.Palette.data(), palette, 768), 0);
+  }
+  std::string Sub(const std::string& name) {
+    std::string d = Path(name);
+    mkdir(d.c_str(), 0777);
+    return d;
+  }
+  std::vector<byte> picture;
+  Palette palette;
+};
+
+TEST(Convert_names_test, FormatsFromExtensionsAndNames) {
+  struct Case {
+    const char* Path;
+    int Format;
+  } extensions[] = {
+      {"a.gif", FORMAT_GIF}, {"dir.x/B.GIF", FORMAT_GIF}, {"c.Pkm", FORMAT_PKM}, {"d.png", FORMAT_PNG},
+      {"e.sci", FORMAT_SCX}, {"f.sc?", FORMAT_SCX},       {"g.lbm", FORMAT_LBM}, {"h.pal", FORMAT_PAL},
+      {"i", 0},              {"j.txt", 0},                {"k.gif.bak", 0},      {"dir.gif/l", 0},
+      {".gif", 0},           {"m.sc1", 0},
+  };
+  for (const Case& c : extensions) EXPECT_EQ(Format_for_extension(c.Path), c.Format) << c.Path;
+  EXPECT_EQ(Format_named("GIF"), FORMAT_GIF);
+  EXPECT_EQ(Format_named("png"), FORMAT_PNG);
+  EXPECT_EQ(Format_named("sc?"), FORMAT_SCX);
+  EXPECT_EQ(Format_named("JPG"), 0);
+  EXPECT_EQ(Format_named(""), 0);
+}
+
+// Every pair of PNG, PKM and GIF keeps the pixels and the palette exactly.
+TEST_F(Convert_test, RoundTripsBetweenPngPkmAndGif) {
+  const struct {
+    const char* Extension;
+    int Format;
+  } formats[] = {{"png", FORMAT_PNG}, {"pkm", FORMAT_PKM}, {"gif", FORMAT_GIF}};
+  for (const auto& from : formats) {
+    std::string source = std::string("source.") + from.Extension;
+    Write_picture(source, from.Format);
+    for (const auto& to : formats) {
+      SCOPED_TRACE(testing::Message() << from.Extension << " to " << to.Extension);
+      std::string target = Path(std::string("out_") + from.Extension + "." + to.Extension);
+      std::string err;
+      ASSERT_EQ(Run({Path(source), target}, &err), 0) << err;
+      EXPECT_EQ(err, "");
+      Expect_test_picture(target, to.Format);
+    }
+  }
+  // A chain through all three comes back the same.
+  Write_picture("chain.png", FORMAT_PNG);
+  ASSERT_EQ(Run({Path("chain.png"), Path("chain.pkm")}), 0);
+  ASSERT_EQ(Run({Path("chain.pkm"), Path("chain.gif")}), 0);
+  ASSERT_EQ(Run({Path("chain.gif"), Path("chain2.png")}), 0);
+  Expect_test_picture(Path("chain2.png"), FORMAT_PNG);
+  // No window was needed.
+  EXPECT_FALSE(Headless_display_open);
+  EXPECT_EQ(Headless_flips, 0);
+}
+
+TEST_F(Convert_test, FormatOptionOverridesTheExtension) {
+  Write_picture("in.png", FORMAT_PNG);
+  ASSERT_EQ(Run({"--format", "gif", Path("in.png"), Path("out.dat")}), 0);
+  std::vector<byte> file = Read_file(Path("out.dat"));
+  ASSERT_GE(file.size(), 6u);
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 6), "GIF87a");
+  Expect_test_picture(Path("out.dat"), FORMAT_GIF);
+  ASSERT_EQ(Run({Path("in.png"), "--format", "PKM", Path("out.gif")}), 0);
+  file = Read_file(Path("out.gif"));
+  ASSERT_GE(file.size(), 3u);
+  EXPECT_EQ(std::string(file.begin(), file.begin() + 3), "PKM");
+}
+
+TEST_F(Convert_test, TrueColourInputIsReduced) {
+  Png_spec png;
+  png.Width = 40;
+  png.Height = 30;
+  png.Color_type = 2;
+  std::vector<byte> rgb = F_rgb(40, 30);
+  png.Samples.assign(rgb.begin(), rgb.end());
+  ASSERT_TRUE(Write_test_png(Path("rgb.png"), png));
+  ASSERT_EQ(Run({Path("rgb.png"), Path("rgb.gif")}), 0);
+  Loaded l = Load(Path("rgb.gif"));
+  ASSERT_EQ(l.Error, 0);
+  // The reduction keeps the four colours apart, each within its box.
+  EXPECT_TRUE(l.Pixels == F_picture(40, 30));
+  for (size_t i = 0; i < l.Pixels.size(); i++)
+    for (int k = 0; k < 3; k++) ASSERT_LE(std::abs(l.Palette[3 * l.Pixels[i] + k] - rgb[3 * i + k]), 8) << "pixel " << i;
+}
+
+TEST_F(Convert_test, DamagedInputIsSavedWithStatus2) {
+  Write_picture("whole.gif", FORMAT_GIF);
+  std::vector<byte> file = Read_file(Path("whole.gif"));
+  file.resize(13 + 768 + 11 + 120);
+  ASSERT_TRUE(Write_file(Path("cut.gif"), file));
+  std::string err;
+  EXPECT_EQ(Run({Path("cut.gif"), Path("cut.png")}, &err), 2);
+  EXPECT_NE(err.find("cut.gif"), std::string::npos);
+  EXPECT_NE(err.find("damaged"), std::string::npos);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+  Loaded l = Load(Path("cut.png"));
+  EXPECT_EQ(l.Error, 0);
+  EXPECT_EQ(l.Width, 37);
+  EXPECT_TRUE(std::equal(picture.begin(), picture.begin() + 37, l.Pixels.begin()));  // the first row came through
+}
+
+TEST_F(Convert_test, FailuresGiveStatus1AndOneLine) {
+  Write_picture("in.png", FORMAT_PNG);
+  std::vector<byte> no_image = Read_file(Path("in.png"));
+  Write_picture("in.gif", FORMAT_GIF);
+  std::vector<byte> gif = Read_file(Path("in.gif"));
+  gif.resize(13 + 768);  // no image at all: damaged before any picture
+  ASSERT_TRUE(Write_file(Path("noimage.gif"), gif));
+  ASSERT_TRUE(Write_file(Path("notes.txt"), std::vector<byte>{'h', 'i', '\n'}));
+  ASSERT_TRUE(Write_file(Path("keep.png"), no_image));
+  // A picture format that cannot be saved yet, if there still is one.
+  std::string unsaved = "o.xyz";
+  for (int n = 1; n <= FORMAT_COUNT; n++)
+    if (Format_of(n)->Has_picture && Format_of(n)->Save == Reject_save) {
+      unsaved = std::string("o.") + Format_of(n)->Extensions;
+      unsaved.resize(5);
+      break;
+    }
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Args;
+    const char* Says;
+  } cases[] = {
+      {"no output", {Path("in.png")}, "give an input and an output"},
+      {"unknown option", {"--fast", Path("in.png"), Path("o.gif")}, "unknown option"},
+      {"unknown format name", {"--format", "JPG", Path("in.png"), Path("o.gif")}, "unknown format JPG"},
+      {"no format for the output", {Path("in.png"), Path("o.xyz")}, "no format is known"},
+      {"format not built", {Path("in.png"), Path(unsaved)}, unsaved == "o.xyz" ? "no format" : "not supported"},
+      {"missing input", {Path("nothing.png"), Path("o.gif")}, "cannot be read"},
+      {"not a picture", {Path("notes.txt"), Path("o.gif")}, "not a picture"},
+      {"damaged with no picture", {Path("noimage.gif"), Path("keep.png")}, "no picture"},
+      {"output directory missing", {Path("in.png"), Path("none/o.gif")}, "could not write"},
+      {"several inputs, no directory", {"--format", "GIF", Path("in.png"), Path("in.gif"), Path("o.gif")}, "not a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string err;
+    EXPECT_EQ(Run(c.Args, &err), 1);
+    EXPECT_NE(err.find(c.Says), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+  // Nothing was written, and the file a failed conversion aimed at is untouched.
+  EXPECT_FALSE(File_exists(Path("o.gif").c_str()));
+  EXPECT_FALSE(File_exists(Path(unsaved).c_str()));
+  EXPECT_TRUE(Read_file(Path("keep.png")) == no_image);
+  for (const std::string& name : List_directory(Dir)) EXPECT_NE(name[0], '.') << name;  // no temporaries left
+}
+
+TEST_F(Convert_test, FolderConvertsEachPicture) {
+  std::string in = Sub("pictures"), out = Sub("converted");
+  Write_picture("pictures/a.png", FORMAT_PNG);
+  Write_picture("pictures/b.pkm", FORMAT_PKM);
+  Write_picture("pictures/c.gif", FORMAT_GIF);
+  ASSERT_TRUE(Write_file(Path("pictures/readme.txt"), std::vector<byte>{'x'}));
+  Write_picture("pictures/.hidden.png", FORMAT_PNG);
+  Sub("pictures/inner");
+  Write_picture("pictures/inner/d.png", FORMAT_PNG);
+  std::string err;
+  ASSERT_EQ(Run({"--format", "GIF", in, out}, &err), 0) << err;
+  EXPECT_NE(err.find("readme.txt: skipped"), std::string::npos) << err;
+  std::vector<std::string> names = List_directory(out);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.gif", "b.gif", "c.gif"}));
+  for (const std::string& name : names) Expect_test_picture(out + "/" + name, FORMAT_GIF);
+  // Several inputs into a directory, one of them failing: the others are converted.
+  std::string more = Sub("more");
+  err.clear();
+  EXPECT_EQ(Run({"--format", "pkm", Path("pictures/a.png"), Path("pictures/readme.txt"), Path("pictures/c.gif"), more + "/"}, &err), 1);
+  EXPECT_NE(err.find("readme.txt: not a picture"), std::string::npos) << err;
+  names = List_directory(more);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.pkm", "c.pkm"}));
+  Expect_test_picture(more + "/c.pkm", FORMAT_PKM);
+  // A directory output needs a format.
+  EXPECT_EQ(Run({in, out}, &err), 1);
+  EXPECT_NE(err.find("--format"), std::string::npos);
+}
+
+TEST_F(Convert_test, SecondInputOfTheSameNameDoesNotOverwriteTheFirst) {
+  std::string out = Sub("out");
+  Write_picture("same.png", FORMAT_PNG);
+  Set_main_picture(8, 8, std::vector<byte>(64, 5));
+  Main_page.File_format = FORMAT_GIF;
+  ASSERT_EQ(Save_picture_file(Path("same.gif").c_str(), true), 0);
+  std::string err;
+  EXPECT_EQ(Run({"--format", "PKM", Path("same.png"), Path("same.gif"), out}, &err), 1);
+  EXPECT_NE(err.find("would overwrite"), std::string::npos) << err;
+  Expect_test_picture(out + "/same.pkm", FORMAT_PKM);
+}
+
+TEST_F(Convert_test, DamagedAmongSeveralGivesStatus2) {
+  std::string out = Sub("out");
+  Write_picture("good.gif", FORMAT_GIF);
+  std::vector<byte> file = Read_file(Path("good.gif"));
+  file.resize(file.size() - 10);
+  ASSERT_TRUE(Write_file(Path("bad.gif"), file));
+  std::string err;
+  EXPECT_EQ(Run({"--format", "PNG", Path("good.gif"), Path("bad.gif"), out}, &err), 2);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  Expect_test_picture(out + "/good.png", FORMAT_PNG);
+  EXPECT_EQ(Load(out + "/bad.png").Error, 0);
+}
+
+}  // namespace
