@@ -204,10 +204,9 @@ bool Make_backup_file(const char* path)
   close(fd);
   unlink(name.data());
   bool ok = link(path, name.data()) == 0 || Copy_file(path, name.data());
-  if (ok && rename(name.data(), backup) != 0) {
-    unlink(name.data());
-    ok = false;
-  }
+  if (ok && rename(name.data(), backup) != 0) ok = false;
+  // Also when the two names already were one file and rename left it.
+  unlink(name.data());
   if (!ok) File_error = 1;
   return ok;
 }
@@ -435,20 +434,22 @@ static void Save_command(bool brush)
   Names names;
   Remember_names(&names);
   bool cancelled = true;
-  if (Run_file_selector(true, brush) && May_write_file()) {
-    Busy_cursor();
+  if (Run_file_selector(true, brush)) {
+    // The brush's size is the picture's for the whole save, so that an SC?
+    // name gets the same letter in the check and in the file written.
+    int width = Main_page.Width, height = Main_page.Height;
     if (brush) {
-      int width = Main_page.Width, height = Main_page.Height;
       Main_page.Width = Brush_width;
       Main_page.Height = Brush_height;
-      Save_with_backup(false);
-      Main_page.Width = width;
-      Main_page.Height = height;
-    } else {
-      Save_with_backup(true);
     }
-    Normal_cursor();
-    cancelled = File_error == 1 || !Has_picture(Main_page.File_format);
+    if (May_write_file()) {
+      Busy_cursor();
+      Save_with_backup(!brush);
+      Normal_cursor();
+      cancelled = File_error == 1 || !Has_picture(Main_page.File_format);
+    }
+    Main_page.Width = width;
+    Main_page.Height = height;
   }
   if (cancelled) Restore_names(&names);
   if (brush) Exchange_brush_context();

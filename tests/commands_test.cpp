@@ -204,6 +204,24 @@ TEST_F(Command_session, YesTakesThePaletteOfTheBrush) {
   EXPECT_EQ(Main_page.Palette[5].G, 200);
 }
 
+TEST_F(Command_session, SavingTheBrushWritesItsOwnSize) {
+  Picture_file("brush.png", 40, 30, 5);
+  int width = Main_page.Width;
+  Type_name("brush.png");
+  Harness_tap('N');
+  Load_brush();
+  Type_name("copy");
+  Save_brush();
+  Read_png_result png = Read_test_png(Dir + "copy.png");
+  ASSERT_TRUE(png.Ok);
+  EXPECT_EQ(png.Width, 40);
+  EXPECT_EQ(png.Height, 30);
+  EXPECT_EQ(png.Pixels[0], 5);
+  EXPECT_EQ(Main_page.Width, width);
+  EXPECT_STREQ(Brush_file.File_name, "copy.png");
+  EXPECT_STREQ(Main_page.File_name, "Untitled.png");
+}
+
 TEST_F(Command_session, LoadingAPictureTakesItsNames) {
   Picture_file("pic.png", 50, 40, 5);
   Type_name("pic.png");
