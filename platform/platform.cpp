@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <climits>
+#include <csignal>
 #include <unistd.h>
 #include <sys/statvfs.h>
 
@@ -19,6 +20,10 @@ int64_t Available_memory_override = -1;
 
 bool Platform_init(Platform_backend* backend)
 {
+  // SIGINT and SIGTERM end the process at once, without the shut-down
+  // steps, even when started from a shell that had them ignored.
+  std::signal(SIGINT, SIG_DFL);
+  std::signal(SIGTERM, SIG_DFL);
   if (Backend && Backend != backend && Backend->Shutdown) Backend->Shutdown();
   Backend = backend;
   return Backend->Init();
