@@ -651,6 +651,7 @@ static void Delete_highlighted()
   Value(127, 115, directory ? "dir. ?" : "file ?");
   Value(127, 123, "Yes/No");
   Show_cursor();
+  Present();  // the key wait presents only once a key came
   int answer = 0;
   while (answer == 0) {
     int key = Wait_key() & 0xFF;

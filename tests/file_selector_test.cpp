@@ -371,6 +371,22 @@ TEST_F(Selector_window, DeleteAFileAndADirectory) {
   EXPECT_TRUE(Exists("full"));
 }
 
+TEST_F(Selector_window, TheDeleteQuestionIsOnScreenWhileItWaits) {
+  Make({"a.png"}, {});
+  List_line = 1;
+  Harness_tap(46);
+  int differing = -1;
+  Idle_action = [&] {
+    differing = 0;
+    for (int y = 107; y < 131; y++)
+      for (int x = 127; x < 175; x++)
+        if (Harness_frame(WX + x, WY + y) != (Palette_32[Get_screen_pixel(WX + x, WY + y)] & 0xFFFFFF)) differing++;
+  };
+  Run_file_selector(false, false);  // Esc answers the question, a second Esc closes
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(Exists("a.png"));
+}
+
 TEST_F(Selector_window, PreviewOfALargePictureIsDecimated) {
   // A 2000 x 1000 picture of colour 9 in the program's own palette, so that
   // the interface colours stay where they are.
