@@ -168,21 +168,25 @@ static int Place_kind(const std::string& type)
   return 0;
 }
 
-std::vector<Place> List_places()
+std::vector<Place> Places_from_mounts(const std::string& mounts)
 {
   std::vector<Place> places;
   places.push_back({'/', 2, "/"});
   places.push_back({'~', 2, Home_directory()});
-  FILE* file = std::fopen("/proc/mounts", "r");
-  if (!file) return places;
-  char line[4096];
   std::string used = "/~";
-  while (std::fgets(line, sizeof line, file)) {
+  size_t at = 0;
+  while (at < mounts.size()) {
+    size_t end = mounts.find('\n', at);
+    if (end == std::string::npos) end = mounts.size();
+    std::string line = mounts.substr(at, end - at);
+    at = end + 1;
     char device[1024], dir[1024], type[256];
-    if (std::sscanf(line, "%1023s %1023s %255s", device, dir, type) != 3) continue;
+    if (std::sscanf(line.c_str(), "%1023s %1023s %255s", device, dir, type) != 3) continue;
     std::string path = Unescape_mount_path(dir);
-    if (path.rfind("/media/", 0) != 0 && path.rfind("/run/media/", 0) != 0 && path.rfind("/mnt/", 0) != 0) continue;
+    bool under = path.rfind("/media/", 0) == 0 || path.rfind("/run/media/", 0) == 0 || path.rfind("/mnt/", 0) == 0;
+    if (!under || path.size() <= 5) continue;
     // The label is the first letter or digit of the last name not taken yet.
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
     std::string name = path.substr(path.find_last_of('/') + 1);
     char label = 0;
     for (char c : name) {
@@ -193,14 +197,24 @@ std::vector<Place> List_places()
         break;
       }
     }
-    if (!label) {
-      for (char c = 'A'; c <= 'Z' && !label; c++)
-        if (used.find(c) == std::string::npos) label = c;
-    }
+    for (char c = 'A'; c <= 'Z' && !label; c++)
+      if (used.find(c) == std::string::npos) label = c;
     if (!label) break;
     used += label;
     places.push_back({label, Place_kind(type), With_slash(path)});
   }
-  std::fclose(file);
   return places;
+}
+
+std::vector<Place> List_places()
+{
+  std::string mounts;
+  FILE* file = std::fopen("/proc/mounts", "r");
+  if (file) {
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && mounts.size() < (1u << 20)) mounts.append(buffer, n);
+    std::fclose(file);
+  }
+  return Places_from_mounts(mounts);
 }

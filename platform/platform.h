@@ -102,6 +102,9 @@ struct Place {
 // "/" (root) and "~" (home) first, then mounted removable, optical and
 // network file systems under /media, /run/media or /mnt.
 std::vector<Place> List_places();
+// The same from the text of a mounts table (one "device dir type ..." line
+// each, octal escapes as in /proc/mounts).
+std::vector<Place> Places_from_mounts(const std::string& mounts);
 
 std::string Current_directory();  // ends with "/"
 std::string Program_directory();  // directory of the executable, ends with "/"
