@@ -90,9 +90,8 @@ struct Gif_placement {
 static const int Pass_start[4] = {0, 4, 2, 1};
 static const int Pass_step[4] = {8, 8, 4, 2};
 
-static inline void Place_pixel(Gif_placement* p, byte color) {
-  Pixel_sink(p->X, p->Y, color);
-  if (++p->X < p->Width) return;
+// Moves to the start of the next row of the picture (or of the next pass).
+static void Next_row(Gif_placement* p) {
   p->X = 0;
   if (!p->Interlaced) {
     if (++p->Y >= p->Height) p->Done = true;
@@ -106,6 +105,21 @@ static inline void Place_pixel(Gif_placement* p, byte color) {
       return;
     }
     p->Y = Pass_start[p->Pass];
+  }
+}
+
+// Sends the string on the stack (its first pixel on top) to the sink, row
+// piece by row piece.
+static inline void Place_string(Gif_placement* p, const byte* stack, int depth) {
+  const Pixel_sink_routine sink = Pixel_sink;
+  while (depth > 0 && !p->Done) {
+    int n = p->Width - p->X;
+    if (n > depth) n = depth;
+    const int x = p->X, y = p->Y;
+    for (int i = 0; i < n; i++) sink(x + i, y, stack[depth - 1 - i]);
+    depth -= n;
+    p->X += n;
+    if (p->X == p->Width) Next_row(p);
   }
 }
 
@@ -158,7 +172,7 @@ static void Decode_lzw(int code_size, Gif_placement* place) {
     }
     first = (byte)current;
     stack[depth++] = first;
-    while (depth > 0 && !place->Done) Place_pixel(place, stack[--depth]);
+    Place_string(place, stack, depth);
     // A full table stays as it is until the next clear code.
     if (previous >= 0 && next_free < GIF_TABLE_SIZE) {
       prefix[next_free] = (uint16_t)previous;
@@ -273,9 +287,18 @@ struct Gif_code_writer {
   byte Block[GIF_BLOCK_SIZE];
 };
 
+// Write_byte, without the call while the writer's buffer has room (a full
+// buffer is left to Write_byte, which writes it out).
+static inline void Put_file_byte(byte b) {
+  if (File_writer.Buffer && File_writer.Filled < FILE_BUFFER_SIZE - 1)
+    File_writer.Buffer[File_writer.Filled++] = b;
+  else
+    Write_byte(b);
+}
+
 static void Write_sub_block(Gif_code_writer* w) {
-  Write_byte((byte)w->Filled);
-  for (int i = 0; i < w->Filled; i++) Write_byte(w->Block[i]);
+  Put_file_byte((byte)w->Filled);
+  for (int i = 0; i < w->Filled; i++) Put_file_byte(w->Block[i]);
   w->Filled = 0;
 }
 
