@@ -1,10 +1,12 @@
 // Program entry: no arguments opens the window; `--script FILE` runs a
-// script headless; `--window-script FILE` runs it in a real window.
+// script headless; `--window-script FILE` runs it in a real window;
+// `--convert` converts picture files without a display.
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/startup.h"
+#include "files/convert.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/script.h"
@@ -14,7 +16,10 @@ static int Usage()
   std::fprintf(stderr,
                "usage: vemra                       open the program's window\n"
                "       vemra --script FILE         run an input script without a display\n"
-               "       vemra --window-script FILE  run an input script in the window\n");
+               "       vemra --window-script FILE  run an input script in the window\n"
+               "       vemra --convert [--format NAME] IN OUT\n"
+               "       vemra --convert --format NAME IN... DIRECTORY\n"
+               "                                   convert pictures without a display\n");
   return 2;
 }
 
@@ -57,7 +62,7 @@ static int Window_script_mode(int argc, char** argv)
 static const Command_line_mode Command_line_modes[] = {
   {"--script", Headless_script_mode},
   {"--window-script", Window_script_mode},
-  // TODO(conversion): "--convert" joins here.
+  {"--convert", Convert_command},
 };
 
 int main(int argc, char** argv)
