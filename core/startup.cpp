@@ -17,12 +17,14 @@
 #include "drawing/brush.h"
 #include "drawing/effects.h"
 #include "drawing/fill.h"
+#include "drawing/gradient.h"
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
 #include "drawing/pipette.h"
 #include "drawing/shapes.h"
-#include "files/format.h"
+#include "drawing/spray.h"
 #include "files/commands.h"
+#include "files/format.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
 #include "history/backup.h"
@@ -91,6 +93,7 @@ void Initialise()
   Line_mode = OP_LINE;
   Curve_mode = OP_CURVE_3_POINTS;
   Init_effects();
+  Init_spray();
   Build_zoom_multiples();
   std::memset(Special_shortcuts, 0, sizeof Special_shortcuts);
   Reset_raw_input();
@@ -104,14 +107,12 @@ void Initialise()
   Register_fill_operations();
   Register_brush_operations();
   Register_pipette_operations();
-  // TODO(drawing): register the shape, fill, spray, gradient, brush and
-  // pipette operations as their units land.
   Cursor_held = false;
 
   // 9. The skin (it reports its own problems).
   Init_paintbrush_presets();
   Load_skin();
-  // TODO(gradients): select gradation range 0 when the gradient unit lands.
+  Select_gradation(0);
 
   // 10. Settings and shortcuts.
   Default_settings(&Settings);
