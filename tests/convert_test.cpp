@@ -285,4 +285,25 @@ TEST_F(Convert_test, DamagedAmongSeveralGivesStatus2) {
   EXPECT_EQ(Load(out + "/bad.png").Error, 0);
 }
 
+// The program itself, as a user runs it: exit statuses and one line of
+// standard error per problem.
+TEST_F(Convert_test, ProgramConvertsFromTheCommandLine) {
+  std::string program = std::string(VEMRA_BINARY_DIR) + "/vemra";
+  if (!File_exists(program.c_str())) GTEST_SKIP() << "the program is not built";
+  Write_picture("in.pkm", FORMAT_PKM);
+  std::string out;
+  EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("in.pkm") + "' '" + Path("out.gif") + "' 2>&1", &out), 0);
+  EXPECT_EQ(out, "");
+  Expect_test_picture(Path("out.gif"), FORMAT_GIF);
+  std::vector<byte> cut = Read_file(Path("out.gif"));
+  cut.resize(13 + 768 + 11 + 100);  // the headers and a little data
+  ASSERT_TRUE(Write_file(Path("cut.gif"), cut));
+  EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("cut.gif") + "' '" + Path("cut.png") + "' 2>&1", &out), 2);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_TRUE(File_exists(Path("cut.png").c_str()));
+  EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("nothing.gif") + "' '" + Path("x.png") + "' 2>&1", &out), 1);
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+  EXPECT_FALSE(File_exists(Path("x.png").c_str()));
+}
+
 }  // namespace
