@@ -441,6 +441,21 @@ TEST_F(Selector_window, TypedCharactersFindAnEntry) {
   EXPECT_STREQ(Main_page.File_name, "skin.png");
 }
 
+TEST_F(Selector_window, AltWithAPlacesLabelGoesThere) {
+  ASSERT_GE(Place_count, 1);
+  ASSERT_EQ(Places[0].Label, '/');
+  EXPECT_EQ(Place_shortcut('/'), KEY_ALT | 191);
+  EXPECT_EQ(Place_shortcut('~'), KEY_ALT | KEY_SHIFT | 192);
+  EXPECT_EQ(Place_shortcut('e'), KEY_ALT | 'E');
+  List_line = 3;
+  Harness_tap(KEY_ALT | 191);
+  Harness_tap(8);  // nothing above the root
+  Harness_tap(27);
+  EXPECT_FALSE(Run_file_selector(false, false));
+  EXPECT_STREQ(Selector_directory, "/");
+  EXPECT_EQ(List_first + List_line, 0);
+}
+
 TEST_F(Selector_window, CancelGivesTheCommentBack) {
   Copy_text(Main_page.Comment, "before", COMMENT_SIZE);
   Format_filter = FORMAT_PKM;
