@@ -293,6 +293,28 @@ TEST_F(Brush_e2e, RotateByTheMouse) {
   Expect_brush_stamps(Start_picture, 400, 300);
 }
 
+// The turned outline the cursor shows during a rotation comes off exactly.
+TEST_F(Brush_e2e, RotationOutlineIsSelfInverse) {
+  Grab_brush(10, 10, 29, 19, false);
+  Shortcut(41);
+  Press(LEFT, 300, 200);
+  Move(340, 170);
+  auto screen = [] { return std::vector<byte>(Screen_buffer, Screen_buffer + size_t(Screen_pitch) * Screen_height); };
+  ASSERT_TRUE(Cursor_shown);
+  const std::vector<byte> shown = screen();
+  Hide_cursor();
+  const std::vector<byte> hidden = screen();
+  EXPECT_NE(shown, hidden);
+  Show_cursor();
+  EXPECT_EQ(screen(), shown);
+  Hide_cursor();
+  EXPECT_EQ(screen(), hidden);
+  Show_cursor();
+  Release(LEFT);
+  Click(RIGHT, 340, 170);
+  Expect_screen_shows_picture();
+}
+
 TEST_F(Brush_e2e, RotateByTypedDigits) {
   Grab_brush(10, 10, 14, 13, false);
   const Rows original = Brush_rows();
@@ -388,6 +410,24 @@ TEST_F(Brush_e2e, StretchByTypedKeys) {
     EXPECT_EQ(Brush_height, c.H) << c.Keys;
     Expect_screen_shows_picture();
   }
+}
+
+// The key that types a stretch character is also a brush shortcut ("x" is
+// the flip key): while the stretch waits for its keys, the brush stays.
+TEST_F(Brush_e2e, StretchKeyDoesNotAlsoFlipTheBrush) {
+  Grab_brush(10, 10, 14, 13, false);
+  const Rows original = Brush_rows();
+  Shortcut(35);
+  Press(LEFT, 100, 100);
+  Release(LEFT);
+  Shortcut(31);
+  Harness_type("x");
+  Harness_drain();
+  Click(RIGHT, 100, 100);
+  Rows doubled(4, std::vector<int>(10, 0));
+  for (int y = 0; y < 4; y++)
+    for (int x = 0; x < 10; x++) doubled[y][x] = original[y][x / 2];
+  EXPECT_EQ(Brush_rows(), doubled);
 }
 
 // ---------------------------------------------------------------- shortcuts
