@@ -17,6 +17,7 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/gradient.h"
 #include "gui/menu_bar.h"
 #include "palette/color_match.h"
 #include "platform/headless.h"
@@ -65,7 +66,11 @@ TEST(Startup, FreshStartState)
   EXPECT_EQ(std::string(Program_directory_path), Harness_program_dir);
   EXPECT_EQ(Headless_window_title, "Untitled.png - Vemra 2.00 a96.5%");
   EXPECT_TRUE(Display_ready);
-  for (int i = 0; i < SPECIAL_SHORTCUT_COUNT; i++) EXPECT_GE(Special_shortcuts[i], 0);
+  EXPECT_EQ(Current_gradation, 0);
+  EXPECT_NE(Dropped_file_handler, nullptr);
+  // The shipped shortcut file binds the quit command, so closing works.
+  EXPECT_NE(Button_table[BUTTON_QUIT].Left_shortcut, NO_SHORTCUT);
+  EXPECT_NE(Button_table[BUTTON_QUIT].Left_shortcut, 0);
   Harness_stop(false);
 }
 
