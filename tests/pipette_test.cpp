@@ -15,6 +15,7 @@
 #include "drawing/pipette.h"
 #include "gui/menu_bar.h"
 #include "history/backup.h"
+#include "platform/platform.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -236,6 +237,23 @@ TEST_F(Pipette_test, DraggingTheWholeScreenPicture) {
   Click_button(BUTTON_UNDO, LEFT);
   EXPECT_EQ(Picture(), before);
   Expect_screen_shows_picture();
+}
+
+// With no memory for the backup there is no picture to shift from: the
+// drag leaves everything as it was.
+TEST_F(Pipette_test, AdjustWithoutABackupChangesNothing) {
+  Click_button(BUTTON_ADJUST, LEFT);
+  while (Main_backups.Count > 1) Discard_current_page();
+  Fill_pattern();
+  const std::vector<byte> before = Picture();
+  Available_memory_override = 0;
+  Press(LEFT, 5, 3);
+  Move(2, 3);
+  Release(LEFT);
+  Available_memory_override = -1;
+  EXPECT_EQ(Picture(), before);
+  EXPECT_FALSE(Cursor_hidden);
+  EXPECT_EQ(Operation_stack_depth, 0);
 }
 
 }  // namespace
