@@ -417,6 +417,31 @@ TEST_F(Selector_window, PreviewOfALargePictureIsDecimated) {
   EXPECT_EQ(Pixel_sink, Picture_sink);
 }
 
+TEST_F(Selector_window, ThePreviewShowsAndKeepsTheCommentOfItsFile) {
+  Copy_text(Main_page.Comment, "a comment", COMMENT_SIZE);
+  Main_page.File_format = FORMAT_PKM;
+  ASSERT_EQ(Save_picture_file((Dir + "c.pkm").c_str(), true), 0);
+  Main_page.Comment[0] = 0;
+  List_line = 1;
+  byte area = 0, paper = 0;
+  Idle_action = [&] {
+    // The sixth cell holds the "m" of the comment (the name "c.pkm" shown
+    // before the preview has only five).
+    for (int y = 0; y < 8; y++)
+      for (int x = 0; x < 8; x++) area |= Get_screen_pixel(WX + 46 + 40 + x, WY + 176 + y) == Menu_black;
+    paper = Get_screen_pixel(WX + 46 + 1, WY + 176 + 8 + 1) == Menu_light;
+  };
+  Run_file_selector(false, false);
+  EXPECT_TRUE(area);
+  EXPECT_TRUE(paper);
+  EXPECT_STREQ(Main_page.Comment, "");  // cancelled: the comment of before
+
+  Harness_idle(10);
+  Harness_tap(13);
+  EXPECT_TRUE(Run_file_selector(false, false));
+  EXPECT_STREQ(Main_page.Comment, "a comment");
+}
+
 TEST_F(Selector_window, NoPreviewBeforeTheWait) {
   Png_spec png;
   png.Width = 10;
