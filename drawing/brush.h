@@ -89,8 +89,8 @@ void Brush_completion();
 
 // ---------------------------------------------------------------- special shortcuts
 // The shortcut actions of the brush transforms (31-34, 37-40).  The flips,
-// turns, outline and nibble do nothing while operation 28 or 29 waits for a
-// typed key of its own (the key's character belongs to the gesture).
+// turns, outline and nibble do nothing while a rotation or stretch is under
+// way (the flip and nibble keys also type the stretch's characters).
 void Flip_horizontally_shortcut();
 void Flip_vertically_shortcut();
 void Transpose_shortcut();
@@ -99,8 +99,8 @@ void Outline_shortcut();
 void Nibble_shortcut();
 void Get_brush_colors_shortcut();
 void Recolorize_shortcut();
-// True while operation 28 or 29 waits, with no button down, for its typed
-// keys (the digits / X Y d h n x y).
+// True while a rotation (operation 28) or a stretch (29) is under way: its
+// no-button step takes the typed keys (the digits / X Y d h n x y).
 bool Brush_gesture_takes_typed_keys();
 
 // ---------------------------------------------------------------- operations 14, 15, 28, 29
