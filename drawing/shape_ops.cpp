@@ -49,8 +49,7 @@ static int& Slot(int n) { return Operation_stack[Operation_stack_depth - n]; }
 static bool At_paintbrush(int x, int y) { return x == Paintbrush_x && y == Paintbrush_y; }
 
 static void Reset_status(const char* text) {
-  if (!Relative_status()) return;
-  Print_status(text, 0);
+  if (Relative_status()) Print_status(text, 0);
   Show_coordinates();
 }
 

@@ -200,6 +200,52 @@ class Tools_e2e : public ::testing::Test {
   static void Expect_one_undo_clears() { Expect_one_undo_restores(Blank()); }
 };
 
+// The status line already shows `text` at `column` when printing it again
+// changes no pixel.
+static ::testing::AssertionResult Status_shows(const char* text, int column) {
+  auto capture = [] {
+    std::vector<byte> row;
+    for (int y = Status_y; y < Status_y + 8; y++)
+      for (int x = 18; x < 18 + 8 * 24; x++) row.push_back(Harness_screen(x, y));
+    return row;
+  };
+  std::vector<byte> before = capture();
+  Hide_cursor();
+  Print_status(text, column);
+  Show_cursor();
+  if (capture() == before) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the status line does not show \"" << text << "\"";
+}
+
+TEST_F(Tools_e2e, StatusTextsWhileDragging) {
+  ASSERT_EQ(Settings.Coordinates, 1) << "relative coordinates at start";
+  Click_button(BUTTON_EMPTY_RECTANGLES, LEFT);
+  Move(10, 10);
+  Press(LEFT, 10, 10);
+  EXPECT_TRUE(Status_shows("\x1D:   1   \x12:   1", 0));
+  Move(30, 15);
+  EXPECT_TRUE(Status_shows("\x1D:  21   \x12:   6", 0));
+  Release(LEFT);
+  EXPECT_TRUE(Status_shows("X:", 0));
+
+  Click_button(BUTTON_EMPTY_CIRCLES, LEFT);
+  Move(100, 100);
+  Press(LEFT, 100, 100);
+  EXPECT_TRUE(Status_shows("Radius:   0    ", 0));
+  Move(130, 140);
+  EXPECT_TRUE(Status_shows("Radius:  50", 0));
+  Release(LEFT);
+
+  Click_button(BUTTON_EMPTY_CIRCLES, RIGHT);
+  Move(200, 100);
+  Press(LEFT, 200, 100);
+  EXPECT_TRUE(Status_shows("X:\xF1   0   Y:\xF1   0", 0));
+  Move(190, 130);
+  EXPECT_TRUE(Status_shows("X:-  10   Y:+  30", 0));
+  Release(LEFT);
+  EXPECT_TRUE(Status_shows("X: 190   Y: 130            ", 0));
+}
+
 TEST_F(Tools_e2e, EmptyRectangles) {
   Click_button(BUTTON_EMPTY_RECTANGLES, LEFT);
   ASSERT_EQ(Current_operation, OP_EMPTY_RECTANGLE);
