@@ -587,6 +587,60 @@ TEST_F(Tools_e2e, SprayBurstsFollowTheGenerator) {
   Expect_one_undo_clears();
 }
 
+// With the magnifier on, what a shape showed in either view while it was
+// dragged is gone afterwards: the screen is what a full redraw gives.
+TEST_F(Tools_e2e, PreviewsLeaveBothViewsClean) {
+  Hide_cursor();
+  Saved_scroll_x = Scroll_x;
+  Saved_scroll_y = Scroll_y;
+  Compute_magnifier_layout();
+  Magnifier_on_at(150, 150);
+  Show_cursor();
+  ASSERT_TRUE(Magnifier_on);
+  auto expect_clean = [] {
+    Move(Screen_width - 10, Screen_height - 4);
+    std::vector<byte> shown;
+    for (int y = 0; y < Menu_top; y++)
+      for (int x = 0; x < Screen_width; x++) shown.push_back(Harness_screen(x, y));
+    Hide_cursor();
+    Redraw_picture();
+    Show_cursor();
+    size_t i = 0;
+    for (int y = 0; y < Menu_top; y++)
+      for (int x = 0; x < Screen_width; x++, i++) ASSERT_EQ(shown[i], Harness_screen(x, y)) << x << "," << y;
+  };
+  const int mx = Magnifier_x + 40, my = 60;  // inside the magnified view
+  struct Gesture {
+    int Button, Mouse;
+  };
+  const Gesture tools[] = {{BUTTON_EMPTY_CIRCLES, LEFT},  {BUTTON_EMPTY_CIRCLES, RIGHT}, {BUTTON_POLYFILL, LEFT},
+                           {BUTTON_POLYFILL, RIGHT},      {BUTTON_POLYLINES, LEFT},      {BUTTON_POLYLINES, RIGHT},
+                           {BUTTON_GRAD_SPHERES, LEFT}, {BUTTON_FILLED_RECTANGLES, LEFT}};
+  for (const Gesture& g : tools) {
+    for (int x0 : {130, mx}) {
+      const int y0 = x0 == mx ? my : 140;
+      Click_button(g.Button, g.Mouse);
+      Move(x0, y0);
+      Press(LEFT, x0, y0);
+      Move(x0 + 25, y0 + 5);
+      Move(x0 + 12, y0 + 3);
+      Release(LEFT);
+      Move(x0 + 3, y0 + 30);
+      Move(x0 + 5, y0 + 20);
+      Click(LEFT, x0 + 5, y0 + 20);
+      Move(x0 + 9, y0 + 24);
+      Click(RIGHT, x0 + 9, y0 + 24);
+      if (Operation_stack_depth != 0) Click(RIGHT, x0 + 9, y0 + 24);
+      EXPECT_EQ(Operation_stack_depth, 0) << "button " << g.Button;
+      expect_clean();
+    }
+  }
+  int drawn = 0;
+  for (int y = 0; y < Main_page.Height; y++)
+    for (int x = 0; x < Main_page.Width; x++) drawn += Harness_picture(x, y) != 0;
+  EXPECT_GT(drawn, 100);
+}
+
 // Colour of a BASIC gradient with no mix (what Gradient_pixel gives).
 static byte Basic_gradient(int64_t p, int64_t T, int start, int n) {
   int64_t v = (p * n - (T >> 7)) / T;
