@@ -740,6 +740,41 @@ TEST_F(Gif_test, BrokenHeadersAndStructure) {
   }
 }
 
+// The same loader fills the brush and the file selector's preview.
+int Preview_pixels = 0, Preview_prepared = 0;
+void Count_preview_pixel(int, int, byte) { Preview_pixels++; }
+void Count_preview_prepare(int width, int height, int64_t, int format) {
+  Preview_prepared = format == FORMAT_GIF && width == 21 && height == 13;
+}
+
+TEST_F(Gif_test, LoadsIntoTheBrushAndThePreview) {
+  std::vector<byte> picture = F_picture(21, 13);
+  Set_main_picture(21, 13, picture);
+  Save("b.gif");
+  Set_main_picture(8, 8, std::vector<byte>(64, 0));
+  // As the commands do, the page's size is kept around loads elsewhere.
+  byte* page = Main_page.Pixels;
+  Pixel_sink = Brush_sink;
+  ASSERT_EQ(Load_picture_file(Path("b.gif").c_str(), false), 0);
+  Pixel_sink = Picture_sink;
+  Main_page.Width = Main_page.Height = 8;
+  ASSERT_EQ(Brush_width, 21);
+  ASSERT_EQ(Brush_height, 13);
+  EXPECT_TRUE(std::vector<byte>(Brush, Brush + 21 * 13) == picture);
+  EXPECT_EQ(Main_page.Pixels, page);
+
+  Preview_hooks = {Count_preview_pixel, Count_preview_prepare};
+  Pixel_sink = Count_preview_pixel;
+  Preview_pixels = Preview_prepared = 0;
+  EXPECT_EQ(Load_picture_file(Path("b.gif").c_str(), false), 0);
+  Pixel_sink = Picture_sink;
+  Preview_hooks = {nullptr, nullptr};
+  Main_page.Width = Main_page.Height = 8;
+  EXPECT_EQ(Preview_prepared, 1);
+  EXPECT_EQ(Preview_pixels, 21 * 13);
+  EXPECT_EQ(Main_page.Pixels, page);
+}
+
 // ---------------------------------------------------------------- other programs
 std::string Tool(const char* name) {
   std::string path;
