@@ -1,6 +1,8 @@
 // Statistics, credits, quit and screen size windows.
 #include "gui/info_windows.h"
 
+#include "files/file_selector.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -56,9 +58,10 @@ int Count_used_colors() {
   return count;
 }
 
-// Label of the place holding the current directory ("/" when none fits better).
+// Label of the place holding the file selector's directory ("/" when none
+// fits better); the selector never changes the process's own directory.
 static char Current_place_label(std::string* path) {
-  *path = Current_directory();
+  *path = Selector_directory[0] ? std::string(Selector_directory) : Current_directory();
   char label = '/';
   size_t best = 0;
   for (const Place& place : List_places()) {

@@ -7,6 +7,7 @@
 
 #include "core/input.h"
 #include "display/cursor.h"
+#include "display/screen.h"
 #include "gui/menu_bar.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
@@ -94,6 +95,8 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
   int cursor = length < max_length ? length : max_length - 1;
   Show_field(x, y, buffer, cursor, visible);
   Show_cursor();
+  // Wait_key presents only when a key comes; the field must show before that.
+  Present();
 
   bool ended_with_enter = false;
   for (;;) {
@@ -147,6 +150,7 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
       Hide_cursor();
       Show_field(x, y, buffer, cursor, visible);
       Show_cursor();
+      Present();
     }
   }
   Hide_cursor();
