@@ -89,7 +89,9 @@ void Select_operation(int op) {
   if (op < 0 || op >= OPERATION_COUNT) return;
   Brush_rotation_preview = false;
   if (Is_temporary_operation(op)) {
-    Previous_operation = Current_operation;
+    // Choosing the temporary tool that is already current keeps the way back;
+    // otherwise it would return to itself and never end.
+    if (op != Current_operation) Previous_operation = Current_operation;
     Current_operation = op;
   } else {
     Previous_operation = Current_operation = op;

@@ -151,6 +151,9 @@ TEST_F(Operation, TemporaryOperationsReturnToTheOneBefore) {
   Select_operation(OP_MAGNIFIER);
   EXPECT_EQ(Previous_operation, OP_BRUSH_GRAB);
   EXPECT_EQ(Cursor_shape, CURSOR_MAGNIFIER);
+  // Choosing it again must not make it its own way back.
+  Select_operation(OP_MAGNIFIER);
+  EXPECT_EQ(Previous_operation, OP_BRUSH_GRAB);
 
   for (int op : {14, 15, 16, 17, 28, 29}) EXPECT_TRUE(Is_temporary_operation(op)) << op;
   for (int op : {0, 3, 12, 13, 25, 27}) EXPECT_FALSE(Is_temporary_operation(op)) << op;
