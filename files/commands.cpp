@@ -461,14 +461,19 @@ static void Save_command(bool brush)
 void Save_picture() { Save_command(false); }
 void Save_brush() { Save_command(true); }
 
+bool Save_in_place()
+{
+  if (!May_write_file()) return false;
+  Busy_cursor();
+  Save_with_backup(true);
+  Normal_cursor();
+  Synchronise_main();
+  Show_names();
+  return File_error == 0;
+}
+
 void Quick_save()
 {
-  if (May_write_file()) {
-    Busy_cursor();
-    Save_with_backup(true);
-    Normal_cursor();
-    Synchronise_main();
-    Show_names();
-  }
+  Save_in_place();
   Release_button(BUTTON_SAVE);
 }

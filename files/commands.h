@@ -30,6 +30,10 @@ void Reload_picture();
 void Save_picture();
 // Save button, right click: saves under the page's own name and format.
 void Quick_save();
+// Quick_save without the button: "Erase old file ?" when the file exists,
+// then the save with the backup rule in force.  True when the file was
+// written; false for No or a failed save (the old file stays as it was).
+bool Save_in_place();
 // The brush from a file (attachment point in its middle) / into a file.
 void Load_brush();
 void Save_brush();

@@ -12,6 +12,7 @@
 #include "display/view.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
+#include "drawing/pipette.h"
 #include "files/commands.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
@@ -134,21 +135,8 @@ static void Magnifier_right() {
   if (Current_operation != OP_MAGNIFIER && !Magnifier_on) Release_self(BUTTON_MAGNIFIER);
 }
 static void Pipette_left() {
-  if (Current_operation == OP_PIPETTE) {
-    Release_self(BUTTON_PIPETTE);
-    return;
-  }
-  if (Paintbrush_shape != POINT) {
-    Shape_to_restore = Paintbrush_shape;
-    Paintbrush_shape = POINT;
-  }
-  int previous = Current_operation;
-  Choose(OP_PIPETTE);
-  if (previous != OP_REPLACE_COLOR && Mouse_y < Menu_top) {
-    Hide_cursor();
-    Print_status("X:       Y:       (    )", 0);
-    Show_cursor();
-  }
+  if (Current_operation == OP_PIPETTE) Release_self(BUTTON_PIPETTE);
+  else Enter_pipette();
 }
 static void Pipette_right() {
   Hide_cursor();
@@ -162,13 +150,7 @@ static void Pipette_right() {
   Release_button(BUTTON_PIPETTE);
   Show_cursor();
 }
-static void Pipette_release() {
-  if (Previous_operation != OP_REPLACE_COLOR && Mouse_y < Menu_top) Print_status("X:       Y:             ", 0);
-  if (Current_operation == OP_PIPETTE) {
-    Select_operation(Previous_operation);
-    if (Paintbrush_shape == POINT) Paintbrush_shape = Shape_to_restore;
-  }
-}
+static void Pipette_release() { Leave_pipette(); }
 
 // ---------------------------------------------------------------- commands
 

@@ -13,6 +13,7 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "files/commands.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "gui/menu_bar.h"
@@ -126,10 +127,10 @@ static const char* const Credits_lines[] = {
     "Vemra paints pictures of",
     "256 indexed colours,",
     "pixel by pixel.",
-    "",
-    "Skin, font and code made for",
-    "Vemra, in plain C++17.",
-    "Enjoy painting!",
+    "Skin and code made for Vemra;",
+    "most glyphs of its font come",
+    "from a public-domain console",
+    "font. Enjoy painting!",
 };
 
 void Credits_window() {
@@ -177,18 +178,9 @@ bool Quit_window() {
   if (clicked == 1) return false;
   if (clicked == 3) return true;
 
-  char path[2 * PATH_SIZE];
-  Build_file_path(path, sizeof path, true);
-  if (File_exists(path) && !Confirm_box("Erase old file ?")) return false;
-  Hide_cursor();
-  int shape = Cursor_shape;
-  Cursor_shape = CURSOR_BUSY;
-  Show_cursor();
-  int error = Save_picture_file(path, true);
-  Hide_cursor();
-  Cursor_shape = shape;
-  Show_cursor();
-  return error == 0;
+  // The save command's own path: the question, the backup rule and a save
+  // that leaves the old file as it was when it fails.
+  return Save_in_place();
 }
 
 void Quit_command() {

@@ -1,4 +1,4 @@
-// ctest-labels: asan
+// ctest-labels: unit asan
 // Bad input: truncated, bit-flipped and oversized-header PKM and PNG files
 // must end in File_error 1 or 2 (PKM data that simply stops early is 0),
 // never in a crash or a read outside a buffer.  Run under AddressSanitizer.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/settings.h"
 #include "core/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
@@ -118,6 +119,41 @@ TEST_F(Gui_session, SaveAndQuitOverwritesAnExistingFileOnlyWhenConfirmed) {
   EXPECT_EQ(std::memcmp(signature, "\x89PNG\r\n\x1a\n", 8), 0);
   std::string command = "rm -rf '" + dir + "'";
   EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(Gui_session, SaveAndQuitKeepsTheOldFileAsBackupWhenAsked) {
+  std::string dir = Harness_temporary_directory();
+  Copy_text(Main_page.Directory, dir.c_str(), PATH_SIZE);
+  Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
+  Main_page.File_format = 13;
+  { std::ofstream(dir + "pic.png") << "old"; }
+  Settings.Backup = 1;
+  Scribble();
+  Click_quit();
+  Click_save_and_quit();
+  Click(246 + 40, 210 + 42);  // Yes
+  Harness_drain();
+  Settings.Backup = 0;
+  EXPECT_TRUE(Quit_requested);
+  std::ifstream backup(dir + "pic.bak");
+  std::string text((std::istreambuf_iterator<char>(backup)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "old");
+  std::string command = "rm -rf '" + dir + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+TEST_F(Gui_session, FailedSaveAndQuitKeepsTheProgramRunning) {
+  Copy_text(Main_page.Directory, "/nonexistent-vemra-directory/", PATH_SIZE);
+  Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
+  Main_page.File_format = 13;
+  Headless_error_boxes.clear();
+  Scribble();
+  Click_quit();
+  Click_save_and_quit();
+  Harness_drain();
+  EXPECT_FALSE(Quit_requested);
+  EXPECT_TRUE(Main_modified);
+  EXPECT_EQ(Headless_error_boxes.size(), 1u);
 }
 
 TEST_F(Gui_session, ModifiedSparePageIsAskedAboutAlone) {

@@ -13,6 +13,7 @@
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/effects.h"
+#include "drawing/pipette.h"
 #include "gui/menu_bar.h"
 #include "gui/window.h"
 #include "history/backup.h"
@@ -172,6 +173,13 @@ TEST_F(Menu_bar, PipetteClickedAgainGoesBackToThePreviousTool) {
   EXPECT_FALSE(Button_table[BUTTON_PIPETTE].Pressed);
   EXPECT_EQ(Current_operation, OP_LINE);
   EXPECT_TRUE(Button_table[BUTTON_LINES].Pressed);
+}
+
+TEST_F(Menu_bar, PipetteButtonForgetsTheLastColourRead) {
+  Pipette_color = 7;
+  Run_button(BUTTON_PIPETTE, 1);
+  EXPECT_EQ(Pipette_color, -1);
+  Run_button(BUTTON_PIPETTE, 1);
 }
 
 TEST_F(Menu_bar, RightClicksToggleTheModes) {
