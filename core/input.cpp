@@ -61,6 +61,8 @@ int Take_typed_char()
 
 void Clear_typed_chars() { Typed_count = 0; }
 
+bool Typed_chars_pending() { return Typed_count > 0; }
+
 int Compose_key_code(int virtual_key, int modifiers, bool release)
 {
   int vk = virtual_key & 0xFF;
@@ -558,7 +560,10 @@ static void Picture_zone_turn()
 void Main_loop_turn()
 {
   Poll_input();
-  if (Key != 0) Dispatch_key();
+  // A rotation or stretch waiting for its typed keys takes the character, so
+  // the key that typed it must not also run its shortcut ("d" is freehand).
+  bool typed_for_brush = Typed_chars_pending() && Brush_gesture_takes_typed_keys();
+  if (Key != 0 && !typed_for_brush) Dispatch_key();
   bool in_menu = Mouse_y >= Menu_top || (Magnifier_on && Split_x <= Mouse_x && Mouse_x < Magnifier_x);
   if (in_menu)
     Menu_zone_turn();

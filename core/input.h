@@ -48,6 +48,8 @@ int Compose_key_code(int virtual_key, int modifiers, bool release);
 // text fields and type-ahead take them one at a time, 0 when none is left.
 // Editing keys arrive as key codes, not here.
 int Take_typed_char();
+// True while typed characters wait to be taken.
+bool Typed_chars_pending();
 void Clear_typed_chars();
 
 // ---------------------------------------------------------------- the turn

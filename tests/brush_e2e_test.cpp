@@ -430,6 +430,21 @@ TEST_F(Brush_e2e, StretchKeyDoesNotAlsoFlipTheBrush) {
   EXPECT_EQ(Brush_rows(), doubled);
 }
 
+// A real keyboard sends the key and its character together: the key that
+// types "d" is also the freehand shortcut, and must not run it meanwhile.
+TEST_F(Brush_e2e, TypedStretchKeyDoesNotRunItsShortcut) {
+  Grab_brush(10, 10, 14, 13, false);
+  Shortcut(35);
+  Press(LEFT, 100, 100);
+  Release(LEFT);
+  Harness_key_typed('D', 'd');
+  Harness_drain();
+  EXPECT_EQ(Current_operation, OP_STRETCH_BRUSH);
+  Click(RIGHT, 100, 100);
+  EXPECT_EQ(Brush_width, 10);
+  EXPECT_EQ(Brush_height, 8);
+}
+
 // ---------------------------------------------------------------- shortcuts
 
 TEST_F(Brush_e2e, TransformShortcuts) {

@@ -190,6 +190,19 @@ void Harness_type(const std::string& text)
   Headless_push_batch_break();
 }
 
+void Harness_key_typed(int key, char c)
+{
+  Push_modifiers(key, EVENT_KEY_DOWN);
+  Platform_event e = Event(EVENT_KEY_DOWN);
+  e.Key = key & 0xFF;
+  Headless_push_event(e);
+  Platform_event t = Event(EVENT_TEXT);
+  t.Text = c;
+  Headless_push_event(t);
+  Headless_push_batch_break();
+  Harness_key_up(key);
+}
+
 void Harness_close_request()
 {
   Headless_push_event(Event(EVENT_CLOSE_REQUEST));

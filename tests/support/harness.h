@@ -41,6 +41,9 @@ void Harness_key_up(int key_with_modifiers);
 // Press batch then release batch.
 void Harness_tap(int key_with_modifiers);
 void Harness_type(const std::string& text);  // one TEXT event per character, one batch
+// A key press and the character it types in one batch, then its release, as
+// a real keyboard delivers them.
+void Harness_key_typed(int key_with_modifiers, char c);
 void Harness_close_request();
 void Harness_idle(int pumps);                // empty batches
 
