@@ -9,6 +9,11 @@
 #include "files/formats/pkm.h"
 #include "files/formats/gif.h"
 #include "files/formats/png.h"
+#include "files/formats/img.h"
+#include "files/formats/sc.h"
+#include "files/formats/atari.h"
+#include "files/formats/cel.h"
+#include "files/formats/palette_files.h"
 #include "gui/text_input.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
@@ -27,13 +32,13 @@ const Format_entry Format_table[FORMAT_COUNT] = {
     /* FORMAT_GIF */ {"GIF", "gif", Test_gif, Load_gif, Save_gif, true, false},
     /* FORMAT_BMP */ {"BMP", "bmp", Reject_test, Reject_load, Reject_save, true, false},
     /* FORMAT_PCX */ {"PCX", "pcx", Reject_test, Reject_load, Reject_save, true, false},
-    /* FORMAT_IMG */ {"IMG", "img", Reject_test, Reject_load, Reject_save, true, false},
-    /* FORMAT_SCX */ {"SC?", "sc?", Reject_test, Reject_load, Reject_save, true, false},
-    /* FORMAT_PI1 */ {"PI1", "pi1", Reject_test, Reject_load, Reject_save, true, false},
-    /* FORMAT_PC1 */ {"PC1", "pc1", Reject_test, Reject_load, Reject_save, true, false},
-    /* FORMAT_CEL */ {"CEL", "cel", Reject_test, Reject_load, Reject_save, true, false},
-    /* FORMAT_KCF */ {"KCF", "kcf", Reject_test, Reject_load, Reject_save, false, false},
-    /* FORMAT_PAL */ {"PAL", "pal", Reject_test, Reject_load, Reject_save, false, false},
+    /* FORMAT_IMG */ {"IMG", "img", Test_img, Load_img, Save_img, true, false},
+    /* FORMAT_SCX */ {"SC?", "sc?", Test_sc, Load_sc, Save_sc, true, false},
+    /* FORMAT_PI1 */ {"PI1", "pi1", Test_pi1, Load_pi1, Save_pi1, true, false},
+    /* FORMAT_PC1 */ {"PC1", "pc1", Test_pc1, Load_pc1, Save_pc1, true, false},
+    /* FORMAT_CEL */ {"CEL", "cel", Test_cel, Load_cel, Save_cel, true, false},
+    /* FORMAT_KCF */ {"KCF", "kcf", Test_kcf, Load_kcf, Save_kcf, false, false},
+    /* FORMAT_PAL */ {"PAL", "pal", Test_pal, Load_pal, Save_pal, false, false},
     /* FORMAT_PNG */ {"PNG", "png", Test_png, Load_png, Save_png, true, true},
 };
 static_assert(sizeof(Format_table) / sizeof(Format_table[0]) == FORMAT_COUNT, "one row per format");
