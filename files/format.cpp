@@ -9,6 +9,9 @@
 #include "files/formats/pkm.h"
 #include "files/formats/gif.h"
 #include "files/formats/png.h"
+#include "files/formats/lbm.h"
+#include "files/formats/bmp.h"
+#include "files/formats/pcx.h"
 #include "files/formats/img.h"
 #include "files/formats/sc.h"
 #include "files/formats/atari.h"
@@ -28,10 +31,10 @@ void Reject_save(const char*) { File_error = 1; }
 // A format that lands replaces the three Reject_ routines of its row.
 const Format_entry Format_table[FORMAT_COUNT] = {
     /* FORMAT_PKM */ {"PKM", "pkm", Test_pkm, Load_pkm, Save_pkm, true, true},
-    /* FORMAT_LBM */ {"LBM", "lbm pbm", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_LBM */ {"LBM", "lbm pbm", Test_lbm, Load_lbm, Save_lbm, true, false},
     /* FORMAT_GIF */ {"GIF", "gif", Test_gif, Load_gif, Save_gif, true, false},
-    /* FORMAT_BMP */ {"BMP", "bmp", Reject_test, Reject_load, Reject_save, true, false},
-    /* FORMAT_PCX */ {"PCX", "pcx", Reject_test, Reject_load, Reject_save, true, false},
+    /* FORMAT_BMP */ {"BMP", "bmp", Test_bmp, Load_bmp, Save_bmp, true, false},
+    /* FORMAT_PCX */ {"PCX", "pcx", Test_pcx, Load_pcx, Save_pcx, true, false},
     /* FORMAT_IMG */ {"IMG", "img", Test_img, Load_img, Save_img, true, false},
     /* FORMAT_SCX */ {"SC?", "sc?", Test_sc, Load_sc, Save_sc, true, false},
     /* FORMAT_PI1 */ {"PI1", "pi1", Test_pi1, Load_pi1, Save_pi1, true, false},

@@ -1,0 +1,355 @@
+#include "files/formats/bmp.h"
+
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/state.h"
+#include "files/file_io.h"
+#include "files/format.h"
+
+enum {
+  BMP_HEADER_SIZE = 54,  // file header and the 40-byte information header
+  BMP_INFO_SIZE = 40,
+  BMP_TABLE_SIZE = 1024, // 256 entries of blue, green, red, 0
+  BMP_RGB = 0,
+  BMP_RLE8 = 1,
+  BMP_RLE4 = 2,
+  BMP_BITFIELDS = 3,
+};
+
+static inline uint32_t Get_le32(const byte* p) {
+  return p[0] | ((uint32_t)p[1] << 8) | ((uint32_t)p[2] << 16) | ((uint32_t)p[3] << 24);
+}
+static inline void Put_le32(byte* p, uint32_t v) {
+  p[0] = (byte)v;
+  p[1] = (byte)(v >> 8);
+  p[2] = (byte)(v >> 16);
+  p[3] = (byte)(v >> 24);
+}
+
+struct Bmp_header {
+  int Width, Height;  // Height positive; Top_down when stored negative
+  bool Top_down;
+  int Bits;
+  uint32_t Compression;
+  uint32_t Colors_used;
+};
+
+static bool Parse_header(const byte* h, Bmp_header* out) {
+  if (h[0] != 'B' || h[1] != 'M' || Get_le32(h + 14) != BMP_INFO_SIZE) return false;
+  int32_t width = (int32_t)Get_le32(h + 18), height = (int32_t)Get_le32(h + 22);
+  if (width == 0 || height == 0) return false;
+  out->Width = width;
+  out->Top_down = height < 0;
+  out->Height = height == INT32_MIN ? 0 : height < 0 ? -height : height;
+  out->Bits = Get_le16(h + 28);
+  out->Compression = Get_le32(h + 30);
+  out->Colors_used = Get_le32(h + 46);
+  return true;
+}
+
+void Test_bmp(const char* path) {
+  File_error = 1;
+  FILE* f = fopen(path, "rb");
+  if (!f) return;
+  byte h[BMP_HEADER_SIZE];
+  Bmp_header header;
+  if (Read_block(f, h, sizeof(h)) && Parse_header(h, &header)) File_error = 0;
+  fclose(f);
+}
+
+// ---------------------------------------------------------------- loading
+// Bytes of one stored row: whole 32-bit words.
+static int64_t Row_size(int width, int bits) { return ((int64_t)width * bits + 31) / 32 * 4; }
+
+// Rows are stored bottom row first unless the height was negative.
+struct Bmp_rows {
+  int Y, Step;
+};
+static Bmp_rows First_row(const Bmp_header& h) { return h.Top_down ? Bmp_rows{0, 1} : Bmp_rows{h.Height - 1, -1}; }
+
+static void Palette_row(const byte* row, int y, int width, int bits) {
+  switch (bits) {
+    case 1:
+      for (int x = 0; x < width; x++) Pixel_sink(x, y, (byte)((row[x >> 3] >> (7 - (x & 7))) & 1));
+      break;
+    case 2:
+      for (int x = 0; x < width; x++) Pixel_sink(x, y, (byte)((row[x >> 2] >> (6 - 2 * (x & 3))) & 3));
+      break;
+    case 4:
+      for (int x = 0; x < width; x++) Pixel_sink(x, y, (byte)((row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15));
+      break;
+    default:
+      for (int x = 0; x < width; x++) Pixel_sink(x, y, row[x]);
+      break;
+  }
+}
+
+// Run-length data, RLE8 or RLE4, through File_reader until the end code;
+// data that ends first is damage (File_error 2 from Read_byte).
+static void Decode_rle(const Bmp_header& h, bool rle4) {
+  // Positions outside the picture stay outside: the sink clips them, and
+  // the clamps keep the numbers from growing without bound.
+  int64_t x = 0;
+  Bmp_rows rows = First_row(h);
+  int64_t y = rows.Y;
+  auto put = [&](byte color) {
+    if (x < h.Width) {
+      Pixel_sink((int)x, (int)y, color);
+      x++;
+    }
+  };
+  auto outside = [&]() { return y < 0 || y >= h.Height; };
+  for (;;) {
+    byte a = Read_byte(), b = Read_byte();
+    if (File_error != 0) return;
+    if (a > 0) {
+      if (outside()) continue;
+      for (int i = 0; i < a; i++) put(rle4 ? (byte)((i & 1) ? b & 15 : b >> 4) : b);
+    } else if (b == 0) {
+      x = 0;
+      if (!outside()) y += rows.Step;
+    } else if (b == 1) {
+      return;
+    } else if (b == 2) {
+      byte dx = Read_byte(), dy = Read_byte();
+      if (File_error != 0) return;
+      x += dx;
+      if (x > h.Width) x = h.Width;
+      for (int i = 0; i < dy && !outside(); i++) y += rows.Step;
+    } else if (rle4) {
+      // Two pixels a byte, high nibble first; the run is padded to 16 bits.
+      int bytes = (b + 1) / 2;
+      for (int i = 0; i < bytes; i++) {
+        byte v = Read_byte();
+        if (File_error != 0) return;
+        if (outside()) continue;
+        put((byte)(v >> 4));
+        if (2 * i + 1 < b) put((byte)(v & 15));
+      }
+      if (bytes & 1) Read_byte();
+    } else {
+      for (int i = 0; i < b; i++) {
+        byte v = Read_byte();
+        if (File_error != 0) return;
+        if (!outside()) put(v);
+      }
+      if (b & 1) Read_byte();
+    }
+  }
+}
+
+// A true-colour layout: where each component lies in a little-endian pixel
+// of 2, 3 or 4 bytes.
+struct Bmp_channel {
+  uint32_t Mask;
+  int Shift, Bits;
+};
+
+static Bmp_channel Channel(uint32_t mask) {
+  Bmp_channel c = {mask, 0, 0};
+  if (!mask) return c;
+  while (!((mask >> c.Shift) & 1)) c.Shift++;
+  while (c.Shift + c.Bits < 32 && ((mask >> (c.Shift + c.Bits)) & 1)) c.Bits++;
+  return c;
+}
+
+// The component scaled to 0..255 (a narrow field spread over the range, a
+// wide one cut to its top 8 bits).
+static inline byte Component(uint32_t pixel, const Bmp_channel& c) {
+  if (c.Bits == 0) return 0;
+  uint32_t v = (pixel & c.Mask) >> c.Shift;
+  if (c.Bits >= 8) return (byte)(v >> (c.Bits - 8));
+  uint32_t max = (1u << c.Bits) - 1;
+  return (byte)((v * 255 + max / 2) / max);
+}
+
+static void Load_true_color(FILE* f, int64_t file_size, const Bmp_header& h) {
+  Bmp_channel red, green, blue;
+  if (h.Bits == 16 || h.Bits == 32) {
+    uint32_t masks[3];
+    if (h.Compression == BMP_BITFIELDS) {
+      byte m[12];
+      if (!Read_block(f, m, sizeof(m))) {
+        File_error = 1;
+        return;
+      }
+      for (int i = 0; i < 3; i++) masks[i] = Get_le32(m + 4 * i);
+    } else if (h.Bits == 16) {
+      masks[0] = 0x7C00, masks[1] = 0x03E0, masks[2] = 0x001F;
+    } else {
+      masks[0] = 0xFF0000, masks[1] = 0xFF00, masks[2] = 0xFF;
+    }
+    red = Channel(masks[0]);
+    green = Channel(masks[1]);
+    blue = Channel(masks[2]);
+  }
+  const int64_t row_size = Row_size(h.Width, h.Bits);
+  if (!Can_hold_temporary(row_size)) {
+    File_error = 1;
+    return;
+  }
+  byte* row = (byte*)malloc((size_t)row_size);
+  if (!row) {
+    File_error = 1;
+    return;
+  }
+  Prepare_picture(h.Width, h.Height, file_size, FORMAT_BMP | TRUE_COLOR);
+  if (File_error != 0) {
+    free(row);
+    return;
+  }
+  Main_page.Width = h.Width;
+  Main_page.Height = h.Height;
+  const int pixel_bytes = h.Bits / 8;
+  Bmp_rows rows = First_row(h);
+  for (int n = 0, y = rows.Y; n < h.Height; n++, y += rows.Step) {
+    if (!Read_block(f, row, (size_t)row_size)) {
+      File_error = 2;
+      break;
+    }
+    const byte* p = row;
+    if (pixel_bytes == 3) {
+      for (int x = 0; x < h.Width; x++, p += 3) Rgb_sink(x, y, p[2], p[1], p[0]);
+    } else {
+      for (int x = 0; x < h.Width; x++, p += pixel_bytes) {
+        uint32_t v = pixel_bytes == 2 ? (uint32_t)Get_le16(p) : Get_le32(p);
+        Rgb_sink(x, y, Component(v, red), Component(v, green), Component(v, blue));
+      }
+    }
+  }
+  free(row);
+}
+
+void Load_bmp_file(FILE* f, int64_t file_size) {
+  File_error = 0;
+  byte h[BMP_HEADER_SIZE];
+  Bmp_header header;
+  if (file_size < 0 || !Read_block(f, h, sizeof(h)) || !Parse_header(h, &header) || header.Width < 0 ||
+      header.Height == 0) {
+    File_error = 1;
+    return;
+  }
+  switch (header.Bits) {
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+      break;
+    case 16:
+    case 24:
+    case 32:
+      Load_true_color(f, file_size, header);
+      return;
+    default:
+      File_error = 1;
+      return;
+  }
+  const uint32_t compression = header.Compression;
+  // Any other compression would load as a blank picture reported as a success.
+  if (compression != BMP_RGB && compression != BMP_RLE8 && compression != BMP_RLE4) {
+    File_error = 1;
+    return;
+  }
+  // Entries past the 256 a palette holds are read over: the pixels follow
+  // the table directly.
+  int64_t entries = header.Colors_used ? header.Colors_used : 1 << header.Bits;
+  int kept = entries > 256 ? 256 : (int)entries;
+  byte table[BMP_TABLE_SIZE];
+  long here = ftell(f);
+  if (here < 0 || here + entries * 4 > file_size || !Read_block(f, table, (size_t)kept * 4) ||
+      fseek(f, (long)(here + entries * 4), SEEK_SET) != 0) {
+    File_error = 1;
+    return;
+  }
+  byte* row = nullptr;
+  const int64_t row_size = Row_size(header.Width, header.Bits);
+  if (compression == BMP_RGB) {
+    if (!Can_hold_temporary(row_size) || !(row = (byte*)malloc((size_t)row_size))) {
+      File_error = 1;
+      return;
+    }
+  } else if (!Open_reader(f)) {
+    return;
+  }
+
+  Prepare_picture(header.Width, header.Height, file_size, FORMAT_BMP);
+  if (File_error != 0) {
+    free(row);
+    Close_reader();
+    return;
+  }
+  Main_page.Width = header.Width;
+  Main_page.Height = header.Height;
+  Clear_palette_if_set();
+  for (int i = 0; i < kept; i++) Main_page.Palette[i] = {table[4 * i + 2], table[4 * i + 1], table[4 * i]};
+  Show_loaded_palette();
+
+  if (compression == BMP_RGB) {
+    Bmp_rows rows = First_row(header);
+    for (int n = 0, y = rows.Y; n < header.Height; n++, y += rows.Step) {
+      if (!Read_block(f, row, (size_t)row_size)) {
+        File_error = 2;
+        break;
+      }
+      Palette_row(row, y, header.Width, header.Bits);
+    }
+    free(row);
+  } else {
+    Decode_rle(header, compression == BMP_RLE4);
+    Close_reader();
+  }
+}
+
+void Load_bmp(const char* path) {
+  File_error = 0;
+  FILE* f = fopen(path, "rb");
+  if (!f) {
+    File_error = 1;
+    return;
+  }
+  Load_bmp_file(f, File_size(f));
+  fclose(f);
+}
+
+// ---------------------------------------------------------------- saving
+void Save_bmp(const char* path) {
+  const int width = Main_page.Width, height = Main_page.Height;
+  const int64_t row_size = Row_size(width, 8);
+  const int64_t file_size = BMP_HEADER_SIZE + BMP_TABLE_SIZE + row_size * height;
+  if (width < 1 || height < 1 || file_size > 0xFFFFFFFFLL) {
+    File_error = 1;
+    return;
+  }
+  byte h[BMP_HEADER_SIZE];
+  memset(h, 0, sizeof(h));
+  h[0] = 'B';
+  h[1] = 'M';
+  Put_le32(h + 2, (uint32_t)file_size);
+  Put_le32(h + 10, BMP_HEADER_SIZE + BMP_TABLE_SIZE);
+  Put_le32(h + 14, BMP_INFO_SIZE);
+  Put_le32(h + 18, (uint32_t)width);
+  Put_le32(h + 22, (uint32_t)height);
+  Put_le16(h + 26, 1);
+  Put_le16(h + 28, 8);
+  byte table[BMP_TABLE_SIZE];
+  for (int i = 0; i < 256; i++) {
+    table[4 * i] = Main_page.Palette[i].B;
+    table[4 * i + 1] = Main_page.Palette[i].G;
+    table[4 * i + 2] = Main_page.Palette[i].R;
+    table[4 * i + 3] = 0;
+  }
+
+  File_error = 0;
+  FILE* f = Begin_output(path);
+  if (!f) return;
+  if (Write_block(f, h, sizeof(h)) && Write_block(f, table, sizeof(table)) && Open_writer(f)) {
+    for (int y = height - 1; y >= 0 && File_error == 0; y--) {
+      for (int x = 0; x < width; x++) Write_byte(Pixel_source(x, y));
+      for (int64_t x = width; x < row_size; x++) Write_byte(0);
+    }
+    Flush_writer();
+  }
+  End_output(f);
+}
