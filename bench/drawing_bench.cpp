@@ -74,18 +74,22 @@ void BM_Fill_shade(benchmark::State& state) {
 }
 BENCHMARK(BM_Fill_shade)->Unit(benchmark::kMillisecond);
 
+// Each fill starts with no blend known yet (the opacity is set again), as
+// the first fill after the transparency window does; state.range(0) is the
+// variant.
 void BM_Fill_transparency(benchmark::State& state) {
   Start();
-  Set_transparency_opacity(50);
+  Set_transparency_mode(int(state.range(0)));
   Switch_transparency(true);
   for (auto _ : state) {
+    Set_transparency_opacity(50);
     Fill();
     benchmark::ClobberMemory();
   }
   Switch_transparency(false);
   state.SetItemsProcessed(state.iterations() * int64_t(SIZE) * SIZE);
 }
-BENCHMARK(BM_Fill_transparency)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Fill_transparency)->Arg(INTERPOLATE)->Arg(ADDITIVE)->Arg(SUBTRACTIVE)->Unit(benchmark::kMillisecond);
 
 void BM_Freehand_stroke_disc_16(benchmark::State& state) {
   Start();

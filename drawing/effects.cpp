@@ -101,25 +101,78 @@ byte Effect_quick_shade(int x, int y, byte c) {
   return (byte)m;
 }
 
-byte Effect_transparency_interpolate(int x, int y, byte c) {
-  const Rgb n = Main_page.Palette[c];
-  const Rgb o = Main_page.Palette[Source_pixel(x, y)];
-  return Best_color((byte)((Opacity_table[n.R] + Inverse_opacity_table[o.R]) >> 8),
-                    (byte)((Opacity_table[n.G] + Inverse_opacity_table[o.G]) >> 8),
-                    (byte)((Opacity_table[n.B] + Inverse_opacity_table[o.B]) >> 8));
+// The blend of a tool colour over a picture colour, found by a search of the
+// whole palette.
+static byte Blend_plain(int mode, byte tool, byte picture) {
+  const Rgb n = Main_page.Palette[tool];
+  const Rgb o = Main_page.Palette[picture];
+  switch (mode) {
+    case ADDITIVE:
+      return Best_color(n.R > o.R ? n.R : o.R, n.G > o.G ? n.G : o.G, n.B > o.B ? n.B : o.B);
+    case SUBTRACTIVE:
+      return Best_color(n.R < o.R ? n.R : o.R, n.G < o.G ? n.G : o.G, n.B < o.B ? n.B : o.B);
+    default:
+      return Best_color((byte)((Opacity_table[n.R] + Inverse_opacity_table[o.R]) >> 8),
+                        (byte)((Opacity_table[n.G] + Inverse_opacity_table[o.G]) >> 8),
+                        (byte)((Opacity_table[n.B] + Inverse_opacity_table[o.B]) >> 8));
+  }
 }
 
-byte Effect_transparency_additive(int x, int y, byte c) {
-  const Rgb n = Main_page.Palette[c];
-  const Rgb o = Main_page.Palette[Source_pixel(x, y)];
-  return Best_color(n.R > o.R ? n.R : o.R, n.G > o.G ? n.G : o.G, n.B > o.B ? n.B : o.B);
+// Blends already found, by (tool colour, picture colour): a fill covers
+// millions of pixels but meets few pairs.  An entry holds only for the
+// palette, exclusions, opacity and variant it was found with.  Palettes
+// change in many places, so the memo compares its basis with them: before
+// the first blend of every operation step and wherever a blend does not
+// continue the row of the one before (comparing on every pixel would cost
+// more than the search it saves on a fill).
+static struct {
+  byte Result[256 * 256];
+  bool Known[256 * 256];
+  bool Any;
+  bool Check_pending;
+  int Mode, Opacity;
+  int Last_x, Last_y;
+  Palette Colors;
+  bool Excluded[256];
+} Blends = {{0}, {false}, false, true, 0, 0, -2, -2, {}, {false}};
+
+static void Forget_blends() {
+  if (!Blends.Any) return;
+  memset(Blends.Known, 0, sizeof Blends.Known);
+  Blends.Any = false;
 }
 
-byte Effect_transparency_subtractive(int x, int y, byte c) {
-  const Rgb n = Main_page.Palette[c];
-  const Rgb o = Main_page.Palette[Source_pixel(x, y)];
-  return Best_color(n.R < o.R ? n.R : o.R, n.G < o.G ? n.G : o.G, n.B < o.B ? n.B : o.B);
+void Recheck_blends() { Blends.Check_pending = true; }
+
+static byte Blend(int mode, int x, int y, byte tool) {
+  const byte picture = Source_pixel(x, y);
+  const bool continues_row = y == Blends.Last_y && x == Blends.Last_x + 1;
+  Blends.Last_x = x;
+  Blends.Last_y = y;
+  if (Blends.Mode != mode || Blends.Opacity != Transparency_opacity || Blends.Check_pending || !continues_row) {
+    Blends.Check_pending = false;
+    if (Blends.Mode != mode || Blends.Opacity != Transparency_opacity ||
+        memcmp(Blends.Colors, Main_page.Palette, sizeof(Palette)) != 0 ||
+        memcmp(Blends.Excluded, Excluded_colors, sizeof Blends.Excluded) != 0) {
+      Forget_blends();
+      Blends.Mode = mode;
+      Blends.Opacity = Transparency_opacity;
+      memcpy(Blends.Colors, Main_page.Palette, sizeof(Palette));
+      memcpy(Blends.Excluded, Excluded_colors, sizeof Blends.Excluded);
+    }
+  }
+  const int key = tool << 8 | picture;
+  if (!Blends.Known[key]) {
+    Blends.Result[key] = Blend_plain(mode, tool, picture);
+    Blends.Known[key] = true;
+    Blends.Any = true;
+  }
+  return Blends.Result[key];
 }
+
+byte Effect_transparency_interpolate(int x, int y, byte c) { return Blend(INTERPOLATE, x, y, c); }
+byte Effect_transparency_additive(int x, int y, byte c) { return Blend(ADDITIVE, x, y, c); }
+byte Effect_transparency_subtractive(int x, int y, byte c) { return Blend(SUBTRACTIVE, x, y, c); }
 
 byte Effect_smooth(int x, int y, byte c) {
   const byte* source = Effect_pixels();
@@ -209,6 +262,7 @@ void Set_transparency_opacity(int percent) {
     Opacity_table[i] = i * factor;
     Inverse_opacity_table[i] = i * inverse;
   }
+  Forget_blends();
 }
 
 void Set_transparency_mode(int mode) {

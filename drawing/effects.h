@@ -67,6 +67,12 @@ extern uint32_t Inverse_opacity_table[256];  // i * floor((100 - opacity) * 256 
 void Set_transparency_opacity(int percent);
 // Stores the variant; when Transparency is on, installs it at once.
 void Set_transparency_mode(int mode);
+// Transparency remembers the colour found for each (tool colour, picture
+// colour) pair and checks that the palette and Excluded_colors are still
+// those it found them with wherever a blend does not continue the row of
+// the previous one.  The operation engine calls this before every action so
+// that a palette changed between two steps is noticed even then.
+void Recheck_blends();
 
 // ---------------------------------------------------------------- smooth
 // Column by column: weight k is the neighbour at column offset k/3 - 1 and

@@ -2,6 +2,7 @@
 // lookups, grid snapping and the switch rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -343,6 +344,60 @@ TEST_F(Effects, TransparencyUsesBestColorAndItsExclusions) {
   Draw_pixel(0, 0, 200);
   EXPECT_TRUE(At(0, 0) == 149 || At(0, 0) == 151);
   EXPECT_EQ(At(0, 0), 149);  // ties go to the lowest index
+}
+
+// The blend as the palette search finds it, pixel by pixel.
+byte Plain_blend(int mode, byte tool, byte under) {
+  const Rgb n = Main_page.Palette[tool], o = Main_page.Palette[under];
+  if (mode == ADDITIVE) return Best_color(std::max(n.R, o.R), std::max(n.G, o.G), std::max(n.B, o.B));
+  if (mode == SUBTRACTIVE) return Best_color(std::min(n.R, o.R), std::min(n.G, o.G), std::min(n.B, o.B));
+  return Best_color(byte((Opacity_table[n.R] + Inverse_opacity_table[o.R]) >> 8),
+                    byte((Opacity_table[n.G] + Inverse_opacity_table[o.G]) >> 8),
+                    byte((Opacity_table[n.B] + Inverse_opacity_table[o.B]) >> 8));
+}
+
+TEST_F(Effects, RememberedBlendsFollowPaletteExclusionsOpacityAndVariant) {
+  uint32_t seed = 7;
+  auto next = [&seed]() { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  for (int i = 0; i < 256; i++) Main_page.Palette[i] = Rgb{byte(next()), byte(next()), byte(next())};
+  const int modes[] = {INTERPOLATE, ADDITIVE, SUBTRACTIVE};
+  // Each pair is drawn twice per round, so the second use reads what the
+  // first one remembered; between rounds one thing the blends depend on
+  // changes without any call to the effect unit.
+  const int rounds = 15;
+  for (int round = 0; round < rounds; round++) {
+    const int mode = modes[round / 5];
+    Set_transparency_mode(mode);
+    Switch_transparency(true);
+    for (int k = 0; k < 2 * 600; k++) {
+      const int pair = k % 600;
+      const byte tool = byte(pair * 37), under = byte(pair * 11 + pair / 7);
+      const int x = pair % W, y = (pair / W) % H;
+      At(x, y) = under;
+      const byte expected = Plain_blend(mode, tool, under);
+      Draw_pixel(x, y, tool);
+      ASSERT_EQ(At(x, y), expected) << "round " << round << " tool " << int(tool) << " under " << int(under);
+    }
+    switch (round % 5) {  // after the fifth the variant changes
+      case 0: Main_page.Palette[next() & 255] = Rgb{byte(next()), byte(next()), byte(next())}; break;
+      case 1: Excluded_colors[Plain_blend(mode, 37, 0)] = true; break;
+      case 2: Main_page.Palette[Plain_blend(mode, 74, 11)].G ^= 0x40; break;
+      case 3: Set_transparency_opacity(int(next() % 101)); break;
+    }
+  }
+}
+
+TEST_F(Effects, PaletteChangedBetweenTwoActionsIsNoticedOnTheSameRow) {
+  Switch_transparency(true);
+  At(0, 0) = At(1, 0) = 100;
+  Draw_pixel(0, 0, 200);
+  EXPECT_EQ(At(0, 0), 150);
+  // The grey 150 moves away; the next step continues the same row.
+  Main_page.Palette[150] = Rgb{0, 0, 255};
+  Recheck_blends();
+  Draw_pixel(1, 0, 200);
+  EXPECT_EQ(At(1, 0), Plain_blend(INTERPOLATE, 200, 100));
+  EXPECT_NE(At(1, 0), 150);
 }
 
 // ---------------------------------------------------------------- smooth
