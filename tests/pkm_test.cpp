@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // PKM: run-length markers, chunks, and the failure cases of the format.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // PNG: bit depths, interlacing, grey, truecolour through the reduction,
 // refused 16-bit files, the comment chunk, and files other programs read
 // and write.
