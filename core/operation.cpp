@@ -11,7 +11,10 @@
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/brush.h"
+#include "drawing/effects.h"
+#include "drawing/fill.h"
 #include "drawing/paintbrush.h"
+#include "drawing/shapes.h"
 #include "drawing/pipette.h"
 #include "gui/menu_bar.h"
 #include "gui/window.h"
@@ -36,11 +39,31 @@ const byte Cursor_shape_table[OPERATION_COUNT] = {
 };
 static_assert(sizeof(Cursor_shape_table) == OPERATION_COUNT, "one cursor shape per operation");
 
+enum { ABANDON_ROUTINE_MAX = 16 };
+static Action Abandon_routines[ABANDON_ROUTINE_MAX];
+static int Abandon_routine_count;
+
 void Init_operation_table() {
   for (int op = 0; op < OPERATION_COUNT; op++)
     for (int m = 0; m < MOUSE_STATE_COUNT; m++)
       for (int d = 0; d < STACK_DEPTH_COUNT; d++) Operation_table[op][m][d] = {0, Show_coordinates};
+  Abandon_routine_count = 0;
+  // The shape and fill units do not register theirs yet; a second
+  // registration from them is harmless.
+  Register_abandon_routine(Abandon_shape_gesture);
+  Register_abandon_routine(Abandon_fill_gesture);
   Register_magnifier_actions();
+}
+
+void Register_abandon_routine(Action routine) {
+  if (!routine) return;
+  for (int i = 0; i < Abandon_routine_count; i++)
+    if (Abandon_routines[i] == routine) return;
+  if (Abandon_routine_count < ABANDON_ROUTINE_MAX) Abandon_routines[Abandon_routine_count++] = routine;
+}
+
+void Abandon_gesture() {
+  for (int i = 0; i < Abandon_routine_count; i++) Abandon_routines[i]();
 }
 
 void Register_magnifier_actions() {
@@ -65,6 +88,7 @@ const Operation_entry* Current_operation_entry() {
 void Run_current_operation() {
   const Operation_entry* entry = Current_operation_entry();
   if (!entry || !entry->Run) return;
+  Recheck_blends();
   if (entry->Hide_cursor) Hide_cursor();
   entry->Run();
   if (entry->Hide_cursor) Show_cursor();
@@ -87,6 +111,15 @@ bool Is_temporary_operation(int op) {
 
 void Select_operation(int op) {
   if (op < 0 || op >= OPERATION_COUNT) return;
+  // A gesture cut short leaves its rubber band or markers on screen and its
+  // switches changed; the routines restore the switches while the cursor is
+  // off (its preview depends on the paintbrush kind), the redraw the screen.
+  const bool abandoning = Operation_stack_depth > 0;
+  const bool was_shown = Cursor_shown;
+  if (abandoning) {
+    Hide_cursor();
+    Abandon_gesture();
+  }
   Brush_rotation_preview = false;
   if (Is_temporary_operation(op)) {
     // Choosing the temporary tool that is already current keeps the way back;
@@ -98,6 +131,10 @@ void Select_operation(int op) {
   }
   Cursor_shape = Cursor_shape_table[op];
   Operation_stack_depth = 0;
+  if (abandoning) {
+    Redraw_picture();
+    if (was_shown) Show_cursor();
+  }
 }
 
 void Start_gesture() {

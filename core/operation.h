@@ -92,8 +92,20 @@ int Pop();
 
 // Selects op (temporary operations 14, 15, 16, 17, 28, 29 remember the
 // current one in Previous_operation), sets its cursor shape and empties the
-// stack.  Clears the brush-rotation preview flag.
+// stack.  Clears the brush-rotation preview flag.  In the middle of a gesture
+// (stack not empty) it first runs every abandon routine and then redraws the
+// picture, so no rubber band or marker stays on screen; the cursor is hidden
+// meanwhile and shown again only if it was shown.
 void Select_operation(int op);
+
+// A routine that gives back what an unfinished gesture of its unit changed
+// (saved paintbrush kind, preview and cursor switches, status text), run by
+// Select_operation when another operation is selected mid-gesture.  It must
+// do nothing when no gesture of its unit is under way.  Registering the same
+// routine again keeps one entry; Init_operation_table starts the list anew.
+void Register_abandon_routine(Action routine);
+// Runs every registered abandon routine (Select_operation does, mid-gesture).
+void Abandon_gesture();
 bool Is_temporary_operation(int op);
 
 // Starts a gesture: Started_in_magnifier from Mouse_x, smear restarts.

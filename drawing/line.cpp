@@ -10,8 +10,24 @@
 
 // ---------------------------------------------------------------- plotters
 
-static inline bool Inside_draw_limits(int x, int y) {
+static inline bool In_normal_view(int x, int y) {
   return x >= Limit_left && x <= Limit_visible_right && y >= Limit_top && y <= Limit_visible_bottom;
+}
+
+static inline bool In_magnified_view(int x, int y) {
+  return Magnifier_on && x >= Zoom_limit_left && x <= Zoom_limit_visible_right && y >= Zoom_limit_top &&
+         y <= Zoom_limit_visible_bottom;
+}
+
+// Screen-only plotters work wherever the point is shown: a point of the
+// magnified area need not lie in the normal view.
+static inline bool Inside_draw_limits(int x, int y) { return In_normal_view(x, y) || In_magnified_view(x, y); }
+
+// The colour the screen shows for picture point (x, y): its normal-view
+// pixel, else the top-left pixel of its magnified cell.
+static byte Shown_colour(int x, int y) {
+  if (In_normal_view(x, y)) return Get_screen_pixel(x - Scroll_x, y - Scroll_y);
+  return Get_screen_pixel(Magnifier_x + (x - Magnifier_offset_x) * Zoom_factor, (y - Magnifier_offset_y) * Zoom_factor);
 }
 
 static void Plot_paintbrush(int x, int y, byte c) { Draw_paintbrush(x, y, c, false); }
@@ -22,8 +38,7 @@ static void Plot_preview(int x, int y, byte c) {
 
 static void Plot_inverted(int x, int y, byte c) {
   if (!Inside_draw_limits(x, y)) return;
-  byte shown = Get_screen_pixel(x - Scroll_x, y - Scroll_y);
-  Display_picture_pixel(x, y, (byte)(255 - shown));
+  Display_picture_pixel(x, y, (byte)(255 - Shown_colour(x, y)));
 }
 
 static void Plot_erase(int x, int y, byte c) {
@@ -128,8 +143,7 @@ void Curve_4_control_points(int x1, int y1, int x4, int y4, int* x2, int* y2, in
 }
 
 void Draw_marker(int x, int y) {
-  for (int i = x - 3; i <= x + 3; i++)
-    if (i >= Limit_left && i <= Limit_right && y >= Limit_top && y <= Limit_bottom) Plotters[INVERTED](i, y, 0);
-  for (int j = y - 3; j <= y + 3; j++)
-    if (x >= Limit_left && x <= Limit_right && j >= Limit_top && j <= Limit_bottom) Plotters[INVERTED](x, j, 0);
+  // The INVERTED plotter clips to what either view shows.
+  for (int i = x - 3; i <= x + 3; i++) Plotters[INVERTED](i, y, 0);
+  for (int j = y - 3; j <= y + 3; j++) Plotters[INVERTED](x, j, 0);
 }

@@ -47,7 +47,8 @@ void Curve_4_control_points(int x1, int y1, int x4, int y4,
 void Register_line_operations();
 // Gives back what an unfinished line or curve gesture changed (the saved
 // paintbrush kind, the preview and cursor switches); for when another
-// operation is selected in the middle of one.
+// operation is selected in the middle of one; Register_line_operations
+// registers it with the operation engine.
 void Abandon_line_gesture();
 
 // Steps other shape operations share (they keep their own values below the

@@ -68,7 +68,14 @@ static void Stamp(int x, int y, byte colour) { Draw_paintbrush(x, y, colour, fal
 // Reads the value pushed n steps ago (0 = the top).
 static int& Slot(int n) { return Operation_stack[Operation_stack_depth - n]; }
 
+static bool Is_line_operation(int op) {
+  return (op >= OP_CONTINUOUS_DRAW && op <= OP_CENTERED_LINES) || op == OP_CURVE_3_POINTS ||
+         op == OP_CURVE_4_POINTS;
+}
+
 void Abandon_line_gesture() {
+  // The relative offsets of a band that is gone would stay on the status line.
+  if (Is_line_operation(Current_operation) && Operation_stack_depth > 0) Reset_status();
   Restore_rubber_band_shape();
   if (Preview_switched_off) Paintbrush_preview_off = false;
   Preview_switched_off = false;
@@ -508,6 +515,7 @@ enum { NONE = 0, LEFT = 1, RIGHT = 2 };
 
 void Register_line_operations() {
   const bool hide = true, show = false;
+  Register_abandon_routine(Abandon_line_gesture);
   for (int op : {OP_CONTINUOUS_DRAW, OP_DISCONTINUOUS_DRAW}) {
     bool continuous = op == OP_CONTINUOUS_DRAW;
     Register_action(op, LEFT, 0, continuous ? Continuous_press : Discontinuous_press, hide);

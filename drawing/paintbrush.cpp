@@ -278,8 +278,11 @@ static bool In_clip(const Clip& c, int x, int y) {
   return x >= c.X_begin && x < c.X_end && y >= c.Y_begin && y < c.Y_end;
 }
 
+// The point is shown in the normal view or in the magnified area.
 static bool Inside_draw_limits(int x, int y) {
-  return x >= Limit_left && x <= Limit_visible_right && y >= Limit_top && y <= Limit_visible_bottom;
+  if (x >= Limit_left && x <= Limit_visible_right && y >= Limit_top && y <= Limit_visible_bottom) return true;
+  return Magnifier_on && x >= Zoom_limit_left && x <= Zoom_limit_visible_right && y >= Zoom_limit_top &&
+         y <= Zoom_limit_visible_bottom;
 }
 
 static bool Uses_user_brush() { return Paintbrush_shape == COLOR_BRUSH || Paintbrush_shape == MONO_BRUSH; }

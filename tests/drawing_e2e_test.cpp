@@ -3,6 +3,7 @@
 // bands checked gone from the screen, and each drawing taken back by one undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -385,6 +386,68 @@ TEST_F(Drawing_e2e, ShadeKeyBeforeTheShadeWindowChangesNothing) {
   Harness_tap(F5);
   Harness_drain();
   EXPECT_FALSE(Shade_on);
+}
+
+// A shortcut that chooses another tool in the middle of a gesture: the
+// gesture is dropped with its rubber band, markers and switches.
+TEST_F(Drawing_e2e, ToolChosenByShortcutMidGestureLeavesNothingBehind) {
+  struct Case {
+    const char* Name;
+    int Button, Button_side;  // the tool's menu button and the click choosing it
+    int Expected_operation;
+    bool Start_hidden;  // the user's cursor toggle before the gesture
+    void (*Gesture)();  // leaves the gesture waiting with no button held
+  } cases[] = {
+      {"knotted lines", BUTTON_LINES, RIGHT, OP_KNOTTED_LINES, false,
+       [] {
+         Move(10, 100);
+         Press(LEFT, 10, 100);
+         Move(30, 100);
+         Release(LEFT);
+         Move(60, 140);
+       }},
+      {"centred lines", BUTTON_LINES, RIGHT, OP_CENTERED_LINES, false,
+       [] {
+         Click(LEFT, 100, 100);
+         Move(140, 120);
+       }},
+      {"3-point curve", BUTTON_SPLINES, LEFT, OP_CURVE_3_POINTS, false,
+       [] {
+         Move(200, 200);
+         Press(LEFT, 200, 200);
+         Move(260, 200);
+         Release(LEFT);
+         Move(230, 240);
+       }},
+      {"4-point curve", BUTTON_SPLINES, RIGHT, OP_CURVE_4_POINTS, true,
+       [] {
+         Move(300, 200);
+         Press(LEFT, 300, 200);
+         Move(360, 260);
+         Release(LEFT);
+         Move(320, 300);
+       }},
+  };
+  const int freehand_key = Button_table[BUTTON_FREEHAND].Left_shortcut;
+  ASSERT_NE(freehand_key, NO_SHORTCUT);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    while (Current_operation != c.Expected_operation) Click_button(c.Button, c.Button_side);
+    Cursor_hidden = c.Start_hidden;
+    c.Gesture();
+    ASSERT_GT(Operation_stack_depth, 0);
+    std::vector<byte> before(Main_page.Pixels, Main_page.Pixels + size_t(Main_page.Width) * Main_page.Height);
+    Harness_tap(freehand_key);
+    Harness_drain();
+    EXPECT_EQ(Current_operation, OP_CONTINUOUS_DRAW);
+    EXPECT_EQ(Operation_stack_depth, 0);
+    EXPECT_EQ(int(Paintbrush_shape), int(DISC)) << "the kind the rubber band replaced";
+    EXPECT_FALSE(Paintbrush_preview_off);
+    EXPECT_EQ(Cursor_hidden, c.Start_hidden);
+    Cursor_hidden = false;
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), Main_page.Pixels)) << "nothing more drawn";
+    Expect_screen_shows_picture();
+  }
 }
 
 }  // namespace

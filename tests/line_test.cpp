@@ -205,6 +205,50 @@ TEST_F(Lines, PreviewInvertedAndEraseWorkTheScreenOnly) {
   EXPECT_EQ(Plotted.size(), 1u);
 }
 
+// A point of the magnified area that the normal view does not show still
+// gets the screen-only plotters, in its cell, and the marker.
+TEST_F(Lines, ScreenPlottersReachPointsShownOnlyMagnified) {
+  Magnifier_on = true;
+  Display_picture_pixel = Display_picture_pixel_magnifier;
+  Scroll_x = Scroll_y = 0;
+  Split_x = 30;
+  Magnifier_x = 36;
+  Magnifier_width = (Screen_width - Magnifier_x) / Zoom_factor;
+  Magnifier_height = (Menu_top + Zoom_factor - 1) / Zoom_factor;
+  Magnifier_offset_x = 40;
+  Magnifier_offset_y = 0;
+  Compute_limits();
+  Redraw_picture();
+  const int z = Zoom_factor;
+  auto cell = [z](int x, int y) { return Get_screen_pixel(Magnifier_x + (x - 40) * z + z - 1, y * z + z - 1); };
+  const byte under = Main_page.Pixels[5 * W + 45];
+  ASSERT_GT(45, Limit_right);
+  Plotters[PREVIEW](45, 5, 200);
+  EXPECT_EQ(cell(45, 5), 200);
+  Plotters[ERASE](45, 5, 0);
+  EXPECT_EQ(cell(45, 5), under);
+  Plotters[INVERTED](45, 5, 0);
+  EXPECT_EQ(cell(45, 5), 255 - under);
+  Plotters[INVERTED](45, 5, 0);
+  EXPECT_EQ(cell(45, 5), under);
+  Draw_marker(45, 5);
+  EXPECT_EQ(cell(43, 5), 255 - Main_page.Pixels[5 * W + 43]);
+  Draw_marker(45, 5);
+  EXPECT_EQ(cell(43, 5), Main_page.Pixels[5 * W + 43]);
+  // One picture point under the cursor (the rubber band's paintbrush).
+  byte kind = Paintbrush_shape;
+  Paintbrush_shape = POINT;
+  Paintbrush_x = 45;
+  Paintbrush_y = 5;
+  Mouse_buttons = 0;
+  Draw_paintbrush(45, 5, 201, true);
+  EXPECT_EQ(cell(45, 5), 201);
+  Erase_paintbrush_preview(45, 5);
+  EXPECT_EQ(cell(45, 5), under);
+  Paintbrush_shape = kind;
+  Magnifier_on = false;
+}
+
 TEST_F(Lines, DrawPixelPlotterWritesThePicture) {
   Draw_line(0, 0, 4, 0, 9, DRAW_PIXEL);
   EXPECT_NE(Main_page.Pixels[0], 9);

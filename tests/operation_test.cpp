@@ -168,6 +168,47 @@ TEST_F(Operation, TemporaryOperationsReturnToTheOneBefore) {
   EXPECT_FALSE(Brush_rotation_preview);
 }
 
+// Stand-in for a unit's abandon routine: counts its calls and notes whether
+// the cursor was off meanwhile.
+int Abandon_calls = 0;
+bool Cursor_off_while_abandoning = false;
+void Count_abandon() {
+  Abandon_calls++;
+  Cursor_off_while_abandoning = !Cursor_shown;
+}
+
+TEST_F(Operation, ChoosingMidGestureAbandonsItAndRedraws) {
+  Register_abandon_routine(Count_abandon);
+  Register_abandon_routine(Count_abandon);  // kept once
+  Abandon_calls = 0;
+  Select_operation(OP_LINE);
+  EXPECT_EQ(Abandon_calls, 0) << "no gesture under way";
+
+  // A band left on the screen, the cursor shown over the picture.
+  Paintbrush_preview_off = false;
+  Push(3);
+  Fill_screen_block(5, 5, 20, 1, 200);
+  Show_cursor();
+  Select_operation(OP_EMPTY_RECTANGLE);
+  EXPECT_EQ(Abandon_calls, 1);
+  EXPECT_TRUE(Cursor_off_while_abandoning);
+  EXPECT_TRUE(Cursor_shown) << "shown again, as it was";
+  EXPECT_EQ(Cursor_shape, CURSOR_CROSS_HAIR);
+  Hide_cursor();
+  for (int x = 5; x < 25; x++) EXPECT_EQ(Get_screen_pixel(x, 5), pixels[5 * 64 + x]) << x;
+
+  // Called with the cursor off (an action, a button): it stays off.
+  Push(1);
+  Select_operation(OP_LINE);
+  EXPECT_EQ(Abandon_calls, 2);
+  EXPECT_FALSE(Cursor_shown);
+
+  Init_operation_table();  // the list starts anew
+  Push(1);
+  Select_operation(OP_LINE);
+  EXPECT_EQ(Abandon_calls, 2);
+}
+
 TEST_F(Operation, DistanceRoundsToNearest) {
   struct {
     int x1, y1, x2, y2, want;
