@@ -109,7 +109,7 @@ void BM_Reduce_1920x1080(benchmark::State& state) {
       byte* p = &source[((size_t)y * w + x) * 3];
       p[0] = (byte)std::min(255, std::max(0, x * 255 / w + grain));
       p[1] = (byte)std::min(255, std::max(0, y * 255 / h + grain));
-      p[2] = (byte)std::min(255, std::max(0, ((x + y) * 255 / (w + h)) ^ (x / 120 * 16) + grain));
+      p[2] = (byte)std::min(255, std::max(0, (((x + y) * 255 / (w + h)) ^ (x / 120 * 16)) + grain));
     }
   Palette palette;
   for (auto _ : state) {
