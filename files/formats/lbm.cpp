@@ -69,18 +69,33 @@ static bool Skip_forward(FILE* f, int64_t count, int64_t file_size) {
   return count == 0 || fseek(f, (long)count, SEEK_CUR) == 0;
 }
 
+// The display-mode chunk, when one lies between the chunks searched for.
+enum { CAMG_HALF_BRITE = 0x80, CAMG_HAM = 0x800 };
+struct Lbm_camg {
+  bool Seen;
+  uint32_t Mode;
+};
+
 // Reads chunk identifiers from the current position, skipping every other
 // chunk with its pad byte, until `wanted`; the position is then right after
 // that identifier.  The search goes forward only, so the chunks must come in
-// the order they are searched.
-static bool Find_chunk(FILE* f, const char* wanted, int64_t file_size) {
+// the order they are searched.  A display-mode chunk passed on the way is
+// noted in *camg.
+static bool Find_chunk(FILE* f, const char* wanted, int64_t file_size, Lbm_camg* camg) {
   for (;;) {
     byte id[4], length[4];
     if (!Read_block(f, id, 4)) return false;
     if (memcmp(id, wanted, 4) == 0) return true;
     if (!Read_block(f, length, 4)) return false;
     int64_t skip = Get_be32(length);
-    if (!Skip_forward(f, skip + (skip & 1), file_size)) return false;
+    if (memcmp(id, "CAMG", 4) == 0 && skip >= 4) {
+      byte mode[4];
+      if (!Read_block(f, mode, 4)) return false;
+      camg->Seen = true;
+      camg->Mode = Get_be32(mode);
+      skip -= 4;
+    }
+    if (!Skip_forward(f, skip + (Get_be32(length) & 1), file_size)) return false;
   }
 }
 
@@ -104,13 +119,22 @@ static void Parse_bmhd(const byte* h, Lbm_header* out) {
   out->Page_height = Get_be16(h + 18);
 }
 
-static Lbm_palette_mode Palette_mode(int planes, int entries, bool chunky) {
+// The display mode says what the planes mean; without one, the number of
+// colours in the map against the number of planes tells.
+static Lbm_palette_mode Palette_mode(int planes, int entries, bool chunky, const Lbm_camg& camg) {
+  // Chunky rows hold plain indexes: hold-and-modify is a planar display mode.
+  if (chunky) return entries == 32 && planes == 6 ? LBM_HALF_BRITE : LBM_PLAIN;
+  if (camg.Seen) {
+    if ((camg.Mode & CAMG_HAM) && (planes == 6 || planes == 8)) return planes == 6 ? LBM_HAM6 : LBM_HAM8;
+    if ((camg.Mode & CAMG_HALF_BRITE) && planes == 6) return LBM_HALF_BRITE;
+    return LBM_PLAIN;
+  }
   if (entries == 1 << planes) return LBM_PLAIN;
   if (entries == 32 && planes == 6) return LBM_HALF_BRITE;
-  // Chunky rows hold plain indexes: hold-and-modify is a planar display mode.
-  if (chunky) return LBM_PLAIN;
-  if (planes == 6) return LBM_HAM6;
-  if (planes == 8) return LBM_HAM8;
+  // A map of fewer colours than the planes can index is only a
+  // hold-and-modify base palette when it has exactly that size.
+  if (planes == 6 && entries == 16) return LBM_HAM6;
+  if (planes == 8 && entries == 64) return LBM_HAM8;
   return LBM_PLAIN;
 }
 
@@ -211,7 +235,8 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
   File_error = 0;
   bool chunky;
   byte length[4], h[LBM_BMHD_SIZE];
-  if (file_size < 0 || !Read_form_header(f, &chunky) || !Find_chunk(f, "BMHD", file_size) ||
+  Lbm_camg camg = {false, 0};
+  if (file_size < 0 || !Read_form_header(f, &chunky) || !Find_chunk(f, "BMHD", file_size, &camg) ||
       !Read_block(f, length, 4) || !Read_block(f, h, sizeof(h))) {
     File_error = 1;
     return;
@@ -232,7 +257,7 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
     return;
   }
 
-  if (!Find_chunk(f, "CMAP", file_size) || !Read_block(f, length, 4)) {
+  if (!Find_chunk(f, "CMAP", file_size, &camg) || !Read_block(f, length, 4)) {
     File_error = 1;
     return;
   }
@@ -253,7 +278,11 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
     File_error = 2;
     return;
   }
-  const Lbm_palette_mode mode = Palette_mode(header.Planes, entries, chunky);
+  if (!Find_chunk(f, "BODY", file_size, &camg) || !Read_block(f, length, 4)) {
+    File_error = 2;
+    return;
+  }
+  const Lbm_palette_mode mode = Palette_mode(header.Planes, entries, chunky, camg);
   const bool ham = mode == LBM_HAM6 || mode == LBM_HAM8;
   Rgb palette[256];
   memset(palette, 0, sizeof(palette));
@@ -261,11 +290,6 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
   if (mode == LBM_HALF_BRITE)
     for (int i = 0; i < 32; i++)
       palette[32 + i] = {(byte)(palette[i].R >> 1), (byte)(palette[i].G >> 1), (byte)(palette[i].B >> 1)};
-
-  if (!Find_chunk(f, "BODY", file_size) || !Read_block(f, length, 4)) {
-    File_error = 2;
-    return;
-  }
 
   const int width = header.Width, height = header.Height;
   // Planar rows: each plane a whole number of 16-bit words; the mask plane,
