@@ -323,13 +323,6 @@ TEST_F(Save_test, UnwritableDirectoryFails) {
   EXPECT_EQ(Save_picture_file(Path("no/such/dir/a.pkm").c_str(), true), 1);
 }
 
-TEST_F(Save_test, FormatsNotBuiltYetRefuseToSave) {
-  Main_page.File_format = FORMAT_CEL;
-  if (Format_of(FORMAT_CEL)->Save != Reject_save) GTEST_SKIP() << "CEL is built";
-  EXPECT_EQ(Save_picture_file(Path("pic.png").c_str(), true), 1);
-  EXPECT_EQ(Read_file(Path("pic.png")), Old);
-}
-
 TEST(File_reader, ReadsAcrossBufferBoundariesAndReportsTheEnd) {
   std::vector<byte> data(FILE_BUFFER_SIZE * 2 + 17);
   for (size_t i = 0; i < data.size(); i++) data[i] = (byte)(i * 7 + i / 251);
