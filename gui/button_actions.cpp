@@ -197,7 +197,7 @@ void Clear_picture(byte color) {
   byte* p = Main_page.Pixels;
   if (Stencil_on && Settings.Clear_with_stencil) {
     for (int64_t i = 0; i < n; i++)
-      if (Stencil[p[i]]) p[i] = 0;
+      if (Stencil[p[i]]) p[i] = color;
   } else {
     memset(p, color, (size_t)n);
   }

@@ -154,5 +154,5 @@ void Scroll_palette(int colors);
 void Set_fore_color(int color);
 void Set_back_color(int color);
 // Backup, then every pixel to `color`; with the stencil on and the setting
-// Clear_with_stencil, only the stencil's colours become 0.  No redraw.
+// Clear_with_stencil, only the pixels of the stencil's colours.  No redraw.
 void Clear_picture(byte color);

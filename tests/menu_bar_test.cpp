@@ -342,8 +342,12 @@ TEST_F(Menu_bar, ClearUsesTheStencilWhenAsked) {
   Run_button(BUTTON_CLEAR, 1);
   EXPECT_EQ(Main_page.Pixels[0], 0);
   EXPECT_EQ(Main_page.Pixels[1], 5);
-  Stencil_on = false;
+  Main_page.Pixels[0] = 6;
   Back_color = 9;
+  Run_button(BUTTON_CLEAR, 2);  // the right click clears to the back colour
+  EXPECT_EQ(Main_page.Pixels[0], 9);
+  EXPECT_EQ(Main_page.Pixels[1], 5);
+  Stencil_on = false;
   Run_button(BUTTON_CLEAR, 2);
   EXPECT_EQ(Main_page.Pixels[1], 9);
   EXPECT_FALSE(Button_table[BUTTON_CLEAR].Pressed);
