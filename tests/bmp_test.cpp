@@ -1,0 +1,612 @@
+// BMP: the saved layout, round trips, 1-, 2-, 4- and 8-bit rows with their
+// padding, colour-table sizes, RLE8 and RLE4 codes, true colour of 16, 24
+// and 32 bits, top-down rows, refused and damaged files, and files
+// exchanged with Pillow, ImageMagick and the command-line conversion.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/settings.h"
+#include "display/screen.h"
+#include "files/convert.h"
+#include "files/file_io.h"
+#include "files/format.h"
+#include "files/formats/bmp.h"
+#include "history/backup.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+typedef std::vector<byte> Bytes;
+
+void Put_le32(Bytes& v, uint32_t x) {
+  for (int s = 0; s < 32; s += 8) v.push_back((byte)(x >> s));
+}
+void Put_le16(Bytes& v, int x) {
+  v.push_back((byte)x);
+  v.push_back((byte)(x >> 8));
+}
+uint32_t Le32(const Bytes& v, size_t at) {
+  return v[at] | ((uint32_t)v[at + 1] << 8) | ((uint32_t)v[at + 2] << 16) | ((uint32_t)v[at + 3] << 24);
+}
+
+struct Bmp_spec {
+  int32_t Width = 4, Height = 2;
+  int Bits = 8;
+  uint32_t Compression = 0;
+  uint32_t Colors_used = 0;
+  std::vector<Rgb> Table;  // written as blue, green, red, 0
+  Bytes Masks;             // written right after the header
+  Bytes Data;
+};
+
+Bytes Bmp(const Bmp_spec& s) {
+  Bytes f = {'B', 'M'};
+  Put_le32(f, 0);  // file size: ignored
+  Put_le32(f, 0);
+  Put_le32(f, 0);  // data offset: ignored
+  Put_le32(f, 40);
+  Put_le32(f, (uint32_t)s.Width);
+  Put_le32(f, (uint32_t)s.Height);
+  Put_le16(f, 1);
+  Put_le16(f, s.Bits);
+  Put_le32(f, s.Compression);
+  Put_le32(f, 0);
+  Put_le32(f, 2835);
+  Put_le32(f, 2835);
+  Put_le32(f, s.Colors_used);
+  Put_le32(f, 0);
+  f.insert(f.end(), s.Masks.begin(), s.Masks.end());
+  for (const Rgb& c : s.Table) f.insert(f.end(), {c.B, c.G, c.R, 0});
+  f.insert(f.end(), s.Data.begin(), s.Data.end());
+  return f;
+}
+
+std::vector<Rgb> Colors(int n) {
+  std::vector<Rgb> c;
+  for (int i = 0; i < n; i++) c.push_back({(byte)(i * 37 + 5), (byte)(200 - i * 3), (byte)(i * 11)});
+  return c;
+}
+
+Bytes Noise(size_t n, uint32_t seed, int levels) {
+  Bytes p(n);
+  for (byte& b : p) {
+    seed = seed * 1103515245 + 12345;
+    b = (byte)((seed >> 16) % levels);
+  }
+  return p;
+}
+
+// Rows of `bits`-bit indexes, packed most significant first, padded to
+// 32-bit words, bottom row first unless top_down.
+Bytes Packed_rows(const Bytes& pixels, int width, int height, int bits, bool top_down = false) {
+  size_t row = ((size_t)width * bits + 31) / 32 * 4;
+  Bytes out;
+  for (int n = 0; n < height; n++) {
+    int y = top_down ? n : height - 1 - n;
+    Bytes r(row, 0xCC);
+    for (int i = 0; i < (int)row; i++) r[i] = 0;
+    for (int x = 0; x < width; x++) {
+      int bit = x * bits;
+      r[bit / 8] |= (byte)(pixels[(size_t)y * width + x] << (8 - bits - bit % 8));
+    }
+    out.insert(out.end(), r.begin(), r.end());
+  }
+  return out;
+}
+
+std::vector<byte> Main_rgb() {
+  std::vector<byte> rgb;
+  for (byte i : Main_pixels()) rgb.insert(rgb.end(), {Main_page.Palette[i].R, Main_page.Palette[i].G, Main_page.Palette[i].B});
+  return rgb;
+}
+
+class Bmp_test : public Files_test {
+ protected:
+  // Through the format's own loader: other formats' tests could claim
+  // some of the damaged files.
+  int Load_bytes(const Bytes& file) {
+    Write_file(Path("in.bmp"), file);
+    Load_bmp(Path("in.bmp").c_str());
+    return File_error;
+  }
+  // The triplets a true-colour file delivers (before any reduction).
+  Bytes Load_rgb(const Bytes& file) {
+    Write_file(Path("tc.bmp"), file);
+    FILE* f = fopen(Path("tc.bmp").c_str(), "rb");
+    Load_bmp_file(f, (int64_t)file.size());
+    fclose(f);
+    Bytes rgb;
+    if (File_error == 0 && Rgb_buffer_used)
+      rgb.assign(Rgb_buffer, Rgb_buffer + (size_t)Main_page.Width * Main_page.Height * 3);
+    free(Rgb_buffer);
+    Rgb_buffer = nullptr;
+    Rgb_buffer_used = false;
+    return rgb;
+  }
+  Bytes Save(const std::string& name) {
+    Main_page.File_format = FORMAT_BMP;
+    EXPECT_EQ(Save_picture_file(Path(name).c_str(), true), 0);
+    return Read_file(Path(name));
+  }
+  void Make_picture(int width, int height, uint32_t seed) {
+    Set_main_picture(width, height, Noise((size_t)width * height, seed, 256));
+    for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)(i * 7), (byte)(255 - i), (byte)(i * 13 + 1)};
+  }
+};
+
+TEST_F(Bmp_test, SavedFileIsAnEightBitBottomUpPicture) {
+  for (int w : {100, 101, 1}) {
+    SCOPED_TRACE(w);
+    const int h = 3, row = (w + 3) / 4 * 4;
+    Make_picture(w, h, w);
+    Bytes f = Save("s.bmp");
+    ASSERT_EQ(f.size(), 1078u + (size_t)row * h);
+    EXPECT_EQ(f[0], 'B');
+    EXPECT_EQ(f[1], 'M');
+    EXPECT_EQ(Le32(f, 2), f.size());
+    EXPECT_EQ(Le32(f, 10), 1078u);
+    EXPECT_EQ(Le32(f, 14), 40u);
+    // The true width: rows are padded, the picture is not.
+    EXPECT_EQ(Le32(f, 18), (uint32_t)w);
+    EXPECT_EQ(Le32(f, 22), (uint32_t)h);
+    EXPECT_EQ(f[26], 1);
+    EXPECT_EQ(f[28], 8);
+    EXPECT_EQ(Le32(f, 30), 0u);
+    EXPECT_EQ(Le32(f, 46), 0u);
+    for (int i = 0; i < 256; i++) {
+      EXPECT_EQ(f[54 + 4 * i], Main_page.Palette[i].B);
+      EXPECT_EQ(f[55 + 4 * i], Main_page.Palette[i].G);
+      EXPECT_EQ(f[56 + 4 * i], Main_page.Palette[i].R);
+      EXPECT_EQ(f[57 + 4 * i], 0);
+    }
+    // Bottom row first, padding bytes 0.
+    for (int y = 0; y < h; y++) {
+      const byte* stored = &f[1078 + (size_t)(h - 1 - y) * row];
+      EXPECT_EQ(memcmp(stored, Main_page.Pixels + (size_t)y * w, w), 0) << y;
+      for (int x = w; x < row; x++) EXPECT_EQ(stored[x], 0);
+    }
+  }
+}
+
+TEST_F(Bmp_test, RoundTripsKeepPixelsPaletteAndSize) {
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{1, 1}, {3, 5}, {37, 23}, {100, 7}, {320, 200}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    Make_picture(w, h, w * 3 + h);
+    Bytes pixels = Main_pixels();
+    Palette palette;
+    memcpy(palette, Main_page.Palette, sizeof(palette));
+    Save("rt.bmp");
+    Set_main_picture(8, 8, Bytes(64, 1));
+    memset(Main_page.Palette, 9, sizeof(Main_page.Palette));
+    ASSERT_EQ(Load_picture_file(Path("rt.bmp").c_str(), true), 0);
+    EXPECT_EQ(Main_page.Width, w);
+    EXPECT_EQ(Main_page.Height, h);
+    EXPECT_EQ(Main_page.File_format, FORMAT_BMP);
+    EXPECT_TRUE(Main_pixels() == pixels);
+    EXPECT_EQ(memcmp(Main_page.Palette, palette, sizeof(palette)), 0);
+  }
+}
+
+TEST_F(Bmp_test, PaletteBitDepthsWithRowPaddingBothWaysUp) {
+  for (int bits : {1, 2, 4, 8})
+    for (int w : {1, 7, 13, 33})
+      for (bool top_down : {false, true}) {
+        SCOPED_TRACE(testing::Message() << bits << " bits, width " << w << (top_down ? ", top-down" : ""));
+        const int h = 5;
+        Bytes pixels = Noise((size_t)w * h, bits * 10 + w, 1 << bits);
+        Bmp_spec s;
+        s.Width = w;
+        s.Height = top_down ? -h : h;
+        s.Bits = bits;
+        s.Table = Colors(1 << bits);
+        s.Data = Packed_rows(pixels, w, h, bits, top_down);
+        ASSERT_EQ(Load_bytes(Bmp(s)), 0);
+        EXPECT_EQ(Main_page.Width, w);
+        EXPECT_EQ(Main_page.Height, h);
+        EXPECT_TRUE(Main_pixels() == pixels);
+        EXPECT_EQ(Main_page.Palette[(1 << bits) - 1].G, s.Table.back().G);
+      }
+}
+
+TEST_F(Bmp_test, ColoursUsedSetsTheTableSize) {
+  // 16 entries for an 8-bit picture: the others follow Clear_palette.
+  Bytes pixels = Noise(8, 1, 16);
+  for (int clear : {1, 0}) {
+    Settings.Clear_palette = clear;
+    for (int i = 0; i < 256; i++) Main_page.Palette[i] = {1, 2, 3};
+    Bmp_spec s;
+    s.Colors_used = 16;
+    s.Table = Colors(16);
+    s.Data = Packed_rows(pixels, 4, 2, 8);
+    ASSERT_EQ(Load_bytes(Bmp(s)), 0);
+    EXPECT_TRUE(Main_pixels() == pixels);
+    EXPECT_EQ(Main_page.Palette[15].R, Colors(16)[15].R);
+    EXPECT_EQ(Main_page.Palette[16].R, clear ? 0 : 1);
+    EXPECT_EQ(Main_page.Palette[255].B, clear ? 0 : 3);
+  }
+  // More entries than a palette holds: the first 256 count, the pixels
+  // still come right after the whole table.
+  Bmp_spec s;
+  s.Colors_used = 300;
+  s.Table = Colors(300);
+  s.Data = Packed_rows(pixels, 4, 2, 8);
+  ASSERT_EQ(Load_bytes(Bmp(s)), 0);
+  EXPECT_TRUE(Main_pixels() == pixels);
+  EXPECT_EQ(Main_page.Palette[255].R, Colors(300)[255].R);
+}
+
+TEST_F(Bmp_test, Rle8Codes) {
+  Bmp_spec s;
+  s.Width = 6;
+  s.Height = 3;
+  s.Compression = 1;
+  s.Table = Colors(256);
+  s.Data = {
+      3, 7,             // bottom row: 7 7 7
+      0, 3, 1, 2, 3, 0,  // an absolute run of 3 and its pad byte
+      0, 0,              // end of line
+      0, 2, 2, 1,        // delta: 2 right, 1 up
+      2, 9,              // top row at x = 2: 9 9
+      8, 5,              // a run past the right edge is dropped
+      0, 1,              // end of picture
+      4, 4,              // never read
+  };
+  ASSERT_EQ(Load_bytes(Bmp(s)), 0);
+  EXPECT_EQ(Main_pixels(), (Bytes{0, 0, 9, 9, 5, 5,   //
+                                  0, 0, 0, 0, 0, 0,   //
+                                  7, 7, 7, 1, 2, 3}));
+}
+
+TEST_F(Bmp_test, Rle4Codes) {
+  Bmp_spec s;
+  s.Width = 8;
+  s.Height = 2;
+  s.Bits = 4;
+  s.Compression = 2;
+  s.Table = Colors(16);
+  s.Data = {
+      5, 0x12,              // 1 2 1 2 1
+      0, 3, 0x34, 0x50,     // absolute 3 (3 4 5): two bytes, no pad
+      0, 0,                 //
+      0, 5, 0x9A, 0xBC, 0xD0, 0,  // absolute 5: three bytes and a pad
+      2, 0xEF,              //
+      0, 1,
+  };
+  ASSERT_EQ(Load_bytes(Bmp(s)), 0);
+  EXPECT_EQ(Main_pixels(), (Bytes{9, 10, 11, 12, 13, 14, 15, 0,  //
+                                  1, 2, 1, 2, 1, 3, 4, 5}));
+}
+
+TEST_F(Bmp_test, RunLengthDataWithoutEndCodeIsDamagedButKept) {
+  Bmp_spec s;
+  s.Width = 4;
+  s.Height = 2;
+  s.Compression = 1;
+  s.Table = Colors(256);
+  s.Data = {4, 6, 0, 0, 2, 8};
+  Set_main_picture(8, 8, Bytes(64, 1));
+  EXPECT_EQ(Load_bytes(Bmp(s)), 2);
+  EXPECT_EQ(Main_page.Width, 4);
+  EXPECT_EQ(Main_pixels(), (Bytes{8, 8, 0, 0, 6, 6, 6, 6}));
+}
+
+TEST_F(Bmp_test, TrueColourLayouts) {
+  const int w = 3, h = 2;
+  // Top row red, green, blue; bottom row white, grey, a mixed colour.
+  const Rgb want[6] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {128, 128, 128}, {16, 200, 96}};
+  auto rows = [&](int bytes, auto encode) {
+    Bytes out;
+    for (int y = h - 1; y >= 0; y--) {
+      size_t start = out.size();
+      for (int x = 0; x < w; x++) {
+        uint32_t v = encode(want[y * w + x]);
+        for (int i = 0; i < bytes; i++) out.push_back((byte)(v >> (8 * i)));
+      }
+      while ((out.size() - start) % 4) out.push_back(0xEE);
+    }
+    return out;
+  };
+  auto expected = [&](int red_bits, int green_bits, int blue_bits) {
+    Bytes e;
+    auto cut = [](byte c, int bits) {
+      int v = c >> (8 - bits), max = (1 << bits) - 1;
+      return (byte)((v * 255 + max / 2) / max);
+    };
+    for (const Rgb& c : want) e.insert(e.end(), {cut(c.R, red_bits), cut(c.G, green_bits), cut(c.B, blue_bits)});
+    return e;
+  };
+  struct Case {
+    const char* What;
+    int Bits;
+    uint32_t Compression;
+    Bytes Masks;
+    Bytes Data;
+    Bytes Expected;
+  };
+  auto masks = [](uint32_t r, uint32_t g, uint32_t b) {
+    Bytes m;
+    Put_le32(m, r);
+    Put_le32(m, g);
+    Put_le32(m, b);
+    return m;
+  };
+  const Case cases[] = {
+      {"24 bits", 24, 0, {}, rows(3, [](Rgb c) { return (uint32_t)(c.B | c.G << 8 | c.R << 16); }), expected(8, 8, 8)},
+      {"24 bits, compression field ignored", 24, 1, {},
+       rows(3, [](Rgb c) { return (uint32_t)(c.B | c.G << 8 | c.R << 16); }), expected(8, 8, 8)},
+      {"32 bits", 32, 0, {}, rows(4, [](Rgb c) { return (uint32_t)(c.B | c.G << 8 | c.R << 16 | 0x5Au << 24); }),
+       expected(8, 8, 8)},
+      {"16 bits, 5-5-5", 16, 0, {},
+       rows(2, [](Rgb c) { return (uint32_t)((c.R >> 3) << 10 | (c.G >> 3) << 5 | c.B >> 3); }), expected(5, 5, 5)},
+      {"16 bits, 5-6-5 fields", 16, 3, masks(0xF800, 0x07E0, 0x001F),
+       rows(2, [](Rgb c) { return (uint32_t)((c.R >> 3) << 11 | (c.G >> 2) << 5 | c.B >> 3); }), expected(5, 6, 5)},
+      {"32 bits, fields in another order", 32, 3, masks(0xFF, 0xFF00, 0xFF000000),
+       rows(4, [](Rgb c) { return (uint32_t)(c.R | c.G << 8 | (uint32_t)c.B << 24); }), expected(8, 8, 8)},
+  };
+  for (const Case& c : cases) {
+    Bmp_spec s;
+    s.Width = w;
+    s.Height = h;
+    s.Bits = c.Bits;
+    s.Compression = c.Compression;
+    s.Masks = c.Masks;
+    s.Data = c.Data;
+    EXPECT_EQ(Load_rgb(Bmp(s)), c.Expected) << c.What;
+  }
+}
+
+TEST_F(Bmp_test, TrueColourIsReducedThroughTheRgbPath) {
+  const int w = 24, h = 16;
+  Bytes rgb = F_rgb(w, h), data;
+  for (int y = h - 1; y >= 0; y--)
+    for (int x = 0; x < w; x++) {
+      const byte* p = &rgb[((size_t)y * w + x) * 3];
+      data.insert(data.end(), {p[2], p[1], p[0]});
+    }
+  Bmp_spec s;
+  s.Width = w;
+  s.Height = h;
+  s.Bits = 24;
+  s.Data = data;
+  Write_file(Path("tc.bmp"), Bmp(s));
+  ASSERT_EQ(Load_picture_file(Path("tc.bmp").c_str(), true), 0);
+  EXPECT_EQ(Main_pixels(), F_picture(w, h));
+  EXPECT_EQ(Main_page.File_format, FORMAT_BMP);
+  EXPECT_EQ(Rgb_buffer, nullptr);
+}
+
+TEST_F(Bmp_test, RefusedAndDamagedFiles) {
+  Bmp_spec ok;
+  ok.Table = Colors(256);
+  ok.Data = Bytes(8, 3);
+  auto with = [&](auto change) {
+    Bmp_spec s = ok;
+    change(s);
+    return Bmp(s);
+  };
+  Bytes header_only = Bmp(ok);
+  header_only.resize(40);
+  Bytes info_size = Bmp(ok);
+  info_size[14] = 12;
+  Bytes short_table = Bmp(ok);
+  short_table.resize(54 + 1000);
+  Bytes bad_signature = Bmp(ok);
+  bad_signature[1] = 'A';
+  Bytes short_rows = Bmp(ok);
+  short_rows.resize(short_rows.size() - 2);
+  struct Case {
+    const char* What;
+    Bytes File;
+    int Error;
+  };
+  const Case cases[] = {
+      {"short header", header_only, 1},
+      {"signature", bad_signature, 1},
+      {"information header of 12 bytes", info_size, 1},
+      {"zero width", with([](Bmp_spec& s) { s.Width = 0; }), 1},
+      {"zero height", with([](Bmp_spec& s) { s.Height = 0; }), 1},
+      {"negative width", with([](Bmp_spec& s) { s.Width = -4; }), 1},
+      {"7 bits", with([](Bmp_spec& s) { s.Bits = 7; }), 1},
+      {"compression 4", with([](Bmp_spec& s) { s.Compression = 4; }), 1},
+      {"bit fields on a palette picture", with([](Bmp_spec& s) { s.Compression = 3; }), 1},
+      {"short colour table", short_table, 1},
+      {"colour table larger than the file", with([](Bmp_spec& s) { s.Colors_used = 0x40000000; }), 1},
+      {"short rows", short_rows, 2},
+      {"short true-colour rows", with([](Bmp_spec& s) { s.Bits = 24; s.Table.clear(); }), 2},
+      {"short bit fields", with([](Bmp_spec& s) { s.Bits = 32; s.Compression = 3; s.Table.clear(); s.Data = {1, 2}; }), 1},
+  };
+  for (const Case& c : cases) {
+    Set_main_picture(8, 8, Bytes(64, 4));
+    byte* before = Main_page.Pixels;
+    Palette palette;
+    memcpy(palette, Main_page.Palette, sizeof(palette));
+    EXPECT_EQ(Load_bytes(c.File), c.Error) << c.What;
+    if (c.Error == 1) {
+      EXPECT_EQ(Main_page.Pixels, before) << c.What;
+      EXPECT_EQ(Main_page.Width, 8) << c.What;
+      EXPECT_EQ(memcmp(Main_page.Palette, palette, sizeof(palette)), 0) << c.What;
+    }
+    free(Rgb_buffer);
+    Rgb_buffer = nullptr;
+    Rgb_buffer_used = false;
+  }
+  Write_file(Path("short.bmp"), header_only);
+  Test_bmp(Path("short.bmp").c_str());
+  EXPECT_EQ(File_error, 1);
+  Write_file(Path("ok.bmp"), Bmp(ok));
+  Test_bmp(Path("ok.bmp").c_str());
+  EXPECT_EQ(File_error, 0);
+}
+
+TEST_F(Bmp_test, LoadsIntoTheBrush) {
+  Make_picture(11, 6, 5);
+  Bytes pixels = Main_pixels();
+  Save("b.bmp");
+  Set_main_picture(8, 8, Bytes(64, 2));
+  Pixel_sink = Brush_sink;
+  ASSERT_EQ(Load_picture_file(Path("b.bmp").c_str(), false), 0);
+  Pixel_sink = Picture_sink;
+  ASSERT_EQ(Brush_width, 11);
+  ASSERT_EQ(Brush_height, 6);
+  EXPECT_TRUE(Bytes(Brush, Brush + 66) == pixels);
+  EXPECT_EQ(Bytes(Main_page.Pixels, Main_page.Pixels + 64), Bytes(64, 2));
+}
+
+TEST_F(Bmp_test, ConvertsToAndFromOtherFormats) {
+  Make_picture(37, 23, 11);
+  Bytes pixels = Main_pixels();
+  Palette palette;
+  memcpy(palette, Main_page.Palette, sizeof(palette));
+  Main_page.File_format = FORMAT_PNG;
+  ASSERT_EQ(Save_picture_file(Path("a.png").c_str(), true), 0);
+  for (auto [from, to] : std::vector<std::pair<const char*, const char*>>{{"a.png", "a.bmp"}, {"a.bmp", "b.png"}}) {
+    std::string args[] = {"--convert", Path(from), Path(to)};
+    char* argv[] = {&args[0][0], &args[1][0], &args[2][0]};
+    ASSERT_EQ(Convert_command(3, argv), 0) << from;
+  }
+  for (const char* name : {"a.bmp", "b.png"}) {
+    Free_backup_lists();
+    Blank_page(&Main_page);
+    ASSERT_TRUE(Allocate_backup_lists(4, 8, 8));
+    ASSERT_EQ(Load_picture_file(Path(name).c_str(), true), 0) << name;
+    EXPECT_EQ(Main_page.Width, 37);
+    EXPECT_TRUE(Main_pixels() == pixels) << name;
+    EXPECT_EQ(memcmp(Main_page.Palette, palette, sizeof(palette)), 0) << name;
+  }
+}
+
+// ---------------------------------------------------------------- other programs
+bool Have_imagemagick() {
+  std::string text;
+  return Run_command("convert -version 2>/dev/null", &text) == 0 && text.find("ImageMagick") != std::string::npos;
+}
+
+void Write_ppm(const std::string& path, int width, int height, const Bytes& rgb) {
+  std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+  Bytes file(head.begin(), head.end());
+  file.insert(file.end(), rgb.begin(), rgb.end());
+  ASSERT_TRUE(Write_file(path, file));
+}
+
+Bytes Case_rgb(int width, int height, int colors) {
+  Bytes k = Noise((size_t)width * height, width * 7 + colors, colors), rgb;
+  for (size_t i = 0; i < k.size(); i++) {
+    int c = i < (size_t)colors ? (int)i : k[i];
+    rgb.insert(rgb.end(), {(byte)(c * 67 + 1), (byte)(c * 29 + 3), (byte)(255 - c)});
+  }
+  return rgb;
+}
+
+TEST_F(Bmp_test, OurFilesDecodeWithPillowAndImageMagick) {
+  std::string python = Python_with_pil();
+  bool magick = Have_imagemagick();
+  if (python.empty() && !magick) GTEST_SKIP() << "neither Pillow nor ImageMagick is installed";
+  for (auto [w, h] : std::vector<std::pair<int, int>>{{37, 23}, {1, 1}, {100, 3}, {320, 200}}) {
+    SCOPED_TRACE(testing::Message() << w << " x " << h);
+    Make_picture(w, h, w + h);
+    Bytes expected = Main_rgb();
+    Save("ours.bmp");
+    std::string out;
+    if (!python.empty()) {
+      ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                                     "assert im.size == (int(sys.argv[3]), int(sys.argv[4])); "
+                                     "open(sys.argv[2], 'wb').write(im.convert('RGB').tobytes())\" '" +
+                                Path("ours.bmp") + "' '" + Path("pil.rgb") + "' " + std::to_string(w) + " " +
+                                std::to_string(h) + " 2>&1",
+                            &out),
+                0)
+          << out;
+      EXPECT_TRUE(Read_file(Path("pil.rgb")) == expected);
+    }
+    if (magick) {
+      ASSERT_EQ(Run_command("convert '" + Path("ours.bmp") + "' -depth 8 'rgb:" + Path("im.rgb") + "' 2>&1", &out), 0)
+          << out;
+      EXPECT_TRUE(Read_file(Path("im.rgb")) == expected);
+    }
+  }
+}
+
+TEST_F(Bmp_test, PillowFilesLoad) {
+  std::string python = Python_with_pil();
+  if (python.empty()) GTEST_SKIP() << "Pillow is not installed";
+  struct Case {
+    int Width, Height, Colors;
+    const char* Mode;  // what Pillow saves: P (8 bits), 1 (1 bit), RGB (24 bits)
+  };
+  const Case cases[] = {{37, 23, 256, "P"}, {13, 5, 2, "1"}, {33, 9, 2, "1"}, {21, 7, 6, "RGB"}, {1, 1, 1, "P"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Mode << " " << c.Width << " x " << c.Height);
+    Bytes rgb = Case_rgb(c.Width, c.Height, c.Colors);
+    if (std::string(c.Mode) == "1")
+      for (size_t i = 0; i < rgb.size(); i += 3) {
+        byte v = rgb[i + 2] & 1 ? 255 : 0;
+        rgb[i] = rgb[i + 1] = rgb[i + 2] = v;
+      }
+    Write_ppm(Path("in.ppm"), c.Width, c.Height, rgb);
+    // The palette picture from its indexes and colours, exactly.
+    Bytes indexes, palette;
+    for (size_t i = 0; i < rgb.size(); i += 3) indexes.push_back((byte)(255 - rgb[i + 2]));  // blue is 255 - k
+    for (int k = 0; k < 256; k++) palette.insert(palette.end(), {(byte)(k * 67 + 1), (byte)(k * 29 + 3), (byte)(255 - k)});
+    ASSERT_TRUE(Write_file(Path("idx.raw"), indexes));
+    ASSERT_TRUE(Write_file(Path("pal.raw"), palette));
+    std::string out;
+    ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; m = sys.argv[3]; im = Image.open(sys.argv[1]); "
+                                   "p = Image.frombytes('P', im.size, open(sys.argv[4], 'rb').read()); "
+                                   "p.putpalette(open(sys.argv[5], 'rb').read()); "
+                                   "im = im.convert('1', dither=Image.NONE) if m == '1' else p if m == 'P' else im; "
+                                   "im.save(sys.argv[2])\" '" +
+                              Path("in.ppm") + "' '" + Path("pil.bmp") + "' " + c.Mode + " '" + Path("idx.raw") + "' '" +
+                              Path("pal.raw") + "' 2>&1",
+                          &out),
+              0)
+        << out;
+    Set_main_picture(8, 8, Bytes(64, 0));
+    // True colour is compared before the reduction, which is not exact.
+    if (std::string(c.Mode) == "RGB") {
+      EXPECT_TRUE(Load_rgb(Read_file(Path("pil.bmp"))) == rgb);
+      continue;
+    }
+    ASSERT_EQ(Load_picture_file(Path("pil.bmp").c_str(), true), 0);
+    EXPECT_EQ(Main_page.Width, c.Width);
+    EXPECT_EQ(Main_page.Height, c.Height);
+    EXPECT_TRUE(Main_rgb() == rgb);
+  }
+}
+
+TEST_F(Bmp_test, ImageMagickFilesLoad) {
+  if (!Have_imagemagick()) GTEST_SKIP() << "ImageMagick is not installed";
+  struct Case {
+    int Width, Height, Colors;
+    const char* Options;
+  };
+  const Case cases[] = {
+      {37, 23, 200, "-type palette -compress RLE"},  // RLE8
+      {31, 17, 16, "-type palette -colors 16"},      // 4 bits
+      {16, 9, 2, "-type palette -compress RLE"},
+      {29, 11, 5, "-type truecolor"},                // 24 bits
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Options);
+    Bytes rgb = Case_rgb(c.Width, c.Height, c.Colors);
+    Write_ppm(Path("in.ppm"), c.Width, c.Height, rgb);
+    std::string out;
+    ASSERT_EQ(Run_command("convert '" + Path("in.ppm") + "' " + c.Options + " 'bmp3:" + Path("im.bmp") + "' 2>&1", &out),
+              0)
+        << out;
+    Set_main_picture(8, 8, Bytes(64, 0));
+    if (strstr(c.Options, "truecolor")) {
+      EXPECT_TRUE(Load_rgb(Read_file(Path("im.bmp"))) == rgb);
+      continue;
+    }
+    ASSERT_EQ(Load_picture_file(Path("im.bmp").c_str(), true), 0);
+    EXPECT_EQ(Main_page.Width, c.Width);
+    EXPECT_EQ(Main_page.Height, c.Height);
+    EXPECT_TRUE(Main_rgb() == rgb);
+  }
+}
+
+}  // namespace
