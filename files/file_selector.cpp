@@ -448,6 +448,10 @@ static struct {
   bool Kept_modified;
   int Kept_width, Kept_height;
   char Kept_comment[COMMENT_SIZE];
+  // Save mode: the name Enter saves under until the user picks another (at
+  // first the page's own; a directory such as ".." could not be saved over).
+  char Save_name[PATH_SIZE];
+  int Previewed_index;  // list index the last preview wait was for
 } Sel;
 
 static void Label(int x, int y, const char* text) { Print_window_text(x, y, text, Menu_dark, Menu_light); }
@@ -532,11 +536,17 @@ static void Restart_preview()
   Sel.Preview_start = Milliseconds();
 }
 
-// The highlighted entry's name becomes File_name and shows.
-static void Take_highlighted_name()
+// The highlighted entry's name becomes File_name and shows; with
+// `keep_save_name` in save mode, the name to save under stays instead.
+static void Take_highlighted_name(bool keep_save_name)
 {
   const File_entry* e = File_entry_at(List_first + List_line);
-  if (e) Copy_text(Main_page.File_name, e->Name, PATH_SIZE);
+  if (Sel.Save && keep_save_name) {
+    Copy_text(Main_page.File_name, Sel.Save_name, PATH_SIZE);
+  } else if (e) {
+    Copy_text(Main_page.File_name, e->Name, PATH_SIZE);
+    if (Sel.Save && !e->Directory) Copy_text(Sel.Save_name, e->Name, PATH_SIZE);
+  }
   Draw_name_field();
 }
 
@@ -562,14 +572,49 @@ static void Reread_list()
 }
 
 // The list, its scroller, the name and (when it changed) a new preview wait.
-static void Show_position(bool force_preview)
+// A move by the user takes the highlighted name; a new list (another
+// directory, place or filter) keeps the name a save would take.
+static void Show_position(bool force_preview, bool keep_save_name = false)
 {
   char before[PATH_SIZE];
   Copy_text(before, Main_page.File_name, PATH_SIZE);
+  int highlighted = List_first + List_line;
   Draw_list();
   Update_list_scroller();
-  Take_highlighted_name();
-  if (force_preview || strcmp(before, Main_page.File_name) != 0) Restart_preview();
+  Take_highlighted_name(keep_save_name);
+  if (force_preview || strcmp(before, Main_page.File_name) != 0 || highlighted != Sel.Previewed_index) {
+    Sel.Previewed_index = highlighted;
+    Restart_preview();
+  }
+}
+
+// Save mode: the entry of the name to save under, when the list has it, is
+// highlighted.
+static void Highlight_save_name()
+{
+  if (!Sel.Save) return;
+  int index = Find_file_entry(Sel.Save_name);
+  const File_entry* e = File_entry_at(index);
+  if (e && !e->Directory) Place_found_entry(index, File_list_count, &List_first, &List_line);
+}
+
+// `name` with its extension turned into format `filter`'s when it is the
+// extension of another format (the case of its letters kept when they were
+// all capitals); other names stay as they are.
+void Name_for_format(char* name, int size, int filter)
+{
+  const Format_entry* wanted = Format_of(filter);
+  char* dot = strrchr(name, '.');
+  if (!wanted || !dot || dot == name || Extension_matches(name, filter)) return;
+  bool known = false;
+  for (int n = 1; n <= FORMAT_COUNT && !known; n++) known = Extension_matches(name, n);
+  if (!known) return;
+  bool capitals = true;
+  for (const char* p = dot + 1; *p; p++)
+    if (*p >= 'a' && *p <= 'z') capitals = false;
+  int at = (int)(dot + 1 - name);
+  for (int i = 0; wanted->Name[i] && at < size - 1; i++) name[at++] = capitals ? wanted->Name[i] : Lower(wanted->Name[i]);
+  name[at] = 0;
 }
 
 static bool Is_directory(const char* path)
@@ -602,7 +647,7 @@ static void Enter_directory(const char* name)
   else
     List_first = List_line = 0;
   Draw_path();
-  Show_position(true);
+  Show_position(true, true);
 }
 
 // True when the name was a file and the selector closes.
@@ -629,7 +674,7 @@ static void Go_to_place(int index)
   List_first = List_line = 0;
   Reread_list();
   Draw_path();
-  Show_position(true);
+  Show_position(true, true);
 }
 
 // The other contexts listing this directory start again at the top.
@@ -670,7 +715,7 @@ static void Delete_highlighted()
   Position_after_delete(File_list_count, &List_first, &List_line);
   Reread_list();
   Draw_path();
-  Show_position(true);
+  Show_position(true, true);
   Reset_other_positions();
   Show_cursor();
 }
@@ -717,7 +762,12 @@ static void Run_preview()
   Copy_text(Main_page.Directory, Selector_directory, PATH_SIZE);
   Sel.Preview_width = Sel.Preview_height = 0;
   Sel.Step_x = Sel.Step_y = 1;
+  // The highlighted file, also while a save keeps another name.
+  char name[PATH_SIZE];
+  Copy_text(name, Main_page.File_name, PATH_SIZE);
+  Copy_text(Main_page.File_name, e->Name, PATH_SIZE);
   Load_picture_file(nullptr, !Sel.Brush);
+  Copy_text(Main_page.File_name, name, PATH_SIZE);
   memcpy(Main_page.Palette, Sel.Kept_palette, sizeof(Palette));
   Main_modified = Sel.Kept_modified;
   Main_page.Width = Sel.Kept_width;
@@ -852,7 +902,11 @@ static void Gadget_used(int number, bool* done, bool* confirmed)
     Draw_filter_name();
     List_first = List_line = 0;
     Reread_list();
-    Show_position(true);
+    if (Sel.Save) {
+      Name_for_format(Sel.Save_name, PATH_SIZE, Format_filter);
+      Highlight_save_name();
+    }
+    Show_position(true, true);
     Show_cursor();
   } else if (number == Sel.Comment_zone_number) {
     if (Comment_editable()) Edit_comment();
@@ -937,11 +991,17 @@ bool Run_file_selector(bool save_mode, bool brush)
   Sort_file_list();
   Clamp_position();
 
+  if (save_mode) {
+    Copy_text(Sel.Save_name, Main_page.File_name, PATH_SIZE);
+    Name_for_format(Sel.Save_name, PATH_SIZE, Format_filter);
+    Highlight_save_name();
+  }
+
   File_selector_open = true;
   Clear_typed_chars();
   Open_selector_window();
   Draw_path();
-  Show_position(true);
+  Show_position(true, true);
 
   // 4.
   Preview_hooks.Sink = Preview_sink;

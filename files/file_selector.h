@@ -40,6 +40,9 @@ const File_entry* File_entry_at(int index);
 int Find_file_entry(const char* name);
 // The name's extension is one of format `filter`'s (0 matches everything).
 bool Extension_matches(const char* name, int filter);
+// When `name` ends in another format's extension, that extension becomes
+// format `filter`'s name (lower case, or capitals when it was in capitals).
+void Name_for_format(char* name, int size, int filter);
 
 // ---------------------------------------------------------------- selector memory
 // Directory, filter and list position; one per page and one for the brush.
@@ -114,6 +117,8 @@ int Type_ahead_find(const char* buffer, int find_file_fast);
 extern bool File_selector_open;
 // Runs the selector.  True when a file was confirmed: File_name holds the
 // name, Directory the selector's directory and, in save mode, File_format
-// the filter's format.  Comment holds the comment as edited (save mode) or
+// the filter's format.  In save mode the name offered is the page's own
+// (its extension following the filter), highlighted when listed, until the
+// user highlights or types another; entering a directory keeps it.  Comment holds the comment as edited (save mode) or
 // as last previewed; on Cancel it gets its old value back.
 bool Run_file_selector(bool save_mode, bool brush);

@@ -78,8 +78,8 @@ TEST_F(Backup_files, AFailedSaveMakesNoBackup) {
   Set_main_picture(8, 8, F_picture(8, 8));
   Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
   ASSERT_TRUE(Write_file(Path("pic.png"), {7, 7}));
-  if (Format_of(FORMAT_LBM)->Save != Reject_save) GTEST_SKIP() << "needs a format without a saver";
-  Main_page.File_format = FORMAT_LBM;  // the save fails
+  Set_main_picture(70000, 1, std::vector<byte>(70000, 3));
+  Main_page.File_format = FORMAT_GIF;  // too wide for GIF: the save fails
   Keep_old_file = Make_backup_file;
   EXPECT_EQ(Save_picture_file(Path("pic.png").c_str(), true), 1);
   Keep_old_file = nullptr;
@@ -266,13 +266,14 @@ TEST_F(Command_session, SavingUnderANewNameWithTheFormatsExtension) {
 }
 
 TEST_F(Command_session, AFailedSaveKeepsTheNamesAndLeavesNoFile) {
-  if (Format_of(FORMAT_LBM)->Save != Reject_save) GTEST_SKIP() << "needs a format without a saver";
-  Format_filter = FORMAT_LBM;  // the save fails
+  Set_main_picture(70000, 1, std::vector<byte>(70000, 3));
+  Main_page.File_format = FORMAT_PNG;
+  Format_filter = FORMAT_GIF;  // too wide for GIF: the save fails
   Type_name("drawing");
   Save_picture();
   EXPECT_STREQ(Main_page.File_name, "Untitled.png");
   EXPECT_EQ(Main_page.File_format, FORMAT_PNG);
-  EXPECT_FALSE(File_exists((Dir + "drawing.lbm").c_str()));
+  EXPECT_FALSE(File_exists((Dir + "drawing.gif").c_str()));
   EXPECT_EQ(Headless_error_boxes.size(), 1u);
 }
 

@@ -498,7 +498,7 @@ TEST_F(Selector_window, CancelGivesTheCommentBack) {
   Harness_tap(13);
   Click(205, 77);
   Harness_tap(END);
-  for (int i = 0; i < 3; i++) Harness_tap(8);
+  for (int i = 0; i < 20; i++) Harness_tap(8);
   Harness_type("pic");
   Harness_tap(13);
   EXPECT_TRUE(Run_file_selector(true, false));
@@ -519,3 +519,66 @@ TEST_F(Selector_window, FormatListInSaveModeStartsAtThePagesFormat) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the name a save takes
+
+TEST(Selector_names, ExtensionFollowsTheFormat) {
+  struct {
+    const char* Name;
+    int Filter;
+    const char* Want;
+  } cases[] = {
+      {"pic.png", FORMAT_GIF, "pic.gif"},   {"PIC.GIF", FORMAT_BMP, "PIC.BMP"}, {"Pic.Gif", FORMAT_PKM, "Pic.pkm"},
+      {"a.b.lbm", FORMAT_PCX, "a.b.pcx"},   {"pic.sci", FORMAT_PNG, "pic.png"}, {"pic.png", FORMAT_SCX, "pic.sc?"},
+      {"notes", FORMAT_GIF, "notes"},       {"pic.x", FORMAT_GIF, "pic.x"},     {".png", FORMAT_GIF, ".png"},
+      {"pic.pbm", FORMAT_LBM, "pic.pbm"},  // already one of the format's
+  };
+  for (const auto& c : cases) {
+    char name[PATH_SIZE];
+    Copy_text(name, c.Name, PATH_SIZE);
+    Name_for_format(name, PATH_SIZE, c.Filter);
+    EXPECT_STREQ(name, c.Want) << c.Name;
+  }
+}
+
+TEST_F(Selector_window, SavingOffersThePagesOwnName) {
+  Make({"a.png", "pic.png"}, {"sub/"});
+  Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
+  Main_page.File_format = FORMAT_PNG;
+  // "..", "sub", "a.png", "pic.png": the page's file is highlighted and Enter saves it.
+  Harness_tap(13);
+  EXPECT_TRUE(Run_file_selector(true, false));
+  EXPECT_STREQ(Main_page.File_name, "pic.png");
+  EXPECT_EQ(List_first + List_line, 3);
+
+  // A name not in the list stays while the user goes into a directory.
+  Copy_text(Main_page.File_name, "drawing.png", PATH_SIZE);
+  List_first = List_line = 0;
+  Harness_tap(DOWN);  // "sub"
+  Harness_tap(13);    // enter it
+  Harness_tap(13);    // save there
+  EXPECT_TRUE(Run_file_selector(true, false));
+  EXPECT_STREQ(Main_page.File_name, "drawing.png");
+  EXPECT_EQ(std::string(Main_page.Directory), Dir + "sub/");
+
+  // Highlighting a file takes its name.
+  Copy_text(Selector_directory, Dir.c_str(), PATH_SIZE);
+  List_first = List_line = 0;
+  Harness_tap(DOWN);
+  Harness_tap(DOWN);  // "a.png"
+  Harness_tap(13);
+  EXPECT_TRUE(Run_file_selector(true, false));
+  EXPECT_STREQ(Main_page.File_name, "a.png");
+}
+
+TEST_F(Selector_window, ChangingTheFormatOfASaveChangesTheExtension) {
+  Make({"PIC.GIF", "x.bmp"}, {});
+  Copy_text(Main_page.File_name, "PIC.GIF", PATH_SIZE);
+  Main_page.File_format = FORMAT_GIF;
+  Click(17, 76);  // the format list one down: BMP
+  Harness_tap(13);
+  EXPECT_TRUE(Run_file_selector(true, false));
+  EXPECT_STREQ(Main_page.File_name, "PIC.BMP");
+  EXPECT_EQ(Main_page.File_format, FORMAT_BMP);
+  EXPECT_EQ(std::string(Main_page.Directory), Dir);
+}
