@@ -51,7 +51,10 @@ void Leave_pipette() {
   if (Previous_operation != OP_REPLACE_COLOR && Mouse_y < Menu_top && Menu_visible) Print_status(STATUS_BLANK, 0);
   if (Current_operation == OP_PIPETTE) {
     Select_operation(Previous_operation);
-    if (Paintbrush_shape == POINT) Paintbrush_shape = Shape_to_restore;
+    // Flood fill and replace colour show POINT themselves; the kind waits in
+    // Shape_to_restore until they are left.
+    const bool picking = Current_operation == OP_FLOOD_FILL || Current_operation == OP_REPLACE_COLOR;
+    if (Paintbrush_shape == POINT && !picking) Paintbrush_shape = Shape_to_restore;
   }
   Show_cursor();
 }
@@ -172,9 +175,15 @@ static void Adjust_drag() {
   Slot(0) = Paintbrush_y;
 }
 
-static void Adjust_release() {
+static void Restore_cursor_hidden() {
   if (Adjust_hidden_saved) Cursor_hidden = Adjust_saved_hidden;
   Adjust_hidden_saved = false;
+}
+
+void Abandon_adjust_gesture() { Restore_cursor_hidden(); }
+
+static void Adjust_release() {
+  Restore_cursor_hidden();
   Operation_stack_depth -= 4;
   if (Relative_status()) {
     Print_status(STATUS_BLANK, 0);
@@ -199,4 +208,5 @@ void Register_pipette_operations() {
   Register_action(OP_ADJUST_PICTURE, NONE, 4, Adjust_release, hide);
   Register_action(OP_ADJUST_PICTURE, LEFT, 4, Adjust_drag, show);
   Register_action(OP_ADJUST_PICTURE, RIGHT, 4, Adjust_drag, show);
+  Register_abandon_routine(Abandon_adjust_gesture);
 }

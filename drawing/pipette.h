@@ -20,7 +20,8 @@ void Read_pipette_color();
 void Enter_pipette();
 // Leaving it (the button's release): unless the previous operation is 13,
 // the status back to "X:       Y:             "; if operation 16 is still
-// current, the previous operation again and the saved kind restored.
+// current, the previous operation again and the saved kind restored (flood
+// fill and replace colour keep their POINT).
 void Leave_pipette();
 
 // Rebuilds Main_page from Previous_pixels so that the pixel at (x, y) moves
@@ -31,5 +32,10 @@ void Shift_picture(int dx, int dy);
 // negative d giving n - (-d mod n).
 int Wrapped_shift(int d, int n);
 
-// Registers operations 16 and 25; once at start-up.
+// Gives the user's cursor-hidden switch back when a picture adjustment is
+// cut short by the choice of another operation; nothing otherwise.
+void Abandon_adjust_gesture();
+
+// Registers operations 16 and 25 (and the adjustment's abandon routine);
+// once at start-up.
 void Register_pipette_operations();

@@ -16,6 +16,7 @@
 #include "drawing/paintbrush.h"
 #include "drawing/shapes.h"
 #include "gui/menu_bar.h"
+#include "gui/text_input.h"
 #include "history/backup.h"
 
 // Status texts; 0x1D and 0x12 are the font's left-right and up-down arrows,
@@ -269,11 +270,13 @@ static void Polygon_click() {
 // Same layout as the polygon; the edges show only as INVERTED lines, the
 // vertices go to Vertex_list and the shape is filled at the end.
 
-// No list, no gesture: the press is refused until the buttons change.
+// No list, no gesture: the press is refused, the user told, and nothing is
+// changed (no backup, no feedback on the screen).
 static bool Vertex_list_for_press() {
   if (Allocate_vertex_list(Paintbrush_x, Paintbrush_y)) return true;
   Show_cursor();
   Wait_buttons_change();
+  Out_of_memory_box();
   return false;
 }
 

@@ -255,12 +255,13 @@ bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
 Vertex* Vertex_list = nullptr;
 int Vertex_count = 0;
 int Vertex_capacity = 0;
+Vertex_allocator Vertex_list_allocate = std::malloc;
 
 bool Allocate_vertex_list(int x, int y) {
   Release_vertex_list();
   int capacity = Settings.Vertices_per_polygon;
   if (capacity < 1) capacity = 1;
-  Vertex_list = (Vertex*)std::malloc(sizeof(Vertex) * size_t(capacity));
+  Vertex_list = (Vertex*)Vertex_list_allocate(sizeof(Vertex) * size_t(capacity));
   if (!Vertex_list) return false;
   Vertex_capacity = capacity;
   Vertex_list[0] = {x, y};

@@ -3,6 +3,7 @@
 // and the operations that draw them (empty and filled rectangles, circles,
 // ellipses, polygons and polyforms).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include "core/state.h"
 #include "drawing/line.h"
@@ -53,6 +54,10 @@ bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter);
 extern Vertex* Vertex_list;
 extern int Vertex_count;
 extern int Vertex_capacity;
+// Where the list's memory comes from: std::malloc, unless a test points it
+// at a routine that fails, to see the press refused.
+typedef void* (*Vertex_allocator)(size_t bytes);
+extern Vertex_allocator Vertex_list_allocate;
 // Allocates the list for Vertices_per_polygon vertices (at least 1) holding
 // (x, y) as the first; false, with no list, when memory runs out.
 bool Allocate_vertex_list(int x, int y);
@@ -81,8 +86,9 @@ void Ellipse_rubber_band();
 // colour, last vertex x, y, band end x, y, starting button (depth 8).
 // Press: lookup and colour from the button, Smear_restart, the backup when
 // `backup`, the paintbrush preview off, the vertex list with the press
-// point, an INVERTED pixel there.  Refused (nothing pushed, waits for the
-// buttons to change) when the vertex list cannot be allocated.
+// point, an INVERTED pixel there.  Refused (nothing pushed or changed; waits
+// for the buttons to change, then the out-of-memory box) when the vertex
+// list cannot be allocated.
 void Polyform_vertex_press(bool backup);
 // No button: the INVERTED rubber band from the last vertex to the mouse.
 void Polyform_vertex_band();

@@ -469,4 +469,53 @@ TEST_F(Brush_e2e, TransformShortcuts) {
   Expect_screen_shows_picture();
 }
 
+TEST_F(Brush_e2e, AttachmentPointShortcuts) {
+  Grab_brush(10, 10, 14, 13, false);  // 5 x 4
+  struct Case {
+    int Index, X, Y;
+  };
+  const Case cases[] = {{48, 0, 0}, {49, 4, 0}, {50, 0, 3}, {51, 4, 3}, {47, 2, 2}};
+  Move(200, 200);
+  for (const Case& c : cases) {
+    Shortcut(c.Index);
+    EXPECT_EQ(Brush_offset_x, c.X) << "shortcut " << c.Index;
+    EXPECT_EQ(Brush_offset_y, c.Y) << "shortcut " << c.Index;
+  }
+  EXPECT_EQ(Brush_width, 5);
+  Expect_screen_shows_picture();
+}
+
+// Recolorize maps the brush's colours through the spare page's palette;
+// "Get colors from brush" asks first and copies the used entries as one
+// undo step.
+TEST_F(Brush_e2e, ColourShortcuts) {
+  const byte c = Pattern(10, 10);
+  Grab_brush(10, 10, 10, 10, false);
+  for (int i = 0; i < 256; i++) Main_page.Palette[i] = Rgb{byte(i), byte(255 - i), 7};
+  for (int i = 0; i < 256; i++) Spare_page.Palette[i] = Main_page.Palette[i];
+  Spare_page.Palette[c] = Main_page.Palette[200];
+  Move(200, 200);
+  Shortcut(40);
+  EXPECT_EQ(Brush_rows(), (Rows{{200}}));
+
+  Grab_brush(10, 10, 10, 10, false);
+  Spare_page.Palette[c] = Rgb{1, 2, 3};
+  const Rgb before = Main_page.Palette[c];
+  ASSERT_NE(Special_shortcuts[39], 0);
+  Harness_tap(Special_shortcuts[39]);
+  Harness_tap('N');
+  Harness_drain();
+  EXPECT_EQ(Main_page.Palette[c].R, before.R) << "no: nothing changes";
+  Harness_tap(Special_shortcuts[39]);
+  Harness_tap(13);
+  Harness_drain();
+  EXPECT_EQ(Main_page.Palette[c].R, 1);
+  EXPECT_EQ(Main_page.Palette[c].G, 2);
+  EXPECT_EQ(Main_page.Palette[c].B, 3);
+  Click_button(BUTTON_UNDO, LEFT);
+  EXPECT_EQ(Main_page.Palette[c].R, before.R);
+  EXPECT_EQ(Main_page.Palette[c].G, before.G);
+  Expect_picture(Start_picture);
+}
+
 }  // namespace

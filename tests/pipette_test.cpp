@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/input.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/cursor.h"
@@ -175,6 +176,25 @@ TEST_F(Pipette_test, ChosenWithoutTheButtonItStillGoesBack) {
   EXPECT_EQ(Paintbrush_shape, DISC);
 }
 
+// Flood fill and replace colour show a one-pixel paintbrush; the pipette
+// taken from them goes back to that, and leaving them gives the kind back.
+TEST_F(Pipette_test, BackToTheFillToolsKeepsTheirPoint) {
+  for (int mouse : {LEFT, RIGHT}) {
+    ASSERT_EQ(Paintbrush_shape, DISC);
+    Click_button(BUTTON_FLOODFILL, mouse);
+    const int fill_op = Current_operation;
+    ASSERT_EQ(Paintbrush_shape, POINT);
+    Click_button(BUTTON_PIPETTE, LEFT);
+    Move(30, 31);
+    Click(LEFT, 30, 31);
+    EXPECT_EQ(Fore_color, Pattern(30, 31));
+    EXPECT_EQ(Current_operation, fill_op);
+    EXPECT_EQ(Paintbrush_shape, POINT) << "operation " << fill_op;
+    Click_button(BUTTON_EMPTY_RECTANGLES, LEFT);
+    EXPECT_EQ(Paintbrush_shape, DISC) << "operation " << fill_op;
+  }
+}
+
 // ---------------------------------------------------------------- adjust picture
 
 TEST(Wrapped_shift, NegativeDragsWrapFromTheFarSide) {
@@ -237,6 +257,23 @@ TEST_F(Pipette_test, DraggingTheWholeScreenPicture) {
   Click_button(BUTTON_UNDO, LEFT);
   EXPECT_EQ(Picture(), before);
   Expect_screen_shows_picture();
+}
+
+// A shortcut that chooses another operation in the middle of the drag gives
+// the cursor back.
+TEST_F(Pipette_test, AdjustCutShortGivesTheCursorBack) {
+  ASSERT_NE(Special_shortcuts[41], 0) << "\"Rotate by any angle\" unbound";
+  Click_button(BUTTON_ADJUST, LEFT);
+  Move(100, 100);
+  Press(LEFT, 100, 100);
+  Move(110, 104);
+  ASSERT_TRUE(Cursor_hidden);
+  Harness_tap(Special_shortcuts[41]);
+  Harness_release(LEFT);
+  Harness_drain();
+  EXPECT_EQ(Current_operation, OP_ROTATE_BRUSH);
+  EXPECT_FALSE(Cursor_hidden);
+  Release(LEFT);
 }
 
 // With no memory for the backup there is no picture to shift from: the

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "drawing/shapes.h"
 #include "drawing/spray.h"
 #include "gui/menu_bar.h"
+#include "gui/window.h"
 #include "history/backup.h"
 #include "tests/support/harness.h"
 
@@ -482,6 +484,54 @@ TEST_F(Tools_e2e, FilledPolyformKeepsTheFirstVerticesPerPolygon) {
   Click(RIGHT, 250, 200);
   Expect_picture({{Triangle(300, 100), Fore_color}});
   Expect_screen_shows_picture();
+}
+
+void* No_memory(size_t) { return nullptr; }
+
+// Without memory for the vertex list the filled polygon, the filled polyform
+// and the lasso refuse the press: the out-of-memory box, no gesture, no
+// backup, nothing left on the screen, the paintbrush preview as it was.
+TEST_F(Tools_e2e, PressIsRefusedWithoutAVertexList) {
+  struct Case {
+    int Button, Mouse, Op;
+  };
+  const Case cases[] = {{BUTTON_POLYFILL, LEFT, OP_FILLED_POLYGON},
+                        {BUTTON_POLYFILL, RIGHT, OP_FILLED_POLYFORM},
+                        {BUTTON_LASSO, LEFT, OP_LASSO}};
+  for (const Case& c : cases)
+    for (int press : {LEFT, RIGHT}) {
+      SCOPED_TRACE(::testing::Message() << "operation " << c.Op << ", button " << press);
+      // Something to take back, so that a stray backup would show at the undo.
+      Click_button(BUTTON_FILLED_RECTANGLES, LEFT);
+      Drag(LEFT, 20, 20, 30, 30);
+      Click_button(c.Button, c.Mouse);
+      ASSERT_EQ(Current_operation, c.Op);
+      Vertex_list_allocate = No_memory;
+      Move(200, 200);
+      Harness_press(press, 200, 200);
+      Harness_release(press);
+      Harness_tap(13);  // the box's OK
+      Harness_drain();
+      Vertex_list_allocate = std::malloc;
+      EXPECT_EQ(Operation_stack_depth, 0);
+      EXPECT_EQ(Vertex_list, nullptr);
+      EXPECT_FALSE(Paintbrush_preview_off);
+      EXPECT_FALSE(Window_open) << "the box is closed";
+      Expect_screen_shows_picture();
+      Move(300, 300);
+      Move(320, 330);
+      Expect_screen_shows_picture();
+      Expect_one_undo_clears();
+      // With memory back the same press starts the gesture.
+      if (c.Op == OP_LASSO) Click_button(c.Button, c.Mouse);
+      Move(200, 200);
+      Press(press, 200, 200);
+      EXPECT_EQ(Operation_stack_depth, 8);
+      EXPECT_NE(Vertex_list, nullptr);
+      Release(press);
+      Click(press == LEFT ? RIGHT : LEFT, 200, 200);
+      EXPECT_EQ(Operation_stack_depth, 0);
+    }
 }
 
 TEST_F(Tools_e2e, FloodFill) {
