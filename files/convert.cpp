@@ -149,6 +149,10 @@ int Convert_file(const std::string& input, const std::string& output, int format
     return 1;
   }
 
+  // A palette file has no pixels to choose the KCF kind by; the blank pixel
+  // would choose the 16-colour kind and lose most of the palette.
+  if (!Format_of(detected)->Has_picture && format == FORMAT_KCF && Main_page.Pixels) Main_page.Pixels[0] = 255;
+
   Main_page.File_format = (byte)format;
   int saved;
   std::string name = Base_name(output);

@@ -1,6 +1,7 @@
 // The command-line conversion: formats from extensions and names, exact
-// round trips between PNG, PKM and GIF, damaged and failed inputs, folders
-// and several inputs, and the one-line reasons on standard error.
+// round trips between every format (the 16-colour, pixel-only and
+// palette-only ones within what they hold), damaged and failed inputs,
+// folders and several inputs, and the one-line reasons on standard error.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -137,6 +138,119 @@ TEST_F(Convert_test, RoundTripsBetweenPngPkmAndGif) {
   EXPECT_EQ(Headless_flips, 0);
 }
 
+// The one file in the scratch directory whose name starts with `stem` (an
+// SC? output gets its letter when it is written).
+std::string Written(const std::string& dir, const std::string& stem) {
+  std::string found;
+  for (const std::string& name : List_directory(dir))
+    if (name.compare(0, stem.size(), stem) == 0) found = dir + "/" + name;
+  return found;
+}
+
+// Every pair of the 256-colour picture formats: pixels and palette exactly.
+TEST_F(Convert_test, RoundTripsBetweenEveryPictureFormat) {
+  const struct {
+    const char* Extension;
+    int Format;
+  } formats[] = {{"png", FORMAT_PNG}, {"pkm", FORMAT_PKM}, {"gif", FORMAT_GIF}, {"lbm", FORMAT_LBM},
+                 {"pbm", FORMAT_LBM}, {"bmp", FORMAT_BMP}, {"pcx", FORMAT_PCX}, {"img", FORMAT_IMG},
+                 {"sc?", FORMAT_SCX}};
+  int n = (int)(sizeof formats / sizeof formats[0]);
+  for (int i = 0; i < n; i++) {
+    std::string source = "from" + std::to_string(i) + "." + (formats[i].Format == FORMAT_SCX ? "sci" : formats[i].Extension);
+    Write_picture(source, formats[i].Format);
+    for (int j = 0; j < n; j++) {
+      SCOPED_TRACE(testing::Message() << formats[i].Extension << " to " << formats[j].Extension);
+      std::string stem = "out" + std::to_string(i) + "_" + std::to_string(j) + ".";
+      std::string err;
+      ASSERT_EQ(Run({Path(source), Path(stem + formats[j].Extension)}, &err), 0) << err;
+      std::string target = Written(Dir, stem);
+      ASSERT_NE(target, "");
+      Expect_test_picture(target, formats[j].Format);
+    }
+  }
+}
+
+// The Atari pictures hold 320 x 200 pixels of 16 colours with 4-bit
+// components; within that they go to and fro exactly.
+TEST_F(Convert_test, SixteenColourPicturesKeepPixelsAndPalette) {
+  // Bands and an "F": a picture PC1 packs into less than its largest file.
+  std::vector<byte> atari = F_picture(320, 200);
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 320; x++) atari[y * 320 + x] = (byte)((atari[y * 320 + x] * 5 + x / 8 + y / 5) % 16);
+  Set_main_picture(320, 200, atari);
+  for (int i = 0; i < 16; i++) Main_page.Palette[i] = {(byte)(16 * i), (byte)(240 - 16 * i), (byte)(16 * ((i * 5) % 16))};
+  Palette colours;
+  memcpy(colours, Main_page.Palette, sizeof colours);
+  Main_page.File_format = FORMAT_PNG;
+  ASSERT_EQ(Save_picture_file(Path("a.png").c_str(), true), 0);
+  const char* chain[] = {"a.png", "a.pi1", "a.pc1", "b.pi1", "b.gif", "b.pc1", "c.png"};
+  for (int k = 1; k < 7; k++) {
+    SCOPED_TRACE(chain[k]);
+    std::string err;
+    ASSERT_EQ(Run({Path(chain[k - 1]), Path(chain[k])}, &err), 0) << err;
+    Loaded l = Load(Path(chain[k]));
+    EXPECT_EQ(l.Error, 0);
+    EXPECT_EQ(l.Format, Format_for_extension(chain[k]));
+    EXPECT_EQ(l.Width, 320);
+    EXPECT_EQ(l.Height, 200);
+    EXPECT_TRUE(l.Pixels == atari);
+    EXPECT_EQ(memcmp(l.Palette.data(), colours, 16 * 3), 0);
+  }
+}
+
+// CEL holds pixels without a palette: 16 colours in the old kind, any in the
+// new one.
+TEST_F(Convert_test, CelKeepsThePixels) {
+  std::vector<byte> sixteen = picture;
+  for (byte& c : sixteen) c %= 16;
+  Set_main_picture(37, 23, sixteen);
+  Main_page.File_format = FORMAT_PNG;
+  ASSERT_EQ(Save_picture_file(Path("low.png").c_str(), true), 0);
+  Write_picture("full.png", FORMAT_PNG);
+  const struct {
+    const char* From;
+    const std::vector<byte>* Pixels;
+  } cases[] = {{"low", &sixteen}, {"full", &picture}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.From);
+    std::string name = c.From;
+    ASSERT_EQ(Run({Path(name + ".png"), Path(name + ".cel")}), 0);
+    ASSERT_EQ(Run({Path(name + ".cel"), Path(name + "2.gif")}), 0);
+    for (const std::string& file : {name + ".cel", name + "2.gif"}) {
+      Loaded l = Load(Path(file));
+      EXPECT_EQ(l.Error, 0) << file;
+      EXPECT_EQ(l.Width, 37);
+      EXPECT_EQ(l.Height, 23);
+      EXPECT_TRUE(l.Pixels == *c.Pixels) << file;
+    }
+  }
+  // The old kind is the 16-colour one: 4 bytes of size and half a byte a pixel.
+  EXPECT_EQ(Read_file(Path("low.cel")).size(), 4u + 19 * 23);
+}
+
+// KCF and PAL carry only a palette: it goes to and from pictures and
+// between the two exactly.
+TEST_F(Convert_test, PaletteFilesConvertThePaletteAlone) {
+  Write_picture("pic.png", FORMAT_PNG);
+  const char* chain[][2] = {{"pic.png", "a.kcf"}, {"a.kcf", "a.pal"}, {"a.pal", "b.kcf"}, {"b.kcf", "c.kcf"},
+                            {"c.kcf", "b.pal"},   {"b.pal", "c.pal"}, {"c.pal", "d.png"}, {"pic.png", "e.pal"}};
+  for (const auto& step : chain) {
+    SCOPED_TRACE(testing::Message() << step[0] << " to " << step[1]);
+    std::string err;
+    ASSERT_EQ(Run({Path(step[0]), Path(step[1])}, &err), 0) << err;
+    EXPECT_EQ(err, "");
+    Loaded l = Load(Path(step[1]));
+    EXPECT_EQ(l.Error, 0);
+    EXPECT_EQ(memcmp(l.Palette.data(), palette, 768), 0);
+  }
+  EXPECT_EQ(Read_file(Path("a.pal")).size(), 768u);
+  // A palette file saved as a picture is a single pixel in that palette.
+  Loaded l = Load(Path("d.png"));
+  EXPECT_EQ(l.Width, 1);
+  EXPECT_EQ(l.Height, 1);
+}
+
 TEST_F(Convert_test, FormatOptionOverridesTheExtension) {
   Write_picture("in.png", FORMAT_PNG);
   ASSERT_EQ(Run({"--format", "gif", Path("in.png"), Path("out.dat")}), 0);
@@ -235,6 +349,10 @@ TEST_F(Convert_test, FolderConvertsEachPicture) {
   Write_picture("pictures/a.png", FORMAT_PNG);
   Write_picture("pictures/b.pkm", FORMAT_PKM);
   Write_picture("pictures/c.gif", FORMAT_GIF);
+  Write_picture("pictures/e.bmp", FORMAT_BMP);
+  Write_picture("pictures/f.pcx", FORMAT_PCX);
+  Write_picture("pictures/g.lbm", FORMAT_LBM);
+  Write_picture("pictures/h.sci", FORMAT_SCX);
   ASSERT_TRUE(Write_file(Path("pictures/readme.txt"), std::vector<byte>{'x'}));
   Write_picture("pictures/.hidden.png", FORMAT_PNG);
   Sub("pictures/inner");
@@ -244,7 +362,7 @@ TEST_F(Convert_test, FolderConvertsEachPicture) {
   EXPECT_NE(err.find("readme.txt: skipped"), std::string::npos) << err;
   std::vector<std::string> names = List_directory(out);
   std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.gif", "b.gif", "c.gif"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"a.gif", "b.gif", "c.gif", "e.gif", "f.gif", "g.gif", "h.gif"}));
   for (const std::string& name : names) Expect_test_picture(out + "/" + name, FORMAT_GIF);
   // Several inputs into a directory, one of them failing: the others are converted.
   std::string more = Sub("more");
