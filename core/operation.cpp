@@ -132,7 +132,8 @@ void Select_operation(int op) {
   Cursor_shape = Cursor_shape_table[op];
   Operation_stack_depth = 0;
   if (abandoning) {
-    Redraw_picture();
+    // An open window covers the picture; closing it redraws.
+    if (!Window_open) Redraw_picture();
     if (was_shown) Show_cursor();
   }
 }
