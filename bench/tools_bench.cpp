@@ -1,7 +1,8 @@
 // The area tools at volume: finding the flood-fill area of a 4096 x 4096
-// maze of one-pixel corridors (one serpentine corridor, the worst case for a
-// fill that sweeps row by row) and of an open area, at three sizes to show
-// the work stays linear; and filling a 2000-vertex polygon.
+// maze of one-pixel corridors (one serpentine corridor, in rows and in
+// columns) and of an open area, at three sizes to show the work stays
+// linear; the whole flood fill of those pictures; and filling a 2000-vertex
+// polygon.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "drawing/fill.h"
 #include "drawing/line.h"
 #include "drawing/shapes.h"
+#include "history/backup.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 
@@ -35,10 +37,24 @@ void Maze(int size) {
   }
 }
 
-void Find(benchmark::State& state, bool maze) {
+// The same turned a quarter: the corridors are columns, so every run a
+// row-by-row fill meets is one pixel long.
+void Column_maze(int size) {
+  Pixels.assign(size_t(size) * size, 0);
+  for (int x = 1; x < size; x += 2) {
+    for (int y = 0; y < size; y++) Pixels[size_t(y) * size + x] = 1;
+    Pixels[size_t((x / 2) % 2 == 0 ? size - 1 : 0) * size + x] = 0;
+  }
+}
+
+enum Area_kind { ROW_MAZE, COLUMN_MAZE, OPEN };
+
+void Find(benchmark::State& state, Area_kind kind) {
   const int size = int(state.range(0));
-  if (maze)
+  if (kind == ROW_MAZE)
     Maze(size);
+  else if (kind == COLUMN_MAZE)
+    Column_maze(size);
   else
     Pixels.assign(size_t(size) * size, 0);
   Marks.assign(size_t(size) * size, 0);
@@ -57,10 +73,13 @@ void Find(benchmark::State& state, bool maze) {
   state.counters["area"] = double(area);
 }
 
-void BM_Flood_fill_area_maze(benchmark::State& state) { Find(state, true); }
+void BM_Flood_fill_area_maze(benchmark::State& state) { Find(state, ROW_MAZE); }
 BENCHMARK(BM_Flood_fill_area_maze)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
-void BM_Flood_fill_area_open(benchmark::State& state) { Find(state, false); }
+void BM_Flood_fill_area_column_maze(benchmark::State& state) { Find(state, COLUMN_MAZE); }
+BENCHMARK(BM_Flood_fill_area_column_maze)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+void BM_Flood_fill_area_open(benchmark::State& state) { Find(state, OPEN); }
 BENCHMARK(BM_Flood_fill_area_open)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 // A star of 2000 vertices around the centre of a 4096 x 4096 picture: many
@@ -100,6 +119,51 @@ void BM_Fill_polygon_2000_vertices(benchmark::State& state) {
   Main_page.Pixels = nullptr;
 }
 BENCHMARK(BM_Fill_polygon_2000_vertices)->Unit(benchmark::kMillisecond);
+
+// The whole tool on a 4096 x 4096 picture whose every pixel is visible: the
+// backup, the area, and every filled pixel through Draw_pixel and the view.
+void Whole_fill(benchmark::State& state, Area_kind kind) {
+  const int size = 4096;
+  Headless_reset();
+  Available_memory_override = int64_t(1) << 33;
+  Platform_init(&Headless_backend);
+  Build_video_modes();
+  Build_zoom_multiples();
+  Default_settings(&Settings);
+  Blank_page(&Main_page);
+  Set_video_mode(VIDEO_MODE_640_480);
+  if (!Allocate_backup_lists(2, size, size)) {
+    state.SkipWithError("no memory for the pages");
+    return;
+  }
+  Reset_view();
+  Init_effects();
+  Limit_left = Limit_top = 0;
+  Limit_right = Limit_visible_right = size - 1;
+  Limit_bottom = Limit_visible_bottom = size - 1;
+  if (kind == ROW_MAZE) Maze(size);
+  else if (kind == COLUMN_MAZE) Column_maze(size);
+  else Pixels.assign(size_t(size) * size, 0);
+  Paintbrush_x = size / 2;
+  Paintbrush_y = 0;
+  int round = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::memcpy(Main_page.Pixels, Pixels.data(), Pixels.size());
+    state.ResumeTiming();
+    Flood_fill(byte(2 + round++ % 250));
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * int64_t(size) * size);
+  Free_backup_lists();
+  Available_memory_override = -1;
+}
+void BM_Flood_fill_4096_maze(benchmark::State& state) { Whole_fill(state, ROW_MAZE); }
+BENCHMARK(BM_Flood_fill_4096_maze)->Unit(benchmark::kMillisecond);
+void BM_Flood_fill_4096_column_maze(benchmark::State& state) { Whole_fill(state, COLUMN_MAZE); }
+BENCHMARK(BM_Flood_fill_4096_column_maze)->Unit(benchmark::kMillisecond);
+void BM_Flood_fill_4096_open(benchmark::State& state) { Whole_fill(state, OPEN); }
+BENCHMARK(BM_Flood_fill_4096_open)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 #include "drawing/fill.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -10,26 +12,69 @@
 
 // ---------------------------------------------------------------- the area
 
-struct Seed {
-  int X, Y;
+// The area is found run by run, in memory order: every maximal run of c0 in
+// each row of the rectangle gets a set, joined with the sets of the runs of
+// the row above that share a column with it; the area is then the runs in
+// the clicked run's set.  Rows are read top to bottom twice, so the work is
+// linear in the rectangle's size and the memory is streamed whatever the
+// area's shape: a search that follows the area pixel by pixel jumps a whole
+// row for every step down a one-pixel column and slows down many times over
+// on large pictures.
+
+struct Run {
+  int First, Last;  // columns
 };
 
-// A growable work list of seeds; false when it cannot grow.
-struct Seed_list {
-  Seed* Items;
+// Union-find over the runs, numbered in reading order.
+struct Run_sets {
+  uint32_t* Parent;
   size_t Count, Capacity;
 };
 
-static bool Push_seed(Seed_list* list, int x, int y) {
-  if (list->Count == list->Capacity) {
-    size_t capacity = list->Capacity ? list->Capacity * 2 : 1024;
-    Seed* items = (Seed*)std::realloc(list->Items, capacity * sizeof(Seed));
-    if (!items) return false;
-    list->Items = items;
-    list->Capacity = capacity;
+static bool Add_run(Run_sets* sets) {
+  if (sets->Count == sets->Capacity) {
+    size_t capacity = sets->Capacity ? sets->Capacity * 2 : 4096;
+    if (capacity > size_t(UINT32_MAX)) return false;
+    uint32_t* parent = (uint32_t*)std::realloc(sets->Parent, capacity * sizeof(uint32_t));
+    if (!parent) return false;
+    sets->Parent = parent;
+    sets->Capacity = capacity;
   }
-  list->Items[list->Count++] = {x, y};
+  sets->Parent[sets->Count] = uint32_t(sets->Count);
+  sets->Count++;
   return true;
+}
+
+static uint32_t Find_set(uint32_t* parent, uint32_t i) {
+  while (parent[i] != i) {
+    parent[i] = parent[parent[i]];  // path halving
+    i = parent[i];
+  }
+  return i;
+}
+
+// The earlier run names the joined set.
+static void Join_sets(uint32_t* parent, uint32_t a, uint32_t b) {
+  a = Find_set(parent, a);
+  b = Find_set(parent, b);
+  if (a < b) parent[b] = a;
+  else if (b < a) parent[a] = b;
+}
+
+// The runs of colour c0 in row[left..right], in order; their count.
+static int Row_runs(const byte* row, int left, int right, byte c0, Run* runs) {
+  int n = 0;
+  for (int x = left; x <= right;) {
+    if (row[x] != c0) {
+      x++;
+      continue;
+    }
+    const int first = x;
+    while (x < right && row[x + 1] == c0) x++;
+    runs[n++] = {first, x};
+    x++;
+  }
+  return n;
 }
 
 bool Find_fill_area(const byte* pixels, int width, int left, int top, int right, int bottom, int x, int y,
@@ -37,40 +82,57 @@ bool Find_fill_area(const byte* pixels, int width, int left, int top, int right,
   if (x < left || x > right || y < top || y > bottom) return false;
   const int64_t mark_width = int64_t(right) - left + 1;
   const byte c0 = pixels[int64_t(y) * width + x];
-  // A pixel still to take: of the area's colour and not yet marked.
-  auto candidate = [&](int px, int py) {
-    return pixels[int64_t(py) * width + px] == c0 && !marks[(int64_t(py) - top) * mark_width + (px - left)];
-  };
-  *box = {x, y, x, y};
-  Seed_list list = {nullptr, 0, 0};
-  bool ok = Push_seed(&list, x, y);
-  // Span by span: each popped seed grows to its whole run in the row, and the
-  // first pixel of every candidate run touching it above and below becomes a
-  // seed.  Every pixel is marked once and each run is scanned from its two
-  // neighbour rows only, so the work stays linear in the area.
-  while (ok && list.Count > 0) {
-    const Seed s = list.Items[--list.Count];
-    if (!candidate(s.X, s.Y)) continue;
-    int xl = s.X, xr = s.X;
-    while (xl > left && candidate(xl - 1, s.Y)) xl--;
-    while (xr < right && candidate(xr + 1, s.Y)) xr++;
-    byte* row = marks + (int64_t(s.Y) - top) * mark_width;
-    for (int px = xl; px <= xr; px++) row[px - left] = 1;
-    if (xl < box->Left) box->Left = xl;
-    if (xr > box->Right) box->Right = xr;
-    if (s.Y < box->Top) box->Top = s.Y;
-    if (s.Y > box->Bottom) box->Bottom = s.Y;
-    for (int ny = s.Y - 1; ny <= s.Y + 1 && ok; ny += 2) {
-      if (ny < top || ny > bottom) continue;
-      bool in_run = false;
-      for (int px = xl; px <= xr && ok; px++) {
-        bool c = candidate(px, ny);
-        if (c && !in_run) ok = Push_seed(&list, px, ny);
-        in_run = c;
+  const size_t most_runs = size_t(mark_width / 2 + 1);
+  Run* above = (Run*)std::malloc(most_runs * sizeof(Run));
+  Run* here = (Run*)std::malloc(most_runs * sizeof(Run));
+  Run_sets sets = {nullptr, 0, 0};
+  bool ok = above && here;
+
+  // Pass 1: the sets.
+  uint32_t clicked = 0;
+  int above_count = 0;
+  size_t above_first = 0;  // number of the first run of the row above
+  for (int row = top; ok && row <= bottom; row++) {
+    const int n = Row_runs(pixels + int64_t(row) * width, left, right, c0, here);
+    const size_t first = sets.Count;
+    int k = 0;  // first run above that may still touch
+    for (int i = 0; i < n && ok; i++) {
+      ok = Add_run(&sets);
+      if (!ok) break;
+      const uint32_t id = uint32_t(first + i);
+      if (row == y && here[i].First <= x && x <= here[i].Last) clicked = id;
+      while (k < above_count && above[k].Last < here[i].First) k++;
+      // Every run above that shares a column; the last of them may also
+      // touch the next run here, so k stays on it.
+      for (int j = k; j < above_count && above[j].First <= here[i].Last; j++)
+        Join_sets(sets.Parent, uint32_t(above_first + j), id);
+    }
+    std::swap(above, here);
+    above_count = n;
+    above_first = first;
+  }
+
+  // Pass 2: the runs of the clicked run's set become marks.
+  if (ok) {
+    const uint32_t area = Find_set(sets.Parent, clicked);
+    *box = {x, y, x, y};
+    size_t id = 0;
+    for (int row = top; row <= bottom; row++) {
+      const int n = Row_runs(pixels + int64_t(row) * width, left, right, c0, here);
+      byte* marks_row = marks + (int64_t(row) - top) * mark_width;
+      for (int i = 0; i < n; i++, id++) {
+        if (id < area || Find_set(sets.Parent, uint32_t(id)) != area) continue;
+        std::memset(marks_row + (here[i].First - left), 1, size_t(here[i].Last - here[i].First + 1));
+        if (here[i].First < box->Left) box->Left = here[i].First;
+        if (here[i].Last > box->Right) box->Right = here[i].Last;
+        if (row < box->Top) box->Top = row;
+        if (row > box->Bottom) box->Bottom = row;
       }
     }
   }
-  std::free(list.Items);
+  std::free(above);
+  std::free(here);
+  std::free(sets.Parent);
   return ok;
 }
 

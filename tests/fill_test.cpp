@@ -134,6 +134,44 @@ TEST_F(Fill, EffectsReadThePictureBeforeTheFill) {
   EXPECT_EQ(Pixel(639, 200), 0);
 }
 
+// The area of (sx, sy) within the rectangle by a plain breadth-first search,
+// compared with Find_fill_area's marks and box.
+::testing::AssertionResult Same_as_plain_search(const std::vector<byte>& pixels, int w, int left, int top,
+                                                int right, int bottom, int sx, int sy) {
+  const int mw = right - left + 1;
+  std::vector<byte> marks(size_t(mw) * (bottom - top + 1), 0);
+  Fill_box box;
+  if (!Find_fill_area(pixels.data(), w, left, top, right, bottom, sx, sy, marks.data(), &box))
+    return ::testing::AssertionFailure() << "no area";
+  std::vector<byte> want(marks.size(), 0);
+  const byte c0 = pixels[size_t(sy) * w + sx];
+  std::queue<std::pair<int, int>> q;
+  q.push({sx, sy});
+  want[size_t(sy - top) * mw + (sx - left)] = 1;
+  Fill_box wbox = {sx, sy, sx, sy};
+  while (!q.empty()) {
+    auto [x, y] = q.front();
+    q.pop();
+    wbox = {std::min(wbox.Left, x), std::min(wbox.Top, y), std::max(wbox.Right, x), std::max(wbox.Bottom, y)};
+    const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+    for (auto& o : d) {
+      int nx = x + o[0], ny = y + o[1];
+      if (nx < left || nx > right || ny < top || ny > bottom) continue;
+      byte& m = want[size_t(ny - top) * mw + (nx - left)];
+      if (m || pixels[size_t(ny) * w + nx] != c0) continue;
+      m = 1;
+      q.push({nx, ny});
+    }
+  }
+  for (size_t i = 0; i < marks.size(); i++)
+    if (marks[i] != want[i])
+      return ::testing::AssertionFailure() << "pixel " << left + int(i % mw) << "," << top + int(i / mw)
+                                           << (want[i] ? " left out" : " taken in");
+  if (box.Left != wbox.Left || box.Top != wbox.Top || box.Right != wbox.Right || box.Bottom != wbox.Bottom)
+    return ::testing::AssertionFailure() << "bounding box";
+  return ::testing::AssertionSuccess();
+}
+
 // Random pictures of two colours against a plain breadth-first search.
 TEST_F(Fill, AreaIsExactlyTheConnectedRegion) {
   const int w = 61, h = 47, left = 3, top = 2, right = 55, bottom = 40;
@@ -146,36 +184,54 @@ TEST_F(Fill, AreaIsExactlyTheConnectedRegion) {
       p = ((seed >> 16) % 100) < uint32_t(density) ? 1 : 0;
     }
     int sx = left + round % (right - left + 1), sy = top + (round * 7) % (bottom - top + 1);
-    std::vector<byte> marks(size_t(right - left + 1) * (bottom - top + 1), 0);
-    Fill_box box;
-    ASSERT_TRUE(Find_fill_area(pixels.data(), w, left, top, right, bottom, sx, sy, marks.data(), &box));
-
-    std::vector<byte> want(marks.size(), 0);
-    const byte c0 = pixels[size_t(sy) * w + sx];
-    std::queue<std::pair<int, int>> q;
-    q.push({sx, sy});
-    want[size_t(sy - top) * (right - left + 1) + (sx - left)] = 1;
-    Fill_box wbox = {sx, sy, sx, sy};
-    while (!q.empty()) {
-      auto [x, y] = q.front();
-      q.pop();
-      wbox = {std::min(wbox.Left, x), std::min(wbox.Top, y), std::max(wbox.Right, x), std::max(wbox.Bottom, y)};
-      const int d[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-      for (auto& o : d) {
-        int nx = x + o[0], ny = y + o[1];
-        if (nx < left || nx > right || ny < top || ny > bottom) continue;
-        byte& m = want[size_t(ny - top) * (right - left + 1) + (nx - left)];
-        if (m || pixels[size_t(ny) * w + nx] != c0) continue;
-        m = 1;
-        q.push({nx, ny});
-      }
-    }
-    ASSERT_EQ(marks, want) << "round " << round;
-    EXPECT_EQ(box.Left, wbox.Left);
-    EXPECT_EQ(box.Top, wbox.Top);
-    EXPECT_EQ(box.Right, wbox.Right);
-    EXPECT_EQ(box.Bottom, wbox.Bottom);
+    EXPECT_TRUE(Same_as_plain_search(pixels, w, left, top, right, bottom, sx, sy)) << "round " << round;
   }
+}
+
+// Shapes whose parts meet only far from where they start: serpentine
+// corridors in rows and in columns, a spiral, and combs whose teeth join at
+// the bottom or at the top.
+TEST_F(Fill, WindingAreasAreFoundWhole) {
+  const int n = 41;
+  auto blank = [&] { return std::vector<byte>(size_t(n) * n, 0); };
+  std::vector<std::pair<const char*, std::vector<byte>>> shapes;
+  std::vector<byte> rows = blank(), columns = blank(), spiral = blank(), comb_down = blank(), comb_up = blank();
+  for (int k = 1; k < n; k += 2) {
+    for (int i = 0; i < n; i++) {
+      rows[size_t(k) * n + i] = 1;
+      columns[size_t(i) * n + k] = 1;
+    }
+    const int gap = (k / 2) % 2 == 0 ? n - 1 : 0;
+    rows[size_t(k) * n + gap] = 0;
+    columns[size_t(gap) * n + k] = 0;
+    for (int i = 0; i < n - 1; i++) {
+      comb_down[size_t(i) * n + k] = 1;      // teeth meet in the last row
+      comb_up[size_t(i + 1) * n + k] = 1;    // teeth meet in the first row
+    }
+  }
+  // A wall spiralling in, one pixel wide, corridors one pixel wide.
+  {
+    int x0 = 1, y0 = 1, x1 = n - 2, y1 = n - 2;
+    while (x0 <= x1 && y0 <= y1) {
+      for (int x = x0; x <= x1; x++) spiral[size_t(y0) * n + x] = 1;
+      for (int y = y0; y <= y1; y++) spiral[size_t(y) * n + x1] = 1;
+      for (int x = x0; x <= x1; x++) spiral[size_t(y1) * n + x] = 1;
+      for (int y = y0 + 2; y <= y1; y++) spiral[size_t(y) * n + x0] = 1;
+      x0 += 2;
+      y0 += 2;
+      x1 -= 2;
+      y1 -= 2;
+      if (x0 - 1 <= x1) spiral[size_t(y0 - 1) * n + x0 - 1] = 1;
+    }
+  }
+  shapes = {{"rows", rows}, {"columns", columns}, {"spiral", spiral}, {"comb down", comb_down}, {"comb up", comb_up}};
+  for (const auto& [name, pixels] : shapes)
+    for (int sy : {0, n / 2, n - 1})
+      for (int sx : {0, 2, n / 2, n - 1}) {
+        EXPECT_TRUE(Same_as_plain_search(pixels, n, 0, 0, n - 1, n - 1, sx, sy)) << name << " from " << sx << "," << sy;
+        EXPECT_TRUE(Same_as_plain_search(pixels, n, 1, 2, n - 3, n - 2, std::clamp(sx, 1, n - 3), std::clamp(sy, 2, n - 2)))
+            << name << " in a smaller rectangle from " << sx << "," << sy;
+      }
 }
 
 TEST_F(Fill, ReplaceColourChangesTheWholePicture) {
