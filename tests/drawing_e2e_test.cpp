@@ -427,6 +427,14 @@ TEST_F(Drawing_e2e, ToolChosenByShortcutMidGestureLeavesNothingBehind) {
          Release(LEFT);
          Move(320, 300);
        }},
+      {"polygon", BUTTON_POLYLINES, LEFT, OP_POLYGON, false,
+       [] {
+         Move(50, 300);
+         Click(LEFT, 50, 300);
+         Move(150, 320);
+         Click(LEFT, 150, 320);
+         Move(120, 380);
+       }},
   };
   const int freehand_key = Button_table[BUTTON_FREEHAND].Left_shortcut;
   ASSERT_NE(freehand_key, NO_SHORTCUT);
