@@ -256,6 +256,20 @@ TEST_F(Command_session, AFileThatIsNoPictureKeepsThePagesNames) {
   EXPECT_EQ(Headless_error_boxes.size(), 1u);
 }
 
+TEST_F(Command_session, APaletteFileChangesOnlyThePalette) {
+  std::vector<byte> colours(768);
+  for (int i = 0; i < 768; i++) colours[i] = (byte)(i * 7);
+  ASSERT_TRUE(Write_file(Dir + "colours.pal", colours));
+  int width = Main_page.Width;
+  Type_name("colours.pal");
+  Load_picture();
+  EXPECT_EQ(memcmp(Main_page.Palette, colours.data(), 768), 0);
+  EXPECT_EQ(Main_page.Width, width);
+  EXPECT_STREQ(Main_page.File_name, "Untitled.png");
+  EXPECT_EQ(Main_page.File_format, FORMAT_PNG);
+  EXPECT_TRUE(Main_modified);
+}
+
 TEST_F(Command_session, SavingUnderANewNameWithTheFormatsExtension) {
   Format_filter = FORMAT_PKM;
   Type_name("drawing");

@@ -128,6 +128,28 @@ TEST_F(Files_session, LoadDrawSaveReloadQuickSave) {
   EXPECT_FALSE(Button_table[BUTTON_SAVE].Pressed);
 }
 
+// Save as, then Enter: the page's own file, after "Erase old file ?".
+TEST_F(Files_session, SaveAsOffersThePagesOwnFile) {
+  Load_button(1);
+  Harness_tap(DOWN);
+  Harness_tap(ENTER);  // into pics
+  Harness_tap(END);    // other.png
+  Harness_tap(ENTER);
+  Harness_drain();
+  ASSERT_STREQ(Main_page.File_name, "other.png");
+  Dot(12, 12);
+  Harness_drain();
+  Save_button(1);
+  Harness_tap(ENTER);
+  Harness_tap('Y');
+  Harness_drain();
+  ASSERT_FALSE(Window_open);
+  EXPECT_STREQ(Main_page.File_name, "other.png");
+  EXPECT_FALSE(Main_modified);
+  EXPECT_EQ(Pixel_on_disk("pics/other.png", 12, 12), Fore_color);
+  EXPECT_EQ(Pixel_on_disk("pics/other.png", 13, 13), 5);
+}
+
 TEST_F(Files_session, CancelKeepsThePageAndItsNames) {
   Dot(5, 5);
   Harness_drain();
