@@ -20,7 +20,7 @@
 #include "gui/text_input.h"
 #include "palette/color_match.h"
 
-Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, true};
+Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, true, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
 int (*Quit_shortcut_key)() = nullptr;
 void (*Dropped_file_handler)(const char* path) = nullptr;
@@ -33,11 +33,23 @@ static int Typed_count = 0;
 // Dropped files of the current drop, delivered at its end.
 static std::vector<std::string> Dropped;
 
+// What the system cursor was last set to: -1 unknown, 0 hidden, 1 shown.
+static int System_cursor_state = -1;
+
 void Reset_raw_input()
 {
-  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, true};
+  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, true, true};
   Typed_count = 0;
   Dropped.clear();
+  System_cursor_state = -1;
+}
+
+static void Update_system_cursor()
+{
+  int shown = Raw.Active && (Display_full_screen || Raw.Pointer_over) ? 0 : 1;
+  if (shown == System_cursor_state) return;
+  System_cursor_state = shown;
+  Show_system_cursor(shown != 0);
 }
 
 void Set_raw_mouse(int x, int y)
@@ -85,7 +97,10 @@ void Handle_event(const Platform_event& event)
       if (event.Key == 16) Raw.Shift = true;
       else if (event.Key == 17) Raw.Ctrl = true;
       else if (event.Key == 18) Raw.Alt = true;
-      else if (event.Key == 13 && Raw.Alt) Toggle_full_screen();
+      else if (event.Key == 13 && Raw.Alt) {
+        Toggle_full_screen();
+        Update_system_cursor();
+      }
       else Raw.Pending_key = Compose_key_code(event.Key, Modifier_bits(), false);
       break;
     case EVENT_KEY_UP:
@@ -137,6 +152,11 @@ void Handle_event(const Platform_event& event)
       break;
     case EVENT_ACTIVE:
       Raw.Active = event.Active != 0;
+      Update_system_cursor();
+      break;
+    case EVENT_POINTER_OVER:
+      Raw.Pointer_over = event.Active != 0;
+      Update_system_cursor();
       break;
     case EVENT_EXPOSE:
       Full_refresh = true;
@@ -144,6 +164,7 @@ void Handle_event(const Platform_event& event)
       break;
     case EVENT_TOGGLE_FULLSCREEN:
       Toggle_full_screen();
+      Update_system_cursor();
       break;
     case EVENT_QUIT:
       std::fflush(nullptr);
@@ -291,27 +312,35 @@ static void Previous_fore_color() { Step_fore_color(-1); }
 static void Next_back_color() { Back_color = (byte)(Back_color + 1); Draw_color_box(); }
 static void Previous_back_color() { Back_color = (byte)(Back_color - 1); Draw_color_box(); }
 
-// shift: how far the screen size is shifted right (3 normal, 2 faster, 1 slower
-// steps are given by the caller for each view).
-static void Scroll_step(int dx, int dy, int screen_shift, int zoom_shift)
+// Normal steps are an eighth of the screen (a quarter of the magnified
+// area), faster ones a quarter (a half); slower ones move a single pixel.
+enum { SCROLL_NORMAL, SCROLL_FASTER, SCROLL_SLOWER };
+static void Scroll_step(int dx, int dy, int speed)
 {
-  if (Magnifier_on)
-    Scroll_magnifier(dx * (Magnifier_width >> zoom_shift), dy * (Magnifier_height >> zoom_shift));
-  else
-    Scroll_view(dx * (Screen_width >> screen_shift), dy * (Screen_height >> screen_shift));
+  if (Magnifier_on) {
+    int shift = speed == SCROLL_NORMAL ? 2 : 1;
+    int w = speed == SCROLL_SLOWER ? 1 : Magnifier_width >> shift;
+    int h = speed == SCROLL_SLOWER ? 1 : Magnifier_height >> shift;
+    Scroll_magnifier(dx * w, dy * h);
+  } else {
+    int shift = speed == SCROLL_NORMAL ? 3 : 2;
+    int w = speed == SCROLL_SLOWER ? 1 : Screen_width >> shift;
+    int h = speed == SCROLL_SLOWER ? 1 : Screen_height >> shift;
+    Scroll_view(dx * w, dy * h);
+  }
 }
-static void Scroll_up() { Scroll_step(0, -1, 3, 2); }
-static void Scroll_down() { Scroll_step(0, 1, 3, 2); }
-static void Scroll_left() { Scroll_step(-1, 0, 3, 2); }
-static void Scroll_right() { Scroll_step(1, 0, 3, 2); }
-static void Faster_scroll_up() { Scroll_step(0, -1, 2, 1); }
-static void Faster_scroll_down() { Scroll_step(0, 1, 2, 1); }
-static void Faster_scroll_left() { Scroll_step(-1, 0, 2, 1); }
-static void Faster_scroll_right() { Scroll_step(1, 0, 2, 1); }
-static void Slower_scroll_up() { Scroll_step(0, -1, 1, 1); }
-static void Slower_scroll_down() { Scroll_step(0, 1, 1, 1); }
-static void Slower_scroll_left() { Scroll_step(-1, 0, 1, 1); }
-static void Slower_scroll_right() { Scroll_step(1, 0, 1, 1); }
+static void Scroll_up() { Scroll_step(0, -1, SCROLL_NORMAL); }
+static void Scroll_down() { Scroll_step(0, 1, SCROLL_NORMAL); }
+static void Scroll_left() { Scroll_step(-1, 0, SCROLL_NORMAL); }
+static void Scroll_right() { Scroll_step(1, 0, SCROLL_NORMAL); }
+static void Faster_scroll_up() { Scroll_step(0, -1, SCROLL_FASTER); }
+static void Faster_scroll_down() { Scroll_step(0, 1, SCROLL_FASTER); }
+static void Faster_scroll_left() { Scroll_step(-1, 0, SCROLL_FASTER); }
+static void Faster_scroll_right() { Scroll_step(1, 0, SCROLL_FASTER); }
+static void Slower_scroll_up() { Scroll_step(0, -1, SCROLL_SLOWER); }
+static void Slower_scroll_down() { Scroll_step(0, 1, SCROLL_SLOWER); }
+static void Slower_scroll_left() { Scroll_step(-1, 0, SCROLL_SLOWER); }
+static void Slower_scroll_right() { Scroll_step(1, 0, SCROLL_SLOWER); }
 
 static void Toggle_cursor_hidden()
 {

@@ -15,11 +15,13 @@ struct Raw_input {
   int Mouse_x, Mouse_y;  // client coordinates of the last move
   int Buttons;           // bit 0 left, bit 1 right
   bool Active;           // the application is the active one
+  bool Pointer_over;     // the pointer is over the client area
 };
 extern Raw_input Raw;
 
-// Clears the record (no key, no buttons, active, mouse at 0, 0).
-// Taking the pending key (clearing it) brings a deferred release forward.
+// Clears the record (no key, no buttons, active, pointer over the window,
+// mouse at 0, 0).  Taking the pending key (clearing it) brings a deferred
+// release forward.
 void Reset_raw_input();
 // Moves the raw position (a video mode change centres the mouse).
 void Set_raw_mouse(int x, int y);
@@ -27,7 +29,10 @@ void Set_raw_mouse(int x, int y);
 int Modifier_bits();
 
 // Handles one platform event as the event handler does: key codes, buttons,
-// moves, activation, close request, drops, full-screen switch, quit.
+// moves, activation, close request, drops, full-screen switch, quit.  The
+// system cursor is hidden while the application is active and either the
+// display is full screen or the pointer is over the client area; otherwise
+// the arrow shows.
 void Handle_event(const Platform_event& event);
 // Removes and handles every queued event; sleeps 20 ms when the application
 // is inactive or nothing arrived, and repeats while it is inactive.

@@ -22,6 +22,7 @@ enum Event_kind {
   EVENT_DROP,           // Path = dropped file (one event per file, then EVENT_DROP_END)
   EVENT_DROP_END,
   EVENT_ACTIVE,         // Active = 1 activated, 0 deactivated
+  EVENT_POINTER_OVER,   // Active = 1 the pointer entered the client area, 0 it left
   EVENT_EXPOSE,         // window needs repainting
   EVENT_TOGGLE_FULLSCREEN, // Alt+Enter (kept back from the key events)
   EVENT_QUIT,           // SIGINT/SIGTERM: the process ends at once

@@ -300,6 +300,8 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
         case SDL_WINDOWEVENT_RESTORED: out->Kind = EVENT_EXPOSE; return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: out->Kind = EVENT_ACTIVE; out->Active = 1; return true;
         case SDL_WINDOWEVENT_FOCUS_LOST: out->Kind = EVENT_ACTIVE; out->Active = 0; return true;
+        case SDL_WINDOWEVENT_ENTER: out->Kind = EVENT_POINTER_OVER; out->Active = 1; return true;
+        case SDL_WINDOWEVENT_LEAVE: out->Kind = EVENT_POINTER_OVER; out->Active = 0; return true;
         case SDL_WINDOWEVENT_MAXIMIZED:
           if (Full_screen) return false;
           out->Kind = EVENT_TOGGLE_FULLSCREEN;

@@ -10,7 +10,10 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/effects.h"
+#include "drawing/paintbrush.h"
 #include "gui/menu_bar.h"
+#include "history/backup.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
 
@@ -106,6 +109,47 @@ TEST_F(Key_codes, TypedTextIsKeptApartFromKeyCodes)
   EXPECT_EQ(Take_typed_char(), '?');
   EXPECT_EQ(Take_typed_char(), 'Z');
   EXPECT_EQ(Take_typed_char(), 0);
+}
+
+TEST_F(Key_codes, SystemCursorShowsOnlyWhenInactiveOrOffAWindowedClientArea)
+{
+  struct Case {
+    bool full_screen, active, over;
+    bool visible;
+  } cases[] = {
+    {false, true, true, false},  {false, true, false, true},  {false, false, true, true},
+    {false, false, false, true}, {true, true, true, false},   {true, true, false, false},
+    {true, false, true, true},   {true, false, false, true},
+  };
+  bool before = Display_full_screen;
+  for (const Case& c : cases) {
+    Reset_raw_input();
+    Display_full_screen = c.full_screen;
+    Platform_event e;
+    e.Kind = EVENT_POINTER_OVER;
+    e.Active = c.over;
+    Handle_event(e);
+    e.Kind = EVENT_ACTIVE;
+    e.Active = c.active;
+    Handle_event(e);
+    EXPECT_EQ(Headless_system_cursor_visible, c.visible)
+        << "full screen " << c.full_screen << " active " << c.active << " over " << c.over;
+  }
+  // The switch itself re-decides: leaving full screen with the pointer
+  // outside the window shows the arrow.
+  Reset_raw_input();
+  Display_full_screen = true;
+  Platform_event e;
+  e.Kind = EVENT_POINTER_OVER;
+  e.Active = 0;
+  Handle_event(e);
+  EXPECT_FALSE(Headless_system_cursor_visible);
+  e.Kind = EVENT_TOGGLE_FULLSCREEN;
+  Handle_event(e);
+  EXPECT_FALSE(Display_full_screen);
+  EXPECT_TRUE(Headless_system_cursor_visible);
+  Display_full_screen = before;
+  Reset_raw_input();
 }
 
 // The whole program, started headless.
@@ -435,4 +479,96 @@ TEST_F(Dispatch, SpecialShortcutActions)
   // The brush size stays what the test set; put the real one back.
   Brush_width = Brush_height = 1;
   Brush_offset_x = Brush_offset_y = 0;
+}
+
+// Scrolling by key: an eighth of the screen, a quarter faster, one pixel
+// slower; with the magnifier on, a quarter of the magnified area, a half
+// faster, one picture pixel slower.
+TEST_F(Dispatch, ScrollShortcutsStepByTheirAmounts)
+{
+  ASSERT_TRUE(New_main_page(4000, 4000));
+  struct Case {
+    int index;
+    int dx, dy;  // in eighths of the screen or quarters of the magnified area; 0 with `pixel`
+    bool faster, slower;
+  } cases[] = {
+    {17, 0, 1, false, false}, {16, 0, -1, false, false}, {19, 1, 0, false, false}, {18, -1, 0, false, false},
+    {21, 0, 1, true, false},  {20, 0, -1, true, false},  {23, 1, 0, true, false},  {22, -1, 0, true, false},
+    {25, 0, 1, false, true},  {24, 0, -1, false, true},  {27, 1, 0, false, true},  {26, -1, 0, false, true},
+  };
+  for (bool magnifier : {false, true}) {
+    if (magnifier) {
+      Hide_cursor();
+      Magnifier_on_at(100, 100);
+      Show_cursor();
+      ASSERT_TRUE(Magnifier_on);
+    }
+    for (const Case& c : cases) {
+      for (int& s : Special_shortcuts) s = 0;
+      Special_shortcuts[c.index] = KEY_CTRL | 'J';
+      int* x = magnifier ? &Magnifier_offset_x : &Scroll_x;
+      int* y = magnifier ? &Magnifier_offset_y : &Scroll_y;
+      *x = *y = 1000;
+      int step_x = magnifier ? Magnifier_width >> (c.faster ? 1 : 2) : Screen_width >> (c.faster ? 2 : 3);
+      int step_y = magnifier ? Magnifier_height >> (c.faster ? 1 : 2) : Screen_height >> (c.faster ? 2 : 3);
+      if (c.slower) step_x = step_y = 1;
+      Harness_tap(KEY_CTRL | 'J');
+      Harness_drain();
+      EXPECT_EQ(*x, 1000 + c.dx * step_x) << "shortcut " << c.index << " magnifier " << magnifier;
+      EXPECT_EQ(*y, 1000 + c.dy * step_y) << "shortcut " << c.index << " magnifier " << magnifier;
+    }
+  }
+  Hide_cursor();
+  Magnifier_off();
+  Show_cursor();
+}
+
+// The shortcuts whose windows do not exist yet ("Exclude colors menu" and
+// the effect menus) do nothing: no box, no window, no change.
+TEST_F(Dispatch, PendingShortcutsChangeNothing)
+{
+  const int pending[] = {52, 54, 56, 58, 60, 62, 64, 66, 68, 71};
+  for (int index : pending) EXPECT_EQ(Special_actions[index], nullptr) << index << " is wired now: test it";
+  Harness_turns(2);
+  std::vector<byte> screen(Screen_buffer, Screen_buffer + Screen_width * Screen_height);
+  int operation = Current_operation;
+  for (int index : pending) {
+    for (int& s : Special_shortcuts) s = 0;
+    Special_shortcuts[index] = KEY_SHIFT | 'J';
+    Harness_tap(KEY_SHIFT | 'J');
+    Harness_drain();
+    EXPECT_TRUE(Headless_error_boxes.empty()) << index;
+    EXPECT_EQ(Current_operation, operation) << index;
+    EXPECT_FALSE(Any_drawing_effect_on()) << index;
+    EXPECT_FALSE(Main_modified) << index;
+    EXPECT_TRUE(std::equal(screen.begin(), screen.end(), Screen_buffer)) << "shortcut " << index << " drew";
+  }
+}
+
+// More wired actions, each reached by its key through the main loop.
+TEST_F(Dispatch, PaintbrushBrushAndEffectShortcuts)
+{
+  struct Case {
+    int index;
+    void (*before)();
+    bool (*after)();
+  } cases[] = {
+    {11, [] { Set_paintbrush_size(3, 3); }, [] { return Paintbrush_width == 5 && Paintbrush_height == 5; }},
+    {10, [] {}, [] { return Paintbrush_width == 3 && Paintbrush_height == 3; }},
+    {29, [] { Paintbrush_shape = 3; }, [] { return Paintbrush_shape == DISC && Paintbrush_width == 1; }},
+    {53, [] {}, [] { return Shade_on; }},
+    {53, [] {}, [] { return !Shade_on; }},
+    {70, [] {}, [] { return Tiling_on; }},
+    {69, [] {}, [] { return Smear_on && !Tiling_on; }},
+    {69, [] {}, [] { return !Any_drawing_effect_on(); }},
+    {44, [] { Sieve[0][0] = 1; }, [] { return Sieve[0][0] == 0; }},
+  };
+  for (const Case& c : cases) {
+    for (int& s : Special_shortcuts) s = 0;
+    Special_shortcuts[c.index] = KEY_ALT | 'J';
+    c.before();
+    Harness_tap(KEY_ALT | 'J');
+    Harness_drain();
+    EXPECT_TRUE(c.after()) << "special shortcut " << c.index;
+  }
 }
