@@ -5,9 +5,11 @@
 
 enum Plotter {
   PAINTBRUSH,  // Draw_paintbrush, preview off: real drawing
-  PREVIEW,     // inside the draw limits: Display_picture_pixel, screen only
-  INVERTED,    // inside the draw limits: shows 255 - the colour on the screen
-  ERASE,       // inside the draw limits: shows the Main_page pixel again
+  // The three screen-only plotters work where a view shows the point: the
+  // normal view's draw limits or, with the magnifier on, its visible area.
+  PREVIEW,     // Display_picture_pixel, screen only
+  INVERTED,    // shows 255 - the colour on the screen
+  ERASE,       // shows the Main_page pixel again
   DRAW_PIXEL,  // Draw_pixel: real drawing without the paintbrush
   INTO_BRUSH,  // stores into the user brush, relative to its attachment point
   PLOTTER_COUNT
@@ -29,7 +31,7 @@ void Draw_curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
 int Round_nearest(double v);
 
 // Inverts (INVERTED rule) the run x-3..x+3 on row y, then y-3..y+3 on
-// column x, clipped to the draw limits; drawing it twice removes it.
+// column x, where a view shows them; drawing it twice removes it.
 void Draw_marker(int x, int y);
 
 // The control points of a 3-point curve from its ends and the point M it
