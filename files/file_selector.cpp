@@ -18,6 +18,7 @@
 #include "display/screen.h"
 #include "files/commands.h"
 #include "files/format.h"
+#include "files/formats/palette_files.h"
 #include "gui/menu_bar.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
@@ -753,6 +754,13 @@ static void Preview_prepare(int width, int height, int64_t file_size, int format
   Window_block(PREVIEW_X, PREVIEW_Y, std::min(w, (int)PREVIEW_W), std::min(h, (int)PREVIEW_H), Menu_black);
 }
 
+// A palette file's preview: its 256 colours as 16 columns of 5 x 5 blocks.
+static void Draw_palette_preview()
+{
+  for (int i = 0; i < 256; i++)
+    Fill_screen_block(Window_x + 186 + 7 * (i / 16), Window_y + 90 + 5 * (i % 16), 5, 5, (byte)i);
+}
+
 static void Run_preview()
 {
   Sel.Preview_due = false;
@@ -1006,6 +1014,7 @@ bool Run_file_selector(bool save_mode, bool brush)
   // 4.
   Preview_hooks.Sink = Preview_sink;
   Preview_hooks.Prepare = Preview_prepare;
+  Palette_preview_drawer = Draw_palette_preview;
   Pixel_sink = Preview_sink;
   Show_cursor();
 
@@ -1041,6 +1050,7 @@ bool Run_file_selector(bool save_mode, bool brush)
   Pixel_sink = Picture_sink;
   Preview_hooks.Sink = nullptr;
   Preview_hooks.Prepare = nullptr;
+  Palette_preview_drawer = nullptr;
   Close_window();
   if (!brush) Release_button(save_mode ? BUTTON_SAVE : BUTTON_LOAD);
   Free_file_list();

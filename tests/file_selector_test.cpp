@@ -17,6 +17,7 @@
 #include "display/screen.h"
 #include "files/file_selector.h"
 #include "files/format.h"
+#include "files/formats/palette_files.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
 #include "platform/headless.h"
@@ -581,4 +582,20 @@ TEST_F(Selector_window, ChangingTheFormatOfASaveChangesTheExtension) {
   EXPECT_STREQ(Main_page.File_name, "PIC.BMP");
   EXPECT_EQ(Main_page.File_format, FORMAT_BMP);
   EXPECT_EQ(std::string(Main_page.Directory), Dir);
+}
+
+TEST_F(Selector_window, APaletteFilePreviewsAsAGridOfItsColours) {
+  std::vector<byte> colours(768);
+  for (int i = 0; i < 768; i++) colours[i] = (byte)(i / 3);
+  ASSERT_TRUE(Write_file(Dir + "grey.pal", colours));
+  List_line = 1;  // "..", "grey.pal"
+  std::vector<int> shown;
+  Idle_action = [&] {
+    // Colour i at column i div 16, row i mod 16: 5 x 5 blocks 7 apart across, 5 down.
+    for (int i : {0, 1, 17, 200, 255})
+      for (int d : {0, 4}) shown.push_back(Get_screen_pixel(WX + 186 + 7 * (i / 16) + d, WY + 90 + 5 * (i % 16) + d) == i);
+  };
+  Run_file_selector(false, false);
+  EXPECT_EQ(shown, std::vector<int>(10, 1));
+  EXPECT_EQ(Palette_preview_drawer, nullptr);
 }
