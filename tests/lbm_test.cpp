@@ -16,6 +16,7 @@
 #include "files/format.h"
 #include "files/formats/lbm.h"
 #include "history/backup.h"
+#include "platform/platform.h"
 #include "tests/support/fixtures.h"
 
 namespace {
@@ -560,6 +561,34 @@ TEST_F(Lbm_test, DamagedBodyKeepsTheRowsBeforeIt) {
   Bytes rows = {1, 2, 3, 4, 5, 6, 7, 8};
   ASSERT_EQ(Load_bytes(Form("PBM ", {Bmhd(s), Cmap(Colors(256)), Chunk("BODY", rows)})), 2);
   EXPECT_EQ(Main_pixels(), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0}));
+}
+
+TEST_F(Lbm_test, PictureTooLargeFailsAndKeepsTheOldFile) {
+  Make_picture(5, 2, 1);
+  Save("keep.lbm");
+  Bytes old = Read_file(Path("keep.lbm"));
+  Set_main_picture(65536, 1, Bytes(65536, 3));
+  Main_page.File_format = FORMAT_LBM;
+  EXPECT_EQ(Save_picture_file(Path("keep.lbm").c_str(), true), 1);
+  EXPECT_TRUE(Read_file(Path("keep.lbm")) == old);
+  EXPECT_EQ(List_directory(Dir).size(), 1u);
+}
+
+// A refused picture leaves the page, its palette and the background colour
+// as they were, whatever the file's colour map said.
+TEST_F(Lbm_test, RefusedPictureKeepsThePalette) {
+  Available_memory_override = 64 << 20;
+  Bmhd_spec s;
+  s.Width = s.Height = 65535;
+  s.Back = 99;
+  for (int i = 0; i < 256; i++) Main_page.Palette[i] = {1, 2, 3};
+  byte* pixels = Main_page.Pixels;
+  EXPECT_EQ(Load_bytes(Form("PBM ", {Bmhd(s), Cmap(Colors(256)), Chunk("BODY", Bytes(10, 0))})), 1);
+  Available_memory_override = -1;
+  EXPECT_EQ(Main_page.Pixels, pixels);
+  EXPECT_EQ(Main_page.Palette[0].R, 1);
+  EXPECT_EQ(Main_page.Palette[255].B, 3);
+  EXPECT_EQ(Back_color, 0);
 }
 
 TEST_F(Lbm_test, LoadsIntoTheBrush) {

@@ -248,7 +248,9 @@ TEST_F(Pcx_test, PlanarAndPackedPalettePictures) {
   struct Layout {
     int Bits, Planes;
   };
-  const Layout layouts[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 8}, {2, 1}, {4, 1}, {8, 1}};
+  // Packed pixels in more than one plane show the first plane only; every
+  // plane's bytes are still counted in the lines.
+  const Layout layouts[] = {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 8}, {2, 1}, {4, 1}, {8, 1}, {8, 2}, {4, 2}, {8, 8}};
   for (Layout l : layouts)
     for (int encoding : {0, 1})
       for (int w : {5, 16, 21}) {
@@ -263,7 +265,7 @@ TEST_F(Pcx_test, PlanarAndPackedPalettePictures) {
         s.Xmin = 10;  // the window's origin does not move the picture
         s.Ymin = 4;
         s.Header_colors = Colors(16);
-        Bytes pixels = Noise((size_t)w * 3, l.Bits * 10 + l.Planes + w, 1 << (l.Bits * l.Planes));
+        Bytes pixels = Noise((size_t)w * 3, l.Bits * 10 + l.Planes + w, l.Bits == 1 ? 1 << l.Planes : 1 << l.Bits);
         Bytes raw = Lines(pixels, s);
         s.Data = encoding ? Encode(raw, (size_t)Line_bytes(s) * s.Planes) : raw;
         ASSERT_EQ(Load_bytes(Pcx(s)), 0);
@@ -456,6 +458,21 @@ TEST_F(Pcx_test, RefusedAndDamagedFiles) {
   Write_file(Path("ok.pcx"), Pcx(ok));
   Test_pcx(Path("ok.pcx").c_str());
   EXPECT_EQ(File_error, 0);
+}
+
+TEST_F(Pcx_test, PictureTooWideFailsAndKeepsTheOldFile) {
+  Make_picture(5, 2, 1);
+  Save("keep.pcx");
+  Bytes old = Read_file(Path("keep.pcx"));
+  Set_main_picture(65535, 1, Bytes(65535, 3));
+  Main_page.File_format = FORMAT_PCX;
+  EXPECT_EQ(Save_picture_file(Path("keep.pcx").c_str(), true), 1);
+  EXPECT_TRUE(Read_file(Path("keep.pcx")) == old);
+  EXPECT_EQ(List_directory(Dir).size(), 1u);
+  Set_main_picture(65534, 1, Bytes(65534, 3));
+  EXPECT_EQ(Save_picture_file(Path("keep.pcx").c_str(), true), 0);
+  ASSERT_EQ(Load_picture_file(Path("keep.pcx").c_str(), true), 0);
+  EXPECT_EQ(Main_page.Width, 65534);
 }
 
 TEST_F(Pcx_test, LoadsIntoTheBrush) {
