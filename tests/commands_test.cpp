@@ -194,6 +194,21 @@ TEST_F(Command_session, ABrushFromA40By30PictureHangsFromItsMiddle) {
   EXPECT_STREQ(Main_page.File_name, "Untitled.png");
 }
 
+TEST_F(Command_session, ABrushTooBigForMemoryBecomesOnePixelOfTheForeColour) {
+  Picture_file("huge.png", 1500, 1000, 5);
+  Type_name("huge.png");
+  Harness_tap('N');
+  Available_memory_override = 262144 + 1000000;  // less than the 1.5 million bytes
+  Load_brush();
+  Available_memory_override = -1;
+  ASSERT_EQ(Brush_width, 1);
+  EXPECT_EQ(Brush_height, 1);
+  EXPECT_EQ(Brush[0], Fore_color);
+  EXPECT_EQ(Brush_offset_x, 0);
+  EXPECT_EQ(Brush_offset_y, 0);
+  EXPECT_EQ(Pixel_sink, Picture_sink);
+}
+
 TEST_F(Command_session, YesTakesThePaletteOfTheBrush) {
   Picture_file("brush.png", 6, 4, 5);
   Type_name("brush.png");
