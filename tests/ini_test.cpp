@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The INI reader and writer: lookups, value rules, in-place rewriting, and
 // files that are not what they should be.
 #include <gtest/gtest.h>

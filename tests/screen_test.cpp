@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // Screen buffer: dirty rows, presenting, palette tables, primitives, video modes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The settings file: every key's default and stored form, reading what a
 // user or another version left in the file, and files that are damaged.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // Keyboard shortcuts: the text form of key codes, the shortcut file, the
 // shipped default file, and damaged files.
 #include <gtest/gtest.h>

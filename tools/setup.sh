@@ -20,7 +20,8 @@ if [ -n "$need_required$need_optional" ]; then
   sudo=""
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   export DEBIAN_FRONTEND=noninteractive
-  $sudo apt-get update -q
+  # Without the package lists only the optional tools may stay missing.
+  $sudo apt-get update -q || [ -z "$need_required" ]
   if [ -n "$need_required" ]; then
     $sudo apt-get install -y -q --no-install-recommends $need_required
   fi
