@@ -272,23 +272,35 @@ TEST_F(Palette_files_test, ConvertRoundTrips) {
   std::vector<byte> wide;
   for (int i = 0; i < 768; i++) wide.push_back((byte)(i * 4 % 256));
   ASSERT_TRUE(Write_file(Path("wide.kcf"), Kiss_kcf(24, 256, 1, wide)));
-  std::vector<byte> pal;
-  for (int i = 0; i < 768; i++) pal.push_back((byte)(i * 31));
+  std::vector<byte> pal;  // components a KiSS palette keeps exactly
+  for (int i = 0; i < 768; i++) pal.push_back((byte)(i * 31 & 0xFC));
   ASSERT_TRUE(Write_file(Path("in.pal"), pal));
+  auto loaded_palette = [this](const std::string& name) {
+    Free_backup_lists();
+    Blank_page(&Main_page);
+    Blank_page(&Spare_page);
+    EXPECT_TRUE(Allocate_backup_lists(4, 8, 8));
+    EXPECT_EQ(Load(name), 0) << name;
+    return std::vector<byte>((byte*)Main_page.Palette, (byte*)Main_page.Palette + 768);
+  };
 
-  // Each to itself, byte for byte.
+  // Each to itself: the same palette, and byte for byte where the kind stays.
+  ASSERT_EQ(Convert({Path("wide.kcf"), Path("wide2.kcf")}), 0);
+  EXPECT_TRUE(Read_file(Path("wide2.kcf")) == Read_file(Path("wide.kcf")));
   ASSERT_EQ(Convert({Path("old.kcf"), Path("old2.kcf")}), 0);
-  EXPECT_TRUE(Read_file(Path("old2.kcf")) == Old_kcf());
+  EXPECT_TRUE(loaded_palette("old2.kcf") == loaded_palette("old.kcf"));
   ASSERT_EQ(Convert({Path("in.pal"), Path("in2.pal")}), 0);
   EXPECT_TRUE(Read_file(Path("in2.pal")) == pal);
   // Through the other palette format and back.
-  ASSERT_EQ(Convert({Path("old.kcf"), Path("mid.pal")}), 0);
-  ASSERT_EQ(Convert({Path("mid.pal"), Path("back.kcf")}), 0);
-  EXPECT_TRUE(Read_file(Path("back.kcf")) == Old_kcf());
+  ASSERT_EQ(Convert({Path("in.pal"), Path("mid.kcf")}), 0);
+  ASSERT_EQ(Convert({Path("mid.kcf"), Path("back.pal")}), 0);
+  EXPECT_TRUE(Read_file(Path("back.pal")) == pal);
+  ASSERT_EQ(Convert({Path("old.kcf"), Path("old.pal")}), 0);
+  EXPECT_TRUE(Read_file(Path("old.pal")) == loaded_palette("old.kcf"));
   // A palette file into a picture format keeps the palette.
   ASSERT_EQ(Convert({Path("in.pal"), Path("pal.png")}), 0);
-  ASSERT_EQ(Convert({Path("pal.png"), Path("back.pal")}), 0);
-  EXPECT_TRUE(Read_file(Path("back.pal")) == pal);
+  ASSERT_EQ(Convert({Path("pal.png"), Path("back2.pal")}), 0);
+  EXPECT_TRUE(Read_file(Path("back2.pal")) == pal);
 }
 
 }  // namespace
