@@ -74,6 +74,43 @@ TEST(Startup, FreshStartState)
   Harness_stop(false);
 }
 
+TEST(Page_header, BlankHeaderAndWholeCopies)
+{
+  Page page;
+  std::memset(&page, 0xAB, sizeof page);
+  Blank_page(&page);
+  EXPECT_EQ(page.Pixels, nullptr);
+  EXPECT_EQ(page.Width, 0);
+  EXPECT_EQ(page.Height, 0);
+  EXPECT_EQ(page.File_format, 13);
+  const byte* raw = (const byte*)page.Palette;
+  for (size_t i = 0; i < sizeof page.Palette; i++) ASSERT_EQ(raw[i], 0) << i;
+  for (char c : page.Comment) EXPECT_EQ(c, 0);
+  EXPECT_STREQ(page.Directory, "");
+  EXPECT_STREQ(page.File_name, "");
+
+  // A copy carries every field, the comment's last byte and the format too.
+  byte pixels[1] = {7};
+  page.Pixels = pixels;
+  page.Width = 3;
+  page.Height = 5;
+  page.Palette[255] = {1, 2, 3};
+  std::memset(page.Comment, 'c', COMMENT_SIZE);
+  Copy_text(page.Directory, "/pictures/", PATH_SIZE);
+  Copy_text(page.File_name, "a.gif", PATH_SIZE);
+  page.File_format = 3;
+  Page copy = page;
+  EXPECT_EQ(copy.Pixels, pixels);
+  EXPECT_EQ(copy.Width, 3);
+  EXPECT_EQ(copy.Height, 5);
+  EXPECT_EQ(copy.Palette[255].B, 3);
+  EXPECT_EQ(copy.Comment[COMMENT_SIZE - 1], 'c');
+  EXPECT_STREQ(copy.Directory, "/pictures/");
+  EXPECT_STREQ(copy.File_name, "a.gif");
+  EXPECT_EQ(copy.File_format, 3);
+  EXPECT_EQ(Page_cost(640, 480), 640 * 480 + 1342);
+}
+
 TEST(Startup, FailuresShowTheErrorBoxAndStartupGoesOn)
 {
   // No skin beside the program, and too little memory for the pages.
