@@ -458,4 +458,22 @@ TEST_F(Drawing_e2e, ToolChosenByShortcutMidGestureLeavesNothingBehind) {
   }
 }
 
+// A tool key pressed while a line is dragged: the button waits for the
+// mouse button's release, and the line is dropped without a trace.
+TEST_F(Drawing_e2e, ToolChosenWhileALineIsDraggedDropsIt) {
+  Click_button(BUTTON_LINES, LEFT);
+  Move(10, 10);
+  Press(LEFT, 10, 10);
+  Move(200, 120);
+  ASSERT_EQ(Paintbrush_shape, POINT);
+  Harness_tap(Button_table[BUTTON_FREEHAND].Left_shortcut);
+  Harness_release(LEFT);
+  Harness_drain();
+  EXPECT_EQ(Current_operation, OP_CONTINUOUS_DRAW);
+  EXPECT_EQ(Operation_stack_depth, 0);
+  EXPECT_EQ(int(Paintbrush_shape), int(DISC));
+  Expect_picture({});
+  Expect_screen_shows_picture();
+}
+
 }  // namespace
