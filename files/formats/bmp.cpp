@@ -86,54 +86,59 @@ static void Palette_row(const byte* row, int y, int width, int bits) {
   }
 }
 
+// The place of the next run-length pixel.  Positions outside the picture
+// stay outside: the sink would clip them, and the clamps keep the numbers
+// from growing without bound.
+struct Bmp_cursor {
+  int64_t X, Y;
+  int Step;  // -1 bottom-up, 1 top-down
+  int Width, Height;
+};
+
+static inline bool Outside(const Bmp_cursor* c) { return c->Y < 0 || c->Y >= c->Height; }
+
+static inline void Put_rle_pixel(Bmp_cursor* c, byte color) {
+  if (Outside(c) || c->X >= c->Width) return;
+  Pixel_sink((int)c->X, (int)c->Y, color);
+  c->X++;
+}
+
 // Run-length data, RLE8 or RLE4, through File_reader until the end code;
 // data that ends first is damage (File_error 2 from Read_byte).
 static void Decode_rle(const Bmp_header& h, bool rle4) {
-  // Positions outside the picture stay outside: the sink clips them, and
-  // the clamps keep the numbers from growing without bound.
-  int64_t x = 0;
   Bmp_rows rows = First_row(h);
-  int64_t y = rows.Y;
-  auto put = [&](byte color) {
-    if (x < h.Width) {
-      Pixel_sink((int)x, (int)y, color);
-      x++;
-    }
-  };
-  auto outside = [&]() { return y < 0 || y >= h.Height; };
+  Bmp_cursor c = {0, rows.Y, rows.Step, h.Width, h.Height};
   for (;;) {
     byte a = Read_byte(), b = Read_byte();
     if (File_error != 0) return;
     if (a > 0) {
-      if (outside()) continue;
-      for (int i = 0; i < a; i++) put(rle4 ? (byte)((i & 1) ? b & 15 : b >> 4) : b);
+      for (int i = 0; i < a; i++) Put_rle_pixel(&c, rle4 ? (byte)((i & 1) ? b & 15 : b >> 4) : b);
     } else if (b == 0) {
-      x = 0;
-      if (!outside()) y += rows.Step;
+      c.X = 0;
+      if (!Outside(&c)) c.Y += c.Step;
     } else if (b == 1) {
       return;
     } else if (b == 2) {
       byte dx = Read_byte(), dy = Read_byte();
       if (File_error != 0) return;
-      x += dx;
-      if (x > h.Width) x = h.Width;
-      for (int i = 0; i < dy && !outside(); i++) y += rows.Step;
+      c.X += dx;
+      if (c.X > c.Width) c.X = c.Width;
+      for (int i = 0; i < dy && !Outside(&c); i++) c.Y += c.Step;
     } else if (rle4) {
       // Two pixels a byte, high nibble first; the run is padded to 16 bits.
       int bytes = (b + 1) / 2;
       for (int i = 0; i < bytes; i++) {
         byte v = Read_byte();
         if (File_error != 0) return;
-        if (outside()) continue;
-        put((byte)(v >> 4));
-        if (2 * i + 1 < b) put((byte)(v & 15));
+        Put_rle_pixel(&c, (byte)(v >> 4));
+        if (2 * i + 1 < b) Put_rle_pixel(&c, (byte)(v & 15));
       }
       if (bytes & 1) Read_byte();
     } else {
       for (int i = 0; i < b; i++) {
         byte v = Read_byte();
         if (File_error != 0) return;
-        if (!outside()) put(v);
+        Put_rle_pixel(&c, v);
       }
       if (b & 1) Read_byte();
     }

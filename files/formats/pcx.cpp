@@ -141,30 +141,42 @@ static bool Decode_line(byte* line, int size) {
   return true;
 }
 
-// A continuous stream whose runs may cross line ends: every byte goes to
-// `line` at its place in the line; `full` is called for each completed
-// line.  A run past the last line is damage (File_error 2).
-template <typename Full>
-static void Decode_stream(byte* line, int line_size, int height, Full full) {
-  int filled = 0, y = 0;
-  auto put = [&](byte value) {
-    line[filled++] = value;
-    if (filled == line_size) {
-      full(y++);
-      filled = 0;
-    }
-  };
-  while (y < height) {
+// Where the next byte of a continuous stream goes: runs may cross line ends.
+struct Pcx_stream {
+  byte* Line;  // true colour: the line being gathered; null: bytes go to Pixel_sink
+  int Line_size, Width, Height;
+  int X, Y;    // the next byte's place in its line, and its line
+  const Pcx_header* Header;
+};
+
+static inline void Put_stream_byte(Pcx_stream* s, byte value) {
+  if (s->Line)
+    s->Line[s->X] = value;
+  else if (s->X < s->Width)  // only the first plane shows
+    Pixel_sink(s->X, s->Y, value);
+  if (++s->X == s->Line_size) {
+    if (s->Line) Deliver_rgb_line(s->Line, s->Y, *s->Header);
+    s->X = 0;
+    s->Y++;
+  }
+}
+
+// Decodes the stream through File_reader until every line is complete.
+// Palette bytes go out as they are decoded and true-colour lines as they
+// complete, so that damage keeps what came before it.  A run past the last
+// line is damage (File_error 2).
+static void Decode_stream(Pcx_stream* s) {
+  while (s->Y < s->Height) {
     byte c = Read_byte();
     if (File_error != 0) return;
     if (c < 192) {
-      put(c);
+      Put_stream_byte(s, c);
       continue;
     }
     int n = c & 63;
     byte value = Read_byte();
     if (File_error != 0) return;
-    for (; n > 0 && y < height; n--) put(value);
+    for (; n > 0 && s->Y < s->Height; n--) Put_stream_byte(s, value);
     if (n > 0) {
       File_error = 2;
       return;
@@ -227,7 +239,8 @@ void Load_pcx_file(FILE* f, int64_t file_size) {
         Deliver_rgb_line(line, y, header);
       }
     } else {
-      Decode_stream(line, line_size, height, [&](int y) { Deliver_rgb_line(line, y, header); });
+      Pcx_stream stream = {line, line_size, width, height, 0, 0, &header};
+      Decode_stream(&stream);
     }
   } else {
     Clear_palette_if_set();
@@ -243,32 +256,8 @@ void Load_pcx_file(FILE* f, int64_t file_size) {
         Convert_line(line, y, header);
       }
     } else if (header.Bits == 8) {
-      // Bytes go to the picture as they are decoded, so that a damaged
-      // stream keeps every pixel before the damage; only the first plane shows.
-      int x = 0, y = 0;
-      auto put = [&](byte value) {
-        if (x < width) Pixel_sink(x, y, value);
-        if (++x == line_size) {
-          x = 0;
-          y++;
-        }
-      };
-      while (y < height) {
-        byte c = Read_byte();
-        if (File_error != 0) break;
-        if (c < 192) {
-          put(c);
-          continue;
-        }
-        int n = c & 63;
-        byte value = Read_byte();
-        if (File_error != 0) break;
-        for (; n > 0 && y < height; n--) put(value);
-        if (n > 0) {
-          File_error = 2;
-          break;
-        }
-      }
+      Pcx_stream stream = {nullptr, line_size, width, height, 0, 0, &header};
+      Decode_stream(&stream);
     } else {
       for (int y = 0; y < height && File_error == 0; y++)
         if (Decode_line(line, line_size)) Convert_line(line, y, header);
