@@ -654,6 +654,7 @@ static void Enter_directory(const char* name)
 // True when the name was a file and the selector closes.
 static bool Confirm_name(const char* name)
 {
+  if (!name[0]) return false;  // an empty directory list, or nothing typed
   std::string path = std::string(Selector_directory) + name;
   if (strcmp(name, "..") == 0 || Is_directory(path.c_str())) {
     char copy[PATH_SIZE];
