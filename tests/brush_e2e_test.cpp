@@ -256,6 +256,43 @@ TEST_F(Brush_e2e, LassoWithTheRightButtonClearsWhatItTakes) {
   Expect_one_undo_gives_start();
 }
 
+// A shortcut that chooses another operation in the middle of a lasso or a
+// rotation leaves neither the inverted outline nor the preview on the
+// screen, and gives the paintbrush preview and the vertex list back.
+TEST_F(Brush_e2e, GesturesCutShortByAShortcutLeaveNothingBehind) {
+  Click_button(BUTTON_LASSO, LEFT);
+  Move(50, 50);
+  Press(LEFT, 50, 50);
+  Move(90, 60);
+  Move(70, 90);
+  ASSERT_TRUE(Paintbrush_preview_off);
+  ASSERT_NE(Vertex_list, nullptr);
+  Harness_release(LEFT);
+  Harness_move(40, 95);
+  Harness_drain();
+  Shortcut(35);
+  EXPECT_EQ(Current_operation, OP_STRETCH_BRUSH);
+  EXPECT_EQ(Operation_stack_depth, 0);
+  EXPECT_EQ(Vertex_list, nullptr);
+  EXPECT_FALSE(Paintbrush_preview_off);
+  Expect_screen_shows_picture();
+
+  Grab_brush(10, 10, 29, 24, false);
+  Shortcut(41);
+  ASSERT_EQ(Current_operation, OP_ROTATE_BRUSH);
+  Move(200, 200);
+  Press(LEFT, 200, 200);
+  Move(240, 170);
+  Release(LEFT);
+  Move(250, 180);
+  ASSERT_EQ(Operation_stack_depth, 5);
+  Shortcut(35);
+  EXPECT_EQ(Current_operation, OP_STRETCH_BRUSH);
+  EXPECT_EQ(Brush_width, 20) << "the brush is not turned";
+  Expect_screen_shows_picture();
+  Expect_picture(Start_picture);
+}
+
 // ---------------------------------------------------------------- rotation
 
 // The brush turned a quarter counter-clockwise.
