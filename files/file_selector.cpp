@@ -775,7 +775,12 @@ static void Run_preview()
   char name[PATH_SIZE];
   Copy_text(name, Main_page.File_name, PATH_SIZE);
   Copy_text(Main_page.File_name, e->Name, PATH_SIZE);
+  // A save writes the comment as the user left it, not that of the last
+  // file shown.
+  char comment[COMMENT_SIZE];
+  Copy_text(comment, Main_page.Comment, COMMENT_SIZE);
   Load_picture_file(nullptr, !Sel.Brush);
+  if (Sel.Save) Copy_text(Main_page.Comment, comment, COMMENT_SIZE);
   Copy_text(Main_page.File_name, name, PATH_SIZE);
   memcpy(Main_page.Palette, Sel.Kept_palette, sizeof(Palette));
   Main_modified = Sel.Kept_modified;

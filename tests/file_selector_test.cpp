@@ -599,3 +599,25 @@ TEST_F(Selector_window, APaletteFilePreviewsAsAGridOfItsColours) {
   EXPECT_EQ(shown, std::vector<int>(10, 1));
   EXPECT_EQ(Palette_preview_drawer, nullptr);
 }
+
+TEST_F(Selector_window, ASaveKeepsItsCommentWhileOtherFilesArePreviewed) {
+  Copy_text(Main_page.Comment, "theirs", COMMENT_SIZE);
+  Main_page.File_format = FORMAT_PKM;
+  ASSERT_EQ(Save_picture_file((Dir + "c.pkm").c_str(), true), 0);
+  Copy_text(Main_page.Comment, "mine", COMMENT_SIZE);
+  Copy_text(Main_page.File_name, "new.pkm", PATH_SIZE);
+  Format_filter = FORMAT_PKM;
+  List_line = 1;  // "..", "c.pkm": previewed, with its comment shown
+  byte shown = 0;
+  Harness_idle(10);
+  Idle_action = [&] {
+    // The fifth cell: the "r" of "theirs" ("mine" has four letters).
+    for (int y = 0; y < 8; y++)
+      for (int x = 0; x < 8; x++) shown |= Get_screen_pixel(WX + 46 + 32 + x, WY + 176 + y) == Menu_black;
+    Harness_tap(13);
+  };
+  EXPECT_TRUE(Run_file_selector(true, false));
+  EXPECT_TRUE(shown);
+  EXPECT_STREQ(Main_page.File_name, "new.pkm");
+  EXPECT_STREQ(Main_page.Comment, "mine");
+}
