@@ -15,9 +15,10 @@ struct Fill_box {
 // of (x, y)'s colour inside the rectangle left..right, top..bottom of
 // `pixels` (row stride `width`) connected to it through horizontal and
 // vertical neighbours inside the rectangle.  `marks` holds one zeroed byte
-// per pixel of the rectangle, row-major.  Linear in the rectangle's size.
-// False (marks incomplete) when its work list cannot be allocated or (x, y)
-// lies outside the rectangle.
+// per pixel of the rectangle, row-major.  Linear in the rectangle's size,
+// reading it row by row whatever the area's shape.  False (marks
+// incomplete) when its working memory cannot be allocated or (x, y) lies
+// outside the rectangle.
 bool Find_fill_area(const byte* pixels, int width, int left, int top, int right, int bottom, int x, int y,
                     byte* marks, Fill_box* box);
 
