@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The command-line conversion: formats from extensions and names, exact
 // round trips between every format (the 16-colour, pixel-only and
 // palette-only ones within what they hold), damaged and failed inputs,

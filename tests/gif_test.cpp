@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // GIF: the saver's layout and code widths, the decoder on hand-made code
 // streams (interlace passes, code sizes, clear codes, full tables, colour
 // tables), damaged files, and pictures exchanged with giflib, ImageMagick
