@@ -140,7 +140,7 @@ TEST_F(Atari_test, FileSizesAndResolutionWord) {
     int Pi1, Pc1;
   } cases[] = {
       {32034, 0, 0, 1}, {32066, 0, 0, 1}, {32035, 0, 1, 1}, {32033, 0, 1, 1}, {32034, 1, 1, 1}, {100, 128, 1, 0},
-      {32066, 128, 1, 0}, {32067, 128, 1, 1},
+      {32066, 128, 1, 0}, {32866, 128, 1, 0}, {32867, 128, 1, 1},
   };
   for (const Case& c : cases) {
     std::vector<byte> g(c.Size, 0);
@@ -188,6 +188,20 @@ TEST_F(Atari_test, RoundTripKeepsPixelsAndTopPaletteBits) {
     }
     EXPECT_EQ(Main_page.Palette[16].R, 1);
   }
+}
+
+// Noise packs worse than it stores plainly; the file must still load.
+TEST_F(Atari_test, Pc1OfNoiseLoadsBack) {
+  std::vector<byte> noise(320 * 200);
+  uint32_t state = 12345;
+  for (byte& c : noise) c = (byte)((state = state * 1103515245u + 12345u) >> 16) & 15;
+  Set_main_picture(320, 200, noise);
+  Save("noise", FORMAT_PC1);
+  EXPECT_GT(Read_file(Path("noise")).size(), 32066u);
+  Set_main_picture(8, 8, std::vector<byte>(64, 3));
+  ASSERT_EQ(Load("noise"), 0);
+  EXPECT_EQ(Main_page.File_format, FORMAT_PC1);
+  EXPECT_TRUE(Main_pixels() == noise);
 }
 
 TEST_F(Atari_test, SavingCropsTo320By200AndKeepsTheLowFourBits) {

@@ -10,9 +10,12 @@ enum {
   ATARI_HEADER_SIZE = 34,  // resolution word and 16 palette words
   PI1_SIZE = 32034,
   PI1_LONG_SIZE = 32066,   // with 32 bytes of colour-cycling data that are ignored
-  PC1_MAX_SIZE = 32066,
   PC1_TRAILER_SIZE = 16,
   PC1_MAX_LITERAL = 40,
+  // What the packer writes for the least packable picture (every packet a
+  // literal), with room for a 32-byte trailer: a noisy picture we saved must
+  // load again.
+  PC1_MAX_SIZE = ATARI_HEADER_SIZE + 32000 + 32000 / PC1_MAX_LITERAL + 32,
   PC1_MAX_RUN = 39,
   ROW_BYTES = 160,
 };
