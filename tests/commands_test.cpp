@@ -150,7 +150,7 @@ class Command_session : public ::testing::Test {
   }
   // A PNG of w x h in the current palette, all colour `c`.
   void Picture_file(const std::string& name, int w, int h, int c) {
-    Png_spec png;
+    Png_layout png;
     png.Width = w;
     png.Height = h;
     png.Samples.assign((size_t)w * h, c);
@@ -335,7 +335,7 @@ TEST_F(Command_session, QuickSaveAnsweredNoLeavesTheFile) {
 
 TEST_F(Command_session, ADroppedFileBecomesThePage) {
   std::string other = Harness_temporary_directory();
-  Png_spec png;
+  Png_layout png;
   png.Width = 30;
   png.Height = 20;
   png.Samples.assign(600, 4);

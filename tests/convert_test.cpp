@@ -266,7 +266,7 @@ TEST_F(Convert_test, FormatOptionOverridesTheExtension) {
 }
 
 TEST_F(Convert_test, TrueColourInputIsReduced) {
-  Png_spec png;
+  Png_layout png;
   png.Width = 40;
   png.Height = 30;
   png.Color_type = 2;

@@ -391,7 +391,7 @@ TEST_F(Selector_window, TheDeleteQuestionIsOnScreenWhileItWaits) {
 TEST_F(Selector_window, PreviewOfALargePictureIsDecimated) {
   // A 2000 x 1000 picture of colour 9 in the program's own palette, so that
   // the interface colours stay where they are.
-  Png_spec png;
+  Png_layout png;
   png.Width = 2000;
   png.Height = 1000;
   png.Samples.assign(2000 * 1000, 9);
@@ -444,7 +444,7 @@ TEST_F(Selector_window, ThePreviewShowsAndKeepsTheCommentOfItsFile) {
 }
 
 TEST_F(Selector_window, NoPreviewBeforeTheWait) {
-  Png_spec png;
+  Png_layout png;
   png.Width = 10;
   png.Height = 10;
   png.Samples.assign(100, 9);

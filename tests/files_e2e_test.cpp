@@ -30,7 +30,7 @@ class Files_session : public ::testing::Test {
     Dir = Harness_temporary_directory();
     ASSERT_EQ(mkdir((Dir + "pics").c_str(), 0755), 0);
     ASSERT_EQ(mkdir((Dir + "pics/sub").c_str(), 0755), 0);
-    Png_spec png;
+    Png_layout png;
     png.Width = 50;
     png.Height = 40;
     png.Samples.assign(50 * 40, 5);

@@ -127,7 +127,7 @@ TEST_F(Format_test, PreviewLoadsAllocateNothing) {
 }
 
 TEST_F(Format_test, TruecolourPreviewGoesThroughTheThreeThreeTwoPalette) {
-  Png_spec t;
+  Png_layout t;
   t.Width = 2;
   t.Height = 1;
   t.Color_type = 2;
@@ -165,7 +165,7 @@ TEST_F(Format_test, NoMemoryForTheNewPageLeavesThePage) {
   Set_main_picture(40, 4, std::vector<byte>(160, 6));
   Save_pkm(Path("p.pkm").c_str());
   // A PNG whose decoded rows fit in memory but whose page does not.
-  Png_spec t;
+  Png_layout t;
   t.Width = t.Height = 1000;
   t.Samples.assign(1000 * 1000, 1);
   t.Palette.assign(2, Rgb{9, 9, 9});

@@ -30,8 +30,8 @@ class Png_test : public Files_test {
 };
 
 // A palette or grey picture of w x h whose samples cycle through the depth's range.
-Png_spec Cycling_png(int color_type, int depth, int width, int height) {
-  Png_spec t;
+Png_layout Cycling_png(int color_type, int depth, int width, int height) {
+  Png_layout t;
   t.Width = width;
   t.Height = height;
   t.Color_type = color_type;
@@ -44,7 +44,7 @@ Png_spec Cycling_png(int color_type, int depth, int width, int height) {
   return t;
 }
 
-std::vector<byte> Expected_indexes(const Png_spec& t, int scale) {
+std::vector<byte> Expected_indexes(const Png_layout& t, int scale) {
   std::vector<byte> p;
   for (int v : t.Samples) p.push_back((byte)(v * scale));
   return p;
@@ -53,7 +53,7 @@ std::vector<byte> Expected_indexes(const Png_spec& t, int scale) {
 TEST_F(Png_test, PaletteBitDepthsArriveAsOneIndexPerPixel) {
   for (int depth : {1, 2, 4, 8}) {
     // An odd width makes the last byte of each packed row partial.
-    Png_spec t = Cycling_png(3, depth, 13, 7);
+    Png_layout t = Cycling_png(3, depth, 13, 7);
     ASSERT_TRUE(Write_test_png(Path("p.png"), t));
     Mark_palette();
     ASSERT_EQ(Load("p.png"), 0) << depth;
@@ -87,7 +87,7 @@ TEST_F(Png_test, ClearPaletteOffKeepsTheOtherEntries) {
 
 TEST_F(Png_test, PaletteWithTransparencyStillLoadsIndexes) {
   for (int depth : {2, 8}) {
-    Png_spec t = Cycling_png(3, depth, 9, 4);
+    Png_layout t = Cycling_png(3, depth, 9, 4);
     t.Trns = {0, 128};
     ASSERT_TRUE(Write_test_png(Path("t.png"), t));
     ASSERT_EQ(Load("t.png"), 0);
@@ -97,7 +97,7 @@ TEST_F(Png_test, PaletteWithTransparencyStillLoadsIndexes) {
 
 TEST_F(Png_test, InterlacedLoadsLikeNonInterlaced) {
   for (int depth : {1, 8}) {
-    Png_spec t = Cycling_png(3, depth, 19, 11);
+    Png_layout t = Cycling_png(3, depth, 19, 11);
     ASSERT_TRUE(Write_test_png(Path("plain.png"), t));
     t.Interlaced = true;
     ASSERT_TRUE(Write_test_png(Path("adam7.png"), t));
@@ -113,7 +113,7 @@ TEST_F(Png_test, InterlacedLoadsLikeNonInterlaced) {
 TEST_F(Png_test, GreyWithoutPaletteLoadsGreyLevelsAsIndexes) {
   const int scale[] = {0, 255, 85, 0, 17, 0, 0, 0, 1};
   for (int depth : {1, 2, 4, 8}) {
-    Png_spec t = Cycling_png(0, depth, 11, 6);
+    Png_layout t = Cycling_png(0, depth, 11, 6);
     ASSERT_TRUE(Write_test_png(Path("g.png"), t));
     Mark_palette();
     ASSERT_EQ(Load("g.png"), 0) << depth;
@@ -125,13 +125,13 @@ TEST_F(Png_test, GreyWithoutPaletteLoadsGreyLevelsAsIndexes) {
 }
 
 TEST_F(Png_test, GreyWithTransparencyOrAlphaStaysOneBytePerPixel) {
-  Png_spec t = Cycling_png(0, 8, 6, 3);
+  Png_layout t = Cycling_png(0, 8, 6, 3);
   t.Trns = {0, 5};
   ASSERT_TRUE(Write_test_png(Path("gt.png"), t));
   ASSERT_EQ(Load("gt.png"), 0);
   EXPECT_EQ(Main_pixels(), Expected_indexes(t, 1));
 
-  Png_spec a;
+  Png_layout a;
   a.Width = 4;
   a.Height = 2;
   a.Color_type = 4;
@@ -143,7 +143,7 @@ TEST_F(Png_test, GreyWithTransparencyOrAlphaStaysOneBytePerPixel) {
 
 TEST_F(Png_test, SixteenBitFilesAreRefused) {
   for (int color_type : {0, 2, 6}) {
-    Png_spec t;
+    Png_layout t;
     t.Width = 3;
     t.Height = 2;
     t.Color_type = color_type;
@@ -165,7 +165,7 @@ TEST_F(Png_test, TruecolourIsReducedThroughTheRgbPath) {
   for (int color_type : {2, 6}) {
     const int w = 24, h = 16;
     std::vector<byte> rgb = F_rgb(w, h);
-    Png_spec t;
+    Png_layout t;
     t.Width = w;
     t.Height = h;
     t.Color_type = color_type;
@@ -190,7 +190,7 @@ TEST_F(Png_test, TruecolourIsReducedThroughTheRgbPath) {
 
 TEST_F(Png_test, TruecolourIntoTheBrush) {
   std::vector<byte> rgb = F_rgb(12, 10);
-  Png_spec t;
+  Png_layout t;
   t.Width = 12;
   t.Height = 10;
   t.Color_type = 2;

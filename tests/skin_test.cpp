@@ -42,7 +42,7 @@ class Skin_test : public Files_test {
   }
   // Writes an 8-bit palette PNG with the given pixels and a made-up palette.
   std::string Write_skin(const std::string& name, int width, int height, const std::vector<int>& pixels) {
-    Png_spec png;
+    Png_layout png;
     png.Width = width;
     png.Height = height;
     png.Samples = pixels;
@@ -466,7 +466,7 @@ TEST_F(Skin_test, LoadSkinReadsTheProgramDirectory) {
 }
 
 TEST_F(Skin_test, TrueColourSkinLeavesTheGraphicsEmpty) {
-  Png_spec png;
+  Png_layout png;
   png.Width = 256;
   png.Height = 64;
   png.Color_type = 2;

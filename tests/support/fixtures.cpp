@@ -148,7 +148,7 @@ int Png_channels(int color_type) {
   }
 }
 
-bool Write_test_png(const std::string& path, const Png_spec& t) {
+bool Write_test_png(const std::string& path, const Png_layout& t) {
   FILE* f = fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);

@@ -40,7 +40,7 @@ void Set_main_picture(int width, int height, const std::vector<byte>& pixels);
 std::vector<byte> Main_pixels();
 
 // A PNG to write: samples are unpacked, `channels` per pixel, row-major.
-struct Png_spec {
+struct Png_layout {
   int Width = 1, Height = 1;
   int Color_type = 3;  // PNG colour type
   int Bit_depth = 8;
@@ -51,7 +51,7 @@ struct Png_spec {
   std::vector<std::pair<std::string, std::string>> Texts;
 };
 int Png_channels(int color_type);
-bool Write_test_png(const std::string& path, const Png_spec& png);
+bool Write_test_png(const std::string& path, const Png_layout& png);
 
 // What libpng reads from a PNG with no transformations but unpacking.
 struct Read_png_result {
