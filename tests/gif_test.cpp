@@ -97,7 +97,7 @@ std::vector<byte> Sub_blocks(const std::vector<byte>& data, size_t block = 255) 
   return out;
 }
 
-struct Gif_spec {
+struct Gif_layout {
   std::string Signature = "GIF89a";
   int Screen_width = 0, Screen_height = 0;  // 0: the image's size
   std::vector<Rgb> Global;                  // power of two entries, or none
@@ -120,7 +120,7 @@ void Put_table(std::vector<byte>* f, const std::vector<Rgb>& table) {
   for (const Rgb& c : table) f->insert(f->end(), {c.R, c.G, c.B});
 }
 
-std::vector<byte> Gif_file(const Gif_spec& s) {
+std::vector<byte> Gif_file(const Gif_layout& s) {
   std::vector<byte> f(s.Signature.begin(), s.Signature.end());
   f.resize(13);
   Put_le16(&f[6], s.Screen_width ? s.Screen_width : s.Width);
@@ -421,18 +421,18 @@ TEST_F(Gif_test, FailedSaveLeavesNoFile) {
 // ---------------------------------------------------------------- decoder
 TEST_F(Gif_test, ExtensionsBeforeTheImageAreSkipped) {
   std::vector<byte> picture = F_picture(23, 17);
-  Gif_spec plain;
+  Gif_layout plain;
   plain.Global = Test_colors(4);
   plain.Width = 23;
   plain.Height = 17;
   plain.Code_size = 2;
   plain.Data = Literal_codes(picture, 2);
-  Gif_spec with = plain;
+  Gif_layout with = plain;
   with.Extensions = {Graphic_control_extension(), Comment_extension("made elsewhere"), Application_extension(),
                      Comment_extension(std::string(255, 'x'))};
-  for (const Gif_spec& spec : {plain, with}) {
+  for (const Gif_layout& layout : {plain, with}) {
     Set_main_picture(8, 8, std::vector<byte>(64, 7));
-    ASSERT_EQ(Load_bytes(Gif_file(spec)), 0);
+    ASSERT_EQ(Load_bytes(Gif_file(layout)), 0);
     EXPECT_EQ(Main_pixels(), picture);
     Expect_palette_starts_with(Test_colors(4));
   }
@@ -441,7 +441,7 @@ TEST_F(Gif_test, ExtensionsBeforeTheImageAreSkipped) {
 TEST_F(Gif_test, InterlacedRowsGoToTheirPasses) {
   // Height 3: rows 0, 2 and 1; the second pass (from row 4) has no rows.
   EXPECT_EQ(Interlaced_rows(3), (std::vector<int>{0, 2, 1}));
-  Gif_spec three;
+  Gif_layout three;
   three.Global = Test_colors(4);
   three.Width = 2;
   three.Height = 3;
@@ -456,7 +456,7 @@ TEST_F(Gif_test, InterlacedRowsGoToTheirPasses) {
     std::vector<byte> picture = F_picture(11, std::max(height, 6));
     picture.resize((size_t)11 * height);
     for (int i = 0; i < 11 * height; i++) picture[i] = (byte)(picture[i] * 16 + i / 11);
-    Gif_spec s;
+    Gif_layout s;
     s.Global = Test_colors(256);
     s.Width = 11;
     s.Height = height;
@@ -470,7 +470,7 @@ TEST_F(Gif_test, InterlacedRowsGoToTheirPasses) {
 // Code size 2: codes are 3 bits from the start (clear 4, end 5), 4 bits once
 // entry 7 is made.
 TEST_F(Gif_test, TwoColourImageStartsWithThreeBitCodes) {
-  Gif_spec s;
+  Gif_layout s;
   s.Global = {{0, 0, 0}, {255, 255, 255}};
   s.Width = 3;
   s.Height = 1;
@@ -484,7 +484,7 @@ TEST_F(Gif_test, TwoColourImageStartsWithThreeBitCodes) {
 // The start of the data counts as a clear code: the first code makes no
 // table entry, and a clear code after a clear code only resets again.
 TEST_F(Gif_test, DataStartAndRepeatedClearsActLikeOneClear) {
-  Gif_spec s;
+  Gif_layout s;
   s.Global = Test_colors(4);
   s.Width = 3;
   s.Height = 1;
@@ -511,7 +511,7 @@ TEST_F(Gif_test, DataStartAndRepeatedClearsActLikeOneClear) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    Gif_spec n;
+    Gif_layout n;
     n.Global = Test_colors(256);
     n.Width = 97;
     n.Height = 61;
@@ -527,7 +527,7 @@ TEST_F(Gif_test, FullTableWithoutClearKeepsDecoding) {
   for (int code_size : {2, 8}) {
     SCOPED_TRACE(code_size);
     std::vector<byte> picture = Noise(120 * 90, 9, (1 << code_size) - 1);
-    Gif_spec s;
+    Gif_layout s;
     s.Global = Test_colors(1 << code_size);
     s.Width = 120;
     s.Height = 90;
@@ -539,7 +539,7 @@ TEST_F(Gif_test, FullTableWithoutClearKeepsDecoding) {
 }
 
 TEST_F(Gif_test, CodeBeyondTheTableIsDamage) {
-  Gif_spec s;
+  Gif_layout s;
   s.Global = Test_colors(4);
   s.Width = 4;
   s.Height = 1;
@@ -591,7 +591,7 @@ TEST_F(Gif_test, CutOffFileKeepsWhatWasComplete) {
 TEST_F(Gif_test, ImageWithFewerRowsThanAnnouncedIsDamage) {
   std::vector<byte> picture = F_picture(10, 10);
   for (bool interlaced : {false, true}) {
-    Gif_spec s;
+    Gif_layout s;
     s.Global = Test_colors(4);
     s.Width = 10;
     s.Height = 12;
@@ -607,7 +607,7 @@ TEST_F(Gif_test, DataBeyondTheLastPixelIsIgnored) {
   std::vector<byte> picture = F_picture(10, 10);
   std::vector<byte> more = picture;
   more.insert(more.end(), 30, 3);
-  Gif_spec s;
+  Gif_layout s;
   s.Global = Test_colors(4);
   s.Width = 10;
   s.Height = 10;
@@ -621,7 +621,7 @@ TEST_F(Gif_test, DataBeyondTheLastPixelIsIgnored) {
 // byte and the interlace flag say; a local table overrides the global one.
 TEST_F(Gif_test, ColorTablesAreTriplets) {
   std::vector<byte> picture = F_picture(8, 8);
-  Gif_spec s;
+  Gif_layout s;
   s.Global = Test_colors(4);
   s.Aspect = 0x80 | 49;
   s.Width = 8;
@@ -647,7 +647,7 @@ TEST_F(Gif_test, ClearPaletteBlackensWhatTheFileLeavesOut) {
       SCOPED_TRACE(testing::Message() << (global ? "global" : "local") << " table, Clear_palette " << setting);
       Settings.Clear_palette = setting;
       for (int i = 0; i < 256; i++) Main_page.Palette[i] = {200, 100, 50};
-      Gif_spec s;
+      Gif_layout s;
       (global ? s.Global : s.Local) = Test_colors(4);
       s.Width = 8;
       s.Height = 8;
@@ -665,7 +665,7 @@ TEST_F(Gif_test, ClearPaletteBlackensWhatTheFileLeavesOut) {
 
 TEST_F(Gif_test, ImagePositionIsIgnoredAndOnlyTheFirstImageLoads) {
   std::vector<byte> picture = F_picture(9, 7);
-  Gif_spec s;
+  Gif_layout s;
   s.Global = Test_colors(4);
   s.Screen_width = 100;
   s.Screen_height = 90;
@@ -690,7 +690,7 @@ TEST_F(Gif_test, ImagePositionIsIgnoredAndOnlyTheFirstImageLoads) {
 
 TEST_F(Gif_test, BrokenHeadersAndStructure) {
   std::vector<byte> picture = F_picture(8, 8);
-  Gif_spec good;
+  Gif_layout good;
   good.Global = Test_colors(4);
   good.Width = 8;
   good.Height = 8;
