@@ -16,6 +16,8 @@
 #include "files/commands.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
+#include "gui/settings_screen.h"
+#include "gui/shortcut_editor.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "history/backup.h"
@@ -170,7 +172,6 @@ static void Pending_brush_effects() { Release_self(BUTTON_BRUSH_EFFECTS); }
 static void Pending_drawing_modes() {
   if (!Any_drawing_effect_on()) Release_self(BUTTON_DRAWING_MODES);
 }
-static void Pending_settings() { Release_self(BUTTON_SETTINGS); }
 static void Pending_palette_editor() { Release_self(BUTTON_PALETTE); }
 
 static void Safe_resolution() {
@@ -298,7 +299,7 @@ static const Button_row Button_rows[BUTTON_COUNT] = {
     /* BUTTON_PAGE */ {"Go / Copy to other page", 161, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Page_left, Copy_to_spare_page, nullptr},
     /* BUTTON_SAVE */ {"Save as / Save", 178, 1, 15, 15, UPPER_LEFT, FAMILY_COMMAND, Save_picture, Quick_save, nullptr},
     /* BUTTON_LOAD */ {"Load / Re-load", 179, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Load_picture, Reload_picture, nullptr},
-    /* BUTTON_SETTINGS */ {"Settings / Keyboard", 178, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Pending_settings, Pending_settings, nullptr},
+    /* BUTTON_SETTINGS */ {"Settings / Keyboard", 178, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Settings_screen, Shortcut_editor, nullptr},
     /* BUTTON_CLEAR */ {"Clear / with backcolor", 195, 1, 17, 16, RECTANGLE, FAMILY_COMMAND, Clear_left, Clear_right, nullptr},
     /* BUTTON_HELP */ {"Help / Statistics", 195, 18, 17, 16, RECTANGLE, FAMILY_COMMAND, Help_left, Statistics_window, nullptr},
     /* BUTTON_UNDO */ {"Undo / Redo", 213, 1, 19, 12, RECTANGLE, FAMILY_COMMAND, Undo_left, Undo_right, nullptr},

@@ -1,0 +1,246 @@
+// The keyboard shortcut editor.
+#include "gui/shortcut_editor.h"
+
+#include <cstring>
+
+#include "config/shortcuts.h"
+#include "core/input.h"
+#include "display/cursor.h"
+#include "display/view.h"
+#include "gui/menu_bar.h"
+#include "gui/window.h"
+#include "palette/color_match.h"
+
+namespace {
+
+enum {
+  KEY_ENTER = 13,
+  KEY_ESC = 27,
+  KEY_PAGE_UP = 33,
+  KEY_PAGE_DOWN = 34,
+  KEY_END = 35,
+  KEY_HOME = 36,
+  KEY_UP = 38,
+  KEY_DOWN = 40,
+  LAST_FIRST = SHORTCUT_COUNT - SHORTCUT_LIST_LINES,  // first shown record of the last page
+  LIST_X = 18,
+  LIST_Y = 69,
+  LABEL_CHARS = 31,
+  // The key text stops before the Assign button.
+  KEY_TEXT_CHARS = 17,
+  DESCRIPTION_CHARS = 33,
+  DESCRIPTION_LINES = 4,
+};
+
+enum { GADGET_ASSIGN = 1, GADGET_RESET, GADGET_OK, GADGET_CANCEL, GADGET_LIST, GADGET_SCROLLER };
+
+// Everything the editor can change, as it was when the window opened.
+struct Editor_snapshot {
+  char ShortCut[SHORTCUT_COUNT][INI_VALUE_SIZE];
+  char DPShortCut[SHORTCUT_COUNT][INI_VALUE_SIZE];
+  int Special[SPECIAL_SHORTCUT_COUNT];
+  int Left[BUTTON_COUNT], Right[BUTTON_COUNT];
+};
+
+void Take_snapshot(Editor_snapshot* s) {
+  for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    memcpy(s->ShortCut[i], Shortcut_table[i].ShortCut, INI_VALUE_SIZE);
+    memcpy(s->DPShortCut[i], Shortcut_table[i].DPShortCut, INI_VALUE_SIZE);
+  }
+  memcpy(s->Special, Special_shortcuts, sizeof s->Special);
+  for (int b = 0; b < BUTTON_COUNT; b++) {
+    s->Left[b] = Button_table[b].Left_shortcut;
+    s->Right[b] = Button_table[b].Right_shortcut;
+  }
+}
+
+void Restore_snapshot(const Editor_snapshot* s) {
+  for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    memcpy(Shortcut_table[i].ShortCut, s->ShortCut[i], INI_VALUE_SIZE);
+    memcpy(Shortcut_table[i].DPShortCut, s->DPShortCut[i], INI_VALUE_SIZE);
+  }
+  memcpy(Special_shortcuts, s->Special, sizeof s->Special);
+  for (int b = 0; b < BUTTON_COUNT; b++) {
+    Button_table[b].Left_shortcut = s->Left[b];
+    Button_table[b].Right_shortcut = s->Right[b];
+  }
+}
+
+struct Editor_state {
+  int First;  // first shown record
+  int Line;   // selected line, 0..7
+  Window_scroller* Scroller;
+};
+
+int Selected(const Editor_state& e) { return e.First + e.Line; }
+
+// Up to `count` characters of `text` from `from`, blank-padded to `count`.
+void Cut(const char* text, int from, int count, char* out) {
+  int length = (int)strlen(text);
+  int n = 0;
+  for (int i = from; i < length && n < count; i++) n++, out[n - 1] = text[i];
+  while (n < count) out[n++] = ' ';
+  out[n] = 0;
+}
+
+void Show_key_text(int record) {
+  char text[KEY_TEXT_CHARS + 1];
+  Cut(Shortcut_table[record].ShortCut, 0, KEY_TEXT_CHARS, text);
+  Print_window_text(12, 37, text, Menu_black, Menu_light);
+}
+
+void Show_description(int record) {
+  const char* description = Shortcut_table[record].Description;
+  char text[DESCRIPTION_CHARS + 1];
+  for (int line = 0; line < DESCRIPTION_LINES; line++) {
+    Cut(description, line * DESCRIPTION_CHARS, DESCRIPTION_CHARS, text);
+    Print_window_text(16, 141 + 8 * line, text, Menu_black, Menu_light);
+  }
+}
+
+void Show_list(Editor_state& e) {
+  Hide_cursor();
+  char text[LABEL_CHARS + 1];
+  for (int line = 0; line < SHORTCUT_LIST_LINES; line++) {
+    bool selected = line == e.Line;
+    byte ink = selected ? Menu_white : Menu_light, paper = selected ? Menu_dark : Menu_black;
+    Cut(Shortcut_table[e.First + line].Label, 0, LABEL_CHARS, text);
+    Print_window_text(LIST_X, LIST_Y + 8 * line, text, ink, paper);
+  }
+  if (e.Scroller->Position != e.First) {
+    e.Scroller->Position = e.First;
+    Draw_scroller_cursor(e.Scroller);
+  }
+  Show_key_text(Selected(e));
+  Show_description(Selected(e));
+  Show_cursor();
+}
+
+void Capture_key(const Editor_state& e) {
+  Hide_cursor();
+  Print_window_text(12, 21, "Press New       ", Menu_black, Menu_light);
+  Print_window_text(12, 37, "Shortcut Key    ", Menu_black, Menu_light);
+  Show_cursor();
+  int key;
+  do key = Wait_key();
+  while (key == 0);
+  Assign_shortcut(Selected(e), key);
+  Hide_cursor();
+  Print_window_text(12, 21, "Shortcut Key:   ", Menu_black, Menu_light);
+  Print_window_text(12, 37, "                ", Menu_black, Menu_light);
+  Show_key_text(Selected(e));
+  Show_cursor();
+}
+
+}  // namespace
+
+bool Shortcut_list_move(int key, int* first, int* line) {
+  int f = *first, l = *line;
+  switch (key) {
+    case KEY_UP:
+      if (l > 0) l--;
+      else if (f > 0) f--;
+      break;
+    case KEY_DOWN:
+      if (l < SHORTCUT_LIST_LINES - 1) l++;
+      else if (f < LAST_FIRST) f++;
+      break;
+    case KEY_PAGE_UP:
+      if (l > 0) l = 0;
+      else f = f > 7 ? f - 7 : 0;
+      break;
+    case KEY_PAGE_DOWN:
+      if (l < SHORTCUT_LIST_LINES - 1) l = SHORTCUT_LIST_LINES - 1;
+      else f = f < SHORTCUT_COUNT - 23 ? f + 7 : LAST_FIRST;
+      break;
+    case KEY_HOME:
+      f = 0;
+      l = 0;
+      break;
+    case KEY_END:
+      f = LAST_FIRST;
+      l = SHORTCUT_LIST_LINES - 1;
+      break;
+    default:
+      return false;
+  }
+  *first = f;
+  *line = l;
+  return true;
+}
+
+void Assign_shortcut(int record, int key) {
+  if (record < 0 || record >= SHORTCUT_COUNT) return;
+  Shortcut_record& r = Shortcut_table[record];
+  Encode_shortcut(key, r.ShortCut, INI_VALUE_SIZE);
+  // Start-up decodes this text: the new key lasts.
+  memcpy(r.DPShortCut, r.ShortCut, INI_VALUE_SIZE);
+  Set_shortcut_destination(record, key);
+}
+
+void Reset_shortcut(int record) {
+  if (record < 0 || record >= SHORTCUT_COUNT) return;
+  Shortcut_record& r = Shortcut_table[record];
+  memcpy(r.ShortCut, r.DefaultShortCut, INI_VALUE_SIZE);
+  memcpy(r.DPShortCut, r.DefaultShortCut, INI_VALUE_SIZE);
+  Set_shortcut_destination(record, Decode_shortcut(r.DefaultShortCut));
+}
+
+void Shortcut_editor() {
+  static Editor_snapshot snapshot;  // too large for the stack of a window
+  Take_snapshot(&snapshot);
+  Editor_state e = {0, 0, nullptr};
+
+  Open_window(299, 190, "Keyboard shortcuts settings");
+  Add_button(150, 18, 67, 14, "Assign", 1, true, 'A');
+  Add_button(150, 35, 67, 14, "Reset", 1, true, 'R');
+  Add_button(223, 18, 67, 14, "OK", 0, true, KEY_ENTER);
+  Add_button(223, 35, 67, 14, "Cancel", 0, true, KEY_ESC);
+  Add_zone(LIST_X, LIST_Y, 8 * LABEL_CHARS + 1, 8 * SHORTCUT_LIST_LINES);
+  Sunken_frame(17, 68, 251, 66);
+  Window_block(18, 69, 249, 64, Menu_black);
+  e.Scroller = Add_scroller(269, 68, 66, SHORTCUT_COUNT, SHORTCUT_LIST_LINES, 0);
+  Double_frame(12, 137, 276, 43);
+  Print_window_text(12, 21, "Shortcut Key:", Menu_black, Menu_light);
+  Print_window_text(18, 60, "Shortcut Name", Menu_black, Menu_light);
+  Show_list(e);
+
+  bool cancelled = false;
+  for (;;) {
+    int clicked = Window_event();
+    if (clicked == GADGET_OK) break;
+    if (clicked == GADGET_CANCEL) {
+      cancelled = true;
+      break;
+    }
+    if (clicked == GADGET_ASSIGN) {
+      Capture_key(e);
+    } else if (clicked == GADGET_RESET) {
+      Reset_shortcut(Selected(e));
+      Hide_cursor();
+      Show_key_text(Selected(e));
+      Show_cursor();
+    } else if (clicked == GADGET_LIST) {
+      // The lines start at y 69: the row under the pointer is its own line.
+      int line = (Mouse_y - Window_y - LIST_Y) / 8;
+      if (line < 0) line = 0;
+      if (line >= SHORTCUT_LIST_LINES) line = SHORTCUT_LIST_LINES - 1;
+      if (line != e.Line) {
+        e.Line = line;
+        Show_list(e);
+      }
+    } else if (clicked == GADGET_SCROLLER) {
+      e.First = Scroller_value;
+      Show_list(e);
+    } else if (clicked == 0 && Key && !(Key & (KEY_SHIFT | KEY_CTRL | KEY_ALT | KEY_RELEASE))) {
+      if (Shortcut_list_move(Key & 0xFF, &e.First, &e.Line)) Show_list(e);
+    }
+  }
+  if (cancelled) Restore_snapshot(&snapshot);
+  Close_window();
+  Hide_cursor();
+  Draw_menu_bar();
+  Redraw_picture();
+  Release_button(BUTTON_SETTINGS);
+  Show_cursor();
+}

@@ -1,0 +1,23 @@
+// The "Keyboard shortcuts settings" window: the list of the shortcut
+// records, the key of the selected one, and assigning, resetting or
+// cancelling keys.
+#pragma once
+
+enum { SHORTCUT_LIST_LINES = 8 };
+
+// Menu button 27, right click.  Assign takes the next key press; Reset gives
+// the record its default key; OK keeps the changes; Cancel (or Esc) puts back
+// every key and text as they were when the window opened.  An assigned or
+// reset key is also the one the next start-up reads.  Releases the button.
+void Shortcut_editor();
+
+// Applies a list key (Up, Down, Page Up, Page Down, Home, End: virtual-key
+// numbers) to the first shown record and the selected line (0..7) of the
+// 132-record list; false, with nothing changed, for any other key.
+bool Shortcut_list_move(int key, int* first, int* line);
+
+// Gives record `record` the key: its ShortCut and start-up texts become the
+// key's text and its destination gets the key at once.
+void Assign_shortcut(int record, int key);
+// Gives record `record` its DefaultShortCut text and that text's key.
+void Reset_shortcut(int record);
