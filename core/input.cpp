@@ -16,6 +16,7 @@
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
 #include "files/commands.h"
+#include "gui/effect_windows.h"
 #include "gui/menu_bar.h"
 #include "gui/text_input.h"
 #include "palette/color_match.h"
@@ -438,26 +439,26 @@ Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
   Top_right_attachment,    // 49
   Bottom_left_attachment,  // 50
   Bottom_right_attachment, // 51
-  nullptr,                 // 52 "Exclude colors menu"
+  Exclude_colors_menu, // 52 "Exclude colors menu"
   Shade_shortcut,              // 53
-  nullptr,                 // 54 "Shade menu"
+  Shade_menu, // 54 "Shade menu"
   Quick_shade_shortcut,        // 55
-  nullptr,                 // 56 "Quick-shade menu"
+  Quick_shade_menu, // 56 "Quick-shade menu"
   Stencil_shortcut,            // 57
-  nullptr,                 // 58 "Stencil menu"
+  Stencil_menu, // 58 "Stencil menu"
   Mask_shortcut,               // 59
-  nullptr,                 // 60 "Mask menu"
+  Mask_menu, // 60 "Mask menu"
   Grid_shortcut,               // 61
-  nullptr,                 // 62 "Grid menu"
+  Grid_menu, // 62 "Grid menu"
   Sieve_shortcut,              // 63
-  nullptr,                 // 64 "Sieve menu"
+  Sieve_menu, // 64 "Sieve menu"
   Colorize_shortcut,           // 65
-  nullptr,                 // 66 "Colorize menu"
+  Transparency_menu, // 66 "Colorize menu"
   Smooth_shortcut,             // 67
-  nullptr,                 // 68 "Smooth menu"
+  Smooth_menu, // 68 "Smooth menu"
   Smear_shortcut,              // 69
   Tiling_shortcut,             // 70
-  nullptr,                 // 71 "Tiling menu"
+  Tiling_menu, // 71 "Tiling menu"
 };
 static_assert(sizeof Special_actions / sizeof Special_actions[0] == SPECIAL_SHORTCUT_COUNT, "one action per special shortcut");
 

@@ -14,11 +14,13 @@
 #include "drawing/paintbrush.h"
 #include "drawing/pipette.h"
 #include "files/commands.h"
+#include "gui/effect_windows.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
 #include "gui/settings_screen.h"
 #include "gui/shortcut_editor.h"
 #include "gui/text_input.h"
+#include "gui/tool_windows.h"
 #include "gui/window.h"
 #include "history/backup.h"
 #include "history/spare.h"
@@ -84,7 +86,6 @@ static void Line_right() {
   Icon(BUTTON_LINES, Line_mode + 3);
   Choose(Line_mode);
 }
-// PENDING(spray window): the right click opens the spray settings.
 static void Spray_action() { Choose(OP_SPRAY); }
 static void Polyline_left() { Choose(OP_POLYGON); }
 static void Polyline_right() { Choose(OP_POLYFORM); }
@@ -131,11 +132,6 @@ static void Lasso_release() {
   if (Paintbrush_shape == POINT) Paintbrush_shape = Lasso_saved_shape;
 }
 
-// PENDING(zoom factors window): the right click opens it.  Until then it only
-// keeps the button in step with the magnifier.
-static void Magnifier_right() {
-  if (Current_operation != OP_MAGNIFIER && !Magnifier_on) Release_self(BUTTON_MAGNIFIER);
-}
 static void Pipette_left() {
   if (Current_operation == OP_PIPETTE) Release_self(BUTTON_PIPETTE);
   else Enter_pipette();
@@ -166,12 +162,6 @@ static void Paintbrush_right() {
 }
 
 // Buttons whose windows are not built yet only give their button back.
-static void Pending_paintbrush_menu() { Release_self(BUTTON_PAINTBRUSH); }
-static void Pending_gradation_menu() { Release_self(BUTTON_GRADATION); }
-static void Pending_brush_effects() { Release_self(BUTTON_BRUSH_EFFECTS); }
-static void Pending_drawing_modes() {
-  if (!Any_drawing_effect_on()) Release_self(BUTTON_DRAWING_MODES);
-}
 static void Pending_palette_editor() { Release_self(BUTTON_PALETTE); }
 
 static void Safe_resolution() {
@@ -272,12 +262,12 @@ struct Button_row {
 };
 
 static const Button_row Button_rows[BUTTON_COUNT] = {
-    /* BUTTON_PAINTBRUSH */ {"Paintbrush choice", 0, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, Pending_paintbrush_menu, Paintbrush_right, nullptr},
+    /* BUTTON_PAINTBRUSH */ {"Paintbrush choice", 0, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, Paintbrush_menu, Paintbrush_right, nullptr},
     /* BUTTON_ADJUST */ {"Adjust picture / Effects", 0, 18, 16, 16, RECTANGLE, FAMILY_TOOL, Adjust_action, Adjust_action, nullptr},
     /* BUTTON_FREEHAND */ {"Freehand draw. / Toggle", 17, 1, 16, 16, RECTANGLE, FAMILY_TOOL, Freehand_left, Freehand_right, nullptr},
     /* BUTTON_SPLINES */ {"Splines / Toggle", 17, 18, 16, 16, RECTANGLE, FAMILY_TOOL, Curve_left, Curve_right, nullptr},
     /* BUTTON_LINES */ {"Lines / Toggle", 34, 1, 16, 16, RECTANGLE, FAMILY_TOOL, Line_left, Line_right, nullptr},
-    /* BUTTON_SPRAY */ {"Spray / Menu", 34, 18, 16, 16, RECTANGLE, FAMILY_TOOL, Spray_action, Spray_action, nullptr},
+    /* BUTTON_SPRAY */ {"Spray / Menu", 34, 18, 16, 16, RECTANGLE, FAMILY_TOOL, Spray_action, Spray_window, nullptr},
     /* BUTTON_FLOODFILL */ {"Floodfill / Replace col.", 51, 1, 16, 16, RECTANGLE, FAMILY_TOOL, Fill_left, Fill_right, Fill_release},
     /* BUTTON_POLYLINES */ {"Polylines / Polyforms", 51, 18, 15, 15, UPPER_LEFT, FAMILY_TOOL, Polyline_left, Polyline_right, nullptr},
     /* BUTTON_POLYFILL */ {"Polyfill / Filled Pforms", 52, 19, 15, 15, LOWER_RIGHT, FAMILY_TOOL, Polyfill_left, Polyfill_right, nullptr},
@@ -286,14 +276,14 @@ static const Button_row Button_rows[BUTTON_COUNT] = {
     /* BUTTON_EMPTY_CIRCLES */ {"Empty circles / ellipses", 68, 18, 15, 15, UPPER_LEFT, FAMILY_TOOL, Empty_circle, Empty_ellipse, nullptr},
     /* BUTTON_FILLED_CIRCLES */ {"Filled circles / ellips.", 69, 19, 15, 15, LOWER_RIGHT, FAMILY_TOOL, Filled_circle, Filled_ellipse, nullptr},
     /* BUTTON_GRAD_RECTANGLES */ {"Grad. rectangles", 85, 1, 15, 15, UPPER_LEFT, FAMILY_COMMAND, Not_available, Not_available, nullptr},
-    /* BUTTON_GRADATION */ {"Gradation menu", 86, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Pending_gradation_menu, Pending_gradation_menu, nullptr},
+    /* BUTTON_GRADATION */ {"Gradation menu", 86, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Gradation_window, Gradation_window, nullptr},
     /* BUTTON_GRAD_SPHERES */ {"Grad. spheres / ellipses", 85, 18, 16, 16, RECTANGLE, FAMILY_TOOL, Gradient_sphere, Gradient_ellipse, nullptr},
     /* BUTTON_BRUSH_GRAB */ {"Brush grab. / Restore", 106, 1, 15, 15, UPPER_LEFT, FAMILY_TEMPORARY, Grab_left, Restore_brush, Grab_release},
     /* BUTTON_LASSO */ {"Lasso / Restore brush", 107, 2, 15, 15, LOWER_RIGHT, FAMILY_TEMPORARY, Lasso_left, Restore_brush, Lasso_release},
-    /* BUTTON_BRUSH_EFFECTS */ {"Brush effects", 106, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Pending_brush_effects, Pending_brush_effects, nullptr},
-    /* BUTTON_DRAWING_MODES */ {"Drawing modes (effects)", 123, 1, 16, 16, RECTANGLE, FAMILY_EFFECTS, Pending_drawing_modes, Pending_drawing_modes, nullptr},
+    /* BUTTON_BRUSH_EFFECTS */ {"Brush effects", 106, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Brush_effects_window, Brush_effects_window, nullptr},
+    /* BUTTON_DRAWING_MODES */ {"Drawing modes (effects)", 123, 1, 16, 16, RECTANGLE, FAMILY_EFFECTS, Drawing_modes_window, Drawing_modes_window, nullptr},
     /* BUTTON_TEXT */ {"Text", 123, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Not_available, Not_available, nullptr},
-    /* BUTTON_MAGNIFIER */ {"Magnify mode / Menu", 140, 1, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Magnifier_button_press, Magnifier_right, Magnifier_button_release},
+    /* BUTTON_MAGNIFIER */ {"Magnify mode / Menu", 140, 1, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Magnifier_button_press, Zoom_window, Magnifier_button_release},
     /* BUTTON_PIPETTE */ {"Pipette / Invert colors", 140, 18, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Pipette_left, Pipette_right, Pipette_release},
     /* BUTTON_SCREEN_SIZE */ {"Screen size / Safe. res.", 161, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, Screen_size_window, Safe_resolution, nullptr},
     /* BUTTON_PAGE */ {"Go / Copy to other page", 161, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Page_left, Copy_to_spare_page, nullptr},
