@@ -29,12 +29,12 @@ enum Event_kind {
 };
 
 struct Platform_event {
-  Event_kind Kind;
-  int Key;
-  int X, Y;
-  int Button;
-  int Active;
-  char Text;
+  Event_kind Kind = EVENT_NONE;
+  int Key = 0;
+  int X = 0, Y = 0;
+  int Button = 0;
+  int Active = 0;
+  char Text = 0;
   std::string Path;
 };
 
