@@ -6,6 +6,7 @@
 #include "config/shortcuts.h"
 #include "core/input.h"
 #include "display/cursor.h"
+#include "display/screen.h"
 #include "display/view.h"
 #include "gui/menu_bar.h"
 #include "gui/window.h"
@@ -121,6 +122,8 @@ void Capture_key(const Editor_state& e) {
   Print_window_text(12, 21, "Press New       ", Menu_black, Menu_light);
   Print_window_text(12, 37, "Shortcut Key    ", Menu_black, Menu_light);
   Show_cursor();
+  // Wait_key presents only when a key comes; the prompt must show before.
+  Present();
   int key;
   do key = Wait_key();
   while (key == 0);

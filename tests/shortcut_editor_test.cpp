@@ -1,0 +1,233 @@
+// The keyboard shortcut editor: list moves, assigning and resetting records,
+// and the window through the real main loop (selection, Assign with a key
+// press, Reset, OK, Cancel, and the new key working at once and after a
+// restart).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/shortcuts.h"
+#include "core/input.h"
+#include "core/state.h"
+#include "display/screen.h"
+#include "gui/menu_bar.h"
+#include "gui/shortcut_editor.h"
+#include "gui/window.h"
+#include "platform/headless.h"
+#include "tests/support/harness.h"
+
+namespace {
+
+enum { UP = 38, DOWN = 40, PAGE_UP = 33, PAGE_DOWN = 34, HOME = 36, END = 35, F5 = 116 };
+
+TEST(Shortcut_list, KeysMoveTheSelectionAndScroll) {
+  const struct {
+    int Key, First, Line, Want_first, Want_line;
+  } cases[] = {
+      {DOWN, 0, 3, 0, 4},        {DOWN, 0, 7, 1, 7},          {DOWN, 124, 7, 124, 7},
+      {UP, 5, 3, 5, 2},          {UP, 5, 0, 4, 0},            {UP, 0, 0, 0, 0},
+      {PAGE_UP, 20, 4, 20, 0},   {PAGE_UP, 20, 0, 13, 0},     {PAGE_UP, 7, 0, 0, 0},
+      {PAGE_UP, 3, 0, 0, 0},     {PAGE_DOWN, 20, 2, 20, 7},   {PAGE_DOWN, 20, 7, 27, 7},
+      {PAGE_DOWN, 108, 7, 115, 7}, {PAGE_DOWN, 109, 7, 124, 7}, {PAGE_DOWN, 124, 7, 124, 7},
+      {HOME, 60, 5, 0, 0},       {END, 3, 1, 124, 7},
+  };
+  for (const auto& c : cases) {
+    int first = c.First, line = c.Line;
+    EXPECT_TRUE(Shortcut_list_move(c.Key, &first, &line)) << c.Key;
+    EXPECT_EQ(first, c.Want_first) << "key " << c.Key << " from " << c.First << "/" << c.Line;
+    EXPECT_EQ(line, c.Want_line) << "key " << c.Key << " from " << c.First << "/" << c.Line;
+  }
+  int first = 10, line = 2;
+  EXPECT_FALSE(Shortcut_list_move('A', &first, &line));
+  EXPECT_EQ(first, 10);
+  EXPECT_EQ(line, 2);
+}
+
+class Shortcut_editor_session : public ::testing::Test {
+ protected:
+  void SetUp() override { Harness_start(); }
+  void TearDown() override { Harness_stop(); }
+  static void Click(int x, int y, int button = 1) {
+    Harness_press(button, x, y);
+    Harness_release(button);
+  }
+  // The window is 299 x 190, centred on 640 x 480.
+  static const int WX = 170, WY = 145;
+  static void Open() { Click(186, 480 - 44 + 25, 2); }
+  static void Select(int record) {
+    Harness_tap(HOME);
+    for (int i = 0; i < record; i++) Harness_tap(DOWN);
+  }
+  static void Assign(int key) {
+    Click(WX + 150 + 10, WY + 18 + 5);
+    Harness_tap(key);
+  }
+  static int Record_of(const char* label) {
+    for (int i = 0; i < SHORTCUT_COUNT; i++)
+      if (strcmp(Shortcut_table[i].Label, label) == 0) return i;
+    return -1;
+  }
+};
+
+TEST_F(Shortcut_editor_session, AssignedKeyActsAtOnce) {
+  int next_fore = Record_of("Next foreground color");
+  ASSERT_EQ(next_fore, 6);
+  Open();
+  Select(next_fore);
+  Assign(KEY_CTRL | F5);
+  Harness_tap(13);  // OK
+  Harness_drain();
+  EXPECT_FALSE(Window_open);
+  EXPECT_FALSE(Button_table[BUTTON_SETTINGS].Pressed);
+  EXPECT_EQ(Special_shortcuts[6], KEY_CTRL | F5);
+  EXPECT_STREQ(Shortcut_table[6].ShortCut, "Ctrl+F5");
+  // The picture is back where the window was.
+  EXPECT_EQ(Harness_screen(WX + 100, WY + 100), Harness_picture(WX + 100, WY + 100));
+
+  byte fore = Fore_color;
+  Harness_tap(KEY_CTRL | F5);
+  Harness_drain();
+  EXPECT_EQ(Fore_color, byte(fore + 1));
+}
+
+TEST_F(Shortcut_editor_session, AssignedKeyLastsAfterARestart) {
+  Open();
+  Select(6);
+  Assign(KEY_SHIFT | 'J');
+  Harness_tap(13);
+  Harness_drain();
+  Harness_quit();  // writes the shortcut file
+  std::string text = Harness_read_file("Vmr2Keyboard.ini");
+  size_t section = text.find("[Next foreground color]");
+  ASSERT_NE(section, std::string::npos);
+  size_t next = text.find("\n[", section + 1);
+  std::string body = text.substr(section, next - section);
+  EXPECT_NE(body.find("ShortCut=Shift+'J'"), std::string::npos) << body;
+  EXPECT_NE(body.find("DPShortCut=Shift+'J'"), std::string::npos) << body;
+  Special_shortcuts[6] = 0;
+  Load_shortcuts();
+  EXPECT_EQ(Special_shortcuts[6], KEY_SHIFT | 'J');
+}
+
+TEST_F(Shortcut_editor_session, RecordOfBothClicksSetsBothSides) {
+  int fill = Record_of("Flood-fill");
+  ASSERT_GE(fill, 0);
+  Open();
+  Harness_tap(END);  // from the end upwards: fewer keys
+  for (int i = SHORTCUT_COUNT - 1; i > fill; i--) Harness_tap(UP);
+  Assign('Q');
+  Harness_tap(13);
+  Harness_drain();
+  EXPECT_EQ(Button_table[BUTTON_FLOODFILL].Left_shortcut, 'Q');
+  EXPECT_EQ(Button_table[BUTTON_FLOODFILL].Right_shortcut, 'Q');
+  EXPECT_STREQ(Shortcut_table[fill].ShortCut, "'Q'");
+}
+
+TEST_F(Shortcut_editor_session, ResetGivesTheDefaultKey) {
+  Shortcut_record& r = Shortcut_table[6];
+  std::string default_text = r.DefaultShortCut;
+  int default_key = Decode_shortcut(r.DefaultShortCut);
+  Open();
+  Select(6);
+  Assign(F5);
+  Harness_tap('R');  // Reset
+  Harness_tap(13);
+  Harness_drain();
+  EXPECT_EQ(Special_shortcuts[6], default_key);
+  EXPECT_EQ(std::string(r.ShortCut), default_text);
+  EXPECT_EQ(std::string(r.DPShortCut), default_text);
+}
+
+TEST_F(Shortcut_editor_session, CancelPutsBackWhatTheWindowFound) {
+  // A key the user gave before, different from the default.
+  Shortcut_record& r = Shortcut_table[7];
+  Special_shortcuts[7] = KEY_ALT | 'P';
+  Copy_text(r.ShortCut, "Alt+'P'", INI_VALUE_SIZE);
+  Copy_text(r.DPShortCut, "Alt+'P'", INI_VALUE_SIZE);
+  int left = Button_table[BUTTON_UNDO].Left_shortcut;
+  int undo = Record_of("Undo");
+  Open();
+  Select(7);
+  Assign(F5);
+  Harness_tap('R');
+  Harness_tap(HOME);
+  for (int i = 0; i < undo; i++) Harness_tap(DOWN);
+  Assign(KEY_CTRL | 'U');
+  Harness_tap(27);  // Cancel
+  Harness_drain();
+  EXPECT_FALSE(Window_open);
+  EXPECT_EQ(Special_shortcuts[7], KEY_ALT | 'P');
+  EXPECT_STREQ(r.ShortCut, "Alt+'P'");
+  EXPECT_STREQ(r.DPShortCut, "Alt+'P'");
+  EXPECT_EQ(Button_table[BUTTON_UNDO].Left_shortcut, left);
+}
+
+TEST_F(Shortcut_editor_session, ClickSelectsTheLineUnderThePointer) {
+  Open();
+  // The top row of the fourth line (lines start at y 69, 8 rows each).
+  Click(WX + 40, WY + 69 + 8 * 3);
+  Assign(F5);
+  // Scrolling moves the list under the selected line.
+  Click(WX + 269 + 5, WY + 68 + 66 - 5);  // scroller down arrow: first 1
+  Assign(KEY_SHIFT | F5);
+  Harness_tap(13);
+  Harness_drain();
+  EXPECT_EQ(Special_shortcuts[3], F5);
+  EXPECT_EQ(Special_shortcuts[4], KEY_SHIFT | F5);
+}
+
+TEST_F(Shortcut_editor_session, AssignTakesKeysTheWindowItselfUses) {
+  Open();
+  Select(6);
+  Harness_tap('A');  // Assign by its key
+  Harness_tap(13);   // Enter is the new key, not OK
+  Click(WX + 223 + 10, WY + 18 + 5);  // OK
+  Harness_drain();
+  EXPECT_FALSE(Window_open);
+  EXPECT_EQ(Special_shortcuts[6], 13);
+  EXPECT_STREQ(Shortcut_table[6].ShortCut, "Return");
+
+  Open();
+  Select(6);
+  Harness_tap('A');
+  Harness_tap(27);   // Esc as the new key
+  Harness_tap(13);   // OK
+  Harness_drain();
+  EXPECT_EQ(Special_shortcuts[6], 27);
+  EXPECT_STREQ(Shortcut_table[6].ShortCut, "Escape");
+}
+
+// What the user sees while the editor waits for the new key.
+std::vector<uint32_t> Prompt_frame;
+std::vector<uint32_t> Prompt_screen;
+void Look_at_the_prompt() {
+  Prompt_frame.clear();
+  Prompt_screen.clear();
+  for (int y = 145 + 21; y < 145 + 45; y++)
+    for (int x = 170 + 12; x < 170 + 140; x++) {
+      Prompt_frame.push_back(Harness_frame(x, y));
+      const Rgb& c = Main_page.Palette[Harness_screen(x, y)];
+      Prompt_screen.push_back(uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | c.B);
+    }
+  Harness_tap(F5);
+  Harness_tap(13);
+}
+
+TEST_F(Shortcut_editor_session, PromptShowsWhileTheKeyIsAwaited) {
+  Open();
+  Select(6);
+  Harness_tap('A');
+  // The queue runs dry inside the capture; this hook looks and answers.
+  void (*harness_hook)() = Headless_out_of_input;
+  Headless_out_of_input = Look_at_the_prompt;
+  Harness_drain();
+  Headless_out_of_input = harness_hook;
+  ASSERT_FALSE(Prompt_frame.empty());
+  EXPECT_EQ(Prompt_frame, Prompt_screen);
+  EXPECT_FALSE(Window_open);
+  EXPECT_EQ(Special_shortcuts[6], F5);
+}
+
+}  // namespace
