@@ -1,6 +1,7 @@
 #include "history/spare_window.h"
 
 #include "display/cursor.h"
+#include "gui/effect_windows.h"
 #include "gui/menu_bar.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
@@ -31,8 +32,7 @@ void Run_copy_choice(int choice)
 {
   switch (choice) {
     case COPY_SOME_COLORS:
-      // The tagging window comes with the effect windows; until then the
-      // tags kept from the last use apply.
+      Tag_window("Tag colors to copy", Copy_tags, nullptr, false);
       if (!Spare_modified || Confirm_box(SPARE_MODIFIED_QUESTION)) Copy_some_colors();
       break;
     case COPY_PIXELS_AND_PALETTE:

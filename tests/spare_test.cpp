@@ -246,6 +246,30 @@ TEST_F(Spare, WindowChoicesByKey)
   Fill(&Main_page, 9);
   Copy_to_spare_page();
   EXPECT_EQ(Spare_page.Pixels[0], 8);
+
+  // Some colors only: the tagging window, then the question.
+  Main_page.Palette[6] = {60, 61, 62};
+  press('C');
+  press('C');   // clear every tag
+  press(13);    // OK
+  press('Y');
+  Copy_to_spare_page();
+  EXPECT_EQ(Spare_page.Palette[6].R, 6);
+  EXPECT_EQ(Copy_tags[6], false);
+  press('C');
+  press('I');   // tag every colour
+  press(13);
+  press('N');   // the spare page was modified: keep it
+  Copy_to_spare_page();
+  EXPECT_EQ(Spare_page.Palette[6].R, 6);
+  EXPECT_EQ(Copy_tags[6], true);
+  Spare_modified = false;
+  press('C');
+  press(13);
+  Copy_to_spare_page();
+  EXPECT_EQ(Spare_page.Palette[6].R, 60);
+  EXPECT_FALSE(Spare_modified);
+  EXPECT_EQ(Headless_queued_events(), 0);
 }
 
 // A user's session: draw, undo, redo, look at the spare page and come back.
