@@ -203,12 +203,15 @@ void Settings_screen() {
       s.Copy.*row.Field = (s.Copy.*row.Field) ? 0 : 1;
       if (row.Resets_lists) Reset_list_positions();
     } else if (clicked == GADGET_CURSOR) {
-      s.Copy.Cursor_aspect = Aspect_index(s.Copy.Cursor_aspect) == 2 ? 1 : Aspect_index(s.Copy.Cursor_aspect) + 2;
+      s.Copy.Cursor_aspect = (Aspect_index(s.Copy.Cursor_aspect) + 1) % 3 + 1;
     } else if (clicked == GADGET_COORDINATES) {
       s.Copy.Coordinates = s.Copy.Coordinates == 2 ? 1 : 2;
     } else if (clicked == GADGET_RELOAD) {
+      Settings_record before = s.Copy;
       if (Load_settings(&s.Copy) != 0) Error_box("Error", "Error");
       s.Reloaded = true;
+      for (const Toggle_row& row : Toggle_rows)
+        if (row.Resets_lists && (before.*row.Field != 0) != (s.Copy.*row.Field != 0)) Reset_list_positions();
     } else if (clicked == GADGET_SAVE) {
       if (Save_settings(&s.Copy) != 0) Error_box("Error", "Error");
     } else if (clicked == GADGET_X_SCROLLER) {

@@ -215,16 +215,20 @@ TEST_F(Settings_screen_session, ReloadTakesTheFileAndTheInterfaceColours) {
     std::string path = Harness_program_dir + "VMR2.INI";
     FILE* f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    fputs("[MENU]\nDark_color = 0,0,168\n[MISCELLANEOUS]\nOpening_message = no\nBackup = yes\nUndo_pages = 9\n", f);
+    fputs("[MENU]\nDark_color = 0,0,168\n[FILE_SELECTOR]\nShow_hidden_files=yes\n[MISCELLANEOUS]\nOpening_message = no\nBackup = yes\nUndo_pages = 9\n", f);
     fclose(f);
   }
   Settings.Backup = 0;
+  Settings.Show_hidden_files = 0;
+  List_first = 5;
   Open();
   Click_in(6, 163);  // Reload
   Close();
   Harness_drain();
   EXPECT_EQ(Settings.Backup, 1);
   EXPECT_EQ(Settings.Undo_pages, 9);
+  EXPECT_EQ(Settings.Show_hidden_files, 1);
+  EXPECT_EQ(List_first, 0);  // a list setting changed
   EXPECT_EQ(Main_backups.Capacity, 10);
   EXPECT_EQ(Settings.Dark_color.B, 168);
   EXPECT_EQ(Menu_references[REF_DARK].B, 168);
