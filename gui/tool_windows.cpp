@@ -129,24 +129,25 @@ enum { PREVIEW_X = 8, PREVIEW_Y = 112, PREVIEW_WIDTH = 108, PREVIEW_HEIGHT = 14 
 enum { METHOD_ICON_WIDTH = 11, METHOD_ICON_HEIGHT = 10 };
 
 int Method_icon_level(int method, int column, int row) {
-  // The position along an 11-pixel ramp of three levels, read as the
-  // gradient pixel reads it, without the random mix.
-  const int n = 3, T = METHOD_ICON_WIDTH - 1;
-  int w = column * n;
-  int v = w / T;
+  const int c = column, r = row;
   if (method == DITHERED) {
-    int q = (4 * w / T) % 4;
-    if (q == 0 && (column + row) % 2 == 0) v--;
-    if (q == 3 && (column + row) % 2 == 1) v++;
-  } else if (method == EXTRA_DITHERED) {
-    int e = (8 * w / T) % 8;
-    bool x_even = column % 2 == 0, y_even = row % 2 == 0;
-    if (e == 0 && (column + row) % 2 == 0) v--;
-    else if ((e == 1 || e == 2) && x_even && y_even) v--;
-    else if ((e == 5 || e == 6) && x_even && !y_even) v++;
-    else if (e == 7 && (column + row) % 2 == 1) v++;
+    // One checkered column at each step.
+    if (c == 3) return (c + r) % 2 ? 0 : 1;
+    if (c == 7) return (c + r) % 2 ? 1 : 2;
+    return c < 3 ? 0 : c < 7 ? 1 : 2;
   }
-  return v < 0 ? 0 : v > n - 1 ? n - 1 : v;
+  if (method == EXTRA_DITHERED) {
+    // Three columns of growing density at each step.
+    const int first_column[2] = {2, 6};
+    for (int step = 0; step < 2; step++) {
+      int k = c - first_column[step];
+      if (k < 0 || k > 2) continue;
+      bool upper = k == 0 ? r % 4 == 0 : k == 1 ? (c + r) % 2 == 0 : r % 4 != 0;
+      return step + (upper ? 1 : 0);
+    }
+    return c < 2 ? 0 : c < 6 ? 1 : 2;
+  }
+  return c < 4 ? 0 : c < 7 ? 1 : 2;
 }
 
 struct Gradation_window_state {
@@ -502,17 +503,27 @@ enum {
   FX_SAVE,
 };
 
+// The five handle buttons (11 x 11), in gadget order.
+static const int Handle_buttons[5][2] = {{75, 90}, {103, 90}, {89, 104}, {75, 118}, {103, 118}};
+
+// Buttons do not clear their faces: the dots stay in the gaps between them.
+static void Handle_dot(int x, int y) {
+  for (const auto& b : Handle_buttons)
+    if (x >= b[0] - 1 && x <= b[0] + 11 && y >= b[1] - 1 && y <= b[1] + 11) return;
+  Window_pixel(x, y, Menu_dark);
+}
+
 // The dotted outline of a brush through the middles of the four corner
 // handles, with black ticks at the brush's corners.
 static void Draw_handle_diagram() {
   const int left = 80, top = 95, right = 108, bottom = 123;
   for (int i = 0; i <= right - left; i += 2) {
-    Window_pixel(left + i, top, Menu_dark);
-    Window_pixel(left + i, bottom, Menu_dark);
+    Handle_dot(left + i, top);
+    Handle_dot(left + i, bottom);
   }
   for (int i = 0; i <= bottom - top; i += 2) {
-    Window_pixel(left, top + i, Menu_dark);
-    Window_pixel(right, top + i, Menu_dark);
+    Handle_dot(left, top + i);
+    Handle_dot(right, top + i);
   }
   // Outside the handles' outlines (one pixel beyond the 11 x 11 buttons).
   const int ticks[4][4] = {{72, 87, 1, 1}, {116, 87, -1, 1}, {72, 131, 1, -1}, {116, 131, -1, -1}};
@@ -545,11 +556,8 @@ void Brush_effects_window() {
   Add_button(145, 61, 67, 14, "Distort", 1, true, 'D');
   Add_button(155, 99, 131, 14, "Recolorize", 1, true, 'R');
   Add_button(155, 117, 131, 14, "Get brush colors", 1, true, 'G');
-  Add_button(75, 90, 11, 11, "", 0, true, KEY_KEYPAD_7);
-  Add_button(103, 90, 11, 11, "", 0, true, KEY_KEYPAD_9);
-  Add_button(89, 104, 11, 11, "", 0, true, KEY_KEYPAD_5);
-  Add_button(75, 118, 11, 11, "", 0, true, KEY_KEYPAD_1);
-  Add_button(103, 118, 11, 11, "", 0, true, KEY_KEYPAD_3);
+  static const int handle_keys[5] = {KEY_KEYPAD_7, KEY_KEYPAD_9, KEY_KEYPAD_5, KEY_KEYPAD_1, KEY_KEYPAD_3};
+  for (int i = 0; i < 5; i++) Add_button(Handle_buttons[i][0], Handle_buttons[i][1], 11, 11, "", 0, true, handle_keys[i]);
   Add_button(224, 46, 67, 14, "Outline", 1, true, 'O');
   Add_button(224, 61, 67, 14, "Nibble", 1, true, 'N');
   Add_button(7, 141, 60, 14, "Load", 1, true, 'L');

@@ -38,5 +38,7 @@ enum Spray_field { SPRAY_FIELD_SIZE, SPRAY_FIELD_DELAY, SPRAY_FIELD_MONO_FLOW, S
 int Spray_field_limit(int field, int value);
 
 // Level 0..2 (dark to light) of icon pixel (column, row) of the gradation
-// method button: an 11 x 10 ramp of three steps drawn with `method`'s rule.
+// method button: an 11 x 10 ramp of three steps, sharp for BASIC, with one
+// checkered column per step for DITHERED and three of growing density for
+// EXTRA_DITHERED.
 int Method_icon_level(int method, int column, int row);
