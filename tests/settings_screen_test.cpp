@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The settings window used through the real main loop: toggles, the display
 // mode, the cursor and coordinate choices, the undo page field, the mouse
 // scrollers, Reload, Save and what closing applies.

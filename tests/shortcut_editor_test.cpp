@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The keyboard shortcut editor: list moves, assigning and resetting records,
 // and the window through the real main loop (selection, Assign with a key
 // press, Reset, OK, Cancel, and the new key working at once and after a
