@@ -17,6 +17,7 @@
 #include "gui/effect_windows.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
+#include "gui/palette_editor.h"
 #include "gui/settings_screen.h"
 #include "gui/shortcut_editor.h"
 #include "gui/text_input.h"
@@ -162,7 +163,6 @@ static void Paintbrush_right() {
 }
 
 // Buttons whose windows are not built yet only give their button back.
-static void Pending_palette_editor() { Release_self(BUTTON_PALETTE); }
 
 static void Safe_resolution() {
   Hide_cursor();
@@ -295,7 +295,7 @@ static const Button_row Button_rows[BUTTON_COUNT] = {
     /* BUTTON_UNDO */ {"Undo / Redo", 213, 1, 19, 12, RECTANGLE, FAMILY_COMMAND, Undo_left, Undo_right, nullptr},
     /* BUTTON_KILL */ {"Kill current page", 213, 14, 19, 7, RECTANGLE, FAMILY_COMMAND, Kill_action, Kill_action, nullptr},
     /* BUTTON_QUIT */ {"Quit", 213, 22, 19, 12, RECTANGLE, FAMILY_COMMAND, Quit_command, Quit_command, nullptr},
-    /* BUTTON_PALETTE */ {"Palette editor", 237, 9, 16, 8, RECTANGLE, FAMILY_COMMAND, Pending_palette_editor, Pending_palette_editor, nullptr},
+    /* BUTTON_PALETTE */ {"Palette editor", 237, 9, 16, 8, RECTANGLE, FAMILY_COMMAND, Palette_editor, Palettes_window, nullptr},
     /* BUTTON_PALETTE_LEFT */ {"Scroll pal. left / Fast", 237, 18, 15, 15, UPPER_LEFT, FAMILY_COMMAND, Palette_left_column, Palette_left_page, nullptr},
     /* BUTTON_PALETTE_RIGHT */ {"Scroll pal. right / Fast", 238, 19, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Palette_right_column, Palette_right_page, nullptr},
     /* BUTTON_COLORS */ {"", 255, 2, 386, 32, AREA, FAMILY_COMMAND, Colors_left, Colors_right, nullptr},
