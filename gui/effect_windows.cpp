@@ -582,13 +582,13 @@ void Shade_menu() {
 enum { MODE_SHADE, MODE_QUICK_SHADE, MODE_TRANSPARENCY, MODE_SMOOTH, MODE_SMEAR,
        MODE_STENCIL, MODE_MASK, MODE_SIEVE, MODE_GRID, MODE_TILING, MODE_COUNT };
 
-static const char* const Mode_names[MODE_COUNT] = {"Shade",   "Q-shade", "Transp.", "Smooth", "Smear",
+static const char* const Mode_names[] = {"Shade",   "Q-shade", "Transp.", "Smooth", "Smear",
                                                    "Stencil", "Mask",    "Sieve",   "Grid",   "Tiling"};
 
-static bool* const Mode_flags[MODE_COUNT] = {&Shade_on,   &Quick_shade_on, &Transparency_on, &Smooth_on, &Smear_on,
+static bool* const Mode_flags[] = {&Shade_on,   &Quick_shade_on, &Transparency_on, &Smooth_on, &Smear_on,
                                              &Stencil_on, &Mask_on,        &Sieve_on,        &Grid_on,   &Tiling_on};
 
-static void (*const Mode_toggles[MODE_COUNT])() = {
+static void (*const Mode_toggles[])() = {
     Toggle_shade,   Toggle_quick_shade, Toggle_transparency, Toggle_smooth, Toggle_smear,
     Toggle_stencil, Toggle_mask,        Toggle_sieve,        Toggle_grid,   Toggle_tiling,
 };
@@ -598,10 +598,15 @@ static void Mask_window() { Tag_window("Mask", Mask, &Mask_on, true); }
 static void Shade_window_only() { Shade_window(); }
 
 // Smear has no window of its own.
-static void (*const Mode_windows[MODE_COUNT])() = {
+static void (*const Mode_windows[])() = {
     Shade_window_only, Quick_shade_window, Transparency_window, Smooth_window, nullptr,
     Stencil_window,    Mask_window,        Sieve_window,        Grid_window,   Tiling_window,
 };
+// The four tables follow the switch order of the MODE_ enum.
+static_assert(sizeof Mode_names / sizeof Mode_names[0] == MODE_COUNT, "one name per switch");
+static_assert(sizeof Mode_flags / sizeof Mode_flags[0] == MODE_COUNT, "one flag per switch");
+static_assert(sizeof Mode_toggles / sizeof Mode_toggles[0] == MODE_COUNT, "one toggle per switch");
+static_assert(sizeof Mode_windows / sizeof Mode_windows[0] == MODE_COUNT, "one window slot per switch");
 
 static void Draw_mode_labels() {
   for (int k = 0; k < MODE_COUNT; k++) {
