@@ -49,8 +49,8 @@ static void Release_menu_button(int index) {
 static int Label_x(int x, int w, int length) { return x + (int)((unsigned)(w - 8 * length + 1) >> 1); }
 static int Label_y(int y, int h) { return y + ((h - 7) >> 1); }
 
-// The grave accent and the comma pick a colour anywhere on the screen in
-// the windows with a palette grid: the button that picked it, 0 for none.
+// In the windows with a palette grid, the grave accent and the comma pick a
+// colour anywhere on the screen and act as a click on it.
 static bool Is_pick_key(int key) { return key == KEY_GRAVE || key == KEY_COMMA; }
 
 // ---------------------------------------------------------------- paintbrush menu

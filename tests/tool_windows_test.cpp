@@ -380,6 +380,22 @@ TEST_F(Tool_windows, SprayFlowsFromTheGridTheScrollerAndTheButtons) {
   EXPECT_EQ(Unplanned_idles, 0);
 }
 
+TEST_F(Tool_windows, SprayColourPickedOnTheScreenActsAsAGridClick) {
+  Spray_init = 5;
+  const int KEY_COMMA = 188;
+  const byte under = Harness_picture(10, 10);
+  Then([] {
+    Harness_tap(KEY_COMMA);
+    Harness_move(10, 10);
+    Click_at(10, 10);
+  });
+  Then([] { Harness_tap(KEY_ENTER); });
+  Click_button(BUTTON_SPRAY, RIGHT);
+  EXPECT_EQ(Spray_flow[under], 5);
+  EXPECT_EQ(Unplanned_idles, 0);
+  Expect_picture_shown();
+}
+
 TEST_F(Tool_windows, SprayCancelPutsEverySettingBack) {
   Click_button(BUTTON_SPRAY, LEFT);
   ASSERT_EQ(Current_operation, OP_SPRAY);
