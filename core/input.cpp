@@ -385,7 +385,7 @@ static void Smooth_shortcut() { Run_effect_shortcut(67); }
 static void Smear_shortcut() { Run_effect_shortcut(69); }
 static void Tiling_shortcut() { Run_effect_shortcut(70); }
 
-// Entries whose actions are not wired yet hold null and do nothing.
+// Entries 0..5 act inside the poll and hold null.
 Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
   nullptr,                 // 0 "Move mouse cursor 1 pixel up" (in the poll)
   nullptr,                 // 1 down
@@ -467,10 +467,8 @@ void Run_special_shortcut(int index)
   if (index < 6 || index >= SPECIAL_SHORTCUT_COUNT) return;
   Hide_cursor();
   if (Special_actions[index]) Special_actions[index]();
-  // The effect toggles redraw the drawing-modes button themselves; the
-  // menus may change effects too.
-  if (index >= 53 && index <= 71 && Special_actions[index] == nullptr)
-    Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
+  // Toggles and menus alike may change which effects are on.
+  if (index >= 53 && index <= 71) Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
   Show_cursor();
 }
 

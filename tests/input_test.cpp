@@ -523,25 +523,31 @@ TEST_F(Dispatch, ScrollShortcutsStepByTheirAmounts)
   Show_cursor();
 }
 
-// The shortcuts whose windows do not exist yet ("Exclude colors menu" and
-// the effect menus) do nothing: no box, no window, no change.
-TEST_F(Dispatch, PendingShortcutsChangeNothing)
+// "Exclude colors menu" and the effect menus open their windows; Escape
+// cancels them and leaves the effects, the picture and the screen as they
+// were, with the drawing-modes button in step.
+TEST_F(Dispatch, EffectMenuShortcutsOpenTheirWindowsAndEscapeCancels)
 {
-  const int pending[] = {52, 54, 56, 58, 60, 62, 64, 66, 68, 71};
-  for (int index : pending) EXPECT_EQ(Special_actions[index], nullptr) << index << " is wired now: test it";
+  const int menus[] = {52, 54, 56, 58, 60, 62, 64, 66, 68, 71};
+  for (int index = 6; index < SPECIAL_SHORTCUT_COUNT; index++)
+    EXPECT_NE(Special_actions[index], nullptr) << "special shortcut " << index << " does nothing";
   Harness_turns(2);
-  std::vector<byte> screen(Screen_buffer, Screen_buffer + Screen_width * Screen_height);
+  std::vector<byte> screen(Screen_buffer, Screen_buffer + Screen_width * Menu_top);
   int operation = Current_operation;
-  for (int index : pending) {
+  for (int index : menus) {
     for (int& s : Special_shortcuts) s = 0;
     Special_shortcuts[index] = KEY_SHIFT | 'J';
+    int flips = Headless_flips;
     Harness_tap(KEY_SHIFT | 'J');
+    Harness_tap(27);
     Harness_drain();
+    Harness_turns(1);
+    EXPECT_GT(Headless_flips, flips + 1) << "shortcut " << index << " showed nothing";
     EXPECT_TRUE(Headless_error_boxes.empty()) << index;
     EXPECT_EQ(Current_operation, operation) << index;
     EXPECT_FALSE(Any_drawing_effect_on()) << index;
     EXPECT_FALSE(Main_modified) << index;
-    EXPECT_TRUE(std::equal(screen.begin(), screen.end(), Screen_buffer)) << "shortcut " << index << " drew";
+    EXPECT_TRUE(std::equal(screen.begin(), screen.end(), Screen_buffer)) << "shortcut " << index << " left a trace";
   }
 }
 
