@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "config/skin.h"
 #include "core/input.h"
 #include "core/state.h"
 #include "display/screen.h"
@@ -224,7 +225,7 @@ TEST(Palette_commands, GaugeLabels) {
 
 // ---------------------------------------------------------------- the windows
 
-enum { KEY_BACKSPACE = 8, KEY_DELETE = 46, KEY_ENTER = 13, KEY_ESC = 27, KEY_PAD_PLUS = 107, KEY_PAD_POINT = 110, KEY_OPEN_BRACKET = 219, KEY_CLOSE_BRACKET = 221 };
+enum { KEY_BACKSPACE = 8, KEY_DELETE = 46, KEY_ENTER = 13, KEY_ESC = 27, KEY_PAD_PLUS = 107, KEY_PAD_POINT = 110, KEY_GRAVE = 192, KEY_OPEN_BRACKET = 219, KEY_CLOSE_BRACKET = 221 };
 
 const int MENU_TOP = 480 - 44;
 // The window is 299 x 188, centred: top-left (170, 146).
@@ -507,6 +508,72 @@ TEST_F(Palette_window, PalettesWindowTagsColoursToExclude) {
   EXPECT_TRUE(Excluded_colors[17]);
   EXPECT_FALSE(Excluded_colors[16]);
   EXPECT_FALSE(Button_table[BUTTON_PALETTE].Pressed);
+}
+
+TEST_F(Palette_window, SpreadToASecondColourAndDefault) {
+  Main_page.Palette[60] = Rgb{0, 0, 0};
+  Main_page.Palette[64] = Rgb{100, 40, 8};
+  Open_editor();
+  Click_cell(64);
+  Click_in(95, 69);  // "Spread", then the other end
+  Click_cell(60);
+  Ok();
+  Harness_drain();
+  EXPECT_TRUE(Same(Main_page.Palette[61], Rgb{25, 10, 2}));
+  EXPECT_TRUE(Same(Main_page.Palette[62], Rgb{50, 20, 4}));
+  EXPECT_TRUE(Same(Main_page.Palette[63], Rgb{75, 30, 6}));
+  EXPECT_EQ(Fore_color, 64);
+
+  Open_editor();
+  Harness_tap('F');  // "Default": the skin's palette again
+  Ok();
+  Harness_drain();
+  EXPECT_EQ(std::memcmp(Main_page.Palette, Default_palette, sizeof(Palette)), 0);
+}
+
+TEST_F(Palette_window, RightClicksAndPickedColoursSetTheBackColour) {
+  Open_editor();
+  Click_cell(77, 2);
+  Harness_tap(KEY_ESC);
+  Harness_drain();
+  EXPECT_EQ(Back_color, 77);
+  EXPECT_EQ(Fore_color, 15);
+
+  // The grave accent key picks from the screen: the picture's colour 0 with
+  // the left button selects it alone.
+  Open_editor();
+  Harness_tap(KEY_GRAVE);
+  Click(20, 20);
+  Harness_tap(KEY_ESC);
+  Harness_drain();
+  EXPECT_EQ(Fore_color, Harness_picture(20, 20));
+  EXPECT_EQ(Block_first, Block_last);
+}
+
+TEST_F(Palette_window, UsedCountsOnDemandAndBackspacePutsSafetyColours) {
+  Settings.Auto_nb_colors_used = 0;
+  Three_colour_picture(3, 4, 250);
+  Open_editor();
+  Harness_tap(KEY_ESC);
+  Harness_drain();
+  EXPECT_EQ(Used_count, -1);
+
+  Open_editor();
+  Harness_tap('D');  // "Used: ???"
+  Harness_tap(KEY_ESC);
+  Harness_drain();
+  EXPECT_EQ(Used_count, 3);
+  EXPECT_EQ(Usage_counts[4], 100);
+
+  // Backspace: the four least used entries, the unused top four, get the
+  // reference colours.
+  Open_editor();
+  Harness_tap(KEY_BACKSPACE);
+  Ok();
+  Harness_drain();
+  for (int k = 0; k < 4; k++) EXPECT_TRUE(Same(Main_page.Palette[252 + k], Menu_references[k])) << k;
+  EXPECT_EQ(Harness_picture(5, 0), 250);
+  EXPECT_EQ(Used_count, 3);
 }
 
 }  // namespace
