@@ -438,10 +438,8 @@ bool Sieve_to_brush() {
   for (int row = 0; row < Sieve_height; row++)
     for (int column = 0; column < Sieve_width; column++)
       pixels[row * Sieve_width + column] = Sieve[column][row] ? Fore_color : Back_color;
-  Replace_brush(pixels, Sieve_width, Sieve_height);
-  Brush_offset_x = Sieve_width / 2;
-  Brush_offset_y = Sieve_height / 2;
-  return true;
+  // The attachment point goes to the centre there.
+  return Replace_brush(pixels, Sieve_width, Sieve_height);
 }
 
 enum { SIEVE_EDITOR_X = 143, SIEVE_EDITOR_Y = 69 };

@@ -60,8 +60,9 @@ void Resize_sieve(int dwidth, int dheight);
 // Width and height from the brush (at most 16 each); a cell is set where the
 // brush pixel is not Back_color.
 void Sieve_from_brush();
-// The brush becomes the sieve: Fore_color where set, Back_color where clear.
-// False when memory is short (the brush is unchanged).
+// The brush becomes the sieve: Fore_color where set, Back_color where clear,
+// attachment point at the centre.  False when memory is short (the brush is
+// then unchanged, or one pixel when its smear buffer could not follow).
 bool Sieve_to_brush();
 
 // ---------------------------------------------------------------- grid limits
