@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The tool settings windows used as a user does, through the real main loop:
 // opened from their menu buttons, operated with clicks, drags and keys,
 // closed; then the tool state they leave and the screen under them.
