@@ -518,6 +518,21 @@ TEST_F(Tool_windows, BrushEffectsDistortIsNotAvailable) {
   Expect_picture_shown();
 }
 
+TEST_F(Tool_windows, BrushEffectsLoadOpensTheFileSelector) {
+  Set_brush(3, 2, {1, 2, 3, 4, 5, 6});
+  Then([] { Harness_tap('L'); });
+  Then([] {
+    EXPECT_TRUE(Window_open);
+    EXPECT_EQ(Window_height, 190) << "the file selector";
+    EXPECT_FALSE(Button_table[BUTTON_BRUSH_EFFECTS].Pressed) << "released before the command runs";
+    Harness_tap(KEY_ESC);
+  });
+  Click_button(BUTTON_BRUSH_EFFECTS, LEFT);
+  EXPECT_EQ(Brush_pixels(), (std::vector<byte>{1, 2, 3, 4, 5, 6}));
+  EXPECT_FALSE(Window_open);
+  EXPECT_EQ(Unplanned_idles, 0);
+}
+
 // ---------------------------------------------------------------- details
 
 TEST(Tool_window_details, SprayFieldLimits) {
