@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The effect windows used as a user does, through the real main loop: the
 // drawing-modes window and its switches, the shade tables, quick-shade,
 // transparency, smooth, tiling, sieve, grid and colour tagging; and the
