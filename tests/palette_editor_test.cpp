@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The palette editor: its colour commands on plain arrays (moves and
 // rotations, copies, blends, greys, reversal, zapping, reduction, the gauge
 // labels), and the "Palette" and "Palettes" windows used as a user does,
