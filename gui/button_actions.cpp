@@ -162,8 +162,6 @@ static void Paintbrush_right() {
   Show_cursor();
 }
 
-// Buttons whose windows are not built yet only give their button back.
-
 static void Safe_resolution() {
   Hide_cursor();
   Release_button(BUTTON_MAGNIFIER);
