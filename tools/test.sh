@@ -4,7 +4,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 jobs=${VEMRA_JOBS:-$(nproc)}
-tools/setup.sh
+# Line tables only: the backtraces keep their lines and the build of the
+# whole suite takes a quarter less time.
+tools/setup.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ctest --test-dir build -j "$jobs" --output-on-failure
 
 # Only the executables of the asan-labelled tests are built with the sanitizer.
