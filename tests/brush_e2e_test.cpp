@@ -21,6 +21,7 @@
 #include "drawing/paintbrush.h"
 #include "gui/menu_bar.h"
 #include "history/backup.h"
+#include "tests/support/e2e.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -30,7 +31,7 @@ typedef std::vector<std::vector<int>> Rows;
 
 byte Pattern(int x, int y) { return byte(1 + (x * 7 + y * 13) % 250); }
 
-class Brush_e2e : public ::testing::Test {
+class Brush_e2e : public E2e_test {
  protected:
   std::vector<byte> Start_picture;
 
@@ -49,31 +50,6 @@ class Brush_e2e : public ::testing::Test {
 
   static std::vector<byte> Picture() {
     return std::vector<byte>(Main_page.Pixels, Main_page.Pixels + size_t(Main_page.Width) * Main_page.Height);
-  }
-  static void Click_button(int index, int button) {
-    const Button& b = Button_table[index];
-    int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
-    Harness_move(x, y);
-    Harness_press(button, x, y);
-    Harness_release(button);
-    Harness_drain();
-  }
-  static void Press(int button, int x, int y) {
-    Harness_press(button, x, y);
-    Harness_drain();
-  }
-  static void Move(int x, int y) {
-    Harness_move(x, y);
-    Harness_drain();
-  }
-  static void Release(int button) {
-    Harness_release(button);
-    Harness_drain();
-  }
-  static void Click(int button, int x, int y) {
-    Harness_press(button, x, y);
-    Harness_release(button);
-    Harness_drain();
   }
   static void Shortcut(int index) {
     ASSERT_NE(Special_shortcuts[index], 0) << "special shortcut " << index << " unbound";

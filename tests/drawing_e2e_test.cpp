@@ -19,15 +19,16 @@
 #include "drawing/paintbrush.h"
 #include "gui/menu_bar.h"
 #include "history/backup.h"
+#include "tests/support/e2e.h"
 #include "tests/support/harness.h"
 
 namespace {
 
-typedef std::set<std::pair<int, int>> Points;
+typedef E2e_points Points;
 
 const int LEFT = 1, RIGHT = 2;
 
-class Drawing_e2e : public ::testing::Test {
+class Drawing_e2e : public E2e_test {
  protected:
   void SetUp() override {
     Harness_start();
@@ -36,64 +37,7 @@ class Drawing_e2e : public ::testing::Test {
   }
   void TearDown() override { Harness_stop(); }
 
-  static void Click_button(int index, int button) {
-    const Button& b = Button_table[index];
-    int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
-    Harness_move(x, y);
-    Harness_press(button, x, y);
-    Harness_release(button);
-    Harness_drain();
-  }
-  static void Press(int button, int x, int y) {
-    Harness_press(button, x, y);
-    Harness_drain();
-  }
-  static void Move(int x, int y) {
-    Harness_move(x, y);
-    Harness_drain();
-  }
-  static void Release(int button) {
-    Harness_release(button);
-    Harness_drain();
-  }
-  static void Click(int button, int x, int y) {
-    Harness_press(button, x, y);
-    Harness_release(button);
-    Harness_drain();
-  }
 
-  // Points of Draw_line / Draw_curve without the picture: collected through
-  // the INTO_BRUSH plotter into a scratch brush the size of the picture.
-  struct Collect {
-    std::vector<byte> buffer;
-    byte* brush;
-    int w, h, ox, oy;
-    Collect() : buffer(size_t(Main_page.Width) * Main_page.Height, 0) {
-      brush = Brush;
-      w = Brush_width;
-      h = Brush_height;
-      ox = Brush_offset_x;
-      oy = Brush_offset_y;
-      Brush = buffer.data();
-      Brush_width = Main_page.Width;
-      Brush_height = Main_page.Height;
-      Brush_offset_x = Brush_offset_y = 0;
-    }
-    ~Collect() {
-      Brush = brush;
-      Brush_width = w;
-      Brush_height = h;
-      Brush_offset_x = ox;
-      Brush_offset_y = oy;
-    }
-    Points Result() const {
-      Points p;
-      for (int y = 0; y < Main_page.Height; y++)
-        for (int x = 0; x < Main_page.Width; x++)
-          if (buffer[size_t(y) * Main_page.Width + x]) p.insert({x, y});
-      return p;
-    }
-  };
   static Points Line_points(int x1, int y1, int x2, int y2) {
     Collect c;
     Plotters[INTO_BRUSH](x1, y1, 1);
@@ -120,14 +64,6 @@ class Drawing_e2e : public ::testing::Test {
         if (got != want && wrong++ < 10) ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(got) << ", not " << int(want);
       }
     EXPECT_EQ(wrong, 0);
-  }
-  // With the mouse parked over the menu bar, the screen above it shows the
-  // picture and nothing else: no rubber band, marker or preview left.
-  static void Expect_screen_shows_picture() {
-    Move(Screen_width - 10, Screen_height - 4);
-    for (int y = 0; y < Menu_top; y++)
-      for (int x = 0; x < Screen_width; x++)
-        ASSERT_EQ(Harness_screen(x, y), Harness_picture(x, y)) << x << "," << y;
   }
   static void Expect_one_undo_clears() {
     Click_button(BUTTON_UNDO, LEFT);

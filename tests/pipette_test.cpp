@@ -17,6 +17,7 @@
 #include "gui/menu_bar.h"
 #include "history/backup.h"
 #include "platform/platform.h"
+#include "tests/support/e2e.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -25,7 +26,7 @@ const int LEFT = 1, RIGHT = 2;
 
 byte Pattern(int x, int y) { return byte(1 + (x * 7 + y * 13) % 250); }
 
-class Pipette_test : public ::testing::Test {
+class Pipette_test : public E2e_test {
  protected:
   void SetUp() override {
     Harness_start();
@@ -49,31 +50,6 @@ class Pipette_test : public ::testing::Test {
   }
   static std::vector<byte> Picture() {
     return std::vector<byte>(Main_page.Pixels, Main_page.Pixels + size_t(Main_page.Width) * Main_page.Height);
-  }
-  static void Click_button(int index, int button) {
-    const Button& b = Button_table[index];
-    int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
-    Harness_move(x, y);
-    Harness_press(button, x, y);
-    Harness_release(button);
-    Harness_drain();
-  }
-  static void Press(int button, int x, int y) {
-    Harness_press(button, x, y);
-    Harness_drain();
-  }
-  static void Move(int x, int y) {
-    Harness_move(x, y);
-    Harness_drain();
-  }
-  static void Release(int button) {
-    Harness_release(button);
-    Harness_drain();
-  }
-  static void Click(int button, int x, int y) {
-    Harness_press(button, x, y);
-    Harness_release(button);
-    Harness_drain();
   }
   static std::vector<byte> Menu_rows() {
     std::vector<byte> rows;

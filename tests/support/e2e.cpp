@@ -1,0 +1,70 @@
+#include "tests/support/e2e.h"
+
+#include "display/screen.h"
+#include "gui/menu_bar.h"
+#include "tests/support/harness.h"
+
+void E2e_test::Click_button(int index, int button) {
+  const Button& b = Button_table[index];
+  int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
+  Harness_move(x, y);
+  Harness_press(button, x, y);
+  Harness_release(button);
+  Harness_drain();
+}
+
+void E2e_test::Press(int button, int x, int y) {
+  Harness_press(button, x, y);
+  Harness_drain();
+}
+
+void E2e_test::Move(int x, int y) {
+  Harness_move(x, y);
+  Harness_drain();
+}
+
+void E2e_test::Release(int button) {
+  Harness_release(button);
+  Harness_drain();
+}
+
+void E2e_test::Click(int button, int x, int y) {
+  Harness_press(button, x, y);
+  Harness_release(button);
+  Harness_drain();
+}
+
+void E2e_test::Expect_screen_shows_picture() {
+  Move(Screen_width - 10, Screen_height - 4);
+  for (int y = 0; y < Menu_top; y++)
+    for (int x = 0; x < Screen_width; x++)
+      ASSERT_EQ(Harness_screen(x, y), Harness_picture(x, y)) << x << "," << y;
+}
+
+E2e_test::Collect::Collect() : buffer(size_t(Main_page.Width) * Main_page.Height, 0) {
+  brush = Brush;
+  w = Brush_width;
+  h = Brush_height;
+  ox = Brush_offset_x;
+  oy = Brush_offset_y;
+  Brush = buffer.data();
+  Brush_width = Main_page.Width;
+  Brush_height = Main_page.Height;
+  Brush_offset_x = Brush_offset_y = 0;
+}
+
+E2e_test::Collect::~Collect() {
+  Brush = brush;
+  Brush_width = w;
+  Brush_height = h;
+  Brush_offset_x = ox;
+  Brush_offset_y = oy;
+}
+
+E2e_points E2e_test::Collect::Result() const {
+  E2e_points p;
+  for (int y = 0; y < Main_page.Height; y++)
+    for (int x = 0; x < Main_page.Width; x++)
+      if (buffer[size_t(y) * Main_page.Width + x]) p.insert({x, y});
+  return p;
+}
