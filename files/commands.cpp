@@ -193,7 +193,7 @@ bool Make_backup_file(const char* path)
   if (strcmp(backup, path) == 0) return true;
   // The backup is made under a temporary name and then replaces any older
   // one, so that a failure leaves the older backup as it was.
-  std::string temp = std::string(backup) + ".XXXXXX";
+  std::string temp = Temporary_pattern(backup);
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back(0);
   int fd = mkstemp(name.data());

@@ -143,6 +143,15 @@ void Flush_writer() {
 static FILE* Output_file = nullptr;
 static std::string Output_temp, Output_target;
 
+std::string Temporary_pattern(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  const size_t longest = 255 - strlen("..XXXXXX");
+  if (base.size() > longest) base.resize(longest);
+  return dir + "." + base + ".XXXXXX";
+}
+
 FILE* Begin_output(const char* path) {
   if (Output_file) {  // a save that never ended: drop its temporary
     fclose(Output_file);
@@ -155,14 +164,11 @@ FILE* Begin_output(const char* path) {
   struct stat link;
   if (real && lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) target = real;
   free(real);
-  size_t slash = target.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  if (base.empty()) {
+  if (target.empty() || target.back() == '/') {
     File_error = 1;
     return nullptr;
   }
-  std::string temp = dir + "." + base + ".XXXXXX";
+  std::string temp = Temporary_pattern(target);
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back(0);
   int fd = mkstemp(name.data());

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include "core/state.h"
 
 enum { FILE_BUFFER_SIZE = 64000 };
@@ -71,6 +72,10 @@ void Flush_writer();
 //
 // Creates the temporary file for `path`; null (and File_error 1) on failure.
 FILE* Begin_output(const char* path);
+// The mkstemp pattern of a hidden temporary beside `path` (".NAME.XXXXXX"),
+// NAME shortened when needed so that names up to the longest a directory
+// takes still get a temporary.
+std::string Temporary_pattern(const std::string& path);
 // Closes the file from Begin_output.  When File_error is 0 and the close
 // succeeded, the temporary is renamed over `path` (after Keep_old_file, when
 // set and the target exists); otherwise the temporary is removed, File_error

@@ -87,6 +87,18 @@ TEST_F(Backup_files, AFailedSaveMakesNoBackup) {
   EXPECT_EQ(Read_file(Path("pic.png")), (std::vector<byte>{7, 7}));
 }
 
+TEST_F(Backup_files, TheLongestFileNameIsSavedOverWithItsBackup) {
+  std::string name = std::string(251, 'p') + ".png";  // 255 bytes, the most a name may have
+  Set_main_picture(8, 8, F_picture(8, 8));
+  ASSERT_TRUE(Write_file(Path(name), {7, 7}));
+  Keep_old_file = Make_backup_file;
+  EXPECT_EQ(Save_picture_file(Path(name).c_str(), true), 0);
+  Keep_old_file = nullptr;
+  EXPECT_EQ(Read_file(Path(std::string(251, 'p') + ".bak")), (std::vector<byte>{7, 7}));
+  EXPECT_GT(Read_file(Path(name)).size(), 8u);
+  EXPECT_EQ(List_directory(Dir).size(), 2u);
+}
+
 class Video_mode_choice : public Files_test {
  protected:
   void SetUp() override {
