@@ -17,6 +17,7 @@
 #include "files/formats/bmp.h"
 #include "history/backup.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interop.h"
 
 namespace {
 
@@ -71,15 +72,6 @@ std::vector<Rgb> Colors(int n) {
   return c;
 }
 
-Bytes Noise(size_t n, uint32_t seed, int levels) {
-  Bytes p(n);
-  for (byte& b : p) {
-    seed = seed * 1103515245 + 12345;
-    b = (byte)((seed >> 16) % levels);
-  }
-  return p;
-}
-
 // Rows of `bits`-bit indexes, packed most significant first, padded to
 // 32-bit words, bottom row first unless top_down.
 Bytes Packed_rows(const Bytes& pixels, int width, int height, int bits, bool top_down = false) {
@@ -96,12 +88,6 @@ Bytes Packed_rows(const Bytes& pixels, int width, int height, int bits, bool top
     out.insert(out.end(), r.begin(), r.end());
   }
   return out;
-}
-
-std::vector<byte> Main_rgb() {
-  std::vector<byte> rgb;
-  for (byte i : Main_pixels()) rgb.insert(rgb.end(), {Main_page.Palette[i].R, Main_page.Palette[i].G, Main_page.Palette[i].B});
-  return rgb;
 }
 
 class Bmp_test : public Files_test {
@@ -480,27 +466,6 @@ TEST_F(Bmp_test, ConvertsToAndFromOtherFormats) {
 }
 
 // ---------------------------------------------------------------- other programs
-bool Have_imagemagick() {
-  std::string text;
-  return Run_command("convert -version 2>/dev/null", &text) == 0 && text.find("ImageMagick") != std::string::npos;
-}
-
-void Write_ppm(const std::string& path, int width, int height, const Bytes& rgb) {
-  std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  Bytes file(head.begin(), head.end());
-  file.insert(file.end(), rgb.begin(), rgb.end());
-  ASSERT_TRUE(Write_file(path, file));
-}
-
-Bytes Case_rgb(int width, int height, int colors) {
-  Bytes k = Noise((size_t)width * height, width * 7 + colors, colors), rgb;
-  for (size_t i = 0; i < k.size(); i++) {
-    int c = i < (size_t)colors ? (int)i : k[i];
-    rgb.insert(rgb.end(), {(byte)(c * 67 + 1), (byte)(c * 29 + 3), (byte)(255 - c)});
-  }
-  return rgb;
-}
-
 TEST_F(Bmp_test, OurFilesDecodeWithPillowAndImageMagick) {
   std::string python = Python_with_pil();
   bool magick = Have_imagemagick();
@@ -512,19 +477,11 @@ TEST_F(Bmp_test, OurFilesDecodeWithPillowAndImageMagick) {
     Save("ours.bmp");
     std::string out;
     if (!python.empty()) {
-      ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-                                     "assert im.size == (int(sys.argv[3]), int(sys.argv[4])); "
-                                     "open(sys.argv[2], 'wb').write(im.convert('RGB').tobytes())\" '" +
-                                Path("ours.bmp") + "' '" + Path("pil.rgb") + "' " + std::to_string(w) + " " +
-                                std::to_string(h) + " 2>&1",
-                            &out),
-                0)
-          << out;
+      ASSERT_EQ(Pillow_to_rgb(python, Path("ours.bmp"), Path("pil.rgb"), w, h, &out), 0) << out;
       EXPECT_TRUE(Read_file(Path("pil.rgb")) == expected);
     }
     if (magick) {
-      ASSERT_EQ(Run_command("convert '" + Path("ours.bmp") + "' -depth 8 'rgb:" + Path("im.rgb") + "' 2>&1", &out), 0)
-          << out;
+      ASSERT_EQ(Imagemagick_to_rgb(Path("ours.bmp"), Path("im.rgb"), &out), 0) << out;
       EXPECT_TRUE(Read_file(Path("im.rgb")) == expected);
     }
   }
@@ -541,29 +498,10 @@ TEST_F(Bmp_test, PillowFilesLoad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Mode << " " << c.Width << " x " << c.Height);
     Bytes rgb = Case_rgb(c.Width, c.Height, c.Colors);
-    if (std::string(c.Mode) == "1")
-      for (size_t i = 0; i < rgb.size(); i += 3) {
-        byte v = rgb[i + 2] & 1 ? 255 : 0;
-        rgb[i] = rgb[i + 1] = rgb[i + 2] = v;
-      }
-    Write_ppm(Path("in.ppm"), c.Width, c.Height, rgb);
-    // The palette picture from its indexes and colours, exactly.
-    Bytes indexes, palette;
-    for (size_t i = 0; i < rgb.size(); i += 3) indexes.push_back((byte)(255 - rgb[i + 2]));  // blue is 255 - k
-    for (int k = 0; k < 256; k++) palette.insert(palette.end(), {(byte)(k * 67 + 1), (byte)(k * 29 + 3), (byte)(255 - k)});
-    ASSERT_TRUE(Write_file(Path("idx.raw"), indexes));
-    ASSERT_TRUE(Write_file(Path("pal.raw"), palette));
+    if (std::string(c.Mode) == "1") Make_two_level(&rgb);
+    ASSERT_TRUE(Write_ppm(Path("in.ppm"), c.Width, c.Height, rgb));
     std::string out;
-    ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; m = sys.argv[3]; im = Image.open(sys.argv[1]); "
-                                   "p = Image.frombytes('P', im.size, open(sys.argv[4], 'rb').read()); "
-                                   "p.putpalette(open(sys.argv[5], 'rb').read()); "
-                                   "im = im.convert('1', dither=Image.NONE) if m == '1' else p if m == 'P' else im; "
-                                   "im.save(sys.argv[2])\" '" +
-                              Path("in.ppm") + "' '" + Path("pil.bmp") + "' " + c.Mode + " '" + Path("idx.raw") + "' '" +
-                              Path("pal.raw") + "' 2>&1",
-                          &out),
-              0)
-        << out;
+    ASSERT_EQ(Pillow_save(python, Path("in.ppm"), Path("pil.bmp"), c.Mode, &out), 0) << out;
     Set_main_picture(8, 8, Bytes(64, 0));
     // True colour is compared before the reduction, which is not exact.
     if (std::string(c.Mode) == "RGB") {
@@ -592,7 +530,7 @@ TEST_F(Bmp_test, ImageMagickFilesLoad) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Options);
     Bytes rgb = Case_rgb(c.Width, c.Height, c.Colors);
-    Write_ppm(Path("in.ppm"), c.Width, c.Height, rgb);
+    ASSERT_TRUE(Write_ppm(Path("in.ppm"), c.Width, c.Height, rgb));
     std::string out;
     ASSERT_EQ(Run_command("convert '" + Path("in.ppm") + "' " + c.Options + " 'bmp3:" + Path("im.bmp") + "' 2>&1", &out),
               0)

@@ -18,6 +18,7 @@
 #include "history/backup.h"
 #include "platform/platform.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interop.h"
 
 namespace {
 
@@ -131,21 +132,6 @@ Bytes Pack(const Bytes& rows, size_t row_bytes) {
     }
   }
   return out;
-}
-
-Bytes Noise(size_t n, uint32_t seed, int levels) {
-  Bytes p(n);
-  for (byte& b : p) {
-    seed = seed * 1103515245 + 12345;
-    b = (byte)((seed >> 16) % levels);
-  }
-  return p;
-}
-
-std::vector<byte> Main_rgb() {
-  std::vector<byte> rgb;
-  for (byte i : Main_pixels()) rgb.insert(rgb.end(), {Main_page.Palette[i].R, Main_page.Palette[i].G, Main_page.Palette[i].B});
-  return rgb;
 }
 
 class Lbm_test : public Files_test {
@@ -631,39 +617,8 @@ TEST_F(Lbm_test, ConvertsToAndFromOtherFormats) {
 }
 
 // ---------------------------------------------------------------- netpbm
-bool Have(const char* tool) { return Run_command(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
-
-// The RGB triplets of a binary PPM, or nothing.
-Bytes Read_ppm(const std::string& path, int* width, int* height) {
-  Bytes f = Read_file(path);
-  int fields[3], n = 0;
-  size_t i = 2;
-  if (f.size() < 2 || f[0] != 'P' || f[1] != '6') return {};
-  while (n < 3 && i < f.size()) {
-    while (i < f.size() && isspace(f[i])) i++;
-    if (i < f.size() && f[i] == '#') {
-      while (i < f.size() && f[i] != '\n') i++;
-      continue;
-    }
-    int v = 0;
-    while (i < f.size() && isdigit(f[i])) v = v * 10 + (f[i++] - '0');
-    fields[n++] = v;
-  }
-  i++;
-  *width = fields[0];
-  *height = fields[1];
-  return Bytes(f.begin() + i, f.end());
-}
-
-void Write_ppm(const std::string& path, int width, int height, const Bytes& rgb) {
-  std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  Bytes file(head.begin(), head.end());
-  file.insert(file.end(), rgb.begin(), rgb.end());
-  ASSERT_TRUE(Write_file(path, file));
-}
-
 TEST_F(Lbm_test, OurFilesDecodeWithNetpbm) {
-  if (!Have("ilbmtoppm")) GTEST_SKIP() << "netpbm's ilbmtoppm is not installed";
+  if (!Have_program("ilbmtoppm")) GTEST_SKIP() << "netpbm's ilbmtoppm is not installed";
   // netpbm reads chunky rows of an odd width without their pad byte, so
   // only even widths can be exchanged.
   for (auto [w, h] : std::vector<std::pair<int, int>>{{38, 23}, {2, 1}, {320, 200}, {4, 3}}) {
@@ -682,7 +637,7 @@ TEST_F(Lbm_test, OurFilesDecodeWithNetpbm) {
 }
 
 TEST_F(Lbm_test, NetpbmFilesLoad) {
-  if (!Have("ppmtoilbm")) GTEST_SKIP() << "netpbm's ppmtoilbm is not installed";
+  if (!Have_program("ppmtoilbm")) GTEST_SKIP() << "netpbm's ppmtoilbm is not installed";
   struct Case {
     int Width, Height, Colors;
     const char* Options;
@@ -696,7 +651,7 @@ TEST_F(Lbm_test, NetpbmFilesLoad) {
     Bytes k = Noise((size_t)c.Width * c.Height, c.Width + c.Colors, c.Colors);
     Bytes rgb;
     for (byte i : k) rgb.insert(rgb.end(), {(byte)(i * 67 + 1), (byte)(i * 29 + 3), (byte)(255 - i)});
-    Write_ppm(Path("in.ppm"), c.Width, c.Height, rgb);
+    ASSERT_TRUE(Write_ppm(Path("in.ppm"), c.Width, c.Height, rgb));
     ASSERT_EQ(Run_command(std::string("ppmtoilbm ") + c.Options + " '" + Path("in.ppm") + "' > '" + Path("nb.lbm") +
                           "' 2>/dev/null"),
               0);
@@ -708,12 +663,12 @@ TEST_F(Lbm_test, NetpbmFilesLoad) {
 }
 
 TEST_F(Lbm_test, NetpbmHoldAndModifyFilesDecodeAsNetpbmDoes) {
-  if (!Have("ppmtoilbm") || !Have("ilbmtoppm")) GTEST_SKIP() << "netpbm is not installed";
+  if (!Have_program("ppmtoilbm") || !Have_program("ilbmtoppm")) GTEST_SKIP() << "netpbm is not installed";
   const int w = 45, h = 7;
   Bytes rgb;
   for (int y = 0; y < h; y++)
     for (int x = 0; x < w; x++) rgb.insert(rgb.end(), {(byte)(x * 5), (byte)(y * 30), (byte)((x * y * 7) & 255)});
-  Write_ppm(Path("in.ppm"), w, h, rgb);
+  ASSERT_TRUE(Write_ppm(Path("in.ppm"), w, h, rgb));
   for (const char* mode : {"-ham6", "-ham8"}) {
     SCOPED_TRACE(mode);
     ASSERT_EQ(Run_command(std::string("ppmtoilbm ") + mode + " '" + Path("in.ppm") + "' > '" + Path("ham.lbm") +

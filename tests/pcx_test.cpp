@@ -18,6 +18,7 @@
 #include "files/formats/pcx.h"
 #include "history/backup.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interop.h"
 
 namespace {
 
@@ -78,15 +79,6 @@ std::vector<Rgb> Colors(int n, int seed = 0) {
   return c;
 }
 
-Bytes Noise(size_t n, uint32_t seed, int levels) {
-  Bytes p(n);
-  for (byte& b : p) {
-    seed = seed * 1103515245 + 12345;
-    b = (byte)((seed >> 16) % levels);
-  }
-  return p;
-}
-
 // Lines of a palette picture: 1 bit in each plane, or packed pixels in one plane.
 Bytes Lines(const Bytes& pixels, const Pcx_spec& s) {
   const int b = Line_bytes(s);
@@ -123,12 +115,6 @@ Bytes Encode(const Bytes& raw, size_t line) {
     }
   }
   return out;
-}
-
-std::vector<byte> Main_rgb() {
-  std::vector<byte> rgb;
-  for (byte i : Main_pixels()) rgb.insert(rgb.end(), {Main_page.Palette[i].R, Main_page.Palette[i].G, Main_page.Palette[i].B});
-  return rgb;
 }
 
 class Pcx_test : public Files_test {
@@ -513,41 +499,9 @@ TEST_F(Pcx_test, ConvertsToAndFromOtherFormats) {
 }
 
 // ---------------------------------------------------------------- other programs
-bool Have(const char* tool) { return Run_command(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
-
-bool Have_imagemagick() {
-  std::string text;
-  return Run_command("convert -version 2>/dev/null", &text) == 0 && text.find("ImageMagick") != std::string::npos;
-}
-
-void Write_ppm(const std::string& path, int width, int height, const Bytes& rgb) {
-  std::string head = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
-  Bytes file(head.begin(), head.end());
-  file.insert(file.end(), rgb.begin(), rgb.end());
-  ASSERT_TRUE(Write_file(path, file));
-}
-
-// The triplets of a binary PPM with maxval 255, or nothing.
-Bytes Ppm_pixels(const std::string& path) {
-  Bytes f = Read_file(path);
-  int newlines = 0;
-  size_t i = 0;
-  for (; i < f.size() && newlines < 3; i++) newlines += f[i] == '\n';
-  return Bytes(f.begin() + i, f.end());
-}
-
-Bytes Case_rgb(int width, int height, int colors) {
-  Bytes k = Noise((size_t)width * height, width * 7 + colors, colors), rgb;
-  for (size_t i = 0; i < k.size(); i++) {
-    int c = i < (size_t)colors ? (int)i : k[i];
-    rgb.insert(rgb.end(), {(byte)(c * 67 + 1), (byte)(c * 29 + 3), (byte)(255 - c)});
-  }
-  return rgb;
-}
-
 TEST_F(Pcx_test, OurFilesDecodeElsewhere) {
   std::string python = Python_with_pil();
-  bool magick = Have_imagemagick(), netpbm = Have("pcxtoppm");
+  bool magick = Have_imagemagick(), netpbm = Have_program("pcxtoppm");
   if (python.empty() && !magick && !netpbm) GTEST_SKIP() << "no other program reads PCX here";
   for (auto [w, h] : std::vector<std::pair<int, int>>{{37, 23}, {1, 1}, {64, 3}, {320, 200}}) {
     SCOPED_TRACE(testing::Message() << w << " x " << h);
@@ -556,31 +510,23 @@ TEST_F(Pcx_test, OurFilesDecodeElsewhere) {
     Save("ours.pcx");
     std::string out;
     if (!python.empty()) {
-      ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-                                     "assert im.size == (int(sys.argv[3]), int(sys.argv[4])); "
-                                     "open(sys.argv[2], 'wb').write(im.convert('RGB').tobytes())\" '" +
-                                Path("ours.pcx") + "' '" + Path("pil.rgb") + "' " + std::to_string(w) + " " +
-                                std::to_string(h) + " 2>&1",
-                            &out),
-                0)
-          << out;
+      ASSERT_EQ(Pillow_to_rgb(python, Path("ours.pcx"), Path("pil.rgb"), w, h, &out), 0) << out;
       EXPECT_TRUE(Read_file(Path("pil.rgb")) == expected) << "Pillow";
     }
     if (magick) {
-      ASSERT_EQ(Run_command("convert '" + Path("ours.pcx") + "' -depth 8 'rgb:" + Path("im.rgb") + "' 2>&1", &out), 0)
-          << out;
+      ASSERT_EQ(Imagemagick_to_rgb(Path("ours.pcx"), Path("im.rgb"), &out), 0) << out;
       EXPECT_TRUE(Read_file(Path("im.rgb")) == expected) << "ImageMagick";
     }
     if (netpbm) {
       ASSERT_EQ(Run_command("pcxtoppm '" + Path("ours.pcx") + "' 2>&1 > '" + Path("nb.ppm") + "'", &out), 0) << out;
-      EXPECT_TRUE(Ppm_pixels(Path("nb.ppm")) == expected) << "netpbm";
+      EXPECT_TRUE(Read_ppm(Path("nb.ppm")) == expected) << "netpbm";
     }
   }
 }
 
 TEST_F(Pcx_test, OtherProgramsFilesLoad) {
   std::string python = Python_with_pil();
-  bool magick = Have_imagemagick(), netpbm = Have("ppmtopcx");
+  bool magick = Have_imagemagick(), netpbm = Have_program("ppmtopcx");
   if (python.empty() && !magick && !netpbm) GTEST_SKIP() << "no other program writes PCX here";
   struct Case {
     const char* Tool;  // "pil", "im", "netpbm"
@@ -600,12 +546,8 @@ TEST_F(Pcx_test, OtherProgramsFilesLoad) {
     if ((tool == "pil" && python.empty()) || (tool == "im" && !magick) || (tool == "netpbm" && !netpbm)) continue;
     SCOPED_TRACE(testing::Message() << tool << " " << c.Options << " " << c.Colors << " colours");
     Bytes rgb = Case_rgb(c.Width, c.Height, c.Colors);
-    if (std::string(c.Options) == "1")
-      for (size_t i = 0; i < rgb.size(); i += 3) {
-        byte v = rgb[i + 2] & 1 ? 255 : 0;
-        rgb[i] = rgb[i + 1] = rgb[i + 2] = v;
-      }
-    Write_ppm(Path("in.ppm"), c.Width, c.Height, rgb);
+    if (std::string(c.Options) == "1") Make_two_level(&rgb);
+    ASSERT_TRUE(Write_ppm(Path("in.ppm"), c.Width, c.Height, rgb));
     // A two-colour file's colour 1 is (252, 252, 252), whatever its header says.
     Bytes expected = rgb;
     if (std::string(c.Options) == "1")
@@ -613,19 +555,7 @@ TEST_F(Pcx_test, OtherProgramsFilesLoad) {
     std::string out, file = Path("theirs.pcx");
     int status;
     if (tool == "pil") {
-      Bytes indexes, palette;
-      for (size_t i = 0; i < rgb.size(); i += 3) indexes.push_back((byte)(255 - rgb[i + 2]));
-      for (int k = 0; k < 256; k++) palette.insert(palette.end(), {(byte)(k * 67 + 1), (byte)(k * 29 + 3), (byte)(255 - k)});
-      ASSERT_TRUE(Write_file(Path("idx.raw"), indexes));
-      ASSERT_TRUE(Write_file(Path("pal.raw"), palette));
-      status = Run_command(python + " -c \"import sys; from PIL import Image; m = sys.argv[3]; im = Image.open(sys.argv[1]); "
-                                    "p = Image.frombytes('P', im.size, open(sys.argv[4], 'rb').read()); "
-                                    "p.putpalette(open(sys.argv[5], 'rb').read()); "
-                                    "im = im.convert('1', dither=Image.NONE) if m == '1' else p if m == 'P' else im; "
-                                    "im.save(sys.argv[2])\" '" +
-                               Path("in.ppm") + "' '" + file + "' " + c.Options + " '" + Path("idx.raw") + "' '" +
-                               Path("pal.raw") + "' 2>&1",
-                           &out);
+      status = Pillow_save(python, Path("in.ppm"), file, c.Options, &out);
     } else if (tool == "im") {
       status = Run_command("convert '" + Path("in.ppm") + "' " + c.Options + " 'pcx:" + file + "' 2>&1", &out);
     } else {
