@@ -214,3 +214,40 @@ void End_output(FILE* file) {
   if (File_error == 0 && rename(Output_temp.c_str(), Output_target.c_str()) != 0) File_error = 1;
   if (File_error != 0) unlink(Output_temp.c_str());
 }
+
+// ---------------------------------------------------------------- plain pictures
+void Test_header(const char* path, size_t size, bool (*header_ok)(const byte* header)) {
+  File_error = 1;
+  FILE* f = fopen(path, "rb");
+  if (!f) return;
+  std::vector<byte> h(size);
+  if (Read_block(f, h.data(), size) && header_ok(h.data())) File_error = 0;
+  fclose(f);
+}
+
+bool Read_bytes(byte* data, int count) {
+  for (int i = 0; i < count; i++) {
+    data[i] = Read_byte();
+    if (File_error != 0) return false;
+  }
+  return true;
+}
+
+void Read_pixel_rows(int width, int height) {
+  std::vector<byte> row(width);
+  for (int y = 0; y < height && Read_bytes(row.data(), width); y++)
+    for (int x = 0; x < width; x++) Pixel_sink(x, y, row[x]);
+}
+
+void Save_header_and_pixels(const char* path, const byte* header, size_t size) {
+  const int width = Main_page.Width, height = Main_page.Height;
+  File_error = 0;
+  FILE* f = Begin_output(path);
+  if (!f) return;
+  if (Write_block(f, header, size) && Open_writer(f)) {
+    for (int y = 0; y < height && File_error == 0; y++)
+      for (int x = 0; x < width; x++) Write_byte(Pixel_source(x, y));
+    Flush_writer();
+  }
+  End_output(f);
+}

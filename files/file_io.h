@@ -85,3 +85,19 @@ void End_output(FILE* file);
 // false abandons the save (File_error 1).  The save command sets it to keep
 // the old file as the backup; null means no backup.
 extern bool (*Keep_old_file)(const char* target);
+
+// ---------------------------------------------------------------- plain pictures
+// For the formats that are a fixed header and then one byte a pixel.
+//
+// File_error 0 when `path` opens and its first `size` bytes pass
+// `header_ok`, else 1.
+void Test_header(const char* path, size_t size, bool (*header_ok)(const byte* header));
+// Fills `data` with `count` bytes from the reader; false (File_error 2) when
+// the file ends first.
+bool Read_bytes(byte* data, int count);
+// Reads rows of `width` bytes from the reader into Pixel_sink, stopping
+// where the file ends (File_error 2).
+void Read_pixel_rows(int width, int height);
+// Saves `header` and then Pixel_source's Main_page.Width x Main_page.Height
+// pixels, row by row, through Begin_output / End_output.
+void Save_header_and_pixels(const char* path, const byte* header, size_t size);

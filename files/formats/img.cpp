@@ -1,7 +1,6 @@
 #include "files/formats/img.h"
 
 #include <cstring>
-#include <vector>
 
 #include "core/state.h"
 #include "files/file_io.h"
@@ -15,24 +14,7 @@ static bool Img_header_ok(const byte* h) {
   return memcmp(h, Img_signature, sizeof(Img_signature)) == 0 && Get_le16(h + 6) != 0 && Get_le16(h + 8) != 0;
 }
 
-void Test_img(const char* path) {
-  File_error = 1;
-  FILE* f = fopen(path, "rb");
-  if (!f) return;
-  byte h[IMG_HEADER_SIZE];
-  if (Read_block(f, h, sizeof(h)) && Img_header_ok(h)) File_error = 0;
-  fclose(f);
-}
-
-// Fills `row` with `count` bytes from the reader; false (File_error 2) when
-// the file ends first.
-static bool Read_row(byte* row, int count) {
-  for (int i = 0; i < count; i++) {
-    row[i] = Read_byte();
-    if (File_error != 0) return false;
-  }
-  return true;
-}
+void Test_img(const char* path) { Test_header(path, IMG_HEADER_SIZE, Img_header_ok); }
 
 void Load_img_file(FILE* f, int64_t file_size) {
   File_error = 0;
@@ -52,9 +34,7 @@ void Load_img_file(FILE* f, int64_t file_size) {
   Main_page.Height = height;
   memcpy(Main_page.Palette, h + IMG_PALETTE_OFFSET, sizeof(Palette));
   Show_loaded_palette();
-  std::vector<byte> row(width);
-  for (int y = 0; y < height && Read_row(row.data(), width); y++)
-    for (int x = 0; x < width; x++) Pixel_sink(x, y, row[x]);
+  Read_pixel_rows(width, height);
   Close_reader();
 }
 
@@ -82,14 +62,5 @@ void Save_img(const char* path) {
   static_assert(sizeof(text) <= IMG_TEXT_SIZE, "the text and its zero fit the field");
   memcpy(h + IMG_TEXT_OFFSET, text, sizeof(text));
   memcpy(h + IMG_PALETTE_OFFSET, Main_page.Palette, sizeof(Palette));
-
-  File_error = 0;
-  FILE* f = Begin_output(path);
-  if (!f) return;
-  if (Write_block(f, h, sizeof(h)) && Open_writer(f)) {
-    for (int y = 0; y < height && File_error == 0; y++)
-      for (int x = 0; x < width; x++) Write_byte(Pixel_source(x, y));
-    Flush_writer();
-  }
-  End_output(f);
+  Save_header_and_pixels(path, h, sizeof(h));
 }

@@ -13,22 +13,7 @@ static bool Sc_header_ok(const byte* h) {
   return memcmp(h, "RIX", 3) == 0 && Get_le16(h + 4) != 0 && Get_le16(h + 6) != 0;
 }
 
-void Test_sc(const char* path) {
-  File_error = 1;
-  FILE* f = fopen(path, "rb");
-  if (!f) return;
-  byte h[SC_HEADER_SIZE];
-  if (Read_block(f, h, sizeof(h)) && Sc_header_ok(h)) File_error = 0;
-  fclose(f);
-}
-
-static bool Read_row(byte* row, int count) {
-  for (int i = 0; i < count; i++) {
-    row[i] = Read_byte();
-    if (File_error != 0) return false;
-  }
-  return true;
-}
+void Test_sc(const char* path) { Test_header(path, SC_HEADER_SIZE, Sc_header_ok); }
 
 void Load_sc_file(FILE* f, int64_t file_size) {
   File_error = 0;
@@ -65,13 +50,11 @@ void Load_sc_file(FILE* f, int64_t file_size) {
   Show_loaded_palette();
 
   if (planes == 0) {
-    std::vector<byte> row(width);
-    for (int y = 0; y < height && Read_row(row.data(), width); y++)
-      for (int x = 0; x < width; x++) Pixel_sink(x, y, row[x]);
+    Read_pixel_rows(width, height);
   } else {
     const int plane_bytes = (width + 7) / 8;
     std::vector<byte> row((size_t)planes * plane_bytes);
-    for (int y = 0; y < height && Read_row(row.data(), (int)row.size()); y++)
+    for (int y = 0; y < height && Read_bytes(row.data(), (int)row.size()); y++)
       for (int x = 0; x < width; x++) {
         const int byte_at = x / 8, bit = 7 - x % 8;
         int color = 0;
@@ -103,14 +86,5 @@ void Save_sc(const char* path) {
   h[8] = SC_PALETTE_KIND;
   h[9] = 0;
   memcpy(h + SC_HEADER_SIZE, Main_page.Palette, sizeof(Palette));
-
-  File_error = 0;
-  FILE* f = Begin_output(path);
-  if (!f) return;
-  if (Write_block(f, h, sizeof(h)) && Open_writer(f)) {
-    for (int y = 0; y < height && File_error == 0; y++)
-      for (int x = 0; x < width; x++) Write_byte(Pixel_source(x, y));
-    Flush_writer();
-  }
-  End_output(f);
+  Save_header_and_pixels(path, h, sizeof(h));
 }
