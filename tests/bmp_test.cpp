@@ -430,39 +430,12 @@ TEST_F(Bmp_test, RefusedAndDamagedFiles) {
 
 TEST_F(Bmp_test, LoadsIntoTheBrush) {
   Make_picture(11, 6, 5);
-  Bytes pixels = Main_pixels();
-  Save("b.bmp");
-  Set_main_picture(8, 8, Bytes(64, 2));
-  Pixel_sink = Brush_sink;
-  ASSERT_EQ(Load_picture_file(Path("b.bmp").c_str(), false), 0);
-  Pixel_sink = Picture_sink;
-  ASSERT_EQ(Brush_width, 11);
-  ASSERT_EQ(Brush_height, 6);
-  EXPECT_TRUE(Bytes(Brush, Brush + 66) == pixels);
-  EXPECT_EQ(Bytes(Main_page.Pixels, Main_page.Pixels + 64), Bytes(64, 2));
+  Check_loads_into_brush("b.bmp", FORMAT_BMP);
 }
 
 TEST_F(Bmp_test, ConvertsToAndFromOtherFormats) {
   Make_picture(37, 23, 11);
-  Bytes pixels = Main_pixels();
-  Palette palette;
-  memcpy(palette, Main_page.Palette, sizeof(palette));
-  Main_page.File_format = FORMAT_PNG;
-  ASSERT_EQ(Save_picture_file(Path("a.png").c_str(), true), 0);
-  for (auto [from, to] : std::vector<std::pair<const char*, const char*>>{{"a.png", "a.bmp"}, {"a.bmp", "b.png"}}) {
-    std::string args[] = {"--convert", Path(from), Path(to)};
-    char* argv[] = {&args[0][0], &args[1][0], &args[2][0]};
-    ASSERT_EQ(Convert_command(3, argv), 0) << from;
-  }
-  for (const char* name : {"a.bmp", "b.png"}) {
-    Free_backup_lists();
-    Blank_page(&Main_page);
-    ASSERT_TRUE(Allocate_backup_lists(4, 8, 8));
-    ASSERT_EQ(Load_picture_file(Path(name).c_str(), true), 0) << name;
-    EXPECT_EQ(Main_page.Width, 37);
-    EXPECT_TRUE(Main_pixels() == pixels) << name;
-    EXPECT_EQ(memcmp(Main_page.Palette, palette, sizeof(palette)), 0) << name;
-  }
+  ASSERT_NO_FATAL_FAILURE(Check_converts_through_png("a.bmp"));
 }
 
 // ---------------------------------------------------------------- other programs

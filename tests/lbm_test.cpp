@@ -579,40 +579,12 @@ TEST_F(Lbm_test, RefusedPictureKeepsThePalette) {
 
 TEST_F(Lbm_test, LoadsIntoTheBrush) {
   Make_picture(11, 6, 5);
-  Bytes pixels = Main_pixels();
-  Save("b.lbm");
-  Set_main_picture(8, 8, Bytes(64, 2));
-  Pixel_sink = Brush_sink;
-  ASSERT_EQ(Load_picture_file(Path("b.lbm").c_str(), false), 0);
-  Pixel_sink = Picture_sink;
-  ASSERT_EQ(Brush_width, 11);
-  ASSERT_EQ(Brush_height, 6);
-  EXPECT_TRUE(Bytes(Brush, Brush + 66) == pixels);
-  EXPECT_EQ(Bytes(Main_page.Pixels, Main_page.Pixels + 64), Bytes(64, 2));
+  Check_loads_into_brush("b.lbm", FORMAT_LBM);
 }
 
 TEST_F(Lbm_test, ConvertsToAndFromOtherFormats) {
   Make_picture(37, 23, 11);
-  Bytes pixels = Main_pixels();
-  Palette palette;
-  memcpy(palette, Main_page.Palette, sizeof(palette));
-  Main_page.File_format = FORMAT_PNG;
-  ASSERT_EQ(Save_picture_file(Path("a.png").c_str(), true), 0);
-  std::string args[] = {"--convert", Path("a.png"), Path("a.lbm")};
-  char* argv[] = {&args[0][0], &args[1][0], &args[2][0]};
-  ASSERT_EQ(Convert_command(3, argv), 0);
-  std::string back[] = {"--convert", Path("a.lbm"), Path("b.png")};
-  char* argv2[] = {&back[0][0], &back[1][0], &back[2][0]};
-  ASSERT_EQ(Convert_command(3, argv2), 0);
-  for (const char* name : {"a.lbm", "b.png"}) {
-    Free_backup_lists();
-    Blank_page(&Main_page);
-    ASSERT_TRUE(Allocate_backup_lists(4, 8, 8));
-    ASSERT_EQ(Load_picture_file(Path(name).c_str(), true), 0) << name;
-    EXPECT_EQ(Main_page.Width, 37);
-    EXPECT_TRUE(Main_pixels() == pixels) << name;
-    EXPECT_EQ(memcmp(Main_page.Palette, palette, sizeof(palette)), 0) << name;
-  }
+  ASSERT_NO_FATAL_FAILURE(Check_converts_through_png("a.lbm"));
   EXPECT_EQ(Format_for_extension("x.pbm"), FORMAT_LBM);
 }
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "config/settings.h"
+#include "files/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "history/backup.h"
@@ -275,4 +276,42 @@ std::string Python_with_pil() {
   for (const char* python : {"python3", "/usr/bin/python3"})
     if (Run_command(std::string(python) + " -c 'import PIL' >/dev/null 2>&1") == 0) return python;
   return "";
+}
+
+void Files_test::Check_loads_into_brush(const std::string& name, int format) {
+  const int width = Main_page.Width, height = Main_page.Height;
+  std::vector<byte> pixels = Main_pixels();
+  Main_page.File_format = format;
+  EXPECT_EQ(Save_picture_file(Path(name).c_str(), true), 0);
+  Set_main_picture(8, 8, std::vector<byte>(64, 2));
+  Pixel_sink = Brush_sink;
+  ASSERT_EQ(Load_picture_file(Path(name).c_str(), false), 0);
+  Pixel_sink = Picture_sink;
+  ASSERT_EQ(Brush_width, width);
+  ASSERT_EQ(Brush_height, height);
+  EXPECT_TRUE(std::vector<byte>(Brush, Brush + (size_t)width * height) == pixels);
+  EXPECT_EQ(std::vector<byte>(Main_page.Pixels, Main_page.Pixels + 64), std::vector<byte>(64, 2));
+}
+
+void Files_test::Check_converts_through_png(const std::string& name) {
+  const int width = Main_page.Width;
+  std::vector<byte> pixels = Main_pixels();
+  Palette palette;
+  memcpy(palette, Main_page.Palette, sizeof(palette));
+  Main_page.File_format = FORMAT_PNG;
+  ASSERT_EQ(Save_picture_file(Path("a.png").c_str(), true), 0);
+  for (auto [from, to] : std::vector<std::pair<std::string, std::string>>{{"a.png", name}, {name, "b.png"}}) {
+    std::string args[] = {"--convert", Path(from), Path(to)};
+    char* argv[] = {&args[0][0], &args[1][0], &args[2][0]};
+    ASSERT_EQ(Convert_command(3, argv), 0) << from;
+  }
+  for (const std::string& file : {name, std::string("b.png")}) {
+    Free_backup_lists();
+    Blank_page(&Main_page);
+    ASSERT_TRUE(Allocate_backup_lists(4, 8, 8));
+    ASSERT_EQ(Load_picture_file(Path(file).c_str(), true), 0) << file;
+    EXPECT_EQ(Main_page.Width, width);
+    EXPECT_TRUE(Main_pixels() == pixels) << file;
+    EXPECT_EQ(memcmp(Main_page.Palette, palette, sizeof(palette)), 0) << file;
+  }
 }

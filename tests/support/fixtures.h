@@ -19,6 +19,12 @@ class Files_test : public ::testing::Test {
   void TearDown() override;
   // A path inside the scratch directory.
   std::string Path(const std::string& name) const;
+  // Main_page's picture saved as `name` in `format` and loaded into the
+  // brush: the brush holds it exactly and the page is left alone.
+  void Check_loads_into_brush(const std::string& name, int format);
+  // Main_page's picture (saved as PNG) converted to `name` and back with
+  // the command-line conversion: both files load as the picture and palette.
+  void Check_converts_through_png(const std::string& name);
   std::string Dir;
 };
 extern int Out_of_memory_notices;
