@@ -145,15 +145,8 @@ class Lbm_test : public Files_test {
     Write_file(Path("in.lbm"), file);
     return Load_picture_file(Path("in.lbm").c_str(), true);
   }
-  Bytes Save(const std::string& name) {
-    Main_page.File_format = FORMAT_LBM;
-    EXPECT_EQ(Save_picture_file(Path(name).c_str(), true), 0);
-    return Read_file(Path(name));
-  }
-  void Make_picture(int width, int height, uint32_t seed) {
-    Set_main_picture(width, height, Noise((size_t)width * height, seed, 256));
-    for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)(i * 7), (byte)(255 - i), (byte)(i * 13 + 1)};
-  }
+  Bytes Save(const std::string& name) { return Save_as(name, FORMAT_LBM); }
+  void Make_picture(int width, int height, uint32_t seed) { Make_noise_picture(width, height, seed); }
   // The packed rows of a file this program wrote.
   static Bytes Body(const Bytes& f) { return Bytes(f.begin() + 824, f.begin() + 824 + Be32(f, 820)); }
 };

@@ -132,28 +132,9 @@ class Pcx_test : public Files_test {
     return File_error;
   }
   // The triplets a true-colour file delivers (before any reduction).
-  Bytes Load_rgb(const Bytes& file) {
-    Write_file(Path("tc.pcx"), file);
-    FILE* f = fopen(Path("tc.pcx").c_str(), "rb");
-    Load_pcx_file(f, (int64_t)file.size());
-    fclose(f);
-    Bytes rgb;
-    if (File_error == 0 && Rgb_buffer_used)
-      rgb.assign(Rgb_buffer, Rgb_buffer + (size_t)Main_page.Width * Main_page.Height * 3);
-    free(Rgb_buffer);
-    Rgb_buffer = nullptr;
-    Rgb_buffer_used = false;
-    return rgb;
-  }
-  Bytes Save(const std::string& name) {
-    Main_page.File_format = FORMAT_PCX;
-    EXPECT_EQ(Save_picture_file(Path(name).c_str(), true), 0);
-    return Read_file(Path(name));
-  }
-  void Make_picture(int width, int height, uint32_t seed) {
-    Set_main_picture(width, height, Noise((size_t)width * height, seed, 256));
-    for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)(i * 7), (byte)(255 - i), (byte)(i * 13 + 1)};
-  }
+  Bytes Load_rgb(const Bytes& file) { return Load_rgb_with(Load_pcx_file, "tc.pcx", file); }
+  Bytes Save(const std::string& name) { return Save_as(name, FORMAT_PCX); }
+  void Make_picture(int width, int height, uint32_t seed) { Make_noise_picture(width, height, seed); }
   // The coded lines of a file this program wrote.
   static Bytes Data(const Bytes& f) { return Bytes(f.begin() + 128, f.end() - 769); }
 };

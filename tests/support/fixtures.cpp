@@ -16,6 +16,7 @@
 #include "palette/reduction.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/interop.h"
 
 int Out_of_memory_notices = 0;
 static void Count_out_of_memory() { Out_of_memory_notices++; }
@@ -314,4 +315,30 @@ void Files_test::Check_converts_through_png(const std::string& name) {
     EXPECT_TRUE(Main_pixels() == pixels) << file;
     EXPECT_EQ(memcmp(Main_page.Palette, palette, sizeof(palette)), 0) << file;
   }
+}
+
+std::vector<byte> Files_test::Load_rgb_with(void (*load)(FILE* file, int64_t file_size), const std::string& name,
+                                            const std::vector<byte>& file) {
+  Write_file(Path(name), file);
+  FILE* f = fopen(Path(name).c_str(), "rb");
+  load(f, (int64_t)file.size());
+  fclose(f);
+  std::vector<byte> rgb;
+  if (File_error == 0 && Rgb_buffer_used)
+    rgb.assign(Rgb_buffer, Rgb_buffer + (size_t)Main_page.Width * Main_page.Height * 3);
+  free(Rgb_buffer);
+  Rgb_buffer = nullptr;
+  Rgb_buffer_used = false;
+  return rgb;
+}
+
+std::vector<byte> Files_test::Save_as(const std::string& name, int format) {
+  Main_page.File_format = format;
+  EXPECT_EQ(Save_picture_file(Path(name).c_str(), true), 0);
+  return Read_file(Path(name));
+}
+
+void Files_test::Make_noise_picture(int width, int height, uint32_t seed) {
+  Set_main_picture(width, height, Noise((size_t)width * height, seed, 256));
+  for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)(i * 7), (byte)(255 - i), (byte)(i * 13 + 1)};
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,15 @@ class Files_test : public ::testing::Test {
   // Main_page's picture (saved as PNG) converted to `name` and back with
   // the command-line conversion: both files load as the picture and palette.
   void Check_converts_through_png(const std::string& name);
+  // `file` written as `name` and read by `load`: the RGB triplets it
+  // delivers before any reduction (nothing when it fails or is not true colour).
+  std::vector<byte> Load_rgb_with(void (*load)(FILE* file, int64_t file_size), const std::string& name,
+                                  const std::vector<byte>& file);
+  // Main_page saved as `name` in `format` (expected to succeed); the file's bytes.
+  std::vector<byte> Save_as(const std::string& name, int format);
+  // Main_page becomes a w x h picture of noise from `seed` over a palette
+  // of 256 different colours.
+  static void Make_noise_picture(int width, int height, uint32_t seed);
   std::string Dir;
 };
 extern int Out_of_memory_notices;
