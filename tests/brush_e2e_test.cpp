@@ -69,17 +69,6 @@ class Brush_e2e : public E2e_test {
       for (int x = 0; x < w; x++) rows[y][x] = Pattern(left + x, top + y);
     return rows;
   }
-  static void Expect_picture(const std::vector<byte>& expected) {
-    int wrong = 0;
-    for (int y = 0; y < Main_page.Height; y++)
-      for (int x = 0; x < Main_page.Width; x++) {
-        byte want = expected[size_t(y) * Main_page.Width + x];
-        byte got = Harness_picture(x, y);
-        if (got != want && wrong++ < 10)
-          ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(got) << ", not " << int(want);
-      }
-    EXPECT_EQ(wrong, 0);
-  }
   // With the mouse parked over the menu bar, the screen above it shows the
   // picture and nothing else.
   static void Expect_screen_shows_picture() {

@@ -56,14 +56,7 @@ class Drawing_e2e : public E2e_test {
     std::vector<byte> expected(size_t(Main_page.Width) * Main_page.Height, 0);
     for (const auto& [points, colour] : parts)
       for (auto [x, y] : points) expected[size_t(y) * Main_page.Width + x] = colour;
-    int wrong = 0;
-    for (int y = 0; y < Main_page.Height; y++)
-      for (int x = 0; x < Main_page.Width; x++) {
-        byte want = expected[size_t(y) * Main_page.Width + x];
-        byte got = Harness_picture(x, y);
-        if (got != want && wrong++ < 10) ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(got) << ", not " << int(want);
-      }
-    EXPECT_EQ(wrong, 0);
+    E2e_test::Expect_picture(expected);
   }
   static void Expect_one_undo_clears() {
     Click_button(BUTTON_UNDO, LEFT);

@@ -118,17 +118,7 @@ class Tools_e2e : public E2e_test {
     Redraw_picture();
     Show_cursor();
   }
-  static void Expect_picture(const Picture& expected) {
-    int wrong = 0;
-    for (int y = 0; y < Main_page.Height; y++)
-      for (int x = 0; x < Main_page.Width; x++) {
-        byte want = expected[size_t(y) * Main_page.Width + x];
-        byte got = Harness_picture(x, y);
-        if (got != want && wrong++ < 10)
-          ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(got) << ", not " << int(want);
-      }
-    EXPECT_EQ(wrong, 0);
-  }
+  using E2e_test::Expect_picture;
   static void Expect_picture(const std::vector<std::pair<Points, byte>>& parts) {
     Picture p = Blank();
     for (const auto& [points, colour] : parts) Paint(&p, points, colour);

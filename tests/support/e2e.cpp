@@ -41,6 +41,18 @@ void E2e_test::Expect_screen_shows_picture() {
       ASSERT_EQ(Harness_screen(x, y), Harness_picture(x, y)) << x << "," << y;
 }
 
+void E2e_test::Expect_picture(const std::vector<byte>& expected) {
+  int wrong = 0;
+  for (int y = 0; y < Main_page.Height; y++)
+    for (int x = 0; x < Main_page.Width; x++) {
+      byte want = expected[size_t(y) * Main_page.Width + x];
+      byte got = Harness_picture(x, y);
+      if (got != want && wrong++ < 10)
+        ADD_FAILURE() << "pixel " << x << "," << y << " is " << int(got) << ", not " << int(want);
+    }
+  EXPECT_EQ(wrong, 0);
+}
+
 E2e_test::Collect::Collect() : buffer(size_t(Main_page.Width) * Main_page.Height, 0) {
   brush = Brush;
   w = Brush_width;

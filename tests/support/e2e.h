@@ -24,6 +24,9 @@ class E2e_test : public ::testing::Test {
   // With the mouse parked over the menu bar, the screen above it shows the
   // picture and nothing else: no rubber band, marker or preview left.
   static void Expect_screen_shows_picture();
+  // The picture is `expected` (row-major, Main_page's size); the first ten
+  // wrong pixels are reported.
+  static void Expect_picture(const std::vector<byte>& expected);
 
   // Points of the plotting routines without the picture: while one lives,
   // the INTO_BRUSH plotter draws into a scratch brush the size of the picture.
