@@ -361,7 +361,8 @@ void Print_coordinates() {
 
 void Print_file_name() {
   if (!Bar_on_screen() || Screen_width <= 224) return;
-  Fill_screen_block(224, Status_y, 96, 8, Menu_light);
+  // The whole name area: a shorter name must not leave the end of a longer one.
+  Fill_screen_block(224, Status_y, Screen_width - 224, 8, Menu_light);
   // A long name shows its end, kept clear of the label area.
   int room = (Screen_width - 224) / 8;
   const char* name = Main_page.File_name;

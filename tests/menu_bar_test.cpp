@@ -330,6 +330,10 @@ TEST_F(Menu_bar, FileNameSitsAgainstTheRightEdge) {
   Print_file_name();
   EXPECT_EQ(Get_screen_pixel(209, Status_y), 77);  // the label area is left alone
   Copy_text(Main_page.File_name, "Untitled.png", PATH_SIZE);
+  Print_file_name();
+  // Nothing of the longer name stays left of the shorter one.
+  for (int y = Status_y; y < Status_y + 8; y++)
+    for (int x = 224; x < 640 - 96; x++) ASSERT_EQ(Get_screen_pixel(x, y), Menu_light) << x << "," << y;
 }
 
 TEST_F(Menu_bar, ClearUsesTheStencilWhenAsked) {
