@@ -521,6 +521,10 @@ static void Dispatch_key()
     return;
   }
   for (int b = 0; b < BUTTON_COUNT; b++) {
+    // A button's key in the middle of a gesture (undo, the page jump, a
+    // window...) would redraw under the gesture's markers, which its next
+    // step then puts back where nothing is: the gesture ends first.
+    if (Key == Button_table[b].Left_shortcut || Key == Button_table[b].Right_shortcut) Cut_gesture_short();
     if (Key == Button_table[b].Left_shortcut) {
       Run_button(b, 1);
       Previous_button = -1;

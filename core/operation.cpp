@@ -138,6 +138,17 @@ void Select_operation(int op) {
   }
 }
 
+void Cut_gesture_short() {
+  if (Operation_stack_depth == 0) return;
+  const bool was_shown = Cursor_shown;
+  Hide_cursor();
+  Abandon_gesture();
+  Brush_rotation_preview = false;
+  Operation_stack_depth = 0;
+  if (!Window_open) Redraw_picture();
+  if (was_shown) Show_cursor();
+}
+
 void Start_gesture() {
   // Magnifier_x is kept up to date with the magnifier off too, so the flag
   // also needs Magnifier_on to mean what it says.

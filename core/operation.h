@@ -106,6 +106,10 @@ void Select_operation(int op);
 void Register_abandon_routine(Action routine);
 // Runs every registered abandon routine (Select_operation does, mid-gesture).
 void Abandon_gesture();
+// Ends the gesture in progress, if any, as if it had never been started
+// (abandon routines, stack emptied, screen redrawn) and keeps the tool.
+// Used before a command that replaces the picture, the page or the screen.
+void Cut_gesture_short();
 bool Is_temporary_operation(int op);
 
 // Starts a gesture: Started_in_magnifier from Mouse_x, smear restarts.

@@ -277,6 +277,30 @@ TEST_F(Drawing_e2e, FourPointCurve) {
   Expect_one_undo_clears();
 }
 
+// The page jump's key in the middle of a curve redraws the screen: the curve
+// ends there, instead of its next step putting back markers that the redraw
+// took away (they stayed on the screen but not in the picture).
+TEST_F(Drawing_e2e, PageJumpKeyMidCurveLeavesNoMarkers) {
+  Click_button(BUTTON_SPLINES, RIGHT);
+  ASSERT_EQ(Current_operation, OP_CURVE_4_POINTS);
+  Move(300, 200);
+  Press(RIGHT, 300, 200);
+  Move(330, 230);
+  Release(RIGHT);
+  ASSERT_GT(Operation_stack_depth, 0);
+  for (int i = 0; i < 2; i++) {
+    Harness_tap(9);  // Tab: "Jump to spare page"
+    Harness_drain();
+  }
+  EXPECT_EQ(Operation_stack_depth, 0);
+  EXPECT_EQ(Current_operation, OP_CURVE_4_POINTS);
+  Move(305, 190);
+  Click(LEFT, 305, 190);
+  Move(400, 300);
+  Click(RIGHT, 400, 300);
+  Expect_screen_shows_picture();
+}
+
 TEST_F(Drawing_e2e, ShadeStrokeDoesNotShadeSharedPointsTwice) {
   Shade_table& t = Shade_tables[0];
   for (int i = 0; i < SHADE_TABLE_SIZE; i++) t.Entries[i] = BLANK;
