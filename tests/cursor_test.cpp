@@ -2,6 +2,8 @@
 // the user's hide toggle, and the shapes' own geometry.
 #include <gtest/gtest.h>
 
+#include "tests/support/view_fixture.h"
+
 #include <cstring>
 #include <vector>
 
@@ -23,16 +25,7 @@ class Cursor : public ::testing::Test {
   std::vector<byte> pixels;
 
   void SetUp() override {
-    Headless_reset();
-    Platform_init(&Headless_backend);
-    Build_video_modes();
-    Build_zoom_multiples();
-    Menu_visible = true;
-    Menu_black = 0;
-    Menu_dark = 25;
-    Menu_light = 7;
-    Menu_white = 15;
-    Menu_trans = 1;
+    Start_headless_view();
     Cursor_shown = false;
     Cursor_hidden = false;
     Cursor_held = false;

@@ -2,6 +2,8 @@
 // temporary operations, distances and the status-line coordinates.
 #include <gtest/gtest.h>
 
+#include "tests/support/view_fixture.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,15 +34,7 @@ class Operation : public ::testing::Test {
   std::vector<byte> pixels;
 
   void SetUp() override {
-    Headless_reset();
-    Platform_init(&Headless_backend);
-    Build_video_modes();
-    Build_zoom_multiples();
-    Menu_visible = true;
-    Menu_black = 0;
-    Menu_light = 7;
-    Menu_white = 15;
-    Menu_trans = 1;
+    Start_headless_view();
     Cursor_shown = false;
     Paintbrush_preview_off = true;
     pixels.assign(64 * 48, 0);

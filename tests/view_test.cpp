@@ -2,6 +2,8 @@
 // and the redraw of both views.
 #include <gtest/gtest.h>
 
+#include "tests/support/view_fixture.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -25,16 +27,7 @@ class View : public ::testing::Test {
   std::vector<byte> pixels;
 
   void SetUp() override {
-    Headless_reset();
-    Platform_init(&Headless_backend);
-    Build_video_modes();
-    Build_zoom_multiples();
-    Menu_visible = true;
-    Menu_black = 0;
-    Menu_dark = 25;
-    Menu_light = 7;
-    Menu_white = 15;
-    Menu_trans = 1;
+    Start_headless_view();
     Settings.Draw_limits = 0;
     Grid_on = false;
     Cursor_shown = false;
