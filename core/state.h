@@ -3,6 +3,7 @@
 // behaviour built on it belongs to the units named beside each item.
 #pragma once
 #include <cstdint>
+#include "platform/keys.h"
 
 typedef uint8_t byte;
 
@@ -53,13 +54,6 @@ extern int Mouse_buttons;     // bit 0 left, bit 1 right
 extern int Paintbrush_x, Paintbrush_y;  // picture point under the mouse
 extern int Key;               // key code taken this turn, 0 for none
 
-// Key code layout.
-enum {
-  KEY_SHIFT = 0x100,
-  KEY_CTRL = 0x200,
-  KEY_ALT = 0x400,
-  KEY_RELEASE = 0x10000,
-};
 
 extern bool Quit_requested;
 

@@ -45,8 +45,15 @@ void Build_file_path(char* out, int size, bool saving_form) {
   Copy_text(out, path.c_str(), size);
 }
 
+Memory_input_record Memory_input = {nullptr, 0};
+
+FILE* Open_input(const char* path) {
+  if (Memory_input.Data) return fmemopen((void*)Memory_input.Data, Memory_input.Size, "rb");
+  return fopen(path, "rb");
+}
+
 bool File_exists(const char* path) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return false;
   fclose(f);
   return true;
@@ -218,7 +225,7 @@ void End_output(FILE* file) {
 // ---------------------------------------------------------------- plain pictures
 void Test_header(const char* path, size_t size, bool (*header_ok)(const byte* header)) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   std::vector<byte> h(size);
   if (Read_block(f, h.data(), size) && header_ok(h.data())) File_error = 0;

@@ -15,6 +15,15 @@ enum { FILE_BUFFER_SIZE = 64000 };
 // a final "?" of File_name is first replaced, in File_name itself, by the
 // letter Main_page.Width selects (I, Q, F, N, O; lower case after a lower-case letter).
 void Build_file_path(char* out, int size, bool saving_form);
+// Opens `path` for reading in byte mode; every loader and test opens its
+// input through this.  While Memory_input.Data is set, every open gives a
+// stream over that buffer instead (fuzzing and in-memory tests need no file).
+FILE* Open_input(const char* path);
+struct Memory_input_record {
+  const byte* Data;  // null: open real files
+  size_t Size;
+};
+extern Memory_input_record Memory_input;
 // The file can be opened for reading.
 bool File_exists(const char* path);
 // Size of an open file in bytes (-1 when it cannot be told); the position is kept.

@@ -37,19 +37,6 @@ int Place_count = 0;
 
 bool File_selector_open = false;
 
-enum {
-  KEY_BACKSPACE = 8,
-  KEY_ENTER = 13,
-  KEY_ESCAPE = 27,
-  KEY_PAGE_UP = 33,
-  KEY_PAGE_DOWN = 34,
-  KEY_END = 35,
-  KEY_HOME = 36,
-  KEY_UP = 38,
-  KEY_DOWN = 40,
-  KEY_DELETE = 46,
-};
-
 // ---------------------------------------------------------------- the list
 
 void Free_file_list()
@@ -702,7 +689,7 @@ static void Delete_highlighted()
   int answer = 0;
   while (answer == 0) {
     int key = Wait_key() & 0xFF;
-    if (key == 'Y' || key == 'N' || key == KEY_ESCAPE) answer = key;
+    if (key == 'Y' || key == 'N' || key == KEY_ESC) answer = key;
   }
   Hide_cursor();
   Window_block(127, 107, 48, 24, Menu_light);
@@ -798,7 +785,7 @@ static void Open_selector_window()
 
   Add_button(125, 89, 51, 14, "Delete", 0, true, KEY_DELETE);
   Sel.Delete_button = Gadget_count;
-  Add_button(125, 139, 51, 14, "Cancel", 0, true, KEY_ESCAPE);
+  Add_button(125, 139, 51, 14, "Cancel", 0, true, KEY_ESC);
   Sel.Cancel_button = Gadget_count;
   Add_button(125, 157, 51, 14, Sel.Save ? "Save" : "Load", 0, true, KEY_ENTER);
   Sel.Ok_button = Gadget_count;

@@ -18,25 +18,6 @@
 #include "gui/window.h"
 #include "palette/color_match.h"
 
-enum {
-  KEY_TAB = 9,
-  KEY_ENTER = 13,
-  KEY_ESC = 27,
-  KEY_LEFT = 37,
-  KEY_UP = 38,
-  KEY_RIGHT = 39,
-  KEY_DOWN = 40,
-  KEY_PAD_0 = 96,
-  KEY_PAD_2 = 98,
-  KEY_PAD_4 = 100,
-  KEY_PAD_6 = 102,
-  KEY_PAD_8 = 104,
-  KEY_PAD_POINT = 110,
-  KEY_F1 = 112,
-  KEY_COMMA = 188,
-  KEY_GRAVE = 192,
-};
-
 static const char* const Shade_mode_labels[3] = {"Normal", " Loop ", "No sat"};
 
 // ---------------------------------------------------------------- shared

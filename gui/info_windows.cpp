@@ -24,17 +24,6 @@
 #include "palette/color_match.h"
 #include "platform/platform.h"
 
-enum {
-  KEY_ENTER = 13,
-  KEY_ESC = 27,
-  KEY_PAGE_UP = 33,
-  KEY_PAGE_DOWN = 34,
-  KEY_END = 35,
-  KEY_HOME = 36,
-  KEY_UP = 38,
-  KEY_DOWN = 40,
-};
-
 static const char* const VERSION_SUFFIX = "a";
 static const char* const VERSION_PERCENT = "96.5%";
 

@@ -28,19 +28,6 @@ int Used_count = -1;
 int Reduce_target = 256;
 int Reduce_scroller_position = 0;
 
-enum {
-  KEY_BACKSPACE = 8,
-  KEY_ENTER = 13,
-  KEY_ESC = 27,
-  KEY_PAD_PLUS = 107,
-  KEY_PAD_MINUS = 109,
-  KEY_PAD_POINT = 110,
-  KEY_COMMA = 188,
-  KEY_GRAVE = 192,
-  KEY_OPEN_BRACKET = 219,
-  KEY_CLOSE_BRACKET = 221,
-};
-
 // ---------------------------------------------------------------- colour commands
 
 static byte& Component(Rgb& c, int k) { return k == 0 ? c.R : k == 1 ? c.G : c.B; }

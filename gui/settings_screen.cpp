@@ -17,8 +17,7 @@
 
 namespace {
 
-enum { KEY_ENTER = 13, UNDO_DIGITS = 2 };
-
+enum { UNDO_DIGITS = 2 };
 // A yes/no setting: its button and where its value shows.
 struct Toggle_row {
   const char* Label;

@@ -14,25 +14,6 @@
 #include "gui/window.h"
 #include "palette/color_match.h"
 
-enum {
-  KEY_BACKSPACE = 8,
-  KEY_TAB = 9,
-  KEY_ENTER = 13,
-  KEY_ESC = 27,
-  KEY_LEFT = 37,
-  KEY_UP = 38,
-  KEY_RIGHT = 39,
-  KEY_DOWN = 40,
-  KEY_INSERT = 45,
-  KEY_DELETE = 46,
-  KEY_F1 = 112,
-  KEY_F2 = 113,
-  KEY_COMMA = 188,
-  KEY_GRAVE = 192,
-  KEY_OPEN_BRACKET = 219,
-  KEY_CLOSE_BRACKET = 221,
-};
-
 enum { LAST_CELL = SHADE_TABLE_SIZE - 1 };
 
 // ---------------------------------------------------------------- table editing

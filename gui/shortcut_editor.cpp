@@ -15,14 +15,6 @@
 namespace {
 
 enum {
-  KEY_ENTER = 13,
-  KEY_ESC = 27,
-  KEY_PAGE_UP = 33,
-  KEY_PAGE_DOWN = 34,
-  KEY_END = 35,
-  KEY_HOME = 36,
-  KEY_UP = 38,
-  KEY_DOWN = 40,
   LAST_FIRST = SHORTCUT_COUNT - SHORTCUT_LIST_LINES,  // first shown record of the last page
   LIST_X = 18,
   LIST_Y = 69,

@@ -14,14 +14,6 @@
 #include "platform/platform.h"
 
 enum {
-  KEY_BACKSPACE = 8,
-  KEY_ENTER = 13,
-  KEY_ESC = 27,
-  KEY_END = 35,
-  KEY_HOME = 36,
-  KEY_LEFT = 37,
-  KEY_RIGHT = 39,
-  KEY_DELETE = 46,
   FILE_NAME_MAX = 255,
 };
 

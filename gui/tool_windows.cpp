@@ -21,24 +21,6 @@
 #include "gui/window.h"
 #include "palette/color_match.h"
 
-enum {
-  KEY_TAB = 9,
-  KEY_ENTER = 13,
-  KEY_ESC = 27,
-  KEY_KEYPAD_1 = 97,
-  KEY_KEYPAD_3 = 99,
-  KEY_KEYPAD_5 = 101,
-  KEY_KEYPAD_7 = 103,
-  KEY_KEYPAD_9 = 105,
-  KEY_KEYPAD_MULTIPLY = 106,
-  KEY_KEYPAD_PLUS = 107,
-  KEY_KEYPAD_MINUS = 109,
-  KEY_KEYPAD_DIVIDE = 111,
-  KEY_F1 = 112,
-  KEY_COMMA = 188,
-  KEY_GRAVE = 192,
-};
-
 static void Release_menu_button(int index) {
   Hide_cursor();
   Release_button(index);
@@ -418,10 +400,10 @@ void Spray_window() {
   s.Flow = Add_scroller(178, 62, 74, SPRAY_FLOW_MAX + 1, 1, SPRAY_FLOW_MAX - Spray_flow[s.Selected]);  // 3
   s.Grid = Add_palette(7, 56);                                               // 4
   Add_button(8, 148, 83, 14, "Mode:     ", 0, true, KEY_TAB);                // 5
-  Add_button(194, 62, 19, 14, "+1", 0, true, KEY_KEYPAD_PLUS);               // 6
-  Add_button(194, 79, 19, 14, "-1", 0, true, KEY_KEYPAD_MINUS);              // 7
-  Add_button(194, 96, 19, 14, "x2", 0, true, KEY_KEYPAD_MULTIPLY);           // 8
-  Add_button(194, 113, 19, 14, "\xF6" "2", 0, true, KEY_KEYPAD_DIVIDE);      // 9
+  Add_button(194, 62, 19, 14, "+1", 0, true, KEY_PAD_PLUS);               // 6
+  Add_button(194, 79, 19, 14, "-1", 0, true, KEY_PAD_MINUS);              // 7
+  Add_button(194, 96, 19, 14, "x2", 0, true, KEY_PAD_MULTIPLY);           // 8
+  Add_button(194, 113, 19, 14, "\xF6" "2", 0, true, KEY_PAD_DIVIDE);      // 9
   Add_button(8, 37, 43, 14, "Clear", 1, true, 'C');                          // 10
   s.Zones[SPRAY_FIELD_SIZE] = Add_input_zone(186, 23, 3);                    // 11
   s.Zones[SPRAY_FIELD_DELAY] = Add_input_zone(194, 37, 2);                   // 12
@@ -556,7 +538,7 @@ void Brush_effects_window() {
   Add_button(145, 61, 67, 14, "Distort", 1, true, 'D');
   Add_button(155, 99, 131, 14, "Recolorize", 1, true, 'R');
   Add_button(155, 117, 131, 14, "Get brush colors", 1, true, 'G');
-  static const int handle_keys[5] = {KEY_KEYPAD_7, KEY_KEYPAD_9, KEY_KEYPAD_5, KEY_KEYPAD_1, KEY_KEYPAD_3};
+  static const int handle_keys[5] = {KEY_PAD_7, KEY_PAD_9, KEY_PAD_5, KEY_PAD_1, KEY_PAD_3};
   for (int i = 0; i < 5; i++) Add_button(Handle_buttons[i][0], Handle_buttons[i][1], 11, 11, "", 0, true, handle_keys[i]);
   Add_button(224, 46, 67, 14, "Outline", 1, true, 'O');
   Add_button(224, 61, 67, 14, "Nibble", 1, true, 'N');

@@ -32,7 +32,6 @@ int Saved_menu_top;
 static int Saved_cursor_shape;
 static bool Saved_preview_off;
 
-enum { KEY_ESCAPE = 27 };
 
 // ---------------------------------------------------------------- drawing
 
@@ -523,7 +522,7 @@ int Wait_palette_click(Window_palette* p) {
   int result = -1;
   for (;;) {
     Poll_input();
-    if (Key == KEY_ESCAPE || (Mouse_buttons & 2)) break;
+    if (Key == KEY_ESC || (Mouse_buttons & 2)) break;
     if (Mouse_buttons != 1) continue;
     int cell = Palette_cell_under_pointer(p);
     if (cell >= 0) { result = cell; break; }
@@ -567,7 +566,7 @@ int Pick_screen_color(int* button) {
   int shown = -1, last_x = -1, last_y = -1, color = 0;
   for (;;) {
     Poll_input();
-    if (Key == KEY_ESCAPE) break;
+    if (Key == KEY_ESC) break;
     if (Mouse_x != last_x || Mouse_y != last_y) {
       last_x = Mouse_x;
       last_y = Mouse_y;

@@ -7,7 +7,6 @@
 #include "gui/window.h"
 #include "history/spare.h"
 
-enum { KEY_RETURN = 13, KEY_ESCAPE = 27 };
 
 static const char* const SPARE_MODIFIED_QUESTION = "Spare page was modified. Proceed?";
 
@@ -15,12 +14,12 @@ void Copy_to_spare_page()
 {
   Open_window(168, 137, "Copy to spare page");
   // Gadget numbers follow Copy_choice.
-  Add_button(10, 20, 148, 14, "Pixels + palette", 0, true, KEY_RETURN);
+  Add_button(10, 20, 148, 14, "Pixels + palette", 0, true, KEY_ENTER);
   Add_button(10, 37, 148, 14, "Pixels only", 3, true, 'X');
   Add_button(10, 54, 148, 14, "Palette only", 1, true, 'P');
   Add_button(10, 71, 148, 14, "Some colors only", 6, true, 'C');
   Add_button(10, 88, 148, 14, "Palette and remap", 13, true, 'R');
-  Add_button(44, 114, 80, 14, "Cancel", 0, true, KEY_ESCAPE);
+  Add_button(44, 114, 80, 14, "Cancel", 0, true, KEY_ESC);
   Show_cursor();
   int choice = 0;
   while (choice < COPY_PIXELS_AND_PALETTE || choice > COPY_CANCEL) choice = Window_event();

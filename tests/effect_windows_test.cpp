@@ -25,19 +25,6 @@
 
 namespace {
 
-enum {
-  KEY_BACKSPACE = 8,
-  KEY_TAB = 9,
-  KEY_ENTER = 13,
-  KEY_ESC = 27,
-  KEY_INSERT = 45,
-  KEY_DELETE = 46,
-  KEY_PAD_2 = 98,
-  KEY_PAD_8 = 104,
-  KEY_PAD_POINT = 110,
-  KEY_F1 = 112,
-};
-
 // Keys no default shortcut uses, bound to the special shortcuts under test.
 int Menu_key(int index) { return KEY_CTRL | KEY_ALT | ('A' + index - 50); }
 

@@ -15,9 +15,6 @@
 namespace {
 
 // Bound by the shipped shortcut file to "Scroll Right", "Zoom in" and "Zoom out".
-const int KEY_RIGHT = 39;
-const int KEY_PAD_PLUS = 107;
-const int KEY_PAD_MINUS = 109;
 
 class Magnifier_e2e : public ::testing::Test {
  protected:

@@ -226,7 +226,6 @@ TEST(Palette_commands, GaugeLabels) {
 
 // ---------------------------------------------------------------- the windows
 
-enum { KEY_BACKSPACE = 8, KEY_DELETE = 46, KEY_ENTER = 13, KEY_ESC = 27, KEY_PAD_PLUS = 107, KEY_PAD_POINT = 110, KEY_GRAVE = 192, KEY_OPEN_BRACKET = 219, KEY_CLOSE_BRACKET = 221 };
 
 const int MENU_TOP = 480 - 44;
 // The window is 299 x 188, centred: top-left (170, 146).

@@ -30,8 +30,6 @@
 namespace {
 
 const int LEFT = 1, RIGHT = 2;
-const int KEY_BACKSPACE = 8, KEY_TAB = 9, KEY_ENTER = 13, KEY_ESC = 27;
-const int KEY_F1 = 112;
 
 // What the test does each time a window waits for input that is not queued
 // yet: the window is open then, so its screen can be looked at.
@@ -383,7 +381,6 @@ TEST_F(Tool_windows, SprayFlowsFromTheGridTheScrollerAndTheButtons) {
 
 TEST_F(Tool_windows, SprayColourPickedOnTheScreenActsAsAGridClick) {
   Spray_init = 5;
-  const int KEY_COMMA = 188;
   const byte under = Harness_picture(10, 10);
   Then([] {
     Harness_tap(KEY_COMMA);

@@ -64,7 +64,7 @@ static bool Read_whole(FILE* f, int64_t file_size, int64_t limit, std::vector<by
 }
 
 static bool Starts_with_word(const char* path, byte first, byte second, int64_t* size) {
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return false;
   byte h[2];
   *size = File_size(f);
@@ -110,7 +110,7 @@ void Load_pi1_file(FILE* f, int64_t file_size) {
 
 void Load_pi1(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   Load_pi1_file(f, File_size(f));
   fclose(f);
@@ -220,7 +220,7 @@ static bool Could_be_cel(const std::vector<byte>& data) {
 
 void Test_pc1(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   std::vector<byte> data;
   bool ok = Read_whole(f, File_size(f), PC1_MAX_SIZE, &data) && data.size() >= 2 && data[0] == 128 && data[1] == 0;
@@ -271,7 +271,7 @@ void Load_pc1_file(FILE* f, int64_t file_size) {
 
 void Load_pc1(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   Load_pc1_file(f, File_size(f));
   fclose(f);

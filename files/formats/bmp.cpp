@@ -51,7 +51,7 @@ static bool Parse_header(const byte* h, Bmp_header* out) {
 
 void Test_bmp(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   byte h[BMP_HEADER_SIZE];
   Bmp_header header;
@@ -309,7 +309,7 @@ void Load_bmp_file(FILE* f, int64_t file_size) {
 
 void Load_bmp(const char* path) {
   File_error = 0;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) {
     File_error = 1;
     return;

@@ -18,7 +18,7 @@ static bool Kiss_cel_header(const byte* h) { return memcmp(h, "KiSS", 4) == 0 &&
 
 void Test_cel(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   byte h[KISS_HEADER_SIZE];
   const int64_t size = File_size(f);
@@ -106,7 +106,7 @@ void Load_cel_file(FILE* f, int64_t file_size) {
 
 void Load_cel(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   Load_cel_file(f, File_size(f));
   fclose(f);

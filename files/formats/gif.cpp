@@ -20,7 +20,7 @@ static bool Is_gif_signature(const byte* s) {
 
 void Test_gif(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   byte signature[6];
   if (Read_block(f, signature, 6) && Is_gif_signature(signature)) File_error = 0;
@@ -268,7 +268,7 @@ void Load_gif_file(FILE* f, int64_t file_size) {
 
 void Load_gif(const char* path) {
   File_error = 0;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) {
     File_error = 1;
     return;

@@ -40,7 +40,7 @@ void Load_img_file(FILE* f, int64_t file_size) {
 
 void Load_img(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   Load_img_file(f, File_size(f));
   fclose(f);

@@ -53,7 +53,7 @@ static bool Read_form_header(FILE* f, bool* chunky) {
 
 void Test_lbm(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   bool chunky;
   if (Read_form_header(f, &chunky)) File_error = 0;
@@ -351,7 +351,7 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
 
 void Load_lbm(const char* path) {
   File_error = 0;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) {
     File_error = 1;
     return;

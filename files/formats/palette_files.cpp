@@ -31,7 +31,7 @@ static bool Kiss_palette_header(const byte* h) { return memcmp(h, "KiSS", 4) == 
 
 void Test_kcf(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   byte data[KCF_OLD_SIZE];
   const int64_t size = File_size(f);
@@ -97,7 +97,7 @@ void Load_kcf_file(FILE* f, int64_t file_size) {
 
 void Load_kcf(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   Load_kcf_file(f, File_size(f));
   fclose(f);
@@ -146,7 +146,7 @@ void Save_kcf(const char* path) {
 // ---------------------------------------------------------------- PAL
 void Test_pal(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   if (File_size(f) == PAL_SIZE) File_error = 0;
   fclose(f);
@@ -164,7 +164,7 @@ void Load_pal_file(FILE* f, int64_t) {
 
 void Load_pal(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   Load_pal_file(f, File_size(f));
   fclose(f);

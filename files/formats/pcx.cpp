@@ -45,7 +45,7 @@ static bool Parse_header(const byte* h, Pcx_header* out) {
 
 void Test_pcx(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   byte h[PCX_HEADER_SIZE];
   Pcx_header header;
@@ -269,7 +269,7 @@ void Load_pcx_file(FILE* f, int64_t file_size) {
 
 void Load_pcx(const char* path) {
   File_error = 0;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) {
     File_error = 1;
     return;

@@ -28,7 +28,7 @@ static bool Parse_header(const byte* h, Pkm_header* out) {
 
 void Test_pkm(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   byte h[PKM_HEADER_SIZE];
   Pkm_header header;
@@ -163,7 +163,7 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
 
 void Load_pkm(const char* path) {
   File_error = 0;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) {
     File_error = 1;
     return;

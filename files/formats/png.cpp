@@ -16,7 +16,7 @@ static void Png_warning(png_structp, png_const_charp) {}
 
 void Test_png(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   png_byte signature[4];
   if (Read_block(f, signature, 4) && png_sig_cmp(signature, 0, 4) == 0) File_error = 0;
@@ -139,7 +139,7 @@ void Load_png_file(FILE* f, int64_t file_size) {
 
 void Load_png(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   Load_png_file(f, File_size(f));
   fclose(f);

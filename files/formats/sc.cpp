@@ -67,7 +67,7 @@ void Load_sc_file(FILE* f, int64_t file_size) {
 
 void Load_sc(const char* path) {
   File_error = 1;
-  FILE* f = fopen(path, "rb");
+  FILE* f = Open_input(path);
   if (!f) return;
   Load_sc_file(f, File_size(f));
   fclose(f);
