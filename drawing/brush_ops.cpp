@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -17,8 +17,9 @@
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
 #include "drawing/shapes.h"
-#include "gui/menu_bar.h"
 #include "history/backup.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 int Rotation_centre_x = 0, Rotation_centre_y = 0;
 bool Brush_rotation_preview = false;

@@ -3,13 +3,14 @@
 #include <cassert>
 #include <cstring>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
-#include "gui/menu_bar.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "display/status.h"
+#include "display/hooks.h"
 
 bool Shade_on, Quick_shade_on, Transparency_on, Smooth_on, Tiling_on;
 bool Smear_on, Stencil_on, Mask_on, Sieve_on, Grid_on;
@@ -402,7 +403,7 @@ bool Run_effect_shortcut(int index) {
     case 70: Toggle_tiling(); break;
     default: return false;
   }
-  Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
+  Upper_hooks.Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
   return true;
 }
 

@@ -3,8 +3,8 @@
 // stack layouts beside each).
 #include <cstdlib>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -16,8 +16,9 @@
 #include "drawing/paintbrush.h"
 #include "drawing/shapes.h"
 #include "drawing/spray.h"
-#include "gui/menu_bar.h"
 #include "history/backup.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 // Status texts; 0xF1 is the font's plus-minus.
 static const char RADIUS_ZERO[] = "Radius:   0    ";

@@ -8,10 +8,10 @@
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/effects.h"
-#include "config/skin.h"
+#include "display/skin_data.h"
 #include "drawing/random.h"
-#include "gui/menu_bar.h"
 #include "palette/color_match.h"
+#include "display/status.h"
 
 byte Paintbrush_shape = DISC;
 byte Paintbrush_bitmap[PAINTBRUSH_MAX * PAINTBRUSH_MAX] = {1};

@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
-#include "config/ini.h"
-#include "config/shortcuts.h"
-#include "core/input.h"
+#include "core/ini.h"
+#include "gui/shortcuts.h"
+#include "display/input.h"
 #include "core/state.h"
 #include "gui/menu_bar.h"
 

@@ -1,6 +1,5 @@
 // Input: the raw input record filled by the event pump, the once-per-turn
-// input snapshot, the waiting helpers every inner loop uses, the special
-// shortcuts and the main loop.
+// input snapshot and the waiting helpers every inner loop uses.
 #pragma once
 #include "core/state.h"
 #include "platform/platform.h"
@@ -75,25 +74,9 @@ void Pump_and_present();
 // calling Pump_and_present after each sleep.
 void Delay(int n);
 
-// ---------------------------------------------------------------- special shortcuts
+// ---------------------------------------------------------------- special shortcut keys
 enum { SPECIAL_SHORTCUT_COUNT = 72 };
-extern int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];  // key codes, 0 = unbound
-
-typedef void (*Special_action)();
-// Actions of entries 6..71 (entries 0..5 are handled inside Poll_input and
-// hold null).
-extern Special_action Special_actions[SPECIAL_SHORTCUT_COUNT];
-// Runs special shortcut `index`'s action (6..71), then redraws the
-// drawing-modes button after the effect entries 53..71.
-void Run_special_shortcut(int index);
-// Index of the first special shortcut equal to `key`, or -1.
-int Find_special_shortcut(int key);
-
-// ---------------------------------------------------------------- main loop
-// Resets what the loop remembers across turns (previous button 0, not in
-// the menu zone).
-void Reset_main_loop();
-// One turn of the main loop: poll, key dispatch, menu zone or picture zone.
-void Main_loop_turn();
-// Turns until Quit_requested.
-void Main_loop();
+// Key codes of the special shortcuts, 0 = unbound.  The first six (cursor
+// moves and simulated clicks) act inside the poll; the rest are the main
+// loop's (app/main_loop.h).
+extern int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];

@@ -1,9 +1,9 @@
-#include "config/shortcuts.h"
+#include "gui/shortcuts.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "core/input.h"
+#include "display/input.h"
 #include "gui/menu_bar.h"
 
 const char* const SHORTCUT_FILE_NAME = "Vmr2Keyboard.ini";
