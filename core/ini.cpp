@@ -125,7 +125,13 @@ const std::string* Reader_text(const char* path) {
   if (!Reader.Valid || Reader.Path != path) {
     Reader.Valid = true;
     Reader.Path = path;
-    Reader.Status = Read_file(path, &Reader.Text);  // missing or unreadable: empty
+    if (Ini_memory_input.Data && Ini_memory_input.Path && strcmp(Ini_memory_input.Path, path) == 0) {
+      bool too_large = Ini_memory_input.Size > static_cast<size_t>(INI_MAX_FILE_SIZE);
+      Reader.Text.assign(too_large ? "" : Ini_memory_input.Data, too_large ? 0 : Ini_memory_input.Size);
+      Reader.Status = too_large ? READ_FAILED : READ_OK;
+    } else {
+      Reader.Status = Read_file(path, &Reader.Text);  // missing or unreadable: empty
+    }
   }
   return &Reader.Text;
 }
@@ -194,6 +200,8 @@ void Edit(std::string& text, const char* section, int occurrence, const char* ke
 }
 
 }  // namespace
+
+Ini_memory_input_record Ini_memory_input = {nullptr, nullptr, 0};
 
 bool Ini_read(const char* section, const char* key, const char* path, char* value, int size,
               int occurrence) {

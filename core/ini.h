@@ -2,6 +2,7 @@
 // in brackets, key=value lines, "#" and ";" comments.  The writer rewrites a
 // file in place, changing only the values it writes.
 #pragma once
+#include <cstddef>
 
 enum { INI_VALUE_SIZE = 32 };  // a value holds at most 31 characters
 
@@ -26,6 +27,15 @@ int Ini_read_triplet(const char* section, const char* key, const char* path, int
 // Whether the file exists but could not be read (or is too large to be a
 // settings file); its keys then read as absent.
 bool Ini_unreadable(const char* path);
+
+// While Data is set, the reader takes this text for the file at Path
+// instead of reading it (fuzzing and in-memory tests need no file).
+struct Ini_memory_input_record {
+  const char* Path;
+  const char* Data;  // null: read real files
+  size_t Size;
+};
+extern Ini_memory_input_record Ini_memory_input;
 
 // Drops the reader's copy of the last file read, so that the next read takes
 // the file from disk again.
