@@ -1,19 +1,24 @@
 #!/bin/sh
 # Sets up, builds and runs the whole test suite, then runs the tests labelled
-# "asan" (bad input) again in an AddressSanitizer build.
+# "asan" (bad input) again and the random-input tests labelled "monkey" in an
+# AddressSanitizer build, then the fuzz targets from their seeds (where clang
+# is installed).
 set -eu
 cd "$(dirname "$0")/.."
 jobs=${VEMRA_JOBS:-$(nproc)}
 # Line tables only: the backtraces keep their lines and the build of the
 # whole suite takes a quarter less time.
 tools/setup.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
-ctest --test-dir build -j "$jobs" --output-on-failure
+ctest --test-dir build -j "$jobs" --output-on-failure -LE monkey
 
-# Only the executables of the asan-labelled tests are built with the sanitizer.
-asan_targets=$(grep -l '^// ctest-labels:.*asan' tests/*_test.cpp 2>/dev/null | xargs -r -n1 basename | sed 's/\.cpp$//' | tr '\n' ' ')
+# Only the executables of the asan- and monkey-labelled tests are built with
+# the sanitizer.
+asan_targets=$(grep -lE '^// ctest-labels:.*(asan|monkey)' tests/*_test.cpp 2>/dev/null | xargs -r -n1 basename | sed 's/\.cpp$//' | tr '\n' ' ')
 if [ -n "$asan_targets" ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEMRA_ASAN=ON >/dev/null
   cmake --build build-asan -j "$jobs" --target $asan_targets
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan -L asan -j "$jobs" --output-on-failure
+    ctest --test-dir build-asan -L 'asan|monkey' -j "$jobs" --output-on-failure
 fi
+
+tools/fuzz.sh
