@@ -204,6 +204,10 @@ int Find_special_shortcut(int key)
 
 // ---------------------------------------------------------------- main loop
 
+// After a click or a button's key the status line is refreshed whatever is
+// under the pointer: "no button" (-1) is a place of its own, so the
+// remembered button becomes one that no place has.
+enum { STATUS_REFRESH = -2 };
 static int Previous_button = 0;
 static bool Previous_in_menu = false;
 static int Status_mouse_x = -1, Status_mouse_y = -1;
@@ -249,12 +253,12 @@ static void Dispatch_key()
     if (Key == Button_table[b].Left_shortcut || Key == Button_table[b].Right_shortcut) Cut_gesture_short();
     if (Key == Button_table[b].Left_shortcut) {
       Run_button(b, 1);
-      Previous_button = -1;
+      Previous_button = STATUS_REFRESH;
       return;
     }
     if (Key == Button_table[b].Right_shortcut) {
       Run_button(b, 2);
-      Previous_button = -1;
+      Previous_button = STATUS_REFRESH;
       return;
     }
   }
@@ -285,12 +289,12 @@ static void Menu_zone_turn()
   if (Mouse_buttons != 0) {
     if (Mouse_y < Menu_top && Magnifier_on) {
       Drag_separator();
-      Previous_button = -1;
+      Previous_button = STATUS_REFRESH;
       return;
     }
     if (d >= 0) {
       Run_button(d, Mouse_buttons == 1 ? 1 : 2);
-      Previous_button = -1;
+      Previous_button = STATUS_REFRESH;
       return;
     }
   }

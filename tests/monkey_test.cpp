@@ -3,8 +3,8 @@
 // typed text, run through the real main loop on the headless backend.  None
 // may crash, trip a sanitizer or take over 10 s for one step, and when a
 // script ends (every window closed, the gesture ended, the mouse on the
-// menu bar) the picture area must be what a fresh redraw draws: anything
-// else is a leftover.  Run in the sanitizer build by tools/test.sh.
+// menu bar) the screen must look as a fresh redraw of the picture and the
+// menu bar draws it: anything else is a leftover.  Run in the sanitizer build by tools/test.sh.
 //
 // A failing seed prints its steps in the script language of docs/script.md;
 // VEMRA_MONKEY_STEPS=N makes every script N steps long (the first N steps
@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -203,13 +204,12 @@ bool Watched_next_event(Platform_event* event)
 int Current_seed;
 
 // With VEMRA_MONKEY_SHOT=PREFIX, the screen of a failing script goes to
-// PREFIX<seed>.ppm.
-void Save_screen()
+// PREFIX<seed><suffix>.ppm (`rgb`, or the screen as it is).
+void Save_screen(const char* suffix = "", std::vector<unsigned char> rgb = {})
 {
   const char* prefix = std::getenv("VEMRA_MONKEY_SHOT");
-  std::vector<unsigned char> rgb;
-  if (!prefix || !Screen_rgb(&rgb)) return;
-  std::string name = prefix + std::to_string(Current_seed) + ".ppm";
+  if (!prefix || (rgb.empty() && !Screen_rgb(&rgb))) return;
+  std::string name = prefix + std::to_string(Current_seed) + suffix + ".ppm";
   if (FILE* f = std::fopen(name.c_str(), "wb")) {
     std::fprintf(f, "P6 %d %d 255\n", Screen_width, Screen_height);
     std::fwrite(rgb.data(), 1, rgb.size(), f);
@@ -219,7 +219,6 @@ void Save_screen()
 
 void Report_steps(const char* why)
 {
-  Save_screen();
   std::fprintf(stderr, "monkey: seed %d: %s at step %d; the script up to there:\n", Current_seed, why,
                Current_step.load());
   size_t last = Next_step < Steps->size() ? Next_step : Steps->size();
@@ -250,6 +249,7 @@ void Feed()
   }
   if (++Unwinds > UNWIND_LIMIT) {
     Report_steps("a window closes neither with Escape nor with Return");
+    Save_screen();
     std::_Exit(5);
   }
   Harness_release(1);
@@ -269,12 +269,13 @@ void Watchdog(std::atomic<bool>* done)
   }
 }
 
-// The screen rows above the menu bar.
-std::vector<byte> Picture_area()
+// The screen as the user sees it (red, green, blue through the display
+// palette): a stale index of a colour that looks the same is no leftover.
+std::vector<unsigned char> Seen_screen()
 {
-  std::vector<byte> area((size_t)Screen_width * Menu_top);
-  for (int y = 0; y < Menu_top; y++) Get_screen_line(0, y, Screen_width, &area[(size_t)y * Screen_width]);
-  return area;
+  std::vector<unsigned char> rgb;
+  Screen_rgb(&rgb);
+  return rgb;
 }
 
 // Runs the script of `seed` in a freshly started program and checks what it
@@ -321,17 +322,22 @@ void Run_monkey(int seed, int count)
 
   EXPECT_EQ(Operation_stack_depth, 0) << "seed " << seed << ": a gesture is still going on";
   Hide_cursor();
-  std::vector<byte> shown = Picture_area();
+  std::vector<unsigned char> shown = Seen_screen();
   Redraw_picture();
-  std::vector<byte> fresh = Picture_area();
+  Draw_menu_bar();
+  std::vector<unsigned char> fresh = Seen_screen();
   Show_cursor();
   int wrong = 0, first_x = -1, first_y = -1;
-  for (size_t i = 0; i < shown.size(); i++)
-    if (shown[i] != fresh[i] && wrong++ == 0) {
-      first_x = int(i % Screen_width);
-      first_y = int(i / Screen_width);
+  for (size_t i = 0; i < shown.size(); i += 3)
+    if (memcmp(&shown[i], &fresh[i], 3) != 0 && wrong++ == 0) {
+      first_x = int(i / 3 % Screen_width);
+      first_y = int(i / 3 / Screen_width);
     }
-  if (wrong) Report_steps("leftovers on the screen");
+  if (wrong) {
+    Report_steps("leftovers on the screen");
+    Save_screen("", shown);
+    Save_screen("-redrawn", fresh);
+  }
   EXPECT_EQ(wrong, 0) << "seed " << seed << ": pixels that a redraw changes; the first at " << first_x << ","
                       << first_y;
 
