@@ -135,7 +135,13 @@ void Run_button(int index, int which) {
 
 void Release_button(int index) {
   if (index < 0 || index >= BUTTON_COUNT || !Button_table[index].Pressed) return;
+  // Actions release their button with the cursor shown (over the button,
+  // when a key or a click ran it): drawn under it, the button would come
+  // back pressed where the cursor stood once it moved away.
+  bool cursor_shown = Cursor_shown;
+  Hide_cursor();
   Draw_button_state(index, false);
+  if (cursor_shown) Show_cursor();
   Button_table[index].Pressed = false;
   if (Button_table[index].Release_action) Button_table[index].Release_action();
 }

@@ -1,11 +1,14 @@
 // Faults the random-input test found, each as a plain end-to-end test.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/status.h"
+#include "display/view.h"
+#include "gui/menu_bar.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -37,6 +40,31 @@ TEST_F(Monkey_finding, ColourLabelGoesWhenAClickEndsOverNothing) {
     Show_cursor();
     EXPECT_EQ(wrong, 0) << "button " << button;
   }
+}
+
+// A button released while the mouse cursor stood on it (the quick save
+// releases Save itself) was drawn under the cursor, which then put back
+// what it had covered: pixels of the pressed button stayed.
+TEST_F(Monkey_finding, ButtonReleasedUnderTheCursorLooksReleased) {
+  // The quick save writes the page's file: into the scratch directory.
+  Copy_text(Main_page.Directory, Harness_program_dir.c_str(), PATH_SIZE);
+  const Button& save = Button_table[25];
+  // On the bevel's diagonal, where pressed and released differ.
+  int x = save.X + 9, y = Menu_top + save.Y + save.Height - 1 - 9;
+  Harness_press(2, x, y);
+  Harness_release(2);
+  Harness_move(600, Screen_height - 4);
+  Harness_idle(2);
+  Harness_drain();
+  ASSERT_TRUE(Harness_file_exists("Untitled.png"));
+  Hide_cursor();
+  std::vector<byte> shown(Screen_buffer, Screen_buffer + Screen_width * Screen_height);
+  Redraw_picture();
+  Draw_menu_bar();
+  int wrong = 0;
+  for (int i = 0; i < Screen_width * Screen_height; i++) wrong += shown[i] != Screen_buffer[i];
+  Show_cursor();
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

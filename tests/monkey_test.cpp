@@ -40,12 +40,13 @@ const int STEP_LIMIT_SECONDS = 10;
 // Escape and Return taps that may be needed to close what a script left open.
 const int UNWIND_LIMIT = 60;
 
-// Buttons that reach files outside the test's directory through the file
-// selector (load, save, kill the current file): never clicked, and their
-// keys never pressed.
-const int FILE_BUTTONS[] = {25, 26, 31};
-// "Load brush" and "Save brush".
-const int FILE_SPECIAL_SHORTCUTS[] = {42, 43};
+// The file selector can reach, delete and overwrite files anywhere: the
+// commands that open it (Save as, Load, Load brush, Save brush) do nothing
+// but release their button here.  The quick save and the reload stay: they
+// use the page's file, in the scratch directory.
+void No_save_as() { Release_button(25); }
+void No_load() { Release_button(26); }
+void No_brush_file() {}
 
 enum Step_kind { STEP_MOVE, STEP_PRESS, STEP_RELEASE, STEP_KEY, STEP_TYPE, STEP_IDLE };
 
@@ -86,27 +87,6 @@ struct Random_source {
   }
 };
 
-bool Key_reaches_files(int key)
-{
-  for (int b : FILE_BUTTONS)
-    if (key == Button_table[b].Left_shortcut || key == Button_table[b].Right_shortcut) return true;
-  for (int s : FILE_SPECIAL_SHORTCUTS)
-    if (key == Special_shortcuts[s]) return true;
-  return false;
-}
-
-bool Point_on_file_button(int x, int y)
-{
-  for (int b : FILE_BUTTONS) {
-    const Button& button = Button_table[b];
-    int top = Menu_top + button.Y;
-    // A margin: the bar's geometry is only known at the time of the script.
-    if (x >= button.X - 2 && x < button.X + button.Width + 2 && y >= top - 2 && y < top + button.Height + 2)
-      return true;
-  }
-  return false;
-}
-
 // Keys worth pressing: every bound shortcut, plus the keys windows answer.
 std::vector<int> Candidate_keys()
 {
@@ -116,10 +96,7 @@ std::vector<int> Candidate_keys()
   const int plain[] = {KEY_ENTER, KEY_ESC, KEY_SPACE, KEY_TAB, KEY_BACKSPACE, KEY_DELETE, KEY_LEFT, KEY_RIGHT,
                        KEY_UP, KEY_DOWN, KEY_HOME, KEY_END, KEY_PAGE_UP, KEY_PAGE_DOWN, 'Y', 'N', 'D', 'S'};
   for (int key : plain) keys.push_back(key);
-  std::vector<int> allowed;
-  for (int key : keys)
-    if (!Key_reaches_files(key)) allowed.push_back(key);
-  return allowed;
+  return keys;
 }
 
 std::vector<Step> Make_script(uint64_t seed, int count)
@@ -130,17 +107,14 @@ std::vector<Step> Make_script(uint64_t seed, int count)
   std::vector<Step> steps;
   int x = 320, y = 200;
   auto point = [&](bool menu) {
-    do {
-      x = random.Below(Screen_width);
-      y = menu ? Menu_top + random.Below(Screen_height - Menu_top) : random.Below(Menu_top);
-    } while (Point_on_file_button(x, y));
+    x = random.Below(Screen_width);
+    y = menu ? Menu_top + random.Below(Screen_height - Menu_top) : random.Below(Menu_top);
   };
   auto move_near = [&]() {
     x += random.Below(81) - 40;
     y += random.Below(81) - 40;
     x = x < 0 ? 0 : x >= Screen_width ? Screen_width - 1 : x;
     y = y < 0 ? 0 : y >= Screen_height ? Screen_height - 1 : y;
-    return !Point_on_file_button(x, y);
   };
   while ((int)steps.size() < count) {
     Step s = {STEP_IDLE, 1, 0, 1, 0, 0};
@@ -149,16 +123,18 @@ std::vector<Step> Make_script(uint64_t seed, int count)
       // Mostly short moves, as a hand makes them; sometimes a jump.
       if (random.Below(4) == 0)
         point(random.Below(3) == 0);
-      else if (!move_near())
-        continue;
+      else
+        move_near();
       s = {STEP_MOVE, x, y, 0, 0, 0};
     } else if (roll < 55) {
       // A click or a drag with either button, mostly on the picture.
       int button = 1 + random.Below(2);
       if (random.Below(2) == 0) point(random.Below(5) == 0);
       steps.push_back({STEP_PRESS, x, y, button, 0, 0});
-      for (int n = random.Below(6); n > 0; n--)
-        if (move_near()) steps.push_back({STEP_MOVE, x, y, 0, 0, 0});
+      for (int n = random.Below(6); n > 0; n--) {
+        move_near();
+        steps.push_back({STEP_MOVE, x, y, 0, 0, 0});
+      }
       s = {STEP_RELEASE, 0, 0, button, 0, 0};
     } else if (roll < 75) {
       // Windows close with Escape or Return; every other key as often as any.
@@ -168,7 +144,6 @@ std::vector<Step> Make_script(uint64_t seed, int count)
       char c = typed[random.Below(sizeof typed - 1)];
       int key = c >= 'a' && c <= 'z' ? c - 32 : c >= 'A' && c <= 'Z' ? c | KEY_SHIFT
               : c == ' ' ? int(KEY_SPACE) : c == '.' ? int(KEY_PERIOD) : c == '-' ? int(KEY_MINUS) : int(c);
-      if (Key_reaches_files(key)) continue;
       s = {STEP_TYPE, 0, 0, 0, key, c};
     } else {
       s.X = 1 + random.Below(3);
@@ -287,6 +262,10 @@ void Run_monkey(int seed, int count)
   std::string work = Harness_temporary_directory();
   ASSERT_EQ(chdir(work.c_str()), 0);
   Harness_start();
+  Button_table[25].Left_action = No_save_as;
+  Button_table[26].Left_action = No_load;
+  Special_action brush_actions[2] = {Special_actions[42], Special_actions[43]};
+  Special_actions[42] = Special_actions[43] = No_brush_file;
   std::vector<Step> steps = Make_script((uint64_t)seed, count);
   Current_seed = seed;
   Steps = &steps;
@@ -342,6 +321,8 @@ void Run_monkey(int seed, int count)
                       << first_y;
 
   Harness_stop(false);
+  Special_actions[42] = brush_actions[0];
+  Special_actions[43] = brush_actions[1];
   ASSERT_EQ(chdir(cwd), 0);
   std::string command = "rm -rf '" + work + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
