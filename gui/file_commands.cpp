@@ -31,6 +31,8 @@
 
 Brush_file_record Brush_file;
 
+bool (*Choose_file)(bool save_mode, bool brush) = Run_file_selector;
+
 void Init_load_save(const char* directory)
 {
   Build_place_list();
@@ -289,7 +291,7 @@ void Load_picture()
   Names names;
   Remember_names(&names);
   bool cancelled = true;
-  if (Run_file_selector(false, false) &&
+  if (Choose_file(false, false) &&
       (!Main_modified || Confirm_box("Discard unsaved changes?"))) {
     Busy_cursor();
     if (Has_picture(Main_page.File_format)) Main_page.Comment[0] = 0;
@@ -382,7 +384,7 @@ void Load_brush()
   Names names;
   Remember_names(&names);
   bool cancelled = true;
-  if (Run_file_selector(false, true)) {
+  if (Choose_file(false, true)) {
     bool brush_palette = Confirm_box("Use the palette of the brush?");
     Busy_cursor();
     Pixel_sink = Brush_sink;
@@ -436,15 +438,25 @@ static void Save_command(bool brush)
   Names names;
   Remember_names(&names);
   bool cancelled = true;
-  if (Run_file_selector(true, brush)) {
-    // The brush's size is the picture's for the whole save, so that an SC?
-    // name gets the same letter in the check and in the file written.
+  if (Choose_file(true, brush)) {
+    // The brush's size is the picture's for the save, and an SC? name takes
+    // its letter from that size first.  Not while "Erase old file ?" is
+    // open: its window redraws the picture when it closes, which must see
+    // the page's own size.
     int width = Main_page.Width, height = Main_page.Height;
     if (brush) {
       Main_page.Width = Brush_width;
       Main_page.Height = Brush_height;
+      char path[PATH_SIZE * 2];
+      Build_file_path(path, sizeof path, true);
+      Main_page.Width = width;
+      Main_page.Height = height;
     }
     if (May_write_file()) {
+      if (brush) {
+        Main_page.Width = Brush_width;
+        Main_page.Height = Brush_height;
+      }
       Busy_cursor();
       Save_with_backup(!brush);
       Normal_cursor();

@@ -21,6 +21,10 @@ extern Brush_file_record Brush_file;
 // `directory` (ending with "/"), and dropped files routed to Open_dropped_file.
 void Init_load_save(const char* directory);
 
+// The file selector the commands ask (Run_file_selector).  A slot: a test
+// of random input must not let it reach files outside its own directory.
+extern bool (*Choose_file)(bool save_mode, bool brush);
+
 // Load button, left click: asks the selector for a file and loads it as the
 // picture (after "Discard unsaved changes?" when modified).
 void Load_picture();

@@ -8,6 +8,8 @@
 #include "display/screen.h"
 #include "display/status.h"
 #include "display/view.h"
+#include "platform/keys.h"
+#include "gui/file_commands.h"
 #include "gui/menu_bar.h"
 #include "tests/support/harness.h"
 
@@ -65,6 +67,27 @@ TEST_F(Monkey_finding, ButtonReleasedUnderTheCursorLooksReleased) {
   for (int i = 0; i < Screen_width * Screen_height; i++) wrong += shown[i] != Screen_buffer[i];
   Show_cursor();
   EXPECT_EQ(wrong, 0);
+}
+
+// Saving the brush over a file: "Erase old file ?" closed and redrew the
+// picture while the page had the brush's size for the save, so the screen
+// showed a brush-sized picture (and read past the page for a brush larger
+// than it) until something else redrew it.
+TEST_F(Monkey_finding, BrushSavedOverAFileLeavesThePictureShown) {
+  Init_load_save(Harness_program_dir.c_str());
+  ASSERT_TRUE(Harness_write_file("Untitled.png", "old"));
+  memset(Main_page.Pixels, 9, (size_t)Main_page.Width * Main_page.Height);
+  Hide_cursor();
+  Redraw_picture();
+  Show_cursor();
+  Harness_tap(KEY_ENTER);  // the selector's Save, under the brush's name
+  Harness_tap('Y');        // erase the old file
+  Save_brush();
+  EXPECT_NE(Harness_read_file("Untitled.png"), "old");
+  Hide_cursor();
+  std::vector<byte> shown(Screen_buffer, Screen_buffer + Screen_width * Menu_top);
+  Show_cursor();
+  EXPECT_EQ(shown, std::vector<byte>(shown.size(), 9));
 }
 
 }  // namespace

@@ -27,6 +27,8 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "gui/file_commands.h"
+#include "gui/file_selector_window.h"
 #include "gui/menu_bar.h"
 #include "gui/shortcuts.h"
 #include "platform/headless.h"
@@ -40,13 +42,14 @@ const int STEP_LIMIT_SECONDS = 10;
 // Escape and Return taps that may be needed to close what a script left open.
 const int UNWIND_LIMIT = 60;
 
-// The file selector can reach, delete and overwrite files anywhere: the
-// commands that open it (Save as, Load, Load brush, Save brush) do nothing
-// but release their button here.  The quick save and the reload stay: they
-// use the page's file, in the scratch directory.
-void No_save_as() { Release_button(25); }
-void No_load() { Release_button(26); }
-void No_brush_file() {}
+// The file selector can reach, delete and overwrite files anywhere: here
+// it is always cancelled at once (the quick save and the reload stay, on
+// the page's file in the scratch directory).
+bool No_file_selector(bool save_mode, bool brush)
+{
+  if (!brush) Release_button(save_mode ? 25 : 26);
+  return false;
+}
 
 enum Step_kind { STEP_MOVE, STEP_PRESS, STEP_RELEASE, STEP_KEY, STEP_TYPE, STEP_IDLE };
 
@@ -196,6 +199,10 @@ void Report_steps(const char* why)
 {
   std::fprintf(stderr, "monkey: seed %d: %s at step %d; the script up to there:\n", Current_seed, why,
                Current_step.load());
+  std::fprintf(stderr, "# operation %d, depth %d, screen %dx%d, menu %s, magnifier %s (x%d), scroll %d,%d, "
+               "picture %dx%d\n", Current_operation, Operation_stack_depth, Screen_width, Screen_height,
+               Menu_visible ? "on" : "off", Magnifier_on ? "on" : "off", Zoom_factor, Scroll_x, Scroll_y,
+               Main_page.Width, Main_page.Height);
   size_t last = Next_step < Steps->size() ? Next_step : Steps->size();
   for (size_t i = 0; i < last; i++) std::fprintf(stderr, "%s\n", Describe((*Steps)[i]).c_str());
   std::fflush(stderr);
@@ -262,10 +269,7 @@ void Run_monkey(int seed, int count)
   std::string work = Harness_temporary_directory();
   ASSERT_EQ(chdir(work.c_str()), 0);
   Harness_start();
-  Button_table[25].Left_action = No_save_as;
-  Button_table[26].Left_action = No_load;
-  Special_action brush_actions[2] = {Special_actions[42], Special_actions[43]};
-  Special_actions[42] = Special_actions[43] = No_brush_file;
+  Choose_file = No_file_selector;
   std::vector<Step> steps = Make_script((uint64_t)seed, count);
   Current_seed = seed;
   Steps = &steps;
@@ -321,8 +325,7 @@ void Run_monkey(int seed, int count)
                       << first_y;
 
   Harness_stop(false);
-  Special_actions[42] = brush_actions[0];
-  Special_actions[43] = brush_actions[1];
+  Choose_file = Run_file_selector;
   ASSERT_EQ(chdir(cwd), 0);
   std::string command = "rm -rf '" + work + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);

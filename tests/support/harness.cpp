@@ -266,3 +266,10 @@ std::string Harness_read_file(const std::string& name)
   s << in.rdbuf();
   return s.str();
 }
+
+bool Harness_write_file(const std::string& name, const std::string& text)
+{
+  std::ofstream out(Harness_program_dir + name, std::ios::binary);
+  out << text;
+  return bool(out.flush());
+}

@@ -62,3 +62,5 @@ uint8_t Harness_picture(int x, int y);
 uint32_t Harness_frame(int x, int y);  // last presented pixel, 0x00RRGGBB
 bool Harness_file_exists(const std::string& name);  // in the program directory
 std::string Harness_read_file(const std::string& name);
+// Writes `text` as the file `name` in the program directory; false on failure.
+bool Harness_write_file(const std::string& name, const std::string& text);
