@@ -4,7 +4,8 @@
 // may crash, trip a sanitizer or take over 10 s for one step, and when a
 // script ends (every window closed, the gesture ended, the mouse on the
 // menu bar) the screen must look as a fresh redraw of the picture and the
-// menu bar draws it: anything else is a leftover.  Run in the sanitizer build by tools/test.sh.
+// menu bar draws it: anything else is a leftover.  tools/test.sh runs it in
+// the sanitizer build.
 //
 // A failing seed prints its steps in the script language of docs/script.md;
 // VEMRA_MONKEY_STEPS=N makes every script N steps long (the first N steps

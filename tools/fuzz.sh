@@ -34,17 +34,16 @@ fi
 cmake --build build-fuzz -j "$jobs" --target fuzz_all
 
 # Every sanitizer report is fatal; a run over 10 s is a hang.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 options="-timeout=10 -rss_limit_mb=2048 -print_final_stats=0"
 
-run() {  # run TARGET ARGS...: from the seeds, into the scratch corpus
-  target=$1
-  shift
+run() {  # run CORPUS TARGET ARGS...: from the seeds, new inputs into CORPUS/TARGET
+  corpus=$1/$2
+  target=$2
+  shift 2
   seeds=tests/fuzz/seeds/${target#fuzz_}
-  mkdir -p "build-fuzz/corpus/$target" "build-fuzz/crashes/$target"
-  "build-fuzz/$target" $options -artifact_prefix="build-fuzz/crashes/$target/" "$@" \
-    "build-fuzz/corpus/$target" "$seeds"
+  mkdir -p "$corpus" "build-fuzz/crashes/$target"
+  "build-fuzz/$target" $options -artifact_prefix="build-fuzz/crashes/$target/" "$@" "$corpus" "$seeds"
 }
 
 if [ $# -ge 1 ]; then
@@ -53,14 +52,15 @@ if [ $# -ge 1 ]; then
   [ -x "build-fuzz/$target" ] || { echo "fuzz: no target $target"; exit 1; }
   if [ "$jobs" -gt 1 ]; then
     # Each job logs to fuzz-N.log in the current directory.
-    run "$target" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs"
+    run build-fuzz/corpus "$target" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs"
   else
-    run "$target" -max_total_time="$seconds"
+    run build-fuzz/corpus "$target" -max_total_time="$seconds"
   fi
   exit 0
 fi
 
-# CI: a fixed number of runs each, from a fixed seed, so a run is repeatable.
+# CI: a fixed number of runs each, from a fixed seed and the seeds alone, so
+# a run is repeatable.
 # The counts keep the whole step near a minute on two cores; the slow writer
 # targets get fewer.
 runs_of() {
@@ -73,7 +73,7 @@ runs_of() {
 }
 targets=$(cd build-fuzz && ls | grep '^fuzz_[a-z0-9_]*$')
 log=build-fuzz/fuzz-logs
-rm -rf "$log"
+rm -rf "$log" build-fuzz/ci-corpus
 mkdir -p "$log"
 # Round-robin over the jobs; each job runs its targets one after another.
 lane=0
@@ -84,7 +84,7 @@ done
 for list in "$log"/lane*; do
   (
     for t in $(cat "$list"); do
-      if run "$t" -runs="$(runs_of "$t")" -seed=1 > "$log/$t.txt" 2>&1; then
+      if run build-fuzz/ci-corpus "$t" -runs="$(runs_of "$t")" -seed=1 > "$log/$t.txt" 2>&1; then
         echo "fuzz: $t passed"
       else
         echo "fuzz: $t FAILED (log: $log/$t.txt)"

@@ -1,6 +1,7 @@
-// One loader: the format's test, and when it accepts, the load into the
-// picture and then into the brush (as the brush command does: the page's
-// size and palette are kept).  FUZZ_FORMAT is the format number.
+// One loader: the format's test (which changes nothing), and when it
+// accepts, the load into the picture and then into the brush (as the brush
+// command does: the page's size and palette are kept).  FUZZ_FORMAT is the
+// format number.
 #include <cstring>
 
 #include "core/state.h"
@@ -15,7 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   Memory_input = {data, size};
   Format_filter = 0;
   File_error = 1;
+  static Page before;
+  memcpy(&before, &Main_page, sizeof before);
   format->Test(FUZZ_INPUT_PATH);
+  Fuzz_require(memcmp(&before, &Main_page, sizeof before) == 0, "the format's test changed the page");
+  Fuzz_require(File_error == 0 || File_error == 1, "the format's test gave neither 0 nor 1");
   if (File_error == 0) {
     Format_filter = FUZZ_FORMAT;
     Pixel_sink = Picture_sink;
