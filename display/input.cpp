@@ -183,12 +183,12 @@ void Pump_events()
 static bool Apply_click_keys(int k)
 {
   bool matched = false;
-  if (Special_shortcuts[4] && k == Special_shortcuts[4]) { Raw.Buttons |= 1; matched = true; }
-  if (Special_shortcuts[5] && k == Special_shortcuts[5]) { Raw.Buttons |= 2; matched = true; }
+  if (Special_shortcuts[SPECIAL_CLICK_LEFT] && k == Special_shortcuts[SPECIAL_CLICK_LEFT]) { Raw.Buttons |= 1; matched = true; }
+  if (Special_shortcuts[SPECIAL_CLICK_RIGHT] && k == Special_shortcuts[SPECIAL_CLICK_RIGHT]) { Raw.Buttons |= 2; matched = true; }
   if (k & KEY_RELEASE) {
     int base = k & ~KEY_RELEASE;
-    if (Special_shortcuts[4] && base == Special_shortcuts[4]) { Raw.Buttons &= ~1; matched = true; }
-    if (Special_shortcuts[5] && base == Special_shortcuts[5]) { Raw.Buttons &= ~2; matched = true; }
+    if (Special_shortcuts[SPECIAL_CLICK_LEFT] && base == Special_shortcuts[SPECIAL_CLICK_LEFT]) { Raw.Buttons &= ~1; matched = true; }
+    if (Special_shortcuts[SPECIAL_CLICK_RIGHT] && base == Special_shortcuts[SPECIAL_CLICK_RIGHT]) { Raw.Buttons &= ~2; matched = true; }
   }
   return matched;
 }
@@ -221,10 +221,10 @@ void Poll_input()
 
   int k = Raw.Pending_key;
   if (k & 0xFF) {
-    if (k == Special_shortcuts[0]) Raw.Mouse_y--;
-    if (k == Special_shortcuts[1]) Raw.Mouse_y++;
-    if (k == Special_shortcuts[2]) Raw.Mouse_x--;
-    if (k == Special_shortcuts[3]) Raw.Mouse_x++;
+    if (k == Special_shortcuts[SPECIAL_MOUSE_UP]) Raw.Mouse_y--;
+    if (k == Special_shortcuts[SPECIAL_MOUSE_DOWN]) Raw.Mouse_y++;
+    if (k == Special_shortcuts[SPECIAL_MOUSE_LEFT]) Raw.Mouse_x--;
+    if (k == Special_shortcuts[SPECIAL_MOUSE_RIGHT]) Raw.Mouse_x++;
     Apply_click_keys(k);
     if (!(k & KEY_RELEASE)) Key = k;
     Clear_pending_key();

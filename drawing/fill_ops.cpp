@@ -26,7 +26,6 @@ static const char RELATIVE_ZERO[] = "X:\xF1   0   Y:\xF1   0";
 static const char LIGHT_POINT[] = "X:        Y:";
 static const char STATUS_BLANK[] = "X:       Y:             ";
 
-static bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 
 // Reads the value pushed n steps ago (0 = the top).
 static int& Slot(int n) { return Operation_stack[Operation_stack_depth - n]; }

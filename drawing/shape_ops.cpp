@@ -34,7 +34,6 @@ enum { FIRST_SEGMENT = 128 };
 
 static bool Preview_switched_off;
 
-static bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 
 static byte Press_colour() {
   if (Mouse_buttons == 1) {

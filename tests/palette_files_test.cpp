@@ -4,6 +4,7 @@
 // of a palette file, damage, and conversions from the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -46,7 +47,8 @@ std::vector<byte> Kiss_kcf(int bits, int per_group, int groups, const std::vecto
   f[5] = (byte)bits;
   Put_le16(&f[8], per_group);
   Put_le16(&f[10], groups);
-  f.insert(f.end(), colors.begin(), colors.end());
+  f.resize(32 + colors.size());
+  std::copy(colors.begin(), colors.end(), f.begin() + 32);
   return f;
 }
 
