@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/settings.h"
-#include "config/skin.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/skin_data.h"
+#include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "drawing/brush.h"
@@ -17,6 +17,7 @@
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
+#include "display/status.h"
 
 static const char* const Shade_mode_labels[3] = {"Normal", " Loop ", "No sat"};
 

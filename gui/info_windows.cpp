@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "config/skin.h"
-#include "core/input.h"
+#include "display/skin_data.h"
+#include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
-#include "files/commands.h"
+#include "gui/file_commands.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "gui/menu_bar.h"
@@ -23,6 +23,7 @@
 #include "history/spare.h"
 #include "palette/color_match.h"
 #include "platform/platform.h"
+#include "display/status.h"
 
 static const char* const VERSION_SUFFIX = "a";
 static const char* const VERSION_PERCENT = "96.5%";

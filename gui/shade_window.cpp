@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/input.h"
+#include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "gui/effect_windows.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
+#include "display/status.h"
 
 enum { LAST_CELL = SHADE_TABLE_SIZE - 1 };
 

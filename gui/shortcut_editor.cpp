@@ -3,14 +3,15 @@
 
 #include <cstring>
 
-#include "config/shortcuts.h"
-#include "core/input.h"
+#include "gui/shortcuts.h"
+#include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "gui/menu_bar.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
+#include "display/status.h"
 
 namespace {
 

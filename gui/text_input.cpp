@@ -5,13 +5,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/input.h"
+#include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "gui/menu_bar.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
 #include "platform/platform.h"
+#include "display/status.h"
 
 enum {
   FILE_NAME_MAX = 255,

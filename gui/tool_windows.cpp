@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/input.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -15,11 +15,13 @@
 #include "drawing/gradient.h"
 #include "drawing/paintbrush.h"
 #include "drawing/spray.h"
-#include "files/commands.h"
+#include "gui/file_commands.h"
 #include "gui/menu_bar.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 static void Release_menu_button(int index) {
   Hide_cursor();

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "core/state.h"
+#include "display/status.h"
 
 struct Window_button {
   int Number;
@@ -31,17 +32,11 @@ struct Window_zone {
   Window_zone* Next;
 };
 
-extern int Window_x, Window_y, Window_width, Window_height;
-extern bool Window_open;
 extern int Gadget_count;
 extern Window_button* Window_buttons;  // newest first
 extern Window_palette* Window_palettes;
 extern Window_scroller* Window_scrollers;
 extern Window_zone* Window_zones;
-// Menu_visible and Menu_top as they were when the window opened (the window
-// itself runs with the bar counted as hidden).
-extern bool Saved_menu_visible;
-extern int Saved_menu_top;
 extern int Click_detail;    // 1 left / 2 right (buttons, keys); scroller: 1 up, 2 down, 3 track
 extern int Scroller_value;  // position given by the last hit on a scroller
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/view.h"
@@ -168,7 +168,9 @@ TEST_F(Shapes, FilledCircleAndEllipse) {
   Fill_circle(638, 434, 5, 25, 9);
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++)
-      if (Pixel(x, y) == 9) ASSERT_TRUE(x <= Limit_visible_right && y <= Limit_visible_bottom) << x << "," << y;
+      if (Pixel(x, y) == 9) {
+        ASSERT_TRUE(x <= Limit_visible_right && y <= Limit_visible_bottom) << x << "," << y;
+      }
   EXPECT_EQ(Pixel(639, 435), 9);
 }
 
@@ -264,12 +266,15 @@ TEST_F(Shapes, ConcavePolygonCoversItsInside) {
   };
   for (int y = 0; y < 100; y++)
     for (int x = 0; x < 100; x++) {
-      if (inside(x, y) && inside(x + 0.9, y) && inside(x - 0.9, y) && inside(x, y + 0.9) && inside(x, y - 0.9))
+      if (inside(x, y) && inside(x + 0.9, y) && inside(x - 0.9, y) && inside(x, y + 0.9) && inside(x, y - 0.9)) {
         ASSERT_EQ(Pixel(x, y), 6) << x << "," << y;
+      }
       bool near = false;
       for (double ox = -1.2; ox < 1.3; ox += 0.4)
         for (double oy = -1.2; oy < 1.3; oy += 0.4) near = near || inside(x + ox, y + oy);
-      if (!near) ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
+      if (!near) {
+        ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
+      }
     }
 }
 

@@ -7,10 +7,10 @@
 #include <ostream>
 #include <vector>
 
-#include "config/settings.h"
-#include "config/skin.h"
-#include "core/input.h"
-#include "core/startup.h"
+#include "core/settings.h"
+#include "display/skin_data.h"
+#include "display/input.h"
+#include "app/startup.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
@@ -20,6 +20,8 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "display/status.h"
+#include "core/operation.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "display/status.h"
 
 void Start_headless_view() {
   Headless_reset();

@@ -1,4 +1,4 @@
-#include "history/spare_window.h"
+#include "gui/spare_window.h"
 
 #include "display/cursor.h"
 #include "gui/effect_windows.h"
@@ -6,6 +6,7 @@
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "history/spare.h"
+#include "display/status.h"
 
 
 static const char* const SPARE_MODIFIED_QUESTION = "Spare page was modified. Proceed?";
