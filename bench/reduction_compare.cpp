@@ -14,13 +14,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "core/state.h"
 #include "palette/reduction.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/harness.h"
 #include "tests/support/interop.h"
 #include "tests/support/photo.h"
 
@@ -29,7 +29,7 @@ namespace {
 const int WIDTH = 1920, HEIGHT = 1080;
 
 std::vector<byte> Photo;
-std::string Input_path, Output_path, Copy_path;
+std::string Scratch_dir, Input_path, Output_path, Copy_path;
 bool Imagemagick = false;
 
 // Best time of each side, in milliseconds (0 when not run).
@@ -37,24 +37,15 @@ double Vemra_ms = 0, Imagemagick_ms = 0, Imagemagick_copy_ms = 0;
 double Vemra_psnr = 0, Imagemagick_psnr = 0;
 Palette Photo_palette;
 
-std::string Scratch_path(const char* name) {
-  struct stat st;
-  std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
-  if (dir.empty()) {
-    const char* tmp = getenv("TMPDIR");
-    dir = tmp && *tmp ? tmp : "/tmp";
-  }
-  return dir + "/vemra_reduction_bench_" + std::to_string(getpid()) + "_" + name;
-}
-
 void Setup() {
   static bool ready = false;
   if (ready) return;
   ready = true;
   Photo = Photo_like_rgb(WIDTH, HEIGHT, 1);
-  Input_path = Scratch_path("in.ppm");
-  Output_path = Scratch_path("out.ppm");
-  Copy_path = Scratch_path("copy.ppm");
+  Scratch_dir = Harness_temporary_directory();
+  Input_path = Scratch_dir + "in.ppm";
+  Output_path = Scratch_dir + "out.ppm";
+  Copy_path = Scratch_dir + "copy.ppm";
   Imagemagick = Have_imagemagick() && Write_ppm(Input_path, WIDTH, HEIGHT, Photo);
 }
 
@@ -105,17 +96,17 @@ void Nearest_map(benchmark::State& state) {
 
 // One ImageMagick process per iteration, timed from outside.
 void Run_imagemagick(benchmark::State& state, const std::string& command, double* best) {
-  Setup();
   if (!Imagemagick) {
     state.SkipWithError("ImageMagick's convert not found");
     return;
   }
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
-    int status = Run_command(command + " 2>/dev/null");
+    std::string said;
+    int status = Run_command(command + " 2>&1", &said);
     double ms = Since(start);
     if (status != 0) {
-      state.SkipWithError("convert failed");
+      state.SkipWithError(("convert failed: " + said).c_str());
       return;
     }
     state.SetIterationTime(ms / 1000);
@@ -124,6 +115,7 @@ void Run_imagemagick(benchmark::State& state, const std::string& command, double
 }
 
 void Imagemagick_reduction(benchmark::State& state) {
+  Setup();
   Run_imagemagick(state, "convert '" + Input_path + "' -dither FloydSteinberg -colors 256 '" + Output_path + "'",
                   &Imagemagick_ms);
   int w = 0, h = 0;
@@ -132,6 +124,7 @@ void Imagemagick_reduction(benchmark::State& state) {
 }
 
 void Imagemagick_copy(benchmark::State& state) {
+  Setup();
   Run_imagemagick(state, "convert '" + Input_path + "' '" + Copy_path + "'", &Imagemagick_copy_ms);
 }
 
@@ -168,5 +161,6 @@ int main(int argc, char** argv) {
   unlink(Input_path.c_str());
   unlink(Output_path.c_str());
   unlink(Copy_path.c_str());
+  if (!Scratch_dir.empty()) rmdir(Scratch_dir.c_str());
   return 0;
 }
