@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "files/convert.h"
+#include "core/settings.h"
+#include "app/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/atari.h"
@@ -168,7 +168,9 @@ TEST_F(Atari_test, RoundTripKeepsPixelsAndTopPaletteBits) {
     memcpy(saved, Main_page.Palette, sizeof(Palette));
     Save("r", format);
     std::vector<byte> file = Read_file(Path("r"));
-    if (format == FORMAT_PI1) EXPECT_EQ(file.size(), 32034u);
+    if (format == FORMAT_PI1) {
+      EXPECT_EQ(file.size(), 32034u);
+    }
     if (format == FORMAT_PC1) {
       ASSERT_GT(file.size(), 50u);
       EXPECT_EQ(file[0], 128);

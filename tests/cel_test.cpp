@@ -3,11 +3,12 @@
 // and a conversion from the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "files/convert.h"
+#include "app/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/cel.h"
@@ -36,7 +37,8 @@ std::vector<byte> Kiss_cel(int bits, int width, int height, int x_offset, int y_
   Put_le16(&f[10], height);
   Put_le16(&f[12], x_offset);
   Put_le16(&f[14], y_offset);
-  f.insert(f.end(), data.begin(), data.end());
+  f.resize(32 + data.size());
+  std::copy(data.begin(), data.end(), f.begin() + 32);
   return f;
 }
 

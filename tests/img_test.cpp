@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/convert.h"
+#include "app/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/img.h"

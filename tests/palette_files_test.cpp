@@ -4,12 +4,13 @@
 // of a palette file, damage, and conversions from the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "files/convert.h"
+#include "core/settings.h"
+#include "app/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/palette_files.h"
@@ -46,7 +47,8 @@ std::vector<byte> Kiss_kcf(int bits, int per_group, int groups, const std::vecto
   f[5] = (byte)bits;
   Put_le16(&f[8], per_group);
   Put_le16(&f[10], groups);
-  f.insert(f.end(), colors.begin(), colors.end());
+  f.resize(32 + colors.size());
+  std::copy(colors.begin(), colors.end(), f.begin() + 32);
   return f;
 }
 

@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "config/settings.h"
-#include "files/convert.h"
+#include "core/settings.h"
+#include "app/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "history/backup.h"
