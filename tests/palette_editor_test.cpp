@@ -606,7 +606,10 @@ TEST_F(Palette_window, UndoAfterARenumberingGivesThePictureBack) {
       {"Reduce to 2",  // merges 20 and 21: only the page before it can part them again
        [] {
          Click_in(275, 44);
-         for (int i = 0; i < 3; i++) Harness_tap(KEY_BACKSPACE);
+         for (int i = 0; i < 3; i++) {
+           Harness_tap(KEY_BACKSPACE);
+           Harness_tap(KEY_DELETE);
+         }
          Harness_type("2");
          Harness_tap(KEY_ENTER);
          Click_in(264, 27);
@@ -637,6 +640,9 @@ TEST_F(Palette_window, UndoAfterARenumberingGivesThePictureBack) {
     Palette palette;
     memcpy(palette, Main_page.Palette, sizeof palette);
     EXPECT_NE(renumbered, before) << c.Name;
+    if (c.Command == cases[2].Command) {
+      EXPECT_EQ(Used_count, 2);  // the merge did happen
+    }
     Undo_command();
     ASSERT_EQ(Main_pixels_now(), before) << c.Name;
     Open_editor();
