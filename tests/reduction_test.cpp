@@ -73,7 +73,7 @@ TEST_F(Reduction_test, AtMost256ColoursAreKeptExactly) {
     Reduced r = Reduce(rgb, c.Width, c.Height);
     ASSERT_EQ(r.Result, 0) << c.Colors;
     EXPECT_EQ(Last_reduction_depth, -1) << c.Colors;
-    EXPECT_EQ(Boxes(r), c.Colors == 256 ? 256 : c.Colors) << c.Colors;
+    EXPECT_EQ(Boxes(r), c.Colors) << c.Colors;
     EXPECT_EQ(Indexes_to_rgb(r.Indexes, r.Colors), rgb) << c.Colors;
     for (byte k : r.Indexes) EXPECT_LT(k, c.Colors);
   }
