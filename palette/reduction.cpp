@@ -443,6 +443,8 @@ static bool Build_palette(const Cube_depth& depth, const byte* rgb, int64_t pixe
 
 static inline byte Clamp_component(int v) { return (byte)(v < 0 ? 0 : v > 255 ? 255 : v); }
 
+// A full error spread over an edge or a sparse palette runs away into
+// colours far from the picture's own: each component's error is limited.
 enum { ERROR_LIMIT = 16 };
 
 static inline int Limited_error(int e) { return e > ERROR_LIMIT ? ERROR_LIMIT : e < -ERROR_LIMIT ? -ERROR_LIMIT : e; }
@@ -461,8 +463,6 @@ void Dither_picture_reference(byte* destination, byte* rgb, int width, int heigh
       const byte chosen[3] = {palette[k].R, palette[k].G, palette[k].B};
       bool last = x + 1 == width;
       for (int c = 0; c < 3; c++) {
-        // A full error spread over an edge or a sparse palette runs away
-        // into colours far from the picture's own.
         int e = Limited_error(p[c] - chosen[c]);
         int right = e * 7 / 16, below_left = e * 3 / 16, straight = e * 4 / 16;
         int below_right = e - right - below_left - straight;
@@ -502,8 +502,10 @@ static void Make_dither_tables() {
 void Dither_picture(byte* destination, byte* rgb, int width, int height, const byte* map, const Cube_depth& depth,
                     const Palette palette) {
   static bool tables_made = false;
-  if (!tables_made) Make_dither_tables();
-  tables_made = true;
+  if (!tables_made) {
+    Make_dither_tables();
+    tables_made = true;
+  }
   const byte* clamp = Clamped_plus + ERROR_LIMIT;
   const int shift_r = 8 - depth.Red, shift_g = 8 - depth.Green, shift_b = 8 - depth.Blue;
   const int place_r = depth.Green + depth.Blue, place_g = depth.Blue;
