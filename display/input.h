@@ -149,9 +149,12 @@ enum Special_shortcut {
   SPECIAL_SMEAR,                       // "Smear mode"
   SPECIAL_TILING,                      // "Tiling mode"
   SPECIAL_TILING_MENU,                 // "Tiling menu"
+  // Added after the 72 of the original file, so that their records keep
+  // their places; its record is the shortcut file's last.
+  SPECIAL_COLOR_CYCLING,               // "Color cycling"
   SPECIAL_SHORTCUT_COUNT
 };
-static_assert(SPECIAL_SHORTCUT_COUNT == 72, "72 special shortcuts");
+static_assert(SPECIAL_SHORTCUT_COUNT == 73, "72 special shortcuts and color cycling");
 // Key codes of the special shortcuts, 0 = unbound.  The first six (cursor
 // moves and simulated clicks) act inside the poll; the rest are the main
 // loop's (app/main_loop.h).

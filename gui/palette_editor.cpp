@@ -13,6 +13,7 @@
 #include "display/screen.h"
 #include "gui/effect_windows.h"
 #include "gui/menu_bar.h"
+#include "gui/series_window.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "history/backup.h"
@@ -796,7 +797,7 @@ void Palette_editor() {
 void Palettes_window() {
   Open_window(200, 80, "Palettes");
   Add_button(10, 20, 180, 14, "Colors for best match", 12, true, 'B');  // 1
-  Add_button(10, 37, 180, 14, "User's color series", 14, false, NO_SHORTCUT);  // 2
+  Add_button(10, 37, 180, 14, "User's color series", 14, true, 'S');  // 2
   Add_button(60, 60, 80, 14, "Cancel", 0, true, KEY_ESC);  // 3
   Show_cursor();
   int clicked;
@@ -808,6 +809,9 @@ void Palettes_window() {
   Show_cursor();
   if (clicked == 1) {
     Tag_window("Tag colors to exclude", Excluded_colors, nullptr, true);
+    Show_cursor();
+  } else if (clicked == 2) {
+    Color_series_window();
     Show_cursor();
   }
 }
