@@ -84,10 +84,11 @@ Series_edit Edit;
 
 void Draw_list()
 {
-  Window_block(LIST_X + 1, LIST_Y + 1, LIST_WIDTH - 2, LIST_HEIGHT - 2, Menu_black);
+  // Black-framed cells on grey, so that dark and light colours both show.
+  Window_block(LIST_X + 1, LIST_Y + 1, LIST_WIDTH - 2, LIST_HEIGHT - 2, Menu_dark);
   for (int i = 0; i < Edit.Series.Count; i++) {
     int x = LIST_X + 2 + CELL * (i % CELLS_PER_ROW), y = LIST_Y + 2 + CELL * (i / CELLS_PER_ROW);
-    if (i == Edit.Selected) Plain_frame(x - 1, y - 1, CELL + 1, CELL + 1, Menu_white);
+    Plain_frame(x, y, CELL - 1, CELL - 1, i == Edit.Selected ? Menu_white : Menu_black);
     Window_block(x + 1, y + 1, CELL - 3, CELL - 3, Edit.Series.Colors[i]);
   }
   char text[24];

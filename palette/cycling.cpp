@@ -69,7 +69,7 @@ void Cycled_palette(const Palette base, const Cycle_range ranges[CYCLE_RANGE_COU
   }
 }
 
-static bool Display_shows(const Palette palette)
+bool Display_shows(const Palette palette)
 {
   for (int i = 0; i < 256; i++) {
     const Rgb& c = palette[i];
@@ -78,8 +78,14 @@ static bool Display_shows(const Palette palette)
   return true;
 }
 
+void Displayed_palette(Palette out)
+{
+  for (int i = 0; i < 256; i++)
+    out[i] = Rgb{(byte)(Palette_32[i] >> 16), (byte)(Palette_32[i] >> 8), (byte)Palette_32[i]};
+}
+
 // The interface colours as Derive_menu_colors chose them for this palette.
-static void Interface_entries(bool fixed[256])
+void Interface_entries(bool fixed[256])
 {
   std::memset(fixed, 0, 256 * sizeof(bool));
   fixed[Menu_black] = fixed[Menu_dark] = fixed[Menu_light] = fixed[Menu_white] = true;

@@ -36,6 +36,13 @@ int Steps_to_rate(int steps);
 void Cycled_palette(const Palette base, const Cycle_range ranges[CYCLE_RANGE_COUNT], uint32_t elapsed,
                     const bool fixed[256], Palette out);
 
+// Whether the display shows exactly these colours, and the colours it shows.
+bool Display_shows(const Palette palette);
+void Displayed_palette(Palette out);
+// Marks the interface colours Menu_black..Menu_white, which cycling leaves
+// in place.
+void Interface_entries(bool fixed[256]);
+
 // One turn of the main loop: with cycling on and an active range of
 // Main_page, uploads the colours of this moment when the display shows
 // others.  Does nothing at all otherwise, so an idle program costs nothing.
