@@ -111,10 +111,11 @@ void Abandon_fill_gesture() {
     Print_status(STATUS_BLANK, 0);
 }
 
-static void Gradient_press(const char* relative_text) {
+// The press steps every gradient tool shares: the button's colour and
+// lookup, a PREVIEW pixel at the press, the status text when relative, and
+// button, colour, x, y, x, y pushed.
+static void Push_gradient_start(const char* relative_text) {
   const int button = Mouse_buttons;
-  Start_gesture();
-  Backup_main_page();
   byte colour;
   if (button == LEFT) {
     Active_shade_lookup = Shade_forward;
@@ -123,11 +124,6 @@ static void Gradient_press(const char* relative_text) {
     Active_shade_lookup = Shade_backward;
     colour = Back_color;
   }
-  if (!Preview_switch_saved) {
-    Saved_preview_off = Paintbrush_preview_off;
-    Preview_switch_saved = true;
-  }
-  Paintbrush_preview_off = true;
   Plotters[PREVIEW](Paintbrush_x, Paintbrush_y, colour);
   if (Relative_status()) Print_status(relative_text, 0);
   Push(button);
@@ -136,6 +132,17 @@ static void Gradient_press(const char* relative_text) {
   Push(Paintbrush_y);
   Push(Paintbrush_x);
   Push(Paintbrush_y);
+}
+
+static void Gradient_press(const char* relative_text) {
+  Start_gesture();
+  Backup_main_page();
+  if (!Preview_switch_saved) {
+    Saved_preview_off = Paintbrush_preview_off;
+    Preview_switch_saved = true;
+  }
+  Paintbrush_preview_off = true;
+  Push_gradient_start(relative_text);
 }
 static void Sphere_press() { Gradient_press(RADIUS_ZERO); }
 static void Gradient_ellipse_press() { Gradient_press(RELATIVE_ZERO); }
@@ -280,25 +287,10 @@ static bool Escaped() {
   return true;
 }
 
+// No backup yet: only a finished gesture changes the picture.
 static void Box_press() {
-  const int button = Mouse_buttons;
   Start_gesture();
-  byte colour;
-  if (button == LEFT) {
-    Active_shade_lookup = Shade_forward;
-    colour = Fore_color;
-  } else {
-    Active_shade_lookup = Shade_backward;
-    colour = Back_color;
-  }
-  Plotters[PREVIEW](Paintbrush_x, Paintbrush_y, colour);
-  if (Relative_status()) Print_status(SIZE_ONE, 0);
-  Push(button);
-  Push(colour);
-  Push(Paintbrush_x);
-  Push(Paintbrush_y);
-  Push(Paintbrush_x);
-  Push(Paintbrush_y);
+  Push_gradient_start(SIZE_ONE);
 }
 
 static void Box_band() {

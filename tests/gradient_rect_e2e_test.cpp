@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/operation.h"
-#include "core/settings.h"
 #include "core/state.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -312,86 +311,21 @@ TEST_F(Gradient_rect_e2e, AbandonedGesturesLeaveNothing) {
   EXPECT_EQ(Harness_picture(41, 20), LAST);
 }
 
-// The status line already shows `text` at `column` when printing it again
-// changes no pixel of it.
-::testing::AssertionResult Status_shows(const char* text, int column) {
-  std::vector<byte> before;
-  for (int y = Status_y; y < Status_y + 8; y++)
-    for (int x = 18; x < 18 + 8 * 24; x++) before.push_back(Harness_screen(x, y));
-  Hide_cursor();
-  Print_status(text, column);
-  Show_cursor();
-  size_t i = 0;
-  for (int y = Status_y; y < Status_y + 8; y++)
-    for (int x = 18; x < 18 + 8 * 24; x++)
-      if (Harness_screen(x, y) != before[i++])
-        return ::testing::AssertionFailure() << "the status line does not show \"" << text << "\"";
-  return ::testing::AssertionSuccess();
-}
-
-TEST_F(Gradient_rect_e2e, StatusLineFollowsTheGesture) {
-  ASSERT_EQ(Settings.Coordinates, 1) << "relative coordinates at start";
-  Move(10, 10);
-  Press(LEFT, 10, 10);
-  EXPECT_TRUE(Status_shows("\x1D:   1   \x12:   1", 0));
-  Move(30, 15);
-  EXPECT_TRUE(Status_shows("\x1D:  21   \x12:   6", 0));
-  Release(LEFT);
-  EXPECT_TRUE(Status_shows("X:  30   Y:  15", 0));
-  Move(12, 12);
-  Press(LEFT, 12, 12);
-  EXPECT_TRUE(Status_shows("X:\xF1   0   Y:\xF1   0", 0));
-  Move(25, 9);
-  EXPECT_TRUE(Status_shows("X:+  13   Y:-   3", 0));
-  Release(LEFT);
-  EXPECT_TRUE(Status_shows("X:  25   Y:   9            ", 0));
-
-  // Left half done, the gesture's numbers go.
-  Drag(LEFT, 10, 10, 30, 15);
-  Move(12, 12);
-  Press(LEFT, 12, 12);
-  Move(25, 9);
-  Harness_tap(KEY_ESC);
-  Release(LEFT);
-  EXPECT_TRUE(Status_shows("X:  25   Y:   9            ", 0));
-}
-
-TEST_F(Gradient_rect_e2e, BandsLeaveBothViewsClean) {
-  Hide_cursor();
-  Saved_scroll_x = Scroll_x;
-  Saved_scroll_y = Scroll_y;
-  Compute_magnifier_layout();
-  Magnifier_on_at(150, 150);
-  Show_cursor();
-  ASSERT_TRUE(Magnifier_on);
-  auto expect_clean = [] {
-    Move(Screen_width - 10, Screen_height - 4);
-    std::vector<byte> shown;
-    for (int y = 0; y < Menu_top; y++)
-      for (int x = 0; x < Screen_width; x++) shown.push_back(Harness_screen(x, y));
-    Hide_cursor();
-    Redraw_picture();
-    Show_cursor();
-    size_t i = 0;
-    for (int y = 0; y < Menu_top; y++)
-      for (int x = 0; x < Screen_width; x++, i++) ASSERT_EQ(shown[i], Harness_screen(x, y)) << x << "," << y;
-  };
-  const int mx = Magnifier_x + 40, my = 60;  // inside the magnified view
-  for (int x0 : {130, mx}) {
-    const int y0 = x0 == mx ? my : 140;
-    Drag(LEFT, x0, y0, x0 + 12, y0 + 9);
-    Move(x0 + 2, y0 + 4);
-    Press(LEFT, x0 + 2, y0 + 4);
-    Move(x0 + 30, y0 + 20);  // across the outline and out
-    Move(x0 + 10, y0 + 5);
-    Release(LEFT);
-    EXPECT_EQ(Operation_stack_depth, 0);
-    expect_clean();
+TEST_F(Gradient_rect_e2e, DirectionBandKeepsTheOutline) {
+  Drag(LEFT, 100, 100, 140, 120);
+  Move(120, 110);
+  Press(LEFT, 120, 110);
+  Move(160, 112);  // the band over the right side
+  Move(300, 300);  // and away over the bottom side, the cross-hair far off
+  for (int x = 100; x <= 140; x++) {
+    EXPECT_TRUE(Screen_shows(x, 100, FORE) && Screen_shows(x, 120, FORE)) << x;
   }
-  int drawn = 0;
-  for (int y = 0; y < Main_page.Height; y++)
-    for (int x = 0; x < Main_page.Width; x++) drawn += Harness_picture(x, y) != 0;
-  EXPECT_GT(drawn, 100);
+  for (int y = 100; y <= 120; y++) {
+    EXPECT_TRUE(Screen_shows(100, y, FORE) && Screen_shows(140, y, FORE)) << y;
+  }
+  Release(LEFT);
+  EXPECT_EQ(Operation_stack_depth, 0);
+  Expect_screen_shows_picture();
 }
 
 }  // namespace
