@@ -396,7 +396,7 @@ TEST_F(Pcx_test, RefusedAndDamagedFiles) {
       {"3 bits", with([](Pcx_spec& s) { s.Bits = 3; }), 1},
       {"5 planes", with([](Pcx_spec& s) { s.Planes = 5; }), 1},
       {"xmax below xmin", inverted, 1},
-      {"odd line length", with([](Pcx_spec& s) { s.Line_bytes = 5; }), 1},
+      {"odd line length short of the width", with([](Pcx_spec& s) { s.Line_bytes = 3; }), 1},
       {"line too short for the width", with([](Pcx_spec& s) { s.Line_bytes = 2; }), 1},
       {"zero line length", with([](Pcx_spec& s) { s.Line_bytes = 0; }), 1},
       {"three planes of 4 bits", with([](Pcx_spec& s) { s.Planes = 3; s.Bits = 4; }), 1},
