@@ -100,7 +100,10 @@ int64_t Most_from_packets(int64_t bytes, int64_t packet, int64_t yield) {
 }
 
 int64_t Most_from_rows(int64_t bytes, int64_t row_bytes, int64_t width) {
-  return Most_from_packets(Held_product(bytes, CUT_SHORT_FACTOR), row_bytes, width);
+  // Whole rows only: a part of one row must not let a single row of
+  // gigabytes through.
+  if (row_bytes <= 0) return 0;
+  return Held_product(Held_product(bytes, CUT_SHORT_FACTOR) / row_bytes, width);
 }
 
 bool Picture_fits(int64_t width, int64_t height, int64_t most) {

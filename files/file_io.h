@@ -48,8 +48,8 @@ int64_t Bytes_left(FILE* file, int64_t file_size);
 // most `yield` (a packet cut short counted whole).
 int64_t Most_from_packets(int64_t bytes, int64_t packet, int64_t yield);
 // The most pixels `bytes` of raw rows of `row_bytes` bytes and `width`
-// pixels can give.  A file cut short to a sixteenth of its rows still
-// counts, so that what it holds loads as damage.
+// pixels can give, in whole rows.  A file cut short to a sixteenth of its
+// rows still counts, so that what it holds loads as damage.
 int64_t Most_from_rows(int64_t bytes, int64_t row_bytes, int64_t width);
 // A width x height picture can come from data that gives at most `most`
 // pixels; otherwise File_error 1 and false.

@@ -173,6 +173,8 @@ TEST_F(Declared_size_test, HugeHeadersAreRefusedAndFilesCutShortStillLoad) {
       {"BMP 24 bits", Load_bmp_file, Bmp(30000, 30000, 24, 0, 0, {}), Bmp(64, -64, 24, 0, 0, Filler(64 * 3 * 20)), 20},
       {"BMP 8 bits", Load_bmp_file, Bmp(30000, 30000, 8, 0, 2, Filler(90000)), Bmp(64, -64, 8, 0, 2, Filler(64 * 20)),
        20},
+      // A single row of a gigabyte, of which the file holds a few bytes.
+      {"BMP of one row", Load_bmp_file, Bmp(1 << 30, 1, 8, 0, 2, Filler(1000)), {}, 0},
       {"BMP RLE8", Load_bmp_file, Bmp(30000, 30000, 8, 1, 2, Filler(1000)), {}, 0},
       {"BMP OS/2", Load_bmp_file, Os2_bmp(65535, 65535, 1, Filler(8192)), {}, 0},
       {"PBM", Load_lbm_file, Lbm("PBM ", 65535, 65535, 8, 0, Filler(65536)), Lbm("PBM ", 64, 64, 8, 0, Filler(64 * 10)),

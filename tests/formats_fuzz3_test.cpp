@@ -97,7 +97,7 @@ class Bad_input3_test : public Files_test {
 // sixteenth of them is there, else a header promising more than the file
 // holds (refused).
 int Cut_rows_result(int64_t data, int64_t row_bytes, int64_t rows) {
-  return data >= 0 && 16 * data > (rows - 1) * row_bytes ? 2 : 1;
+  return data >= 0 && 16 * data >= rows * row_bytes ? 2 : 1;
 }
 
 // What a file cut to `length` bytes of the `full` saved ones must give
