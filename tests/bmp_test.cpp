@@ -281,6 +281,18 @@ TEST_F(Bmp_test, EveryInformationHeaderSize) {
       EXPECT_TRUE(Load_rgb(Bmp(s)) == rgb);
     }
   if (!python.empty()) EXPECT_GE(pillow_read, 5);  // 12, 40, 64, 108 and 124 bytes at least
+  // An OS/2 file may be shorter than a Windows header: 36 bytes in all.
+  Bmp_spec tiny;
+  tiny.Info_size = 12;
+  tiny.Width = tiny.Height = 1;
+  tiny.Bits = 1;
+  tiny.Table = Colors(2);
+  tiny.Data = {0x80, 0, 0, 0};
+  ASSERT_EQ(Bmp(tiny).size(), 36u);
+  Write_file(Path("tiny.bmp"), Bmp(tiny));
+  ASSERT_EQ(Load_picture_file(Path("tiny.bmp").c_str(), true), 0);
+  EXPECT_EQ(Main_page.File_format, FORMAT_BMP);
+  EXPECT_EQ(Main_pixels(), Bytes{1});
 }
 
 // Bit-field masks live in the information header from 52 bytes on (OS/2's
