@@ -1,7 +1,8 @@
 // BMP (format 4): Windows and OS/2 bitmaps, with information headers of
-// 12, 16, 40, 52, 56, 64, 108 and 124 bytes.  Palette pictures of 1, 2, 4 and 8 bits, uncompressed, RLE8 or RLE4, and
-// true-colour pictures of 16, 24 and 32 bits (bit-field masks or the usual
-// layouts), bottom-up or top-down.  Saving writes an uncompressed 8-bit
+// 12, 16, 40, 52, 56, 64, 108 and 124 bytes.  Palette pictures of 1, 2, 4
+// and 8 bits, uncompressed, RLE8 or RLE4, and true-colour pictures of 16,
+// 24 and 32 bits (bit-field masks or the usual layouts), bottom-up or
+// top-down.  Saving writes an uncompressed 8-bit
 // picture with a 256-entry colour table.
 #pragma once
 #include <cstdint>
