@@ -2,8 +2,8 @@
 // 12, 16, 40, 52, 56, 64, 108 and 124 bytes.  Palette pictures of 1, 2, 4
 // and 8 bits, uncompressed, RLE8 or RLE4, and true-colour pictures of 16,
 // 24 and 32 bits (bit-field masks or the usual layouts), bottom-up or
-// top-down.  Saving writes an uncompressed 8-bit
-// picture with a 256-entry colour table.
+// top-down.  Saving writes an uncompressed 8-bit picture with the 40-byte
+// header and a 256-entry colour table.
 #pragma once
 #include <cstdint>
 #include <cstdio>
