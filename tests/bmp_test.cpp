@@ -271,7 +271,9 @@ TEST_F(Bmp_test, EveryInformationHeaderSize) {
       if (!python.empty() && gap) {
         std::string out;
         Bytes theirs = Peer_rgb(PEER_PILLOW, Path("h.bmp"), w, h, &out);
-        if (!theirs.empty()) EXPECT_TRUE(Main_rgb() == theirs);
+        if (!theirs.empty()) {
+          EXPECT_TRUE(Main_rgb() == theirs);
+        }
         pillow_read += !theirs.empty();
       }
       // True colour has no table: the pixels follow the header or the gap.
@@ -280,7 +282,9 @@ TEST_F(Bmp_test, EveryInformationHeaderSize) {
       s.Data = bgr_rows;
       EXPECT_TRUE(Load_rgb(Bmp(s)) == rgb);
     }
-  if (!python.empty()) EXPECT_GE(pillow_read, 5);  // 12, 40, 64, 108 and 124 bytes at least
+  if (!python.empty()) {
+    EXPECT_GE(pillow_read, 5);  // 12, 40, 64, 108 and 124 bytes at least
+  }
   // An OS/2 file may be shorter than a Windows header: 36 bytes in all.
   Bmp_spec tiny;
   tiny.Info_size = 12;
@@ -709,7 +713,9 @@ TEST_F(Bmp_test, OtherProgramsFilesOfEveryHeaderLoad) {
       EXPECT_TRUE(Main_rgb() == decoded);
     }
     const int status = Program_convert(file, Path("out.png"), &out);
-    if (status >= 0) EXPECT_EQ(status, 0) << out;
+    if (status >= 0) {
+      EXPECT_EQ(status, 0) << out;
+    }
   }
   if (!any) GTEST_SKIP() << "no other program writes BMP here";
 }

@@ -642,7 +642,9 @@ TEST_F(Pcx_test, OddLineLengthsOfOtherPrograms) {
       }
     }
     const int status = Program_convert(file, Path("out.png"), &out);
-    if (status >= 0) EXPECT_EQ(status, 0) << out;
+    if (status >= 0) {
+      EXPECT_EQ(status, 0) << out;
+    }
   }
   if (!any) GTEST_SKIP() << "no other program writes PCX here";
 }
