@@ -45,17 +45,6 @@ std::vector<byte> Packed(const std::vector<byte>& picture) {
   return out;
 }
 
-int Convert(std::vector<std::string> args) {
-  args.insert(args.begin(), "--convert");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  int status = Convert_command((int)argv.size(), argv.data());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "");
-  return status;
-}
-
 class Atari_test : public Files_test {
  protected:
   int Load(const std::string& name) { return Load_picture_file(Path(name).c_str(), true); }

@@ -17,17 +17,6 @@
 
 namespace {
 
-int Convert(std::vector<std::string> args) {
-  args.insert(args.begin(), "--convert");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  int status = Convert_command((int)argv.size(), argv.data());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "");
-  return status;
-}
-
 std::vector<byte> Kiss_cel(int bits, int width, int height, int x_offset, int y_offset, const std::vector<byte>& data) {
   std::vector<byte> f(32, 0);
   memcpy(f.data(), "KiSS", 4);

@@ -19,17 +19,6 @@
 
 namespace {
 
-int Convert(std::vector<std::string> args) {
-  args.insert(args.begin(), "--convert");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  int status = Convert_command((int)argv.size(), argv.data());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "");
-  return status;
-}
-
 // Old kind: colour i of the file is red i % 16, green (i / 16) % 16, blue 15 - i % 16.
 std::vector<byte> Old_kcf() {
   std::vector<byte> f;
