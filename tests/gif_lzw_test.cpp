@@ -222,6 +222,7 @@ TEST_F(Gif_lzw_test, WideMinimumCodeSizesLoad) {
     for (int x = 0; x < w; x++) pixels[(size_t)y * w + x] = (byte)((x * 7 + y * 13) % 256);
   std::vector<byte> noise = Noise((size_t)w * h, 3, 256);
   std::string python = Python_with_pil();
+  const std::string program = std::string(VEMRA_BINARY_DIR) + "/vemra";
   for (int code_size : {9, 10, 11}) {
     for (const std::vector<byte>* picture : {&pixels, &noise}) {
       SCOPED_TRACE(testing::Message() << "code size " << code_size << (picture == &noise ? ", noise" : ", ramp"));
@@ -238,6 +239,10 @@ TEST_F(Gif_lzw_test, WideMinimumCodeSizesLoad) {
       if (!python.empty()) {
         ASSERT_EQ(Pillow_to_rgb(python, Path("t.gif"), Path("pil.rgb"), w, h, &out), 0) << out;
         EXPECT_TRUE(Read_file(Path("pil.rgb")) == rgb);
+      }
+      if (File_exists(program.c_str())) {
+        EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("t.gif") + "' '" + Path("t.png") + "' 2>&1", &out), 0)
+            << out;
       }
     }
   }

@@ -84,7 +84,8 @@ static int Take_bytes(byte* out, int count) {
 
 // Refills the empty run with the next sub-blocks, up to the empty one.  The
 // end of the file only ends the run: the bytes before it are still decoded,
-// and the decoder reports the damage when it needs more.
+// and the decoder reports the damage when it needs more (it runs only while
+// File_error is 0, so the reader's 2 is taken back here).
 static void Gather_sub_blocks(Gif_code_reader* r) {
   r->At = r->Filled = 0;
   while (!r->Ended && r->Filled + GIF_BLOCK_SIZE <= GIF_DATA_SIZE) {
