@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "config/ini.h"
+#include "core/ini.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 #include <zlib.h>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/png.h"
@@ -190,12 +190,13 @@ TEST_F(Png_test, TruecolourIsReducedThroughTheRgbPath) {
     Mark_palette();
     ASSERT_EQ(Load("tc.png"), 0) << color_type;
     // Black, red, green, blue are ordered by hue (black and red share hue
-    // 0, black the darker): the indexes are the F's stroke numbers.
+    // 0, black the darker): the indexes are the F's stroke numbers, and
+    // four colours are kept exactly.
     EXPECT_EQ(Main_pixels(), F_picture(w, h)) << color_type;
     EXPECT_EQ(Main_page.Palette[0].R, 0);
-    EXPECT_EQ(Main_page.Palette[1].R, 252);
-    EXPECT_EQ(Main_page.Palette[2].G, 252);
-    EXPECT_EQ(Main_page.Palette[3].B, 248);
+    EXPECT_EQ(Main_page.Palette[1].R, 255);
+    EXPECT_EQ(Main_page.Palette[2].G, 255);
+    EXPECT_EQ(Main_page.Palette[3].B, 255);
     EXPECT_EQ(Main_page.Palette[4].R, 1);  // past the boxes: unchanged
     EXPECT_EQ(Rgb_buffer, nullptr);
   }
@@ -399,6 +400,9 @@ TEST_F(Png_test, SixteenBitFilesOfOtherProgramsLoad) {
     }
     if (c.Colour) {
       EXPECT_EQ(Load_rgb_with(Load_png_file, "copy.png", Read_file(Path("out.png"))), expected);
+      // Fewer than 257 colours: the reduction keeps them exactly.
+      ASSERT_EQ(Load("out.png"), 0);
+      EXPECT_EQ(Main_rgb(), expected);
     } else {
       ASSERT_EQ(Load("out.png"), 0);
       EXPECT_EQ(Main_pixels(), expected);

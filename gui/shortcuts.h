@@ -2,7 +2,7 @@
 // the 132 shortcut records that tie each file section to a special shortcut
 // or to a side of a menu-bar button, and the text form of key codes.
 #pragma once
-#include "config/ini.h"
+#include "core/ini.h"
 #include "core/state.h"
 
 enum {
