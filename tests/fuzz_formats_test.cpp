@@ -41,25 +41,6 @@ class Bad_input_test : public Files_test {
     EXPECT_EQ(File_error, 0);
     return Read_file(Path(name));
   }
-  // Loads `data` from memory with `load`; returns File_error.
-  static int Load_memory(void (*load)(FILE*, int64_t), std::vector<byte> data) {
-    if (data.empty()) data.push_back(0);  // fmemopen needs a buffer
-    FILE* f = fmemopen(data.data(), data.size(), "rb");
-    if (!f) return -1;
-    load(f, (int64_t)data.size());
-    fclose(f);
-    return File_error;
-  }
-  // Whatever happened, the page is still consistent.
-  static void Expect_sane_page() {
-    ASSERT_NE(Main_page.Pixels, nullptr);
-    ASSERT_GE(Main_page.Width, 1);
-    ASSERT_GE(Main_page.Height, 1);
-    // Touch every pixel: ASan reports a buffer smaller than its size.
-    unsigned sum = 0;
-    for (int64_t i = 0; i < (int64_t)Main_page.Width * Main_page.Height; i++) sum += Main_page.Pixels[i];
-    (void)sum;
-  }
 };
 
 void Put_be32(std::vector<byte>& v, uint32_t x) {

@@ -366,3 +366,25 @@ void Put_be32(std::vector<byte>& v, uint32_t x) {
 uint32_t Be32(const std::vector<byte>& v, size_t at) {
   return ((uint32_t)v[at] << 24) | ((uint32_t)v[at + 1] << 16) | ((uint32_t)v[at + 2] << 8) | v[at + 3];
 }
+
+int Load_memory(void (*load)(FILE* file, int64_t file_size), std::vector<byte> data) {
+  if (data.empty()) data.push_back(0);  // fmemopen needs a buffer
+  FILE* f = fmemopen(data.data(), data.size(), "rb");
+  if (!f) return -1;
+  load(f, (int64_t)data.size());
+  fclose(f);
+  return File_error;
+}
+
+void Expect_sane_page(bool brush) {
+  ASSERT_NE(Main_page.Pixels, nullptr);
+  ASSERT_GE(Main_page.Width, 1);
+  ASSERT_GE(Main_page.Height, 1);
+  unsigned sum = 0;
+  for (int64_t i = 0; i < (int64_t)Main_page.Width * Main_page.Height; i++) sum += Main_page.Pixels[i];
+  if (brush) {
+    ASSERT_NE(Brush, nullptr);
+    for (int64_t i = 0; i < (int64_t)Brush_width * Brush_height; i++) sum += Brush[i];
+  }
+  (void)sum;
+}

@@ -79,6 +79,13 @@ struct Read_png_result {
 };
 Read_png_result Read_test_png(const std::string& path);
 
+// Loads `data` from memory with a loader of an open file; returns File_error.
+int Load_memory(void (*load)(FILE* file, int64_t file_size), std::vector<byte> data);
+// Whatever a load did, the page (and with `brush` the brush too) is still
+// consistent: every pixel is touched, so AddressSanitizer sees a buffer
+// smaller than its size.
+void Expect_sane_page(bool brush = false);
+
 // The command-line conversion with `args` after "--convert"; it must print
 // nothing on standard error.  Returns its exit status.
 int Convert(std::vector<std::string> args);
