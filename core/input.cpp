@@ -86,9 +86,9 @@ int Compose_key_code(int virtual_key, int modifiers, bool release)
 
 static int Close_request_key()
 {
-  if (Quit_shortcut_key) return Quit_shortcut_key();
-  int k = Button_table[BUTTON_QUIT].Left_shortcut;
-  return (k == NO_SHORTCUT) ? 0 : k;
+  int k = Quit_shortcut_key ? Quit_shortcut_key() : Button_table[BUTTON_QUIT].Left_shortcut;
+  // The window must close even when the quit command has no key.
+  return (k == 0 || k == NO_SHORTCUT) ? CLOSE_REQUEST_KEY : k;
 }
 
 void Handle_event(const Platform_event& event)
@@ -133,11 +133,9 @@ void Handle_event(const Platform_event& event)
       if (event.Button == 1) Raw.Buttons &= ~1;
       if (event.Button == 2) Raw.Buttons &= ~2;
       break;
-    case EVENT_CLOSE_REQUEST: {
-      int k = Close_request_key();
-      if (k) Raw.Pending_key = k;
+    case EVENT_CLOSE_REQUEST:
+      Raw.Pending_key = Close_request_key();
       break;
-    }
     case EVENT_DROP:
       Dropped.push_back(event.Path);
       break;
@@ -518,6 +516,12 @@ static void Dispatch_key()
   int special = Find_special_shortcut(Key);
   if (special >= 0) {
     Run_special_shortcut(special);
+    return;
+  }
+  if (Key == CLOSE_REQUEST_KEY) {
+    Cut_gesture_short();
+    Run_button(BUTTON_QUIT, 1);
+    Previous_button = -1;
     return;
   }
   for (int b = 0; b < BUTTON_COUNT; b++) {

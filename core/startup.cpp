@@ -24,6 +24,7 @@
 #include "drawing/shapes.h"
 #include "drawing/spray.h"
 #include "files/commands.h"
+#include "files/file_io.h"
 #include "files/format.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
@@ -193,7 +194,7 @@ void Release_program()
 void Shut_down()
 {
   Release_program();
-  if (Save_settings(&Settings) != 0) Error_box("Error", "Error");
+  if (Save_settings(&Settings) != 0) Show_write_failure();
 }
 
 bool Start_program()
@@ -203,6 +204,7 @@ bool Start_program()
     return false;
   }
   Initialise();
+  Report_shortcut_file();
   if (Settings.Opening_message) Credits_window();
   Release_logo();
   return true;

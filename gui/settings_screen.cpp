@@ -7,6 +7,7 @@
 #include "core/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
+#include "files/file_io.h"
 #include "files/file_selector.h"
 #include "gui/menu_bar.h"
 #include "gui/text_input.h"
@@ -212,7 +213,7 @@ void Settings_screen() {
       for (const Toggle_row& row : Toggle_rows)
         if (row.Resets_lists && (before.*row.Field != 0) != (s.Copy.*row.Field != 0)) Reset_list_positions();
     } else if (clicked == GADGET_SAVE) {
-      if (Save_settings(&s.Copy) != 0) Error_box("Error", "Error");
+      if (Save_settings(&s.Copy) != 0) Show_write_failure();
     } else if (clicked == GADGET_X_SCROLLER) {
       s.Copy.X_sensitivity = Scroller_value + 1;
     } else if (clicked == GADGET_Y_SCROLLER) {
