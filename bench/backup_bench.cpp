@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "history/backup.h"
 #include "platform/headless.h"

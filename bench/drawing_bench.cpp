@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/view.h"

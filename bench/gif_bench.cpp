@@ -14,7 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "display/screen.h"
 #include "files/file_io.h"
 #include "files/format.h"

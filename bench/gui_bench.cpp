@@ -8,6 +8,7 @@
 #include "gui/window.h"
 #include "palette/color_match.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

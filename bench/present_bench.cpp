@@ -1,7 +1,7 @@
 // Presenting the whole screen, one dirty row, and an idle main-loop turn.
 #include <benchmark/benchmark.h>
 
-#include "core/input.h"
+#include "app/main_loop.h"
 #include "display/screen.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/view.h"

@@ -67,75 +67,20 @@ extern int Freehand_mode;
 extern int Line_mode;
 extern int Curve_mode;
 
-// Cursor shape of each operation (display/cursor.h shapes).
-extern const byte Cursor_shape_table[OPERATION_COUNT];
-
-// Sets every entry to {0, Show_coordinates}, then registers OP_MAGNIFIER's
-// own entries (start-up, before the other units register theirs).
-void Init_operation_table();
-// Registers OP_MAGNIFIER's click entries (L0*, R0*); Init_operation_table
-// already does, repeating it is harmless.
-void Register_magnifier_actions();
 // Stores one entry.  Out-of-range indexes are ignored.
 void Register_action(int operation, int mouse_state, int depth, Action action, bool hide_cursor);
 // Entry the main loop runs now; null while both buttons are held (that
 // turn runs nothing).
 const Operation_entry* Current_operation_entry();
-// Runs the current entry with its hide flag (what the main loop does over
-// the picture).  Both buttons held: nothing runs.
-void Run_current_operation();
-
 // Push onto / pop from the operation stack.  Push on a full stack and Pop
 // on an empty one are ignored (Pop returns 0).
 void Push(int value);
 int Pop();
 
-// Selects op (temporary operations 14, 15, 16, 17, 28, 29 remember the
-// current one in Previous_operation), sets its cursor shape and empties the
-// stack.  Clears the brush-rotation preview flag.  In the middle of a gesture
-// (stack not empty) it first runs every abandon routine and then redraws the
-// picture, so no rubber band or marker stays on screen; the cursor is hidden
-// meanwhile and shown again only if it was shown.
-void Select_operation(int op);
-
-// A routine that gives back what an unfinished gesture of its unit changed
-// (saved paintbrush kind, preview and cursor switches, status text), run by
-// Select_operation when another operation is selected mid-gesture.  It must
-// do nothing when no gesture of its unit is under way.  Registering the same
-// routine again keeps one entry; Init_operation_table starts the list anew.
-void Register_abandon_routine(Action routine);
-// Runs every registered abandon routine (Select_operation does, mid-gesture).
-void Abandon_gesture();
-// Ends the gesture in progress, if any, as if it had never been started
-// (abandon routines, stack emptied, screen redrawn) and keeps the tool.
-// Used before a command that replaces the picture, the page or the screen.
-void Cut_gesture_short();
 bool Is_temporary_operation(int op);
 
-// Starts a gesture: Started_in_magnifier from Mouse_x, smear restarts.
-void Start_gesture();
 // Euclidean distance rounded to nearest, halves away from zero.
 int Distance(int x1, int y1, int x2, int y2);
-// Default action: Paintbrush_x, Paintbrush_y on the status line (and, for
-// operations 13 and 16, the colour under it, read into Pipette_color).  Nothing with the menu hidden
-// or the cursor held by a window.
-void Show_coordinates();
-// Offsets from (x0, y0) to the paintbrush as "+nnnn" / "-nnnn" / 0xF1"   0",
-// or the absolute coordinates when the Coordinates setting says so.
-void Show_relative_coordinates(int x0, int y0);
-// Formats one relative field (5 characters and a zero byte).
-void Format_relative(int current, int start, char out[6]);
+// Cursor shape of each operation (display/cursor.h shapes).
+extern const byte Cursor_shape_table[OPERATION_COUNT];
 
-// ---------------------------------------------------------------- OP_MAGNIFIER
-// Left action of the magnifier button: with the magnifier on or
-// OP_MAGNIFIER selected it releases the button; otherwise it saves the
-// scroll, computes the layout and either switches on around the mouse at
-// once (Fast_zoom, mouse above the menu bar, Ignore_fast_zoom_once clear) or
-// selects OP_MAGNIFIER so that a click places the magnified area.
-void Magnifier_button_press();
-// Release action of the magnifier button: magnifier off when it is on,
-// else back to Previous_operation when OP_MAGNIFIER is selected.
-void Magnifier_button_release();
-// Set by the zoom-factor window before pressing the button: the next press
-// ignores Fast_zoom (and clears the flag).
-extern bool Ignore_fast_zoom_once;

@@ -5,11 +5,12 @@
 
 #include <cstdlib>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "display/screen.h"
 #include "display/view.h"
-#include "drawing/paintbrush.h"
-#include "palette/color_match.h"
+#include "display/hooks.h"
+#include "display/status.h"
+#include "display/status.h"
 
 int Cursor_shape = CURSOR_TARGET;
 bool Cursor_hidden = false;
@@ -364,7 +365,7 @@ void Show_cursor() {
   // cursor and the picture-point shapes always show.
   Drawn.Inverted = !(Cursor_hidden && (with_preview || Drawn.Shape == CURSOR_ADJUST ||
                                        Drawn.Shape == CURSOR_SEPARATOR));
-  if (Drawn.Preview) Draw_paintbrush(Paintbrush_x, Paintbrush_y, Fore_color, true);
+  if (Drawn.Preview) Upper_hooks.Draw_paintbrush_preview(Paintbrush_x, Paintbrush_y, Fore_color);
   Toggle_shape(true);
   Cursor_shown = true;
   Cursor_shows++;
@@ -375,5 +376,5 @@ void Hide_cursor() {
   Cursor_shown = false;
   if (!Screen_buffer) return;
   Toggle_shape(false);
-  if (Drawn.Preview) Erase_paintbrush_preview(Drawn.Paintbrush_x, Drawn.Paintbrush_y);
+  if (Drawn.Preview) Upper_hooks.Erase_paintbrush_preview(Drawn.Paintbrush_x, Drawn.Paintbrush_y);
 }

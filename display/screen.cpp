@@ -7,11 +7,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/input.h"
+#include "display/input.h"
 #include "display/view.h"
-#include "gui/menu_bar.h"
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "display/status.h"
 
 byte* Screen_buffer = nullptr;
 int Screen_width = 0, Screen_height = 0;
@@ -405,10 +405,11 @@ void Clear_brush_zoomed(int x, int y, int w, int h, int picture_width, int rows)
 
 // ---------------------------------------------------------------- screen images
 
-bool Save_screen_image(const char* path)
+bool Screen_rgb(std::vector<unsigned char>* out)
 {
   if (!Screen_buffer) return false;
-  std::vector<unsigned char> rgb((size_t)Screen_width * Screen_height * 3);
+  std::vector<unsigned char>& rgb = *out;
+  rgb.assign((size_t)Screen_width * Screen_height * 3, 0);
   for (int y = 0; y < Screen_height; y++)
     for (int x = 0; x < Screen_width; x++) {
       uint32_t v = Palette_32[Screen_buffer[(size_t)y * Screen_pitch + x]];
@@ -417,7 +418,7 @@ bool Save_screen_image(const char* path)
       p[1] = (unsigned char)(v >> 8);
       p[2] = (unsigned char)v;
     }
-  return Write_rgb_image(path, Screen_width, Screen_height, rgb.data());
+  return true;
 }
 
 // ---------------------------------------------------------------- video modes

@@ -3,6 +3,7 @@
 // draws through these primitives only.
 #pragma once
 #include <cstdint>
+#include <vector>
 #include "core/state.h"
 
 extern byte* Screen_buffer;   // Screen_width x Screen_height, row-major
@@ -70,8 +71,9 @@ void Clear_brush_zoomed(int x, int y, int w, int h, int picture_width, int rows)
 // Every primitive clips to the screen: nothing outside it is read or written
 // (Get_screen_pixel answers 0 there).
 
-// Writes the screen through Palette_32 as PNG (or PPM for a ".ppm" name).
-bool Save_screen_image(const char* path);
+// The screen through Palette_32 as red, green, blue triplets, row-major
+// (Screen_width x Screen_height); false before the screen exists.
+bool Screen_rgb(std::vector<unsigned char>* rgb);
 
 // ---------------------------------------------------------------- video modes
 struct Video_mode {

@@ -4,12 +4,12 @@
 
 #include <cmath>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
-#include "drawing/effects.h"
-#include "palette/color_match.h"
+#include "display/hooks.h"
+#include "display/status.h"
 
 const int Zoom_factor_table[ZOOM_FACTOR_COUNT] = {2, 3, 4, 5, 6, 8, 10, 12, 14, 16, 18, 20};
 int Zoom_multiples[ZOOM_FACTOR_COUNT][ZOOM_MULTIPLE_COUNT];
@@ -202,7 +202,7 @@ void Screen_point_to_picture(int x, int y, int* px, int* py) {
 
 void Screen_to_picture() {
   Screen_point_to_picture(Mouse_x, Mouse_y, &Paintbrush_x, &Paintbrush_y);
-  Snap_to_grid(&Paintbrush_x, &Paintbrush_y);
+  Upper_hooks.Snap_to_grid(&Paintbrush_x, &Paintbrush_y);
 }
 
 // ---------------------------------------------------------------- display hook

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -17,11 +17,12 @@
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
 #include "drawing/shapes.h"
-#include "gui/menu_bar.h"
-#include "gui/text_input.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
 #include "platform/platform.h"
+#include "drawing/engine.h"
+#include "display/status.h"
+#include "display/hooks.h"
 
 // A brush larger than this is refused as impossible (no picture is larger).
 static const int64_t BRUSH_MAX_PIXELS = int64_t(1) << 30;
@@ -421,7 +422,7 @@ void Recolorize_brush() {
 
 void Get_brush_colors() {
   if (!Brush) return;
-  if (!Confirm_box("Modify current palette ?")) return;
+  if (!Upper_hooks.Confirm_box("Modify current palette ?")) return;
   if (!Backup_main_page()) return;
   bool used[256];
   Used_colours(used);
@@ -431,7 +432,7 @@ void Get_brush_colors() {
   Upload_palette(Main_page.Palette);
   Derive_menu_colors(Main_page.Palette);
   Redraw_picture();
-  Draw_menu_bar();
+  Upper_hooks.Draw_menu_bar();
   Show_cursor();
   Main_modified = true;
 }
@@ -457,9 +458,9 @@ void Adjust_attachment_to_grid() {
 // ---------------------------------------------------------------- completion
 
 void Brush_completion() {
-  Run_button(BUTTON_FREEHAND, 1);
+  Upper_hooks.Run_button(BUTTON_FREEHAND, 1);
   if (Settings.Auto_discontinuous)
-    for (int i = 0; i < 3 && Current_operation != OP_DISCONTINUOUS_DRAW; i++) Run_button(BUTTON_FREEHAND, 2);
+    for (int i = 0; i < 3 && Current_operation != OP_DISCONTINUOUS_DRAW; i++) Upper_hooks.Run_button(BUTTON_FREEHAND, 2);
   Hide_cursor();
   Set_paintbrush_shape(COLOR_BRUSH);
   if (Settings.Coordinates == 1 && Menu_visible) Print_status("X:       Y:", 0);

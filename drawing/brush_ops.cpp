@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -17,8 +17,9 @@
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
 #include "drawing/shapes.h"
-#include "gui/menu_bar.h"
 #include "history/backup.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 int Rotation_centre_x = 0, Rotation_centre_y = 0;
 bool Brush_rotation_preview = false;
@@ -28,7 +29,6 @@ bool Brush_rotation_preview = false;
 static const char SIZE_ONE[] = "\x1D:   1   \x12:   1";
 static const char ANGLE_ZERO[] = "Angle:   0\xF8    ";
 
-static bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 static bool Grid_adjusts() { return Grid_on && Settings.Adjust_brush_pick; }
 
 // Reads the value pushed n steps ago (0 = the top).
@@ -48,10 +48,6 @@ static void Show_size(int width, int height) {
   } else {
     Show_coordinates();
   }
-}
-
-static bool Inside_draw_limits(int x, int y) {
-  return x >= Limit_left && x <= Limit_visible_right && y >= Limit_top && y <= Limit_visible_bottom;
 }
 
 // The far corner one pixel back towards the near one on each axis where they
@@ -161,7 +157,7 @@ static void Draw_rotation_preview(float angle) {
     if (top + y < Limit_top || top + y > Limit_visible_bottom) continue;
     const byte* row = turned.data() + size_t(y) * w;
     for (int x = 0; x < w; x++) {
-      if (row[x] == Back_color || !Inside_draw_limits(left + x, top + y)) continue;
+      if (row[x] == Back_color || !In_normal_view(left + x, top + y)) continue;
       Display_picture_pixel(left + x, top + y, row[x]);
     }
   }

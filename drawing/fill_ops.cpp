@@ -3,8 +3,8 @@
 // stack layouts beside each).
 #include <cstdlib>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -16,8 +16,9 @@
 #include "drawing/paintbrush.h"
 #include "drawing/shapes.h"
 #include "drawing/spray.h"
-#include "gui/menu_bar.h"
 #include "history/backup.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 // Status texts; 0xF1 is the font's plus-minus.
 static const char RADIUS_ZERO[] = "Radius:   0    ";
@@ -25,7 +26,6 @@ static const char RELATIVE_ZERO[] = "X:\xF1   0   Y:\xF1   0";
 static const char LIGHT_POINT[] = "X:        Y:";
 static const char STATUS_BLANK[] = "X:       Y:             ";
 
-static bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 
 // Reads the value pushed n steps ago (0 = the top).
 static int& Slot(int n) { return Operation_stack[Operation_stack_depth - n]; }

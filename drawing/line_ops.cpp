@@ -1,7 +1,7 @@
 // The freehand, line and curve operations: polled state machines whose state
 // is the depth of the operation stack (see the stack layouts beside each).
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -9,8 +9,9 @@
 #include "drawing/effects.h"
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
-#include "gui/menu_bar.h"
 #include "history/backup.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 // "X:" plus-minus "   0   Y:" plus-minus "   0": the relative status at the
 // start of a gesture (0xF1 is the plus-minus glyph).
@@ -25,7 +26,6 @@ static bool Preview_switched_off;
 static bool Cursor_hidden_saved;
 static bool Saved_cursor_hidden;
 
-static bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 
 static byte Press_colour() {
   if (Mouse_buttons == 1) {

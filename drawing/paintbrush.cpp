@@ -3,16 +3,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/input.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/effects.h"
-#include "config/skin.h"
+#include "display/skin_data.h"
 #include "drawing/random.h"
-#include "gui/menu_bar.h"
 #include "palette/color_match.h"
+#include "display/status.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/script.h"
@@ -283,12 +283,6 @@ static bool In_clip(const Clip& c, int x, int y) {
   return x >= c.X_begin && x < c.X_end && y >= c.Y_begin && y < c.Y_end;
 }
 
-// The point is shown in the normal view or in the magnified area.
-static bool Inside_draw_limits(int x, int y) {
-  if (x >= Limit_left && x <= Limit_visible_right && y >= Limit_top && y <= Limit_visible_bottom) return true;
-  return Magnifier_on && x >= Zoom_limit_left && x <= Zoom_limit_visible_right && y >= Zoom_limit_top &&
-         y <= Zoom_limit_visible_bottom;
-}
 
 static bool Uses_user_brush() { return Paintbrush_shape == COLOR_BRUSH || Paintbrush_shape == MONO_BRUSH; }
 
@@ -499,7 +493,7 @@ static void After_stamp(int64_t positions) {
 void Draw_paintbrush(int x, int y, byte color, bool preview) {
   if (preview && Mouse_buttons) return;
   if (Paintbrush_shape == POINT) {
-    if (Inside_draw_limits(Paintbrush_x, Paintbrush_y)) Display_picture_pixel(Paintbrush_x, Paintbrush_y, color);
+    if (Shown_in_a_view(Paintbrush_x, Paintbrush_y)) Display_picture_pixel(Paintbrush_x, Paintbrush_y, color);
     return;
   }
   if (preview) {
@@ -516,7 +510,7 @@ void Draw_paintbrush(int x, int y, byte color, bool preview) {
 void Erase_paintbrush_preview(int x, int y) {
   if (Mouse_buttons) return;
   if (Paintbrush_shape == POINT) {
-    if (Inside_draw_limits(x, y)) Display_picture_pixel(x, y, Main_page.Pixels[(int64_t)y * Main_page.Width + x]);
+    if (Shown_in_a_view(x, y)) Display_picture_pixel(x, y, Main_page.Pixels[(int64_t)y * Main_page.Width + x]);
     return;
   }
   For_each_shown(x, y, [](int px, int py, int, int) {

@@ -3,16 +3,18 @@
 
 #include <cstring>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/paintbrush.h"
-#include "gui/menu_bar.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "drawing/engine.h"
+#include "display/status.h"
+#include "display/hooks.h"
 
 int Pipette_color = -1;
 int Pipette_x = -1, Pipette_y = -1;
@@ -21,7 +23,6 @@ static const char STATUS_COLOUR[] = "X:       Y:       (    )";
 static const char STATUS_BLANK[] = "X:       Y:             ";
 static const char RELATIVE_ZERO[] = "X:\xF1   0   Y:\xF1   0";
 
-static bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 
 void Read_pipette_color() {
   const int x = Paintbrush_x, y = Paintbrush_y;
@@ -111,7 +112,7 @@ static void Pipette_release() {
       Draw_color_box();
     }
   }
-  Release_button(BUTTON_PIPETTE);
+  Upper_hooks.Release_button(BUTTON_PIPETTE);
   // Chosen other than through the button: leave it here.
   if (Current_operation == OP_PIPETTE) Leave_pipette();
 }

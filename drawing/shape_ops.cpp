@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -15,9 +15,10 @@
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
 #include "drawing/shapes.h"
-#include "gui/menu_bar.h"
-#include "gui/text_input.h"
 #include "history/backup.h"
+#include "drawing/engine.h"
+#include "display/status.h"
+#include "display/hooks.h"
 
 // Status texts; 0x1D and 0x12 are the font's left-right and up-down arrows,
 // 0xF1 its plus-minus.
@@ -33,7 +34,6 @@ enum { FIRST_SEGMENT = 128 };
 
 static bool Preview_switched_off;
 
-static bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 
 static byte Press_colour() {
   if (Mouse_buttons == 1) {
@@ -276,7 +276,7 @@ static bool Vertex_list_for_press() {
   if (Allocate_vertex_list(Paintbrush_x, Paintbrush_y)) return true;
   Show_cursor();
   Wait_buttons_change();
-  Out_of_memory_box();
+  Upper_hooks.Out_of_memory_box();
   return false;
 }
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "display/view.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"

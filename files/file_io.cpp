@@ -10,7 +10,6 @@
 #include <unistd.h>
 
 #include "files/format.h"
-#include "platform/platform.h"
 
 File_reader_state File_reader = {nullptr, nullptr, 0, 0};
 File_writer_state File_writer = {nullptr, nullptr, 0};
@@ -73,11 +72,9 @@ bool Read_block(FILE* file, void* data, size_t count) {
   return count == 0 || fread(data, 1, count, file) == count;
 }
 
-static void Note_output_error(int error);
-
 bool Write_block(FILE* file, const void* data, size_t count) {
   if (count == 0 || fwrite(data, 1, count, file) == count) return true;
-  Note_output_error(errno);
+  Replacement_error(errno);
   File_error = 1;
   return false;
 }
@@ -148,130 +145,16 @@ void Flush_writer() {
   File_writer.Filled = 0;
 }
 
-// ---------------------------------------------------------------- write failures
-static std::vector<std::string> Write_failures;
-
-void Clear_write_failures() { Write_failures.clear(); }
-
-std::string Reason_text(int error) {
-  std::string reason = strerror(error);
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = (char)(reason[0] - 'A' + 'a');
-  return reason;
-}
-
-void Note_write_failure(const char* path, int error) {
-  std::string text = std::string("Cannot write ") + path;
-  if (error != 0) text += ": " + Reason_text(error);
-  Write_failures.push_back(text);
-}
-
-std::string Write_failure_text() {
-  std::string text;
-  for (const std::string& failure : Write_failures) text += (text.empty() ? "" : "; ") + failure;
-  return text;
-}
-
-void Show_write_failure() {
-  std::string text = Write_failure_text();
-  Error_box(text.empty() ? "Error" : text.c_str(), "Error");
-}
-
 // ---------------------------------------------------------------- atomic output
-// One save runs at a time: the temporary, its target and the first error
-// met are remembered here between Begin_output and End_output.
-static FILE* Output_file = nullptr;
-static std::string Output_temp, Output_target, Output_path;
-static int Output_error = 0;
-
-// The first error of the open output is its reason.
-static void Note_output_error(int error) {
-  if (Output_file && Output_error == 0) Output_error = error != 0 ? error : EIO;
-}
-
-std::string Temporary_pattern(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t longest = 255 - strlen("..XXXXXX");
-  if (base.size() > longest) base.resize(longest);
-  return dir + "." + base + ".XXXXXX";
-}
-
-static FILE* Refuse_output(const char* path, int error) {
-  Note_write_failure(path, error);
-  File_error = 1;
-  return nullptr;
-}
-
 FILE* Begin_output(const char* path) {
-  if (Output_file) {  // a save that never ended: drop its temporary
-    fclose(Output_file);
-    unlink(Output_temp.c_str());
-    Output_file = nullptr;
-  }
-  // Saving through a symbolic link replaces the file it points to and keeps the link.
-  std::string target = path;
-  char* real = realpath(path, nullptr);
-  struct stat link;
-  if (real && lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) target = real;
-  free(real);
-  if (target.empty() || target.back() == '/') return Refuse_output(path, EISDIR);
-  // The rename would replace a file that the user may not write; the
-  // effective ids decide, as they do for an open.
-  struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Refuse_output(path, errno);
-  std::string temp = Temporary_pattern(target);
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) return Refuse_output(path, errno);
-  // A new file gets the usual mode; a replaced one keeps its own.
-  mode_t mode;
-  if (exists) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-  FILE* f = fdopen(fd, "wb");
-  if (!f) {
-    int error = errno;
-    close(fd);
-    unlink(name.data());
-    return Refuse_output(path, error);
-  }
-  Output_file = f;
-  Output_temp = name.data();
-  Output_target = target;
-  Output_path = path;
-  Output_error = 0;
+  FILE* f = Begin_replacement(path);
+  if (!f) File_error = 1;
   return f;
 }
 
 void End_output(FILE* file) {
-  if (!file || file != Output_file) return;
-  // On disk before the rename, so that a crash cannot leave an empty file
-  // where the old one was.
-  if (fflush(file) != 0 || ferror(file)) Note_output_error(errno);
-  else if (File_error == 0 && fsync(fileno(file)) != 0) Note_output_error(errno);
-  if (fclose(file) != 0) Note_output_error(errno);
-  Output_file = nullptr;
-  bool failed = File_error != 0 || Output_error != 0;
-  if (!failed && Keep_old_file && access(Output_target.c_str(), F_OK) == 0 && !Keep_old_file(Output_target.c_str())) {
-    failed = true;
-    Output_error = errno;
-  }
-  if (!failed && rename(Output_temp.c_str(), Output_target.c_str()) != 0) {
-    failed = true;
-    Output_error = errno;
-  }
-  if (!failed) return;
-  File_error = 1;
-  unlink(Output_temp.c_str());
-  Note_write_failure(Output_path.c_str(), Output_error);
+  if (!file) return;
+  if (!End_replacement(file, File_error == 0, Keep_old_file)) File_error = 1;
 }
 
 // ---------------------------------------------------------------- plain pictures

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include "core/file_output.h"
 #include "core/state.h"
 
 enum { FILE_BUFFER_SIZE = 64000 };
@@ -32,7 +33,8 @@ int64_t File_size(FILE* file);
 // ---------------------------------------------------------------- single requests
 // Reads exactly `count` bytes in one request; false when fewer came.
 bool Read_block(FILE* file, void* data, size_t count);
-// Writes `count` bytes in one request; a short write sets File_error 1.
+// Writes `count` bytes in one request; a short write sets File_error 1
+// (and is the open output's failure, Replacement_error).
 bool Write_block(FILE* file, const void* data, size_t count);
 // Little-endian 16-bit value from two bytes.
 inline int Get_le16(const byte* p) { return p[0] | (p[1] << 8); }
@@ -76,48 +78,22 @@ void Flush_writer();
 
 // ---------------------------------------------------------------- atomic output
 // Saving never destroys the old file: the saver writes a temporary file in
-// the target's directory, and the temporary replaces the target only when
-// the save succeeded.
+// the target's directory (Begin_replacement), and the temporary replaces the
+// target only when the save succeeded.  Failures are noted for the user
+// (Note_write_failure).
 //
-// Creates the temporary file for `path`; null (and File_error 1) on failure.
-// An existing file that the user may not write is refused as opening it for
-// writing would refuse it (permission denied, read-only file system).
+// Creates the temporary file for `path`; null (and File_error 1) on failure,
+// a file the user may not write included.
 FILE* Begin_output(const char* path);
-// The mkstemp pattern of a hidden temporary beside `path` (".NAME.XXXXXX"),
-// NAME shortened when needed so that names up to the longest a directory
-// takes still get a temporary.
-std::string Temporary_pattern(const std::string& path);
 // Closes the file from Begin_output.  When File_error is 0 and the close
 // succeeded, the temporary is renamed over `path` (after Keep_old_file, when
 // set and the target exists); otherwise the temporary is removed, File_error
 // becomes (or stays) non-zero and the target is left exactly as it was.
 void End_output(FILE* file);
-// A failure of Begin_output, End_output or Write_block is noted with
-// Note_write_failure under the path given to Begin_output.
-//
 // Called just before the rename when the target already exists; returning
 // false abandons the save (File_error 1).  The save command sets it to keep
 // the old file as the backup; null means no backup.
 extern bool (*Keep_old_file)(const char* target);
-
-// ---------------------------------------------------------------- write failures
-// What the user is told when files could not be written: one text for every
-// failure noted since Clear_write_failures, "Cannot write PATH: REASON"
-// (the reason as the system words it, "permission denied"), several joined
-// by "; ".  A command that writes files clears the list first and shows the
-// text when it failed.
-void Clear_write_failures();
-// `error` is an errno value; 0 when the reason is not known (the text then
-// names only the file).
-void Note_write_failure(const char* path, int error);
-// "" when nothing failed.
-std::string Write_failure_text();
-// Tells the user: Error_box titled "Error" with Write_failure_text, or with
-// "Error" when no failure was noted.
-void Show_write_failure();
-// An errno value in words as the system gives them, starting in lower case
-// ("permission denied").
-std::string Reason_text(int error);
 
 // ---------------------------------------------------------------- plain pictures
 // For the formats that are a fixed header and then one byte a pixel.

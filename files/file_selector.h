@@ -1,8 +1,7 @@
-// The file selector: the modal window through which every load and save
-// chooses a file.  It lists one directory (directories first, then the files
-// of the chosen format), moves through places and directories, takes a typed
-// name, deletes files and empty directories, edits the comment of formats
-// that carry one, and previews the highlighted file through Preview_sink.
+// The file selector's logic: the list of one directory (directories first,
+// then the files of the chosen format), the memory of each page, the places,
+// the position rules, the texts and the type-ahead.  The window is
+// gui/file_selector_window.h.
 #pragma once
 #include <cstdint>
 #include "core/state.h"
@@ -113,12 +112,3 @@ uint32_t Preview_wait_ms();
 // buffer is a prefix of that name.
 int Type_ahead_find(const char* buffer, int find_file_fast);
 
-// ---------------------------------------------------------------- the window
-extern bool File_selector_open;
-// Runs the selector.  True when a file was confirmed: File_name holds the
-// name, Directory the selector's directory and, in save mode, File_format
-// the filter's format.  In save mode the name offered is the page's own
-// (its extension following the filter), highlighted when listed, until the
-// user highlights or types another; entering a directory keeps it.  Comment holds the comment as edited (save mode) or
-// as last previewed; on Cancel it gets its old value back.
-bool Run_file_selector(bool save_mode, bool brush);

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "display/screen.h"
 #include "files/file_io.h"
 #include "files/formats/pkm.h"
@@ -17,11 +17,11 @@
 #include "files/formats/atari.h"
 #include "files/formats/cel.h"
 #include "files/formats/palette_files.h"
-#include "gui/text_input.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
 #include "palette/reduction.h"
 #include "platform/platform.h"
+#include "display/hooks.h"
 
 // ---------------------------------------------------------------- registry
 void Reject_test(const char*) { File_error = 1; }
@@ -67,7 +67,7 @@ bool Rgb_buffer_used = false;
 // if a loader changes Main_page's size afterwards.
 static int64_t Rgb_buffer_width = 0, Rgb_buffer_height = 0;
 
-static void Default_out_of_memory() { Out_of_memory_box(); }
+static void Default_out_of_memory() { Upper_hooks.Out_of_memory_box(); }
 void (*Out_of_memory_notice)() = Default_out_of_memory;
 
 bool Loading_preview() { return Preview_hooks.Sink && Pixel_sink == Preview_hooks.Sink; }

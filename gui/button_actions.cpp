@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/settings.h"
-#include "config/skin.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/skin_data.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -13,7 +13,7 @@
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
 #include "drawing/pipette.h"
-#include "files/commands.h"
+#include "gui/file_commands.h"
 #include "gui/effect_windows.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
@@ -25,8 +25,10 @@
 #include "gui/window.h"
 #include "history/backup.h"
 #include "history/spare.h"
-#include "history/spare_window.h"
+#include "gui/spare_window.h"
 #include "palette/color_match.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 // Kind the lasso gives back when it is left.
 static byte Lasso_saved_shape = DISC;

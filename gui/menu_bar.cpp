@@ -6,39 +6,25 @@
 #include <cstdio>
 #include <cstring>
 
-#include "config/settings.h"
-#include "config/skin.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/skin_data.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "gui/window.h"
+#include "gui/text_input.h"
+#include "files/file_selector.h"
+#include "display/hooks.h"
 #include "palette/color_match.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 Button Button_table[BUTTON_COUNT];
-byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
-int Palette_offset;
-int Palette_cells = 256;
+enum { LABEL_LENGTH = 24 };
 
-enum { LABEL_LENGTH = 24, PALETTE_LEFT = 255 };
-
-// Screen width Palette_cells was last computed for.
-static int Cells_width = -1;
-
-void Update_palette_cells() {
-  int cells = 8 * ((Screen_width - PALETTE_LEFT) / 8);
-  if (cells > 256) cells = 256;
-  if (cells < 8) cells = 8;
-  Palette_cells = cells;
-  Button_table[BUTTON_COLORS].Width = Screen_width - 254;
-  Palette_offset &= ~7;
-  while (Fore_color < Palette_offset) Palette_offset -= 8;
-  while (Fore_color >= Palette_offset + Palette_cells) Palette_offset += 8;
-  if (Palette_offset > 256 - Palette_cells) Palette_offset = 256 - Palette_cells;
-  if (Palette_offset < 0) Palette_offset = 0;
-  Cells_width = Screen_width;
-}
+static void Resize_colors_button() { Button_table[BUTTON_COLORS].Width = Screen_width - 254; }
 
 // ---------------------------------------------------------------- hit test
 
@@ -154,119 +140,12 @@ void Release_button(int index) {
   if (Button_table[index].Release_action) Button_table[index].Release_action();
 }
 
-// ---------------------------------------------------------------- palette area
-
-static bool Bar_on_screen() { return Menu_visible && Menu_top + MENU_HEIGHT <= Screen_height; }
-
-void Draw_palette_area() {
-  if (!Bar_on_screen()) return;
-  if (Cells_width != Screen_width) Update_palette_cells();
-  Fill_screen_block(254, Menu_top, Screen_width - 254, 35, Menu_black);
-  int size_x = Settings.Separate_colors ? 7 : 8, size_y = Settings.Separate_colors ? 3 : 4;
-  for (int i = 0; i < Palette_cells && Palette_offset + i < 256; i++)
-    Fill_screen_block(PALETTE_LEFT + 8 * (i / 8), Menu_top + 2 + 4 * (i % 8), size_x, size_y, (byte)(Palette_offset + i));
-  Mark_fore_color(Menu_white);
-}
-
-void Mark_fore_color(byte color) {
-  if (!Bar_on_screen()) return;
-  int n = Fore_color - Palette_offset;
-  if (n < 0 || n >= Palette_cells) return;
-  int cx = 8 * (n / 8), ry = 4 * (n % 8);
-  int top = Menu_top;
-  if (Settings.Separate_colors) {
-    for (int x = 254 + cx; x <= 262 + cx; x++) {
-      Put_screen_pixel(x, top + ry + 1, color);
-      Put_screen_pixel(x, top + ry + 5, color);
-    }
-    for (int r = 2; r <= 4; r++) {
-      Put_screen_pixel(254 + cx, top + ry + r, color);
-      Put_screen_pixel(262 + cx, top + ry + r, color);
-    }
-  } else if (color == Menu_black) {
-    Fill_screen_block(255 + cx, top + 2 + ry, 8, 4, Fore_color);
-  } else {
-    for (int x = 255 + cx; x <= 262 + cx; x++) {
-      Put_screen_pixel(x, top + ry + 2, (x & 1) ? Menu_white : Menu_black);
-      Put_screen_pixel(x, top + ry + 5, (x & 1) ? Menu_black : Menu_white);
-    }
-    for (int r = ry + 3; r <= ry + 4; r++) {
-      int xs[2] = {255 + cx, 262 + cx};
-      for (int x : xs) Put_screen_pixel(x, top + r, ((r + x) & 1) ? Menu_white : Menu_black);
-    }
-  }
-}
-
-void Draw_color_box() {
-  if (!Bar_on_screen()) return;
-  Fill_screen_block(237, Menu_top + 1, 16, 7, Back_color);
-  Fill_screen_block(241, Menu_top + 2, 8, 5, Fore_color);
-}
-
-void Show_fore_color() {
-  if (Cells_width != Screen_width) Update_palette_cells();
-  int offset = Palette_offset;
-  if (Palette_cells >= 256) {
-    offset = 0;
-  } else {
-    while (Fore_color < offset) offset -= 8;
-    while (Fore_color >= offset + Palette_cells) offset += 8;
-  }
-  if (offset != Palette_offset) {
-    Palette_offset = offset;
-    Hide_cursor();
-    Draw_palette_area();
-    Show_cursor();
-  }
-}
-
-void Scroll_palette(int colors) {
-  if (Cells_width != Screen_width) Update_palette_cells();
-  if (Palette_cells < 256) {
-    int offset = Palette_offset + colors;
-    if (offset > 256 - Palette_cells) offset = 256 - Palette_cells;
-    if (offset < 0) offset = 0;
-    if (offset != Palette_offset) {
-      Palette_offset = offset;
-      Hide_cursor();
-      Draw_palette_area();
-      Show_cursor();
-    }
-  }
-}
-
-int Palette_color_under_pointer() {
-  if (Cells_width != Screen_width) Update_palette_cells();
-  int px = Mouse_x - PALETTE_LEFT, py = Mouse_y - Menu_top - 2;
-  if (px < 0 || py < 0 || py >= 32) return -1;
-  if (Settings.Separate_colors && (px % 8 == 7 || py % 4 == 3)) return -1;
-  int color = Palette_offset + 8 * (px / 8) + py / 4;
-  if (px / 8 >= Palette_cells / 8 || color > 255) return -1;
-  return color;
-}
-
-void Set_fore_color(int color) {
-  Hide_cursor();
-  Mark_fore_color(Menu_black);
-  Fore_color = (byte)color;
-  Show_fore_color();
-  Draw_color_box();
-  Mark_fore_color(Menu_white);
-  Show_cursor();
-}
-
-void Set_back_color(int color) {
-  Back_color = (byte)color;
-  Hide_cursor();
-  Draw_color_box();
-  Show_cursor();
-}
-
 // ---------------------------------------------------------------- whole bar
 
 void Draw_menu_bar() {
   if (!Bar_on_screen()) return;
-  if (Cells_width != Screen_width) Update_palette_cells();
+  Check_palette_cells();
+  Resize_colors_button();
   int width = Screen_width < MENU_PICTURE_WIDTH ? Screen_width : MENU_PICTURE_WIDTH;
   for (int y = 0; y < MENU_HEIGHT; y++) Put_screen_line(0, Menu_top + y, width, Menu_picture + y * MENU_PICTURE_WIDTH);
   if (Screen_width > 254) Fill_screen_block(254, Status_y - 1, Screen_width - 254, 9, Menu_light);
@@ -310,16 +189,6 @@ void Toggle_menu_bar() {
 
 // ---------------------------------------------------------------- status line
 
-void Print_status(const char* text, int column) {
-  if (!Bar_on_screen()) return;
-  Print_text(18 + 8 * column, Status_y, text, Menu_black, Menu_light);
-}
-
-void Clear_status_label() {
-  if (!Bar_on_screen()) return;
-  Fill_screen_block(18, Status_y, 192, 8, Menu_light);
-}
-
 static void Pad(char* text, int length) {
   int n = (int)strlen(text);
   for (int i = n; i < length; i++) text[i] = ' ';
@@ -350,26 +219,17 @@ void Print_button_label(int index) {
   Print_status(text, 0);
 }
 
-void Print_coordinates() {
-  if (!Bar_on_screen()) return;
-  if (Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE)
-    Print_status("X:       Y:       (    )", 0);
-  else
-    Print_status("X:       Y:             ", 0);
-  Show_coordinates();
-}
+// ---------------------------------------------------------------- hooks
 
-void Print_file_name() {
-  if (!Bar_on_screen() || Screen_width <= 224) return;
-  // The whole name area: a shorter name must not leave the end of a longer one.
-  Fill_screen_block(224, Status_y, Screen_width - 224, 8, Menu_light);
-  // A long name shows its end, kept clear of the label area.
-  int room = (Screen_width - 224) / 8;
-  const char* name = Main_page.File_name;
-  int length = (int)strlen(name);
-  if (length > room) {
-    name += length - room;
-    length = room;
-  }
-  Print_text(Screen_width - 8 * length, Status_y, name, Menu_black, Menu_light);
+
+void Install_gui_hooks() {
+  Upper_hooks.Release_button = Release_button;
+  Upper_hooks.Draw_button_state = Draw_button_state;
+  Upper_hooks.Run_button = Run_button;
+  Upper_hooks.Draw_menu_bar = Draw_menu_bar;
+  Upper_hooks.Palette_cells_changed = Resize_colors_button;
+  Upper_hooks.Confirm_box = Confirm_box;
+  Upper_hooks.Warning_box = Warning_box;
+  Upper_hooks.Out_of_memory_box = Out_of_memory_box;
+  Upper_hooks.Exchange_page_selectors = Exchange_page_selectors;
 }

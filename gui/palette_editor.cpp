@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/settings.h"
-#include "config/skin.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/skin_data.h"
+#include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "gui/effect_windows.h"
@@ -17,6 +17,7 @@
 #include "gui/window.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "display/status.h"
 
 Palette Working_palette;
 Palette Undo_palette;

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/input.h"
+#include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "files/file_io.h"
@@ -15,6 +15,7 @@
 #include "history/backup.h"
 #include "palette/color_match.h"
 #include "platform/platform.h"
+#include "display/status.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The "Settings" window: edits a copy of the settings record and applies it
 // when closed (display mode, interface colours, undo pages).
 #pragma once
-#include "config/settings.h"
+#include "core/settings.h"
 
 // Menu button 27, left click.  Reload and Save work on the copy; Close (or
 // Enter) makes the copy the program's settings, switches the display when

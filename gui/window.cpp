@@ -2,22 +2,23 @@
 // window that can be open at a time.
 #include "gui/window.h"
 
+#include "display/hooks.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "config/settings.h"
-#include "config/skin.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/skin_data.h"
+#include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "gui/menu_bar.h"
 #include "palette/color_match.h"
 #include "platform/platform.h"
+#include "display/status.h"
 
-int Window_x, Window_y, Window_width, Window_height;
-bool Window_open;
 int Gadget_count;
 Window_button* Window_buttons;
 Window_palette* Window_palettes;
@@ -27,8 +28,6 @@ int Click_detail;
 int Scroller_value;
 
 // Menu state as it was when the window opened.
-bool Saved_menu_visible;
-int Saved_menu_top;
 static int Saved_cursor_shape;
 static bool Saved_preview_off;
 
@@ -80,25 +79,6 @@ void Raised_frame(int x, int y, int w, int h) {
 void Double_frame(int x, int y, int w, int h) {
   Sunken_frame(x, y, w, h);
   Raised_frame(x + 1, y + 1, w - 2, h - 2);
-}
-
-void Print_text(int x, int y, const char* text, byte ink, byte paper) {
-  int length = (int)strlen(text);
-  if (length == 0 || y >= Screen_height || y + 8 <= 0 || x >= Screen_width) return;
-  int first = x < 0 ? -x : 0;                     // first pixel of the string shown
-  int last = length * 8;                          // one past the last
-  if (x + last > Screen_width) last = Screen_width - x;
-  if (last > Line_buffer_size) last = Line_buffer_size;
-  if (last <= first) return;
-  for (int row = 0; row < 8; row++) {
-    int sy = y + row;
-    if (sy < 0 || sy >= Screen_height) continue;
-    for (int p = first; p < last; p++) {
-      byte g = (byte)text[p >> 3];
-      Line_buffer[p] = Font[g * 64 + (p & 7) * 8 + row] ? ink : paper;
-    }
-    Put_screen_line(x + first, sy, last - first, Line_buffer + first);
-  }
 }
 
 void Print_window_text(int x, int y, const char* text, byte ink, byte paper) {
@@ -161,7 +141,7 @@ void Close_window() {
   Cursor_held = false;
   Window_open = false;
   // The status line is refreshed on the next turn of the main loop.
-  Reset_main_loop();
+  Upper_hooks.Reset_main_loop();
   Menu_top = Saved_menu_top;
   Menu_visible = Saved_menu_visible;
   Cursor_shape = Saved_cursor_shape;
@@ -420,6 +400,31 @@ int Window_event() {
     for (Window_button* b = Window_buttons; b; b = b->Next)
       if (b->Shortcut == (Key & 0xFF)) return b->Number;
   return 0;
+}
+
+// ---------------------------------------------------------------- the standard pair and loops
+
+void Add_ok_cancel(Pair_order order, Button_place ok, Button_place cancel) {
+  for (int i = 0; i < 2; i++) {
+    if ((i == 0) == (order == OK_FIRST)) Add_button(ok.X, ok.Y, ok.Width, 14, "OK", 0, true, KEY_ENTER);
+    else Add_button(cancel.X, cancel.Y, cancel.Width, 14, "Cancel", 0, true, KEY_ESC);
+  }
+}
+
+bool Run_ok_cancel(int ok, int cancel, Gadget_routine handle) {
+  for (;;) {
+    int gadget = Window_event();
+    if (gadget == ok) return true;
+    if (gadget == cancel) return false;
+    handle(gadget);
+  }
+}
+
+int Wait_gadget() {
+  int gadget;
+  do gadget = Window_event();
+  while (gadget <= 0);
+  return gadget;
 }
 
 // ---------------------------------------------------------------- moving

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "core/state.h"
+#include "display/status.h"
 
 struct Window_button {
   int Number;
@@ -31,17 +32,11 @@ struct Window_zone {
   Window_zone* Next;
 };
 
-extern int Window_x, Window_y, Window_width, Window_height;
-extern bool Window_open;
 extern int Gadget_count;
 extern Window_button* Window_buttons;  // newest first
 extern Window_palette* Window_palettes;
 extern Window_scroller* Window_scrollers;
 extern Window_zone* Window_zones;
-// Menu_visible and Menu_top as they were when the window opened (the window
-// itself runs with the bar counted as hidden).
-extern bool Saved_menu_visible;
-extern int Saved_menu_top;
 extern int Click_detail;    // 1 left / 2 right (buttons, keys); scroller: 1 up, 2 down, 3 track
 extern int Scroller_value;  // position given by the last hit on a scroller
 
@@ -89,6 +84,22 @@ int Palette_cell_under_pointer(Window_palette* palette);
 
 // One input poll; gadget number used, 0 for nothing, -1 for a click outside.
 int Window_event();
+
+// ---------------------------------------------------------------- the standard pair and loops
+// Where one button of the pair goes; the pair is 14 pixels high.
+struct Button_place {
+  int X, Y, Width;
+};
+enum Pair_order { OK_FIRST, CANCEL_FIRST };
+// Adds "OK" (Enter) and "Cancel" (Esc) as the next two gadgets, in `order`.
+void Add_ok_cancel(Pair_order order, Button_place ok, Button_place cancel);
+// A window's reaction to one Window_event result (gadget number, 0 or -1).
+typedef void (*Gadget_routine)(int gadget);
+// Polls Window_event until gadget `ok` or `cancel` is used, handing every
+// other result to `handle`; true for `ok`.  The window stays open.
+bool Run_ok_cancel(int ok, int cancel, Gadget_routine handle);
+// Polls Window_event until a gadget is used; returns its number.
+int Wait_gadget();
 // Drags the window by its title bar while a button is held.
 void Move_window(int grab_x, int grab_y);
 // Colour picked on the palette or anywhere on screen with the left button;

@@ -3,14 +3,14 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
-#include "gui/menu_bar.h"
-#include "gui/text_input.h"
 #include "palette/color_match.h"
 #include "platform/platform.h"
+#include "display/status.h"
+#include "display/hooks.h"
 
 Backup_list Main_backups;
 Backup_list Spare_backups;
@@ -167,9 +167,9 @@ static void Show_new_state(int button)
   Upload_palette(Main_page.Palette);
   Derive_menu_colors(Main_page.Palette);
   Redraw_picture();
-  Release_button(button);
-  Draw_button_state(BUTTON_MAGNIFIER, Magnifier_on);
-  Draw_menu_bar();
+  Upper_hooks.Release_button(button);
+  Upper_hooks.Draw_button_state(BUTTON_MAGNIFIER, Magnifier_on);
+  Upper_hooks.Draw_menu_bar();
 }
 
 void Undo_command()
@@ -202,13 +202,13 @@ bool Discard_current_page()
 void Kill_page()
 {
   if (Main_backups.Count <= 1) {
-    Warning_box("You can't delete the last page.");
-  } else if (Confirm_box("Delete the current page?")) {
+    Upper_hooks.Warning_box("You can't delete the last page.");
+  } else if (Upper_hooks.Confirm_box("Delete the current page?")) {
     Hide_cursor();
     Discard_current_page();
     Show_new_state(BUTTON_KILL);
   }
-  Release_button(BUTTON_KILL);
+  Upper_hooks.Release_button(BUTTON_KILL);
   Show_cursor();
 }
 
@@ -244,7 +244,7 @@ bool Resize_picture(int width, int height)
   int old_width = Main_page.Width, old_height = Main_page.Height;
   Synchronise_main();
   if (!Can_allocate_page(width, height, &Spare_backups.Pages[0])) {
-    Out_of_memory_box();
+    Upper_hooks.Out_of_memory_box();
     return false;
   }
   Page header = Main_page;

@@ -6,10 +6,10 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
-#include "files/file_selector.h"
-#include "gui/menu_bar.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "display/status.h"
+#include "display/hooks.h"
 
 bool Copy_tags[256] = {
 #define T8 true, true, true, true, true, true, true, true
@@ -42,15 +42,15 @@ void Jump_to_spare_page()
   Update_derived_pointers();
 
   Swap_flags(&Main_modified, &Spare_modified);
-  Exchange_page_selectors();
+  Upper_hooks.Exchange_page_selectors();
   Swap_spare_view();
 
   Upload_palette(Main_page.Palette);
   Derive_menu_colors(Main_page.Palette);
   Redraw_picture();
-  Release_button(BUTTON_PAGE);
-  Draw_button_state(BUTTON_MAGNIFIER, Magnifier_on);
-  Draw_menu_bar();
+  Upper_hooks.Release_button(BUTTON_PAGE);
+  Upper_hooks.Draw_button_state(BUTTON_MAGNIFIER, Magnifier_on);
+  Upper_hooks.Draw_menu_bar();
   Show_cursor();
 }
 

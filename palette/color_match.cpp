@@ -4,19 +4,13 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
-#include "config/skin.h"
+#include "core/settings.h"
+#include "display/skin_data.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
-#include "gui/menu_bar.h"
-#include "gui/window.h"
+#include "display/status.h"
 
-byte Menu_black = 0;
-byte Menu_dark = 25;
-byte Menu_light = 7;
-byte Menu_white = 15;
-byte Menu_trans = 1;
 byte Previous_menu_colors[5] = {0, 25, 7, 15, 1};
 Rgb Menu_references[4] = {{0, 0, 0}, {108, 108, 108}, {168, 168, 168}, {255, 255, 255}};
 bool Excluded_colors[256];

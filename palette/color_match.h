@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include "core/state.h"
+#include "display/status.h"
 
 // Interface colours (palette indexes of Main_page's palette).
 extern byte Menu_black;  // 0 until the first derivation

@@ -1,7 +1,6 @@
 // Scripted input (see script.h and docs/script.md).
 #include "platform/script.h"
 
-#include <png.h>
 
 #include <cctype>
 #include <cstdio>
@@ -420,74 +419,4 @@ bool Script_next_event(Platform_event* event)
   }
   Pump_open = false;
   return false;
-}
-
-// ---------------------------------------------------------------- image writers
-
-static bool Ends_with_ppm(const char* path)
-{
-  size_t n = std::strlen(path);
-  return n >= 4 && (std::strcmp(path + n - 4, ".ppm") == 0 || std::strcmp(path + n - 4, ".PPM") == 0);
-}
-
-static bool Write_ppm(const char* path, int width, int height, const unsigned char* rgb)
-{
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-  size_t bytes = (size_t)width * height * 3;
-  bool ok = std::fwrite(rgb, 1, bytes, file) == bytes;
-  return std::fclose(file) == 0 && ok;
-}
-
-// color_type PNG_COLOR_TYPE_RGB with 3 bytes a pixel, or PALETTE with 1.
-static bool Write_png(const char* path, int width, int height, const unsigned char* data, const unsigned char* palette)
-{
-  FILE* file = std::fopen(path, "wb");
-  if (!file) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!png || !info) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    return false;
-  }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    std::remove(path);
-    return false;
-  }
-  png_init_io(png, file);
-  int stride = palette ? width : width * 3;
-  png_set_IHDR(png, info, width, height, 8, palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color entries[256];
-  if (palette) {
-    for (int i = 0; i < 256; i++) entries[i] = {palette[i * 3], palette[i * 3 + 1], palette[i * 3 + 2]};
-    png_set_PLTE(png, info, entries, 256);
-  }
-  png_write_info(png, info);
-  for (int y = 0; y < height; y++) png_write_row(png, (png_const_bytep)(data + (size_t)y * stride));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(file) == 0;
-}
-
-bool Write_rgb_image(const char* path, int width, int height, const unsigned char* rgb)
-{
-  if (!path || width <= 0 || height <= 0) return false;
-  if (Ends_with_ppm(path)) return Write_ppm(path, width, height, rgb);
-  return Write_png(path, width, height, rgb, nullptr);
-}
-
-bool Write_indexed_image(const char* path, int width, int height, const unsigned char* pixels, const unsigned char* palette)
-{
-  if (!path || width <= 0 || height <= 0) return false;
-  if (Ends_with_ppm(path)) {
-    std::vector<unsigned char> rgb((size_t)width * height * 3);
-    for (size_t i = 0; i < (size_t)width * height; i++) std::memcpy(&rgb[i * 3], &palette[pixels[i] * 3], 3);
-    return Write_ppm(path, width, height, rgb.data());
-  }
-  return Write_png(path, width, height, pixels, palette);
 }

@@ -29,8 +29,3 @@ extern void (*Script_out_of_input)();
 extern bool (*Script_screenshot)(const char* path);  // screen through the display palette
 extern bool (*Script_dump_page)(const char* path);   // Main_page
 
-// Image writers shared by the output steps: 8-bit RGB rows; a name ending in
-// ".ppm" gives binary PPM, anything else PNG.  Indexed: palette of 256 RGB
-// triples, written as an indexed PNG (or PPM through the palette).
-bool Write_rgb_image(const char* path, int width, int height, const unsigned char* rgb);
-bool Write_indexed_image(const char* path, int width, int height, const unsigned char* pixels, const unsigned char* palette);

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "files/convert.h"
+#include "core/settings.h"
+#include "app/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/atari.h"
@@ -43,17 +43,6 @@ std::vector<byte> Packed(const std::vector<byte>& picture) {
   std::vector<byte> out(2 * 32000);
   out.resize(Pack_pc1(picture.data(), out.data()));
   return out;
-}
-
-int Convert(std::vector<std::string> args) {
-  args.insert(args.begin(), "--convert");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  int status = Convert_command((int)argv.size(), argv.data());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "");
-  return status;
 }
 
 class Atari_test : public Files_test {
@@ -168,7 +157,9 @@ TEST_F(Atari_test, RoundTripKeepsPixelsAndTopPaletteBits) {
     memcpy(saved, Main_page.Palette, sizeof(Palette));
     Save("r", format);
     std::vector<byte> file = Read_file(Path("r"));
-    if (format == FORMAT_PI1) EXPECT_EQ(file.size(), 32034u);
+    if (format == FORMAT_PI1) {
+      EXPECT_EQ(file.size(), 32034u);
+    }
     if (format == FORMAT_PC1) {
       ASSERT_GT(file.size(), 50u);
       EXPECT_EQ(file[0], 128);

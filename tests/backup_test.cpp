@@ -5,11 +5,11 @@
 #include <cstring>
 #include <set>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/view.h"
-#include "core/input.h"
+#include "display/input.h"
 #include "history/backup.h"
 #include "platform/headless.h"
 #include "platform/platform.h"

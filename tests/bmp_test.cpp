@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "display/screen.h"
-#include "files/convert.h"
+#include "app/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/bmp.h"

@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/cursor.h"
@@ -23,6 +23,7 @@
 #include "history/backup.h"
 #include "tests/support/e2e.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

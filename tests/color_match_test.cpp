@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
-#include "config/skin.h"
+#include "core/settings.h"
+#include "display/skin_data.h"
 #include "core/state.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -13,6 +13,7 @@
 #include "gui/window.h"
 #include "platform/headless.h"
 #include "palette/color_match.h"
+#include "display/status.h"
 
 namespace {
 

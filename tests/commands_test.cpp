@@ -10,12 +10,12 @@
 #include <unistd.h>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "display/screen.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
-#include "files/commands.h"
+#include "gui/file_commands.h"
 #include "files/file_io.h"
 #include "files/file_selector.h"
 #include "files/format.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "display/screen.h"
-#include "files/convert.h"
+#include "app/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "history/backup.h"

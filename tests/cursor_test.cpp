@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -17,6 +17,8 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "history/backup.h"
 #include "tests/support/e2e.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

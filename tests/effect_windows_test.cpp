@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "drawing/brush.h"
@@ -22,6 +22,7 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/view.h"
@@ -193,7 +193,7 @@ TEST_F(Effects, ShadeLookups) {
     Shade_table t;
     memset(&t, 0, sizeof t);
     // Everything past the listed entries is blank.
-    for (int i = 0; i < SHADE_TABLE_SIZE; i++) t.Entries[i] = i < (int)c.Entries.size() ? c.Entries[i] : BLANK;
+    for (int i = 0; i < SHADE_TABLE_SIZE; i++) t.Entries[i] = i < (int)c.Entries.size() ? c.Entries[i] : (uint32_t)BLANK;
     t.Step = (byte)c.Step;
     t.Mode = (byte)c.Mode;
     Build_shade_lookups(&t);

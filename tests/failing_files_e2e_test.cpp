@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "core/state.h"
-#include "files/convert.h"
+#include "app/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "platform/headless.h"

@@ -12,10 +12,10 @@
 #include <unistd.h>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "display/screen.h"
-#include "files/file_selector.h"
+#include "gui/file_selector_window.h"
 #include "files/format.h"
 #include "files/formats/palette_files.h"
 #include "gui/window.h"
@@ -23,6 +23,7 @@
 #include "platform/headless.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "files/file_selector.h"
 #include "files/format.h"
@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

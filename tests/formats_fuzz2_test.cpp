@@ -38,13 +38,6 @@ const Format_case Formats[] = {
     {"pcx", Save_pcx, Load_pcx_file, 128},
 };
 
-void Put_be16(Bytes& v, int x) {
-  v.push_back((byte)(x >> 8));
-  v.push_back((byte)x);
-}
-void Put_be32(Bytes& v, uint32_t x) {
-  for (int s = 24; s >= 0; s -= 8) v.push_back((byte)(x >> s));
-}
 void Put_le32(Bytes& v, uint32_t x) {
   for (int s = 0; s < 32; s += 8) v.push_back((byte)(x >> s));
 }

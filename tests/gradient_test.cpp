@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "display/view.h"
 #include "drawing/effects.h"
 #include "drawing/gradient.h"

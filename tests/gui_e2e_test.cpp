@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -20,6 +20,7 @@
 #include "history/backup.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

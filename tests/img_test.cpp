@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/convert.h"
+#include "app/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/img.h"
@@ -14,17 +14,6 @@
 #include "tests/support/fixtures.h"
 
 namespace {
-
-int Convert(std::vector<std::string> args) {
-  args.insert(args.begin(), "--convert");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  int status = Convert_command((int)argv.size(), argv.data());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "");
-  return status;
-}
 
 std::vector<byte> Img_file(int width, int height, const std::vector<byte>& pixels) {
   std::vector<byte> f(896, 0);

@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "config/ini.h"
-#include "files/file_io.h"
+#include "core/file_output.h"
+#include "core/ini.h"
 #include "tests/support/fixtures.h"
 
 namespace {

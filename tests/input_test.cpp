@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/input.h"
+#include "app/main_loop.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/cursor.h"
@@ -16,6 +16,7 @@
 #include "history/backup.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 static Platform_event Key_event(Event_kind kind, int key)
 {

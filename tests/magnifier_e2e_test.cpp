@@ -11,6 +11,7 @@
 #include "history/backup.h"
 #include "palette/color_match.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

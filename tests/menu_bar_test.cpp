@@ -6,10 +6,10 @@
 #include <cstring>
 #include <string>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/operation.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/effects.h"
@@ -20,6 +20,8 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 namespace {
 

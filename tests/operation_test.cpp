@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "config/skin.h"
+#include "core/settings.h"
+#include "display/skin_data.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/cursor.h"
@@ -21,6 +21,8 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 namespace {
 

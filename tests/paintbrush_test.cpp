@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/screen.h"
@@ -18,6 +18,7 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "display/status.h"
 
 extern int64_t Available_memory_override;
 

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
-#include "config/skin.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/skin_data.h"
+#include "display/input.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "gui/menu_bar.h"
@@ -20,6 +20,7 @@
 #include "history/backup.h"
 #include "palette/color_match.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/input.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/cursor.h"
@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "tests/support/e2e.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/png.h"

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/input.h"
+#include "display/input.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "app/image_output.h"
 #include "tests/support/harness.h"
 
 static void (*const Default_dry)() = Script_out_of_input;
@@ -181,7 +182,7 @@ TEST(Script, PngOutputs)
   EXPECT_TRUE(Write_rgb_image((dir + "a.png").c_str(), 2, 2, rgb));
   unsigned char palette[768] = {0};
   unsigned char pixels[3] = {0, 1, 2};
-  EXPECT_TRUE(Write_indexed_image((dir + "b.png").c_str(), 3, 1, pixels, palette));
+  EXPECT_TRUE(Write_indexed_image((dir + "b.png").c_str(), 3, 1, pixels, (const Rgb*)palette));
   std::ifstream a(dir + "a.png", std::ios::binary);
   char sig[8];
   a.read(sig, 8);

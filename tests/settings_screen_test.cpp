@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <string>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "display/screen.h"
 #include "files/file_selector.h"
 #include "gui/menu_bar.h"
@@ -20,6 +20,7 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

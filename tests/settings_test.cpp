@@ -12,10 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "config/ini.h"
-#include "config/settings.h"
-#include "config/shortcuts.h"
-#include "core/input.h"
+#include "core/ini.h"
+#include "core/settings.h"
+#include "gui/shortcuts.h"
+#include "display/input.h"
 #include "core/state.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "config/shortcuts.h"
-#include "core/input.h"
+#include "gui/shortcuts.h"
+#include "display/input.h"
 #include "core/state.h"
 #include "gui/window.h"
 #include "platform/headless.h"

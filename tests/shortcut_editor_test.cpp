@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "config/shortcuts.h"
-#include "core/input.h"
+#include "gui/shortcuts.h"
+#include "display/input.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "gui/menu_bar.h"
@@ -18,6 +18,7 @@
 #include "gui/window.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "config/ini.h"
-#include "config/shortcuts.h"
-#include "core/input.h"
+#include "core/ini.h"
+#include "gui/shortcuts.h"
+#include "display/input.h"
 #include "core/state.h"
 #include "gui/menu_bar.h"
 
@@ -361,3 +361,14 @@ TEST_F(Shortcut_file, DamagedFilesLoadWithoutHarm) {
 }
 
 }  // namespace
+
+// The special records are indexed by the special-shortcut enum: record i
+// must drive special shortcut i, or a key would run another command.
+TEST(Shortcut_table_layout, SpecialRecordsStandAtTheirOwnIndex) {
+  for (int i = 0; i < SPECIAL_SHORTCUT_COUNT; i++) {
+    EXPECT_EQ(Shortcut_table[i].Kind, SHORTCUT_SPECIAL) << i;
+    EXPECT_EQ(Shortcut_table[i].Index, i) << i;
+  }
+  EXPECT_STREQ(Shortcut_table[SPECIAL_TILING_MENU].Label, "Tiling menu");
+  EXPECT_EQ(Shortcut_table[SPECIAL_SHORTCUT_COUNT].Kind, SHORTCUT_LEFT);
+}

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "config/skin.h"
+#include "files/skin.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "drawing/effects.h"
@@ -24,6 +24,7 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "tests/support/fixtures.h"
+#include "display/status.h"
 
 static const std::string Source_directory = std::string(VEMRA_SOURCE_DIR) + "/data/Skin/src";
 static const std::string Committed_skin = std::string(VEMRA_SOURCE_DIR) + "/data/Skin/Default.png";

@@ -5,20 +5,21 @@
 
 #include <cstring>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/view.h"
-#include "core/input.h"
+#include "display/input.h"
 #include "history/backup.h"
 #include "history/spare.h"
-#include "history/spare_window.h"
+#include "gui/spare_window.h"
 #include "files/file_selector.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 extern int64_t Available_memory_override;
 

@@ -9,11 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "config/settings.h"
-#include "config/shortcuts.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
+#include "gui/shortcuts.h"
 #include "core/operation.h"
-#include "core/startup.h"
+#include "app/startup.h"
 #include "core/state.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -24,6 +24,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace fs = std::filesystem;
 

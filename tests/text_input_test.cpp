@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 
-#include "config/settings.h"
-#include "config/skin.h"
-#include "core/input.h"
-#include "core/startup.h"
+#include "core/settings.h"
+#include "display/skin_data.h"
+#include "display/input.h"
+#include "app/startup.h"
 #include "display/screen.h"
 #include "gui/menu_bar.h"
 #include "gui/text_input.h"
@@ -16,6 +16,8 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "display/status.h"
+#include "core/operation.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <functional>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -26,6 +26,8 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
+#include "drawing/engine.h"
+#include "display/status.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/cursor.h"
@@ -30,6 +30,7 @@
 #include "history/backup.h"
 #include "tests/support/e2e.h"
 #include "tests/support/harness.h"
+#include "display/status.h"
 
 namespace {
 

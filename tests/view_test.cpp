@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/cursor.h"
@@ -19,6 +19,7 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "display/status.h"
 
 namespace {
 

@@ -30,7 +30,7 @@
 #include <string>
 #include <vector>
 
-#include "config/skin.h"
+#include "files/skin.h"
 
 struct Skin_image {
   int Width = SKIN_WIDTH, Height = SKIN_HEIGHT;

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "files/file_io.h"
 #include "files/format.h"

@@ -160,17 +160,18 @@ static void End_writing() {
   Writing.Row = nullptr;
 }
 
-// Writes the open file; File_error 1 on any libpng error.
-static void Write_png(FILE* f) {
+// Writes the open file, rows from `row` (palette indexes when `colors` is
+// set, else red, green, blue triplets); File_error 1 on any libpng error.
+static void Write_png(FILE* f, int width, int height, const png_color* colors, const char* comment,
+                      void (*row)(int y, png_bytep out, void* context), void* context) {
   End_writing();
-  const int width = Main_page.Width, height = Main_page.Height;
   if (width < 1 || height < 1) {
     File_error = 1;
     return;
   }
   Writing.Png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Png_error, Png_warning);
   if (Writing.Png) Writing.Info = png_create_info_struct(Writing.Png);
-  Writing.Row = (png_bytep)malloc((size_t)width);
+  Writing.Row = (png_bytep)malloc((size_t)width * (colors ? 1 : 3));
   if (!Writing.Png || !Writing.Info || !Writing.Row) {
     End_writing();
     File_error = 1;
@@ -184,40 +185,75 @@ static void Write_png(FILE* f) {
   png_structp png = Writing.Png;
   png_infop info = Writing.Info;
   png_init_io(png, f);
-  png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_color colors[256];
-  for (int i = 0; i < 256; i++) {
-    colors[i].red = Main_page.Palette[i].R;
-    colors[i].green = Main_page.Palette[i].G;
-    colors[i].blue = Main_page.Palette[i].B;
-  }
-  png_set_PLTE(png, info, colors, 256);
-  char comment[COMMENT_SIZE];
-  Copy_text(comment, Main_page.Comment, COMMENT_SIZE);
+  png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, colors ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  if (colors) png_set_PLTE(png, info, colors, 256);
+  char text_buffer[COMMENT_SIZE];
+  Copy_text(text_buffer, comment ? comment : "", COMMENT_SIZE);
   char key[] = "comments";
   png_text text;
   memset(&text, 0, sizeof(text));
-  if (comment[0]) {
+  if (text_buffer[0]) {
     text.compression = PNG_TEXT_COMPRESSION_NONE;
     text.key = key;
-    text.text = comment;
-    text.text_length = strlen(comment);
+    text.text = text_buffer;
+    text.text_length = strlen(text_buffer);
     png_set_text(png, info, &text, 1);
   }
   png_write_info(png, info);
   for (int y = 0; y < height; y++) {
-    for (int x = 0; x < width; x++) Writing.Row[x] = Pixel_source(x, y);
+    row(y, Writing.Row, context);
     png_write_row(png, Writing.Row);
   }
   png_write_end(png, info);
   End_writing();
 }
 
+static void Palette_colors(const Rgb* palette, png_color colors[256]) {
+  for (int i = 0; i < 256; i++) {
+    colors[i].red = palette[i].R;
+    colors[i].green = palette[i].G;
+    colors[i].blue = palette[i].B;
+  }
+}
+
+static void Source_row(int y, png_bytep out, void*) {
+  for (int x = 0; x < Main_page.Width; x++) out[x] = Pixel_source(x, y);
+}
+
+struct Image_rows {
+  const byte* Data;
+  size_t Stride;
+};
+
+static void Image_row(int y, png_bytep out, void* context) {
+  const Image_rows* rows = (const Image_rows*)context;
+  memcpy(out, rows->Data + (size_t)y * rows->Stride, rows->Stride);
+}
+
+bool Write_png_image(const char* path, int width, int height, const byte* data, const Rgb* palette) {
+  if (!path || !data || width < 1 || height < 1) return false;
+  int saved_error = File_error;
+  File_error = 0;
+  png_color colors[256];
+  if (palette) Palette_colors(palette, colors);
+  Image_rows rows = {data, (size_t)width * (palette ? 1 : 3)};
+  FILE* f = Begin_output(path);
+  if (f) {
+    Write_png(f, width, height, palette ? colors : nullptr, nullptr, Image_row, &rows);
+    End_output(f);
+  }
+  bool ok = f && File_error == 0;
+  File_error = saved_error;
+  return ok;
+}
+
 void Save_png(const char* path) {
   File_error = 0;
   FILE* f = Begin_output(path);
   if (!f) return;
-  Write_png(f);
+  png_color colors[256];
+  Palette_colors(Main_page.Palette, colors);
+  Write_png(f, Main_page.Width, Main_page.Height, colors, Main_page.Comment, Source_row, nullptr);
   End_output(f);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include "core/state.h"
 
 // File_error 0 when the file starts with the PNG signature's first 4 bytes.
 void Test_png(const char* path);
@@ -11,3 +12,8 @@ void Load_png(const char* path);
 void Save_png(const char* path);
 // Load from an open file of `file_size` bytes positioned at its start.
 void Load_png_file(FILE* file, int64_t file_size);
+
+// A whole image as PNG, written atomically: `data` is row-major palette
+// indexes with `palette` (256 entries), or red, green, blue triplets when
+// `palette` is null.  File_error is left as it was.
+bool Write_png_image(const char* path, int width, int height, const byte* data, const Rgb* palette);

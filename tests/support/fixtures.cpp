@@ -8,8 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "config/settings.h"
-#include "files/convert.h"
+#include "core/settings.h"
+#include "app/convert.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "history/backup.h"
@@ -341,4 +341,28 @@ std::vector<byte> Files_test::Save_as(const std::string& name, int format) {
 void Files_test::Make_noise_picture(int width, int height, uint32_t seed) {
   Set_main_picture(width, height, Noise((size_t)width * height, seed, 256));
   for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)(i * 7), (byte)(255 - i), (byte)(i * 13 + 1)};
+}
+
+int Convert(std::vector<std::string> args) {
+  args.insert(args.begin(), "--convert");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  testing::internal::CaptureStderr();
+  int status = Convert_command((int)argv.size(), argv.data());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "");
+  return status;
+}
+
+void Put_be16(std::vector<byte>& v, int x) {
+  v.push_back((byte)(x >> 8));
+  v.push_back((byte)x);
+}
+
+void Put_be32(std::vector<byte>& v, uint32_t x) {
+  for (int s = 24; s >= 0; s -= 8) v.push_back((byte)(x >> s));
+}
+
+uint32_t Be32(const std::vector<byte>& v, size_t at) {
+  return ((uint32_t)v[at] << 24) | ((uint32_t)v[at + 1] << 16) | ((uint32_t)v[at + 2] << 8) | v[at + 3];
 }

@@ -79,6 +79,16 @@ struct Read_png_result {
 };
 Read_png_result Read_test_png(const std::string& path);
 
+// The command-line conversion with `args` after "--convert"; it must print
+// nothing on standard error.  Returns its exit status.
+int Convert(std::vector<std::string> args);
+
+// Big-endian numbers appended to a file being built (IFF chunks and the like).
+void Put_be16(std::vector<byte>& v, int x);
+void Put_be32(std::vector<byte>& v, uint32_t x);
+// The big-endian 32-bit number at `at`.
+uint32_t Be32(const std::vector<byte>& v, size_t at);
+
 // Runs a shell command; returns its exit status and fills `output` with stdout.
 int Run_command(const std::string& command, std::string* output = nullptr);
 // A python3 that can import PIL, or "" when none is installed.

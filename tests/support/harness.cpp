@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "core/input.h"
-#include "core/startup.h"
+#include "app/main_loop.h"
+#include "app/startup.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "platform/platform.h"

@@ -1,12 +1,12 @@
-#include "config/settings.h"
+#include "core/settings.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
-#include "config/ini.h"
-#include "config/shortcuts.h"
-#include "files/file_io.h"
+#include "core/file_output.h"
+#include "core/hooks.h"
+#include "core/ini.h"
 
 const char* const SETTINGS_FILE_NAME = "VMR2.INI";
 
@@ -146,7 +146,7 @@ int Load_settings(Settings_record* record) {
         break;
     }
   }
-  Load_shortcuts();
+  Core_hooks.Load_shortcuts();
   return result;
 }
 
@@ -171,6 +171,6 @@ int Save_settings(const Settings_record* record) {
     }
   }
   bool settings_written = Ini_write();
-  bool shortcuts_written = Save_shortcuts();
+  bool shortcuts_written = Core_hooks.Save_shortcuts();
   return settings_written && shortcuts_written ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 // Picture and brush load and save commands (see commands.h).
-#include "files/commands.h"
+#include "gui/file_selector_window.h"
+#include "gui/file_commands.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "config/settings.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
@@ -26,6 +27,7 @@
 #include "history/backup.h"
 #include "palette/color_match.h"
 #include "platform/platform.h"
+#include "display/status.h"
 
 Brush_file_record Brush_file;
 

@@ -1,12 +1,11 @@
-#include "config/ini.h"
+#include "core/ini.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "files/file_io.h"
-#include "files/format.h"
+#include "core/file_output.h"
 
 namespace {
 
@@ -337,16 +336,11 @@ bool Ini_write() {
   }
   if (Reader.Valid && Reader.Path == path) Ini_forget();  // its copy is stale now
 
-  // The savers' atomic output: a failed write keeps the old file, and a
-  // file the user may not write is not replaced.
-  int kept = File_error;
-  File_error = 0;
-  FILE* file = Begin_output(path.c_str());
-  if (file) {
-    Write_block(file, text.data(), text.size());
-    End_output(file);
-  }
-  bool ok = file && File_error == 0;
-  File_error = kept;
-  return ok;
+  // A failed write keeps the old file, and a file the user may not write
+  // is not replaced.
+  FILE* file = Begin_replacement(path.c_str());
+  if (!file) return false;
+  bool written = text.empty() || fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (!written) Replacement_error(errno);
+  return End_replacement(file, written, nullptr);
 }

@@ -1,14 +1,14 @@
 // Start-up and shut-down (see startup.h).
-#include "core/startup.h"
+#include "app/startup.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "config/settings.h"
-#include "config/shortcuts.h"
-#include "config/skin.h"
-#include "core/input.h"
+#include "core/settings.h"
+#include "gui/shortcuts.h"
+#include "files/skin.h"
+#include "app/main_loop.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/cursor.h"
@@ -23,8 +23,8 @@
 #include "drawing/pipette.h"
 #include "drawing/shapes.h"
 #include "drawing/spray.h"
-#include "files/commands.h"
 #include "files/file_io.h"
+#include "gui/file_commands.h"
 #include "files/format.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
@@ -33,6 +33,11 @@
 #include "palette/color_match.h"
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "app/image_output.h"
+#include "drawing/engine.h"
+#include "display/status.h"
+#include "core/hooks.h"
+#include "display/hooks.h"
 
 static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
 
@@ -50,6 +55,7 @@ static bool Full_screen_from_settings() { return Settings.FullScreen != 0; }
 
 void Initialise()
 {
+  Install_hooks();
   // 1. Empty backup lists.
   Main_backups = Backup_list{0, 0, nullptr};
   Spare_backups = Backup_list{0, 0, nullptr};
@@ -218,13 +224,30 @@ int Run_program()
   return 0;
 }
 
+// ---------------------------------------------------------------- hooks
+
+static int Quit_button_key()
+{
+  int k = Button_table[BUTTON_QUIT].Left_shortcut;
+  return (k == NO_SHORTCUT) ? 0 : k;
+}
+
+void Install_hooks()
+{
+  if (!Quit_shortcut_key) Quit_shortcut_key = Quit_button_key;
+  Install_drawing_hooks();
+  Install_gui_hooks();
+  Upper_hooks.Reset_main_loop = Reset_main_loop;
+  Core_hooks.Load_shortcuts = Load_shortcuts;
+  Core_hooks.Save_shortcuts = Save_shortcuts;
+}
+
 // ---------------------------------------------------------------- script hooks
 
 bool Dump_main_page(const char* path)
 {
   if (!Main_page.Pixels) return false;
-  return Write_indexed_image(path, Main_page.Width, Main_page.Height, Main_page.Pixels,
-                             (const unsigned char*)Main_page.Palette);
+  return Write_indexed_image(path, Main_page.Width, Main_page.Height, Main_page.Pixels, Main_page.Palette);
 }
 
 // What the user sees: the poll hides the cursor before it pumps, so show it
@@ -233,7 +256,8 @@ static bool Screenshot(const char* path)
 {
   bool shown = Cursor_shown;
   if (!shown) Show_cursor();
-  bool ok = Save_screen_image(path);
+  std::vector<unsigned char> rgb;
+  bool ok = Screen_rgb(&rgb) && Write_rgb_image(path, Screen_width, Screen_height, rgb.data());
   if (!shown) Hide_cursor();
   return ok;
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <string>
-#include "config/ini.h"
+#include "core/ini.h"
 #include "core/state.h"
 
 enum {

@@ -1,5 +1,5 @@
 // The skin loader and its pixel sink.
-#include "config/skin.h"
+#include "files/skin.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "drawing/paintbrush.h"
 #include "files/format.h"
 #include "platform/platform.h"
+#include "display/status.h"
 
 const Skin_area Skin_areas[SKIN_AREA_COUNT] = {
   /* SKIN_MENU */           {1, 1, MENU_PICTURE_WIDTH, MENU_HEIGHT, 0, 0, 1, 1},
@@ -22,31 +23,6 @@ const Skin_area Skin_areas[SKIN_AREA_COUNT] = {
   /* SKIN_LOGO */           {1, 185, LOGO_WIDTH, LOGO_HEIGHT, 0, 0, 1, 1},
   /* SKIN_FONT */           {0, 242, 8, 8, 8, 8, 32, GLYPH_COUNT},
 };
-
-byte Effect_sprites[EFFECT_SPRITE_COUNT][SPRITE_SIZE * SPRITE_SIZE];
-byte Menu_sprites[MENU_SPRITE_COUNT][SPRITE_SIZE * SPRITE_SIZE];
-byte Drive_icons[DRIVE_ICON_COUNT][DRIVE_ICON_SIZE * DRIVE_ICON_SIZE];
-byte* Logo;
-byte Font[GLYPH_COUNT * GLYPH_BYTES];
-Palette Default_palette;
-
-const int Effect_sprite_of_mode[10] = {
-  EFFECT_SPRITE_SHADE,         // Shade
-  EFFECT_SPRITE_SHADE,         // Quick-shade
-  EFFECT_SPRITE_TRANSPARENCY,  // Transparency
-  EFFECT_SPRITE_SMOOTH,        // Smooth
-  EFFECT_SPRITE_SMEAR,         // Smear
-  EFFECT_SPRITE_STENCIL,       // Stencil
-  EFFECT_SPRITE_MASK,          // Mask
-  EFFECT_SPRITE_SIEVE,         // Sieve
-  EFFECT_SPRITE_GRID,          // Grid
-  EFFECT_SPRITE_TILING,        // Tiling
-};
-
-void Release_logo() {
-  free(Logo);
-  Logo = nullptr;
-}
 
 void Clear_skin() {
   memset(Menu_picture, 0, sizeof Menu_picture);

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "core/startup.h"
-#include "files/convert.h"
+#include "app/startup.h"
+#include "app/convert.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/script.h"

@@ -54,7 +54,7 @@ bool Ini_write(const char* section, const char* key, const char* path, const cha
 bool Ini_write(const char* section, const char* key, const char* path, bool value);  // "yes"/"no"
 bool Ini_write(const char* section, const char* key, const char* path, int value);   // "%d"
 bool Ini_write_triplet(const char* section, const char* key, const char* path, int packed);  // "%d,%d,%d"
-// Writes the pending text to its file (through Begin_output and End_output:
+// Writes the pending text to its file (through Begin_replacement:
 // a failed write leaves the old file as it was, and a file the user may not
 // write is not replaced) and ends the edit.  True when nothing was pending or
 // the file was written; a failed write drops the pending text and is noted

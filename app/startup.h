@@ -18,6 +18,11 @@ bool Start_program();
 // Start_program, Main_loop, Shut_down.  Returns the exit status.
 int Run_program();
 
+// Fills every slot through which a lower layer calls a higher one
+// (display/hooks.h).  Initialise does it first; tests that skip start-up
+// get it from their support library.
+void Install_hooks();
+
 // Points the script output steps (screenshot, page dump, close request) at
 // the program's state.
 void Install_script_hooks();

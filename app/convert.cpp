@@ -1,4 +1,4 @@
-#include "files/convert.h"
+#include "app/convert.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
-#include "config/settings.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "files/file_io.h"
 #include "files/format.h"

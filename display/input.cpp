@@ -1,0 +1,289 @@
+// The event pump, the input turn and the waiting helpers (see input.h).
+#include "display/input.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/operation.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "display/view.h"
+#include "display/status.h"
+
+Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, true, true};
+int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
+int (*Quit_shortcut_key)() = nullptr;
+void (*Dropped_file_handler)(const char* path) = nullptr;
+
+// Characters typed since the main loop last cleared them (text fields and
+// type-ahead read them with Take_typed_char).
+static char Typed[64];
+static int Typed_count = 0;
+
+// Dropped files of the current drop, delivered at its end.
+static std::vector<std::string> Dropped;
+
+// What the system cursor was last set to: -1 unknown, 0 hidden, 1 shown.
+static int System_cursor_state = -1;
+
+void Reset_raw_input()
+{
+  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, true, true};
+  Typed_count = 0;
+  Dropped.clear();
+  System_cursor_state = -1;
+}
+
+static void Update_system_cursor()
+{
+  int shown = Raw.Active && (Display_full_screen || Raw.Pointer_over) ? 0 : 1;
+  if (shown == System_cursor_state) return;
+  System_cursor_state = shown;
+  Show_system_cursor(shown != 0);
+}
+
+void Set_raw_mouse(int x, int y)
+{
+  Raw.Mouse_x = x;
+  Raw.Mouse_y = y;
+}
+
+int Modifier_bits()
+{
+  return (Raw.Shift ? KEY_SHIFT : 0) | (Raw.Ctrl ? KEY_CTRL : 0) | (Raw.Alt ? KEY_ALT : 0);
+}
+
+int Take_typed_char()
+{
+  if (Typed_count == 0) return 0;
+  int c = (unsigned char)Typed[0];
+  std::memmove(Typed, Typed + 1, --Typed_count);
+  return c;
+}
+
+void Clear_typed_chars() { Typed_count = 0; }
+
+bool Typed_chars_pending() { return Typed_count > 0; }
+
+int Compose_key_code(int virtual_key, int modifiers, bool release)
+{
+  int vk = virtual_key & 0xFF;
+  // The shortcut file stores the apostrophe key under this code.
+  if (vk == 222) vk = 0xFD;
+  return modifiers | vk | (release ? KEY_RELEASE : 0);
+}
+
+static int Close_request_key()
+{
+  int k = Quit_shortcut_key ? Quit_shortcut_key() : 0;
+  // The window must close even when the quit command has no key.
+  return k ? k : CLOSE_REQUEST_KEY;
+}
+
+void Handle_event(const Platform_event& event)
+{
+  switch (event.Kind) {
+    case EVENT_KEY_DOWN:
+      if (event.Key == 16) Raw.Shift = true;
+      else if (event.Key == 17) Raw.Ctrl = true;
+      else if (event.Key == 18) Raw.Alt = true;
+      else if (event.Key == 13 && Raw.Alt) {
+        Toggle_full_screen();
+        Update_system_cursor();
+      }
+      else Raw.Pending_key = Compose_key_code(event.Key, Modifier_bits(), false);
+      break;
+    case EVENT_KEY_UP:
+      if (event.Key == 16) Raw.Shift = false;
+      else if (event.Key == 17) Raw.Ctrl = false;
+      else if (event.Key == 18) Raw.Alt = false;
+      else {
+        int code = Compose_key_code(event.Key, Modifier_bits(), true);
+        // A quick tap brings press and release in one pump: overwriting
+        // the press would lose the key.
+        if (Raw.Pending_key && !(Raw.Pending_key & KEY_RELEASE))
+          Raw.Deferred_release = code;
+        else
+          Raw.Pending_key = code;
+      }
+      break;
+    case EVENT_TEXT:
+      if (event.Text >= 32 && event.Text < 127 && Typed_count < (int)sizeof Typed) Typed[Typed_count++] = event.Text;
+      break;
+    case EVENT_MOUSE_MOVE:
+      Raw.Mouse_x = event.X;
+      Raw.Mouse_y = event.Y;
+      break;
+    case EVENT_BUTTON_DOWN:
+      if (event.Button == 1) Raw.Buttons |= 1;
+      if (event.Button == 2) Raw.Buttons |= 2;
+      break;
+    case EVENT_BUTTON_UP:
+      if (event.Button == 1) Raw.Buttons &= ~1;
+      if (event.Button == 2) Raw.Buttons &= ~2;
+      break;
+    case EVENT_CLOSE_REQUEST:
+      Raw.Pending_key = Close_request_key();
+      break;
+    case EVENT_DROP:
+      Dropped.push_back(event.Path);
+      break;
+    case EVENT_DROP_END:
+      if (Dropped.size() > 1) {
+        Error_box("Error Only one file can be dropped", "Error");
+      } else if (Dropped.size() == 1 && Dropped_file_handler) {
+        std::string path = Dropped[0];
+        Dropped.clear();
+        Dropped_file_handler(path.c_str());
+      }
+      Dropped.clear();
+      break;
+    case EVENT_ACTIVE:
+      Raw.Active = event.Active != 0;
+      Update_system_cursor();
+      break;
+    case EVENT_POINTER_OVER:
+      Raw.Pointer_over = event.Active != 0;
+      Update_system_cursor();
+      break;
+    case EVENT_EXPOSE:
+      Full_refresh = true;
+      Present();
+      break;
+    case EVENT_TOGGLE_FULLSCREEN:
+      Toggle_full_screen();
+      Update_system_cursor();
+      break;
+    case EVENT_QUIT:
+      std::fflush(nullptr);
+      std::exit(0);
+    case EVENT_NONE:
+      break;
+  }
+}
+
+void Pump_events()
+{
+  do {
+    int handled = 0;
+    Platform_event event;
+    while (Platform_next_event(&event)) {
+      Handle_event(event);
+      handled++;
+    }
+    if (!Raw.Active || handled == 0) Sleep_ms(20);
+  } while (!Raw.Active);
+}
+
+// The simulated-click keys' effect on the raw buttons; true when the code
+// is one of them.
+static bool Apply_click_keys(int k)
+{
+  bool matched = false;
+  if (Special_shortcuts[SPECIAL_CLICK_LEFT] && k == Special_shortcuts[SPECIAL_CLICK_LEFT]) { Raw.Buttons |= 1; matched = true; }
+  if (Special_shortcuts[SPECIAL_CLICK_RIGHT] && k == Special_shortcuts[SPECIAL_CLICK_RIGHT]) { Raw.Buttons |= 2; matched = true; }
+  if (k & KEY_RELEASE) {
+    int base = k & ~KEY_RELEASE;
+    if (Special_shortcuts[SPECIAL_CLICK_LEFT] && base == Special_shortcuts[SPECIAL_CLICK_LEFT]) { Raw.Buttons &= ~1; matched = true; }
+    if (Special_shortcuts[SPECIAL_CLICK_RIGHT] && base == Special_shortcuts[SPECIAL_CLICK_RIGHT]) { Raw.Buttons &= ~2; matched = true; }
+  }
+  return matched;
+}
+
+// The pending key has been taken: a deferred release becomes pending.
+static void Clear_pending_key()
+{
+  Raw.Pending_key = Raw.Deferred_release;
+  Raw.Deferred_release = 0;
+}
+
+static int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
+
+void Poll_input()
+{
+  Key = 0;
+  Hide_cursor();
+  Pump_events();
+
+  if (Operation_stack_depth > 0) {
+    if (Raw.Mouse_y >= Menu_top) Raw.Mouse_y = Menu_top - 1;
+    if (Magnifier_on) {
+      if (Started_in_magnifier) {
+        if (Raw.Mouse_x < Magnifier_x) Raw.Mouse_x = Magnifier_x;
+      } else if (Raw.Mouse_x >= Split_x) {
+        Raw.Mouse_x = Split_x - 1;
+      }
+    }
+  }
+
+  int k = Raw.Pending_key;
+  if (k & 0xFF) {
+    if (k == Special_shortcuts[SPECIAL_MOUSE_UP]) Raw.Mouse_y--;
+    if (k == Special_shortcuts[SPECIAL_MOUSE_DOWN]) Raw.Mouse_y++;
+    if (k == Special_shortcuts[SPECIAL_MOUSE_LEFT]) Raw.Mouse_x--;
+    if (k == Special_shortcuts[SPECIAL_MOUSE_RIGHT]) Raw.Mouse_x++;
+    Apply_click_keys(k);
+    if (!(k & KEY_RELEASE)) Key = k;
+    Clear_pending_key();
+  } else if (k == 0 && Raw.Deferred_release) {
+    Clear_pending_key();
+  }
+
+  // The keyboard moves may push the position off the screen; a real
+  // pointer never leaves it.
+  if (Screen_width > 0) Raw.Mouse_x = Clamp(Raw.Mouse_x, 0, Screen_width - 1);
+  if (Screen_height > 0) Raw.Mouse_y = Clamp(Raw.Mouse_y, 0, Screen_height - 1);
+  Mouse_x = Raw.Mouse_x;
+  Mouse_y = Raw.Mouse_y;
+  Mouse_buttons = Raw.Buttons;
+  Screen_to_picture();
+
+  Show_cursor();
+  Present();
+}
+
+void Wait_buttons_change()
+{
+  if (Raw.Buttons) {
+    int start = Raw.Buttons;
+    while (Raw.Buttons == start) {
+      Pump_events();
+      // A simulated click is released by its key, which only the poll
+      // reads: without this a click made with the key would wait forever.
+      if (Raw.Pending_key & 0xFF && Apply_click_keys(Raw.Pending_key)) Clear_pending_key();
+    }
+  }
+  Mouse_buttons = Raw.Buttons;
+}
+
+int Wait_key()
+{
+  Pump_events();
+  int k = Raw.Pending_key;
+  if (!(k & KEY_RELEASE) && (k & 0xFF)) {
+    Key = k;
+    Clear_pending_key();
+    Present();
+    return k;
+  }
+  return 0;
+}
+
+void Pump_and_present()
+{
+  Present();
+  Pump_events();
+}
+
+void Delay(int n)
+{
+  uint32_t wait = (uint32_t)(n * 0.182);
+  uint32_t start = Milliseconds();
+  while (Milliseconds() - start < wait) {
+    Sleep_ms(100);
+    Pump_and_present();
+  }
+}

@@ -1,0 +1,161 @@
+// Input: the raw input record filled by the event pump, the once-per-turn
+// input snapshot and the waiting helpers every inner loop uses.
+#pragma once
+#include "core/state.h"
+#include "platform/platform.h"
+
+// ---------------------------------------------------------------- raw input record
+struct Raw_input {
+  int Pending_key;  // last key code not yet taken, 0 for none
+  // A release that came while a press was still untaken: it follows the
+  // press once that is taken, instead of overwriting it.
+  int Deferred_release;
+  bool Shift, Ctrl, Alt;
+  int Mouse_x, Mouse_y;  // client coordinates of the last move
+  int Buttons;           // bit 0 left, bit 1 right
+  bool Active;           // the application is the active one
+  bool Pointer_over;     // the pointer is over the client area
+};
+extern Raw_input Raw;
+
+// Clears the record (no key, no buttons, active, pointer over the window,
+// mouse at 0, 0).  Taking the pending key (clearing it) brings a deferred
+// release forward.
+void Reset_raw_input();
+// Moves the raw position (a video mode change centres the mouse).
+void Set_raw_mouse(int x, int y);
+// Current modifier bits of the raw record (KEY_SHIFT | KEY_CTRL | KEY_ALT).
+int Modifier_bits();
+
+// Handles one platform event as the event handler does: key codes, buttons,
+// moves, activation, close request, drops, full-screen switch, quit.  The
+// system cursor is hidden while the application is active and either the
+// display is full screen or the pointer is over the client area; otherwise
+// the arrow shows.
+void Handle_event(const Platform_event& event);
+// Removes and handles every queued event; sleeps 20 ms when the application
+// is inactive or nothing arrived, and repeats while it is inactive.
+void Pump_events();
+
+// Key code of the shortcut described "Quit program" (0 = none bound): what
+// the window's close request delivers.  Filled by the shortcut unit.
+extern int (*Quit_shortcut_key)();
+// What the close request delivers when no key is bound to "Quit program":
+// a code no key makes, which the main loop runs as the quit button.
+enum { CLOSE_REQUEST_KEY = 0x20000 | 0xFF };
+// Loads the one dropped file (the load unit points it at its
+// Open_dropped_file; null = drops are ignored).
+extern void (*Dropped_file_handler)(const char* path);
+
+// Key code for a virtual key with modifier bits: 222 becomes 0xFD, a
+// release adds KEY_RELEASE.
+int Compose_key_code(int virtual_key, int modifiers, bool release);
+
+// Printable characters typed (text input) since the main loop's last turn:
+// text fields and type-ahead take them one at a time, 0 when none is left.
+// Editing keys arrive as key codes, not here.
+int Take_typed_char();
+// True while typed characters wait to be taken.
+bool Typed_chars_pending();
+void Clear_typed_chars();
+
+// ---------------------------------------------------------------- the turn
+// One input turn: Key = 0, cursor hidden, events pumped, the mouse kept off
+// the menu bar (and the other view) during an operation, special moves and
+// the simulated clicks applied, the snapshot published, Paintbrush_x/y
+// computed, the cursor shown and the screen presented.
+void Poll_input();
+// While a raw button is down, pumps until the raw buttons differ from their
+// state at entry; then Mouse_buttons = raw buttons.
+void Wait_buttons_change();
+// Pumps once; a pending press with a non-zero low byte becomes Key and is
+// returned (after a present); otherwise 0.
+int Wait_key();
+// Presents, then pumps once.
+void Pump_and_present();
+// Waits n x 0.182 ms (whole milliseconds), sleeping 100 ms between checks and
+// calling Pump_and_present after each sleep.
+void Delay(int n);
+
+// ---------------------------------------------------------------- special shortcut keys
+// The special shortcuts, in the order of their records in the shortcut file.
+enum Special_shortcut {
+  SPECIAL_MOUSE_UP,                    // "Move mouse cursor 1 pixel up"
+  SPECIAL_MOUSE_DOWN,                  // "Move mouse cursor 1 pixel down"
+  SPECIAL_MOUSE_LEFT,                  // "Move mouse cursor 1 pixel left"
+  SPECIAL_MOUSE_RIGHT,                 // "Move mouse cursor 1 pixel right"
+  SPECIAL_CLICK_LEFT,                  // "Simulate left mouse click"
+  SPECIAL_CLICK_RIGHT,                 // "Simulate right mouse click"
+  SPECIAL_NEXT_FORE_COLOR,             // "Next foreground color"
+  SPECIAL_PREVIOUS_FORE_COLOR,         // "Previous foreground color"
+  SPECIAL_NEXT_BACK_COLOR,             // "Next background color"
+  SPECIAL_PREVIOUS_BACK_COLOR,         // "Previous background color"
+  SPECIAL_SHRINK_PAINTBRUSH,           // "Shrink paintbrush"
+  SPECIAL_ENLARGE_PAINTBRUSH,          // "Enlarge paintbrush"
+  SPECIAL_NEXT_USER_FORE_COLOR,        // "Next user-defined forecolor"
+  SPECIAL_PREVIOUS_USER_FORE_COLOR,    // "Previous user-defined forecolor"
+  SPECIAL_NEXT_USER_BACK_COLOR,        // "Next user-defined backcolor"
+  SPECIAL_PREVIOUS_USER_BACK_COLOR,    // "Previous user-defined backcolor"
+  SPECIAL_SCROLL_UP,                   // "Scroll Up"
+  SPECIAL_SCROLL_DOWN,                 // "Scroll Down"
+  SPECIAL_SCROLL_LEFT,                 // "Scroll Left"
+  SPECIAL_SCROLL_RIGHT,                // "Scroll Right"
+  SPECIAL_FASTER_SCROLL_UP,            // "Faster Scroll Up"
+  SPECIAL_FASTER_SCROLL_DOWN,          // "Faster Scroll Down"
+  SPECIAL_FASTER_SCROLL_LEFT,          // "Faster Scroll Left"
+  SPECIAL_FASTER_SCROLL_RIGHT,         // "Faster Scroll Right"
+  SPECIAL_SLOWER_SCROLL_UP,            // "Slower Scroll Up"
+  SPECIAL_SLOWER_SCROLL_DOWN,          // "Slower Scroll Down"
+  SPECIAL_SLOWER_SCROLL_LEFT,          // "Slower Scroll Left"
+  SPECIAL_SLOWER_SCROLL_RIGHT,         // "Slower Scroll Right"
+  SPECIAL_SHOW_HIDE_CURSOR,            // "Show/hide cursor"
+  SPECIAL_SINGLE_PIXEL_PAINTBRUSH,     // "Single Pixel Paintbrush"
+  SPECIAL_CONTINUOUS_FREEHAND,         // "Continus Freehand drawing"
+  SPECIAL_FLIP_X,                      // "Horizontal brush flipping"
+  SPECIAL_FLIP_Y,                      // "Vertical brush flipping"
+  SPECIAL_ROTATE_90,                   // "90\xF8 brush rotation"
+  SPECIAL_ROTATE_180,                  // "180\xF8 brush rotation"
+  SPECIAL_STRETCH,                     // "Stretch brush"
+  SPECIAL_DISTORT,                     // "Distort brush"
+  SPECIAL_OUTLINE,                     // "Outline brush"
+  SPECIAL_NIBBLE,                      // "Nibble brush"
+  SPECIAL_GET_BRUSH_COLORS,            // "Get colors from brush"
+  SPECIAL_RECOLORIZE_BRUSH,            // "Recolorize brush"
+  SPECIAL_ROTATE_ANY_ANGLE,            // "Rotate by any angle"
+  SPECIAL_LOAD_BRUSH,                  // "Load brush"
+  SPECIAL_SAVE_BRUSH,                  // "Save brush"
+  SPECIAL_INVERT_SIEVE,                // "Invert sieve"
+  SPECIAL_ZOOM_IN,                     // "Zoom in"
+  SPECIAL_ZOOM_OUT,                    // "Zoom out"
+  SPECIAL_CENTER_ATTACHMENT,           // "Center brush attachment point"
+  SPECIAL_TOP_LEFT_ATTACHMENT,         // "Top-left brush attachment point"
+  SPECIAL_TOP_RIGHT_ATTACHMENT,        // "Top-right brush attachment point"
+  SPECIAL_BOTTOM_LEFT_ATTACHMENT,      // "Bottom-left brush attachment point"
+  SPECIAL_BOTTOM_RIGHT_ATTACHMENT,     // "Bottom-right brush attachment point"
+  SPECIAL_EXCLUDE_COLORS_MENU,         // "Exclude colors menu"
+  SPECIAL_SHADE,                       // "Shade mode"
+  SPECIAL_SHADE_MENU,                  // "Shade menu"
+  SPECIAL_QUICK_SHADE,                 // "Quick-shade mode"
+  SPECIAL_QUICK_SHADE_MENU,            // "Quick-shade menu"
+  SPECIAL_STENCIL,                     // "Stencil mode"
+  SPECIAL_STENCIL_MENU,                // "Stencil menu"
+  SPECIAL_MASK,                        // "Mask mode"
+  SPECIAL_MASK_MENU,                   // "Mask menu"
+  SPECIAL_GRID,                        // "Grid mode"
+  SPECIAL_GRID_MENU,                   // "Grid menu"
+  SPECIAL_SIEVE,                       // "Sieve mode"
+  SPECIAL_SIEVE_MENU,                  // "Sieve menu"
+  SPECIAL_COLORIZE,                    // "Colorize mode"
+  SPECIAL_COLORIZE_MENU,               // "Colorize menu"
+  SPECIAL_SMOOTH,                      // "Smooth mode"
+  SPECIAL_SMOOTH_MENU,                 // "Smooth menu"
+  SPECIAL_SMEAR,                       // "Smear mode"
+  SPECIAL_TILING,                      // "Tiling mode"
+  SPECIAL_TILING_MENU,                 // "Tiling menu"
+  SPECIAL_SHORTCUT_COUNT
+};
+static_assert(SPECIAL_SHORTCUT_COUNT == 72, "72 special shortcuts");
+// Key codes of the special shortcuts, 0 = unbound.  The first six (cursor
+// moves and simulated clicks) act inside the poll; the rest are the main
+// loop's (app/main_loop.h).
+extern int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];

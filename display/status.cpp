@@ -1,0 +1,199 @@
+// The status line, the palette area and text in the font (see status.h).
+#include "display/status.h"
+
+#include <cstring>
+
+#include "core/settings.h"
+#include "display/cursor.h"
+#include "display/hooks.h"
+#include "display/screen.h"
+#include "display/skin_data.h"
+
+byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
+int Palette_offset;
+int Palette_cells = 256;
+
+byte Menu_black = 0;
+byte Menu_dark = 25;
+byte Menu_light = 7;
+byte Menu_white = 15;
+byte Menu_trans = 1;
+bool Window_open;
+int Window_x, Window_y, Window_width, Window_height;
+bool Saved_menu_visible;
+int Saved_menu_top;
+
+// Screen width Palette_cells was last computed for.
+static int Cells_width = -1;
+
+void Update_palette_cells() {
+  int cells = 8 * ((Screen_width - PALETTE_LEFT) / 8);
+  if (cells > 256) cells = 256;
+  if (cells < 8) cells = 8;
+  Palette_cells = cells;
+  Palette_offset &= ~7;
+  while (Fore_color < Palette_offset) Palette_offset -= 8;
+  while (Fore_color >= Palette_offset + Palette_cells) Palette_offset += 8;
+  if (Palette_offset > 256 - Palette_cells) Palette_offset = 256 - Palette_cells;
+  if (Palette_offset < 0) Palette_offset = 0;
+  Cells_width = Screen_width;
+  Upper_hooks.Palette_cells_changed();
+}
+
+void Check_palette_cells() {
+  if (Cells_width != Screen_width) Update_palette_cells();
+}
+
+void Print_text(int x, int y, const char* text, byte ink, byte paper) {
+  int length = (int)strlen(text);
+  if (length == 0 || y >= Screen_height || y + 8 <= 0 || x >= Screen_width) return;
+  int first = x < 0 ? -x : 0;                     // first pixel of the string shown
+  int last = length * 8;                          // one past the last
+  if (x + last > Screen_width) last = Screen_width - x;
+  if (last > Line_buffer_size) last = Line_buffer_size;
+  if (last <= first) return;
+  for (int row = 0; row < 8; row++) {
+    int sy = y + row;
+    if (sy < 0 || sy >= Screen_height) continue;
+    for (int p = first; p < last; p++) {
+      byte g = (byte)text[p >> 3];
+      Line_buffer[p] = Font[g * 64 + (p & 7) * 8 + row] ? ink : paper;
+    }
+    Put_screen_line(x + first, sy, last - first, Line_buffer + first);
+  }
+}
+
+// ---------------------------------------------------------------- palette area
+
+bool Bar_on_screen() { return Menu_visible && Menu_top + MENU_HEIGHT <= Screen_height; }
+
+void Draw_palette_area() {
+  if (!Bar_on_screen()) return;
+  Check_palette_cells();
+  Fill_screen_block(254, Menu_top, Screen_width - 254, 35, Menu_black);
+  int size_x = Settings.Separate_colors ? 7 : 8, size_y = Settings.Separate_colors ? 3 : 4;
+  for (int i = 0; i < Palette_cells && Palette_offset + i < 256; i++)
+    Fill_screen_block(PALETTE_LEFT + 8 * (i / 8), Menu_top + 2 + 4 * (i % 8), size_x, size_y, (byte)(Palette_offset + i));
+  Mark_fore_color(Menu_white);
+}
+
+void Mark_fore_color(byte color) {
+  if (!Bar_on_screen()) return;
+  int n = Fore_color - Palette_offset;
+  if (n < 0 || n >= Palette_cells) return;
+  int cx = 8 * (n / 8), ry = 4 * (n % 8);
+  int top = Menu_top;
+  if (Settings.Separate_colors) {
+    for (int x = 254 + cx; x <= 262 + cx; x++) {
+      Put_screen_pixel(x, top + ry + 1, color);
+      Put_screen_pixel(x, top + ry + 5, color);
+    }
+    for (int r = 2; r <= 4; r++) {
+      Put_screen_pixel(254 + cx, top + ry + r, color);
+      Put_screen_pixel(262 + cx, top + ry + r, color);
+    }
+  } else if (color == Menu_black) {
+    Fill_screen_block(255 + cx, top + 2 + ry, 8, 4, Fore_color);
+  } else {
+    for (int x = 255 + cx; x <= 262 + cx; x++) {
+      Put_screen_pixel(x, top + ry + 2, (x & 1) ? Menu_white : Menu_black);
+      Put_screen_pixel(x, top + ry + 5, (x & 1) ? Menu_black : Menu_white);
+    }
+    for (int r = ry + 3; r <= ry + 4; r++) {
+      int xs[2] = {255 + cx, 262 + cx};
+      for (int x : xs) Put_screen_pixel(x, top + r, ((r + x) & 1) ? Menu_white : Menu_black);
+    }
+  }
+}
+
+void Draw_color_box() {
+  if (!Bar_on_screen()) return;
+  Fill_screen_block(237, Menu_top + 1, 16, 7, Back_color);
+  Fill_screen_block(241, Menu_top + 2, 8, 5, Fore_color);
+}
+
+void Show_fore_color() {
+  Check_palette_cells();
+  int offset = Palette_offset;
+  if (Palette_cells >= 256) {
+    offset = 0;
+  } else {
+    while (Fore_color < offset) offset -= 8;
+    while (Fore_color >= offset + Palette_cells) offset += 8;
+  }
+  if (offset != Palette_offset) {
+    Palette_offset = offset;
+    Hide_cursor();
+    Draw_palette_area();
+    Show_cursor();
+  }
+}
+
+void Scroll_palette(int colors) {
+  Check_palette_cells();
+  if (Palette_cells < 256) {
+    int offset = Palette_offset + colors;
+    if (offset > 256 - Palette_cells) offset = 256 - Palette_cells;
+    if (offset < 0) offset = 0;
+    if (offset != Palette_offset) {
+      Palette_offset = offset;
+      Hide_cursor();
+      Draw_palette_area();
+      Show_cursor();
+    }
+  }
+}
+
+int Palette_color_under_pointer() {
+  Check_palette_cells();
+  int px = Mouse_x - PALETTE_LEFT, py = Mouse_y - Menu_top - 2;
+  if (px < 0 || py < 0 || py >= 32) return -1;
+  if (Settings.Separate_colors && (px % 8 == 7 || py % 4 == 3)) return -1;
+  int color = Palette_offset + 8 * (px / 8) + py / 4;
+  if (px / 8 >= Palette_cells / 8 || color > 255) return -1;
+  return color;
+}
+
+void Set_fore_color(int color) {
+  Hide_cursor();
+  Mark_fore_color(Menu_black);
+  Fore_color = (byte)color;
+  Show_fore_color();
+  Draw_color_box();
+  Mark_fore_color(Menu_white);
+  Show_cursor();
+}
+
+void Set_back_color(int color) {
+  Back_color = (byte)color;
+  Hide_cursor();
+  Draw_color_box();
+  Show_cursor();
+}
+
+// ---------------------------------------------------------------- status line
+
+void Print_status(const char* text, int column) {
+  if (!Bar_on_screen()) return;
+  Print_text(18 + 8 * column, Status_y, text, Menu_black, Menu_light);
+}
+
+void Clear_status_label() {
+  if (!Bar_on_screen()) return;
+  Fill_screen_block(18, Status_y, 192, 8, Menu_light);
+}
+
+void Print_file_name() {
+  if (!Bar_on_screen() || Screen_width <= 224) return;
+  // The whole name area: a shorter name must not leave the end of a longer one.
+  Fill_screen_block(224, Status_y, Screen_width - 224, 8, Menu_light);
+  // A long name shows its end, kept clear of the label area.
+  int room = (Screen_width - 224) / 8;
+  const char* name = Main_page.File_name;
+  int length = (int)strlen(name);
+  if (length > room) {
+    name += length - room;
+    length = room;
+  }
+  Print_text(Screen_width - 8 * length, Status_y, name, Menu_black, Menu_light);
+}
