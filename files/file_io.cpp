@@ -1,6 +1,7 @@
 #include "files/file_io.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -75,6 +76,39 @@ bool Read_block(FILE* file, void* data, size_t count) {
 bool Write_block(FILE* file, const void* data, size_t count) {
   if (count == 0 || fwrite(data, 1, count, file) == count) return true;
   Replacement_error(errno);
+  File_error = 1;
+  return false;
+}
+
+// ---------------------------------------------------------------- declared sizes
+// How much shorter than its rows a file may be and still count as cut short.
+enum { CUT_SHORT_FACTOR = 16 };
+
+int64_t Bytes_left(FILE* file, int64_t file_size) {
+  long here = ftell(file);
+  return here < 0 || file_size <= here ? 0 : file_size - here;
+}
+
+// a * b, held at INT64_MAX instead of overflowing (both non-negative).
+static int64_t Held_product(int64_t a, int64_t b) {
+  if (a <= 0 || b <= 0) return 0;
+  return a > INT64_MAX / b ? INT64_MAX : a * b;
+}
+
+int64_t Most_from_packets(int64_t bytes, int64_t packet, int64_t yield) {
+  if (bytes <= 0 || packet <= 0) return 0;
+  return Held_product(bytes / packet + (bytes % packet != 0), yield);
+}
+
+int64_t Most_from_rows(int64_t bytes, int64_t row_bytes, int64_t width) {
+  // Whole rows only: a part of one row must not let a single row of
+  // gigabytes through.
+  if (row_bytes <= 0) return 0;
+  return Held_product(Held_product(bytes, CUT_SHORT_FACTOR) / row_bytes, width);
+}
+
+bool Picture_fits(int64_t width, int64_t height, int64_t most) {
+  if (width >= 0 && height >= 0 && Held_product(width, height) <= most) return true;
   File_error = 1;
   return false;
 }

@@ -40,6 +40,23 @@ bool Write_block(FILE* file, const void* data, size_t count);
 inline int Get_le16(const byte* p) { return p[0] | (p[1] << 8); }
 inline void Put_le16(byte* p, int v) { p[0] = (byte)v; p[1] = (byte)(v >> 8); }
 
+// ---------------------------------------------------------------- declared sizes
+// A header may promise a picture far larger than its file could describe;
+// loaders bound what the data can give before anything is allocated.
+//
+// Bytes from the file's position to its end (0 when that cannot be told).
+int64_t Bytes_left(FILE* file, int64_t file_size);
+// The most a stream of `bytes` bytes gives when each `packet` bytes give at
+// most `yield` (a packet cut short counted whole).
+int64_t Most_from_packets(int64_t bytes, int64_t packet, int64_t yield);
+// The most pixels `bytes` of raw rows of `row_bytes` bytes and `width`
+// pixels can give, in whole rows.  A file cut short to a sixteenth of its
+// rows still counts, so that what it holds loads as damage.
+int64_t Most_from_rows(int64_t bytes, int64_t row_bytes, int64_t width);
+// A width x height picture can come from data that gives at most `most`
+// pixels; otherwise File_error 1 and false.
+bool Picture_fits(int64_t width, int64_t height, int64_t most);
+
 // ---------------------------------------------------------------- File_reader
 // One 64000-byte buffer and a position; created right before a loader reads
 // its pixel data and released when it ends.  Process-wide: one load at a time.

@@ -190,6 +190,8 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
   Rgb_buffer_used = true;
 }
 
+bool Sink_starts_blank() { return Pixel_sink == Picture_sink || Pixel_sink == Brush_sink; }
+
 void Palette_loaded() {
   if (!Loading_preview()) return;
   Derive_menu_colors(Main_page.Palette);

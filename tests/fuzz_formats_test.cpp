@@ -107,12 +107,12 @@ TEST_F(Bad_input_test, TruncatedPkm) {
   for (size_t length = 0; length < base.size(); length++) {
     std::vector<byte> cut(base.begin(), base.begin() + length);
     int result = Load_memory(Load_pkm_file, cut);
-    if (length < 780)
+    // No pixel data at all cannot give the picture: refused.  Data cut
+    // short anywhere else is damage.
+    if (length < 780 || length == 780u + post)
       EXPECT_EQ(result, 1) << length;
-    else if (length < 780u + post)
-      EXPECT_EQ(result, 2) << length;
     else
-      EXPECT_TRUE(result == 0 || result == 2) << length << " gave " << result;
+      EXPECT_EQ(result, 2) << length;
     Expect_sane_page();
   }
 }
@@ -139,9 +139,11 @@ TEST_F(Bad_input_test, OversizedPkmHeader) {
   EXPECT_EQ(Main_page.Pixels, pixels);
   EXPECT_EQ(Main_page.Width, 37);
   Expect_sane_page();
-  // Into the brush: refused as no memory for the brush.
+  // Into the brush: refused just the same, before the brush is touched.
   Pixel_sink = Brush_sink;
-  EXPECT_EQ(Load_picture_file(Path("huge.pkm").c_str(), false), 3);
+  byte* brush = Brush;
+  EXPECT_EQ(Load_picture_file(Path("huge.pkm").c_str(), false), 1);
+  EXPECT_EQ(Brush, brush);
   Pixel_sink = Picture_sink;
 }
 

@@ -177,12 +177,13 @@ TEST_F(Png_test, TruecolourIsReducedThroughTheRgbPath) {
     Mark_palette();
     ASSERT_EQ(Load("tc.png"), 0) << color_type;
     // Black, red, green, blue are ordered by hue (black and red share hue
-    // 0, black the darker): the indexes are the F's stroke numbers.
+    // 0, black the darker): the indexes are the F's stroke numbers, and
+    // four colours are kept exactly.
     EXPECT_EQ(Main_pixels(), F_picture(w, h)) << color_type;
     EXPECT_EQ(Main_page.Palette[0].R, 0);
-    EXPECT_EQ(Main_page.Palette[1].R, 252);
-    EXPECT_EQ(Main_page.Palette[2].G, 252);
-    EXPECT_EQ(Main_page.Palette[3].B, 248);
+    EXPECT_EQ(Main_page.Palette[1].R, 255);
+    EXPECT_EQ(Main_page.Palette[2].G, 255);
+    EXPECT_EQ(Main_page.Palette[3].B, 255);
     EXPECT_EQ(Main_page.Palette[4].R, 1);  // past the boxes: unchanged
     EXPECT_EQ(Rgb_buffer, nullptr);
   }
