@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/file_output.h"
 #include "core/settings.h"
 #include "gui/shortcuts.h"
 #include "files/skin.h"
@@ -23,7 +24,6 @@
 #include "drawing/pipette.h"
 #include "drawing/shapes.h"
 #include "drawing/spray.h"
-#include "files/file_io.h"
 #include "gui/file_commands.h"
 #include "files/format.h"
 #include "gui/info_windows.h"

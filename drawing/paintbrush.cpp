@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "display/input.h"
 #include "core/operation.h"
 #include "display/cursor.h"
+#include "display/input.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/effects.h"

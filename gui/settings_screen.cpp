@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/file_output.h"
 #include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
-#include "files/file_io.h"
 #include "files/file_selector.h"
 #include "gui/menu_bar.h"
 #include "gui/text_input.h"

@@ -72,7 +72,10 @@ class Failing_files : public ::testing::Test {
  protected:
   void SetUp() override { Dir = Harness_temporary_directory(); }
   void TearDown() override {
-    if (Started) Harness_stop();
+    if (Started) {
+      chmod(Harness_program_dir.c_str(), 0700);
+      Harness_stop();
+    }
     for (const std::string& m : Mounts) umount2(m.c_str(), MNT_DETACH);
     Run_command("chmod -R u+rwx '" + Dir + "'; rm -rf '" + Dir + "'");
   }
@@ -225,7 +228,6 @@ TEST_F(Failing_quit, ReadOnlyProgramDirectory) {
   Start();
   chmod(Harness_program_dir.c_str(), 0555);
   Expect_quit_fails("permission denied", true);
-  chmod(Harness_program_dir.c_str(), 0700);
 }
 
 TEST_F(Failing_quit, FullFileSystem) {
