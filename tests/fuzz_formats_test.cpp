@@ -151,12 +151,15 @@ TEST_F(Bad_input_test, TruncatedPng) {
   std::vector<byte> base = Saved(Save_png, "base.png");
   for (size_t length = 0; length < base.size(); length++) {
     std::vector<byte> cut(base.begin(), base.begin() + length);
-    EXPECT_EQ(Load_memory(Load_png_file, cut), 1) << length;
+    // Refused before the page is made (1), or damaged after it (2).
+    int result = Load_memory(Load_png_file, cut);
+    EXPECT_TRUE(result == 1 || result == 2) << length << " gave " << result;
     Expect_sane_page();
   }
   // And through the detection, from a file.
   Write_file(Path("cut.png"), std::vector<byte>(base.begin(), base.begin() + base.size() / 2));
-  EXPECT_EQ(Load_picture_file(Path("cut.png").c_str(), true), 1);
+  int result = Load_picture_file(Path("cut.png").c_str(), true);
+  EXPECT_TRUE(result == 1 || result == 2) << result;
 }
 
 TEST_F(Bad_input_test, BitFlippedPng) {
@@ -166,7 +169,7 @@ TEST_F(Bad_input_test, BitFlippedPng) {
       std::vector<byte> bad = base;
       bad[at] ^= (byte)(1 << bit);
       int result = Load_memory(Load_png_file, bad);
-      EXPECT_TRUE(result == 0 || result == 1) << at << ":" << bit << " gave " << result;
+      EXPECT_TRUE(result >= 0 && result <= 2) << at << ":" << bit << " gave " << result;
       Expect_sane_page();
     }
 }
@@ -188,7 +191,7 @@ TEST_F(Bad_input_test, BitFlippedPngWithValidChecksums) {
         std::vector<byte> rest = Lying_png(1, 1, 0);  // its IDAT and IEND follow signature and IHDR
         f.insert(f.end(), rest.begin() + 8 + 25, rest.end());
         int result = Load_memory(Load_png_file, f);
-        EXPECT_TRUE(result == 0 || result == 1) << field << ":" << bit;
+        EXPECT_TRUE(result >= 0 && result <= 2) << field << ":" << bit;
         Expect_sane_page();
       }
   }

@@ -229,7 +229,7 @@ TEST_F(Gif_bad_input_test, HostileStructure) {
       {"only empty sub-blocks", &zero_blocks, 2},
       {"65535 x 65535", &huge, 1},
       {"huge screen, small image", &huge_screen, 2},
-      {"65535 x 1 with almost no data", &wide, 2},
+      {"65535 x 1 with almost no data", &wide, 1},
       {"code size 200", &big_code_size, 2},
   };
   for (const Case& c : cases) {
@@ -238,8 +238,9 @@ TEST_F(Gif_bad_input_test, HostileStructure) {
     EXPECT_EQ(Load_memory(*c.File), c.Error);
     Expect_sane_page();
   }
-  // Only the 65535 x 65535 picture was refused for want of memory.
-  EXPECT_EQ(Out_of_memory_notices, 1);
+  // The pictures larger than their data can fill are refused from the
+  // header: no page is asked for.
+  EXPECT_EQ(Out_of_memory_notices, 0);
 }
 
 // Every code names the entry being made (the longest string the table can
