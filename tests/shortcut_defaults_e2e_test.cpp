@@ -9,6 +9,7 @@
 
 #include "gui/shortcuts.h"
 #include "display/input.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "gui/window.h"
 #include "platform/headless.h"
@@ -48,8 +49,13 @@ class Shortcut_defaults : public ::testing::Test {
 
 TEST_F(Shortcut_defaults, MissingFileTakesTheShippedKeysAndIsWrittenBack) {
   Start("");
-  EXPECT_EQ(Headless_error_boxes,
-            std::vector<std::string>{"Error: Vmr2Keyboard.ini: no such file or directory; the default shortcuts apply"});
+  const std::vector<std::string> told = {
+      "Error: Vmr2Keyboard.ini: no such file or directory; the default shortcuts apply"};
+  EXPECT_EQ(Headless_error_boxes, told);
+  // Once: reading the settings again (the settings screen's Reload) says nothing more.
+  Load_settings(&Settings);
+  Report_shortcut_file();
+  EXPECT_EQ(Headless_error_boxes, told);
   // A key of the shipped file works.
   ASSERT_NE(Special_shortcuts[6], 0);  // "Next foreground color"
   byte fore = Fore_color;
