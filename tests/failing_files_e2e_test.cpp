@@ -103,7 +103,9 @@ class Failing_files : public ::testing::Test {
     Copy_text(Main_page.Directory, dir.c_str(), PATH_SIZE);
     Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
     Main_page.File_format = FORMAT_PNG;
-    if (old) ASSERT_TRUE(Write_file(dir + "pic.png", Old_bytes));
+    if (old) {
+      ASSERT_TRUE(Write_file(dir + "pic.png", Old_bytes));
+    }
     Harness_press(1, 10, 10);
     Harness_release(1);
     Harness_drain();

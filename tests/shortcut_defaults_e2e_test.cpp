@@ -34,8 +34,9 @@ class Shortcut_defaults : public ::testing::Test {
     fs::copy(fs::path(VEMRA_BINARY_DIR) / "Skin", Dir + "Skin", fs::copy_options::recursive);
     std::string settings = "[MISCELLANEOUS]\nOpening_message = no\n";
     ASSERT_TRUE(Write_file(Dir + "VMR2.INI", std::vector<byte>(settings.begin(), settings.end())));
-    if (!shortcuts.empty())
+    if (!shortcuts.empty()) {
       ASSERT_TRUE(Write_file(Dir + "Vmr2Keyboard.ini", std::vector<byte>(shortcuts.begin(), shortcuts.end())));
+    }
     Harness_options options;
     options.Directory = Dir;
     Harness_start(options);
