@@ -131,6 +131,12 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
   Cycle_range cycles[CYCLE_RANGE_COUNT];
   Read_chunks(f, header.Post_header_size, file_size, cycles);
   if (File_error != 0) return;
+  // A long run gives the most pixels for its four bytes; with equal markers
+  // only short runs exist.
+  const int64_t budget = file_size - PKM_HEADER_SIZE - header.Post_header_size;
+  const int64_t most = header.Short_marker == header.Long_marker ? Most_from_packets(budget, 3, 255)
+                                                                 : Most_from_packets(budget, 4, PKM_MAX_RUN);
+  if (!Picture_fits(header.Width, header.Height, most)) return;
 
   if (!Open_reader(f)) return;
   Prepare_picture(header.Width, header.Height, file_size, FORMAT_PKM);
@@ -150,7 +156,6 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
 
   const int64_t width = header.Width;
   const int64_t total = width * header.Height;
-  const int64_t budget = file_size - PKM_HEADER_SIZE - header.Post_header_size;
   int64_t consumed = 0, index = 0;
   int x = 0, y = 0;  // the pixel at `index`
   while (consumed < budget && File_error == 0 && index < total) {
@@ -185,6 +190,8 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
       }
     }
   }
+  // Data that ends before the last pixel is damage, as in every other format.
+  if (File_error == 0 && index < total) File_error = 2;
   Close_reader();
 }
 
