@@ -811,7 +811,7 @@ void Palettes_window() {
   Add_button(10, 20, 180, 14, "Colors for best match", 12, true, 'B');  // 1
   Add_button(10, 37, 180, 14, "User's color series", 14, true, 'S');  // 2
   Add_button(60, 77, 80, 14, "Cancel", 0, true, KEY_ESC);  // 3
-  Add_button(10, 54, 180, 14, "Color cycling", 7, true, 'Y');  // 4
+  Add_button(10, 54, 180, 14, "Color cycling", 7, true, 'C');  // 4
   Show_cursor();
   int clicked;
   do clicked = Window_event();

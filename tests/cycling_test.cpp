@@ -415,9 +415,18 @@ TEST_F(Cycling_session, CyclingWindowEditsTheRanges) {
   EXPECT_TRUE(Same_range(Main_page.Cycles[0], Cycle_range{40, 47, (uint16_t)Steps_to_rate(11), true, true}));
   EXPECT_TRUE(Main_modified);
 
-  // From the Palettes window; Cancel leaves the ranges.
+  // From the Palettes window: the range switched off, OK.
   Click_menu_button(BUTTON_PALETTE, 2);
-  Harness_tap('Y');
+  Harness_tap('C');
+  Harness_tap('O');
+  Harness_tap(KEY_ENTER);
+  Harness_drain();
+  EXPECT_FALSE(Window_open);
+  EXPECT_TRUE(Range_used(Main_page.Cycles[0]));
+  EXPECT_FALSE(Main_page.Cycles[0].Active);
+  // Cancel leaves the ranges.
+  Click_menu_button(BUTTON_PALETTE, 2);
+  Harness_tap('C');
   Harness_tap('C');  // clear the range
   Harness_tap(KEY_ESC);
   Harness_drain();
