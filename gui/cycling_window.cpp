@@ -33,7 +33,7 @@ enum {
 
 enum {
   LIST_X = 5,
-  LIST_Y = 110,
+  LIST_Y = 120,
   LIST_WIDTH = 300,
   LIST_HEIGHT = 68,
   LIST_LINES = 8,       // two columns of eight ranges
@@ -74,11 +74,20 @@ void Print_range_line(int i)
                     selected ? Menu_white : Menu_light, selected ? Menu_dark : Menu_black);
 }
 
+// A state button's text, centred on its 128 x 14 face, its key (the first
+// letter) underlined as the toolkit underlines.
+void Button_text(int x, int y, const char* text)
+{
+  int xl = x + (128 - 8 * (int)strlen(text) + 1) / 2, yl = y + 3;
+  Print_window_text(xl, yl, text, Menu_black, Menu_light);
+  Window_block(xl, yl + 8, 8, 1, Menu_dark);
+}
+
 void Draw_selected()
 {
   const Cycle_range& r = Current();
-  Print_window_text(184, 21, r.Reverse ? "Dir.: reverse" : "Dir.: forward", Menu_black, Menu_light);
-  Print_window_text(184, 37, r.Active ? "Cycles:   on" : "Cycles:  off", Menu_black, Menu_light);
+  Button_text(176, 18, r.Reverse ? "Direction: rev" : "Direction: fwd");
+  Button_text(176, 34, r.Active ? "Active:  yes" : "Active:   no");
   Print_number_zone(SPEED_X, SPEED_Y, 2, Rate_to_steps(r.Rate) % 100);
   if (Range_used(r)) Palette_marks(Edit.Palette, r.First, r.Last);
   else Clear_palette_marks(Edit.Palette);
@@ -86,7 +95,7 @@ void Draw_selected()
 
 void Draw_preview_switch()
 {
-  Print_window_text(184, 91, Edit.Preview ? "Preview: on " : "Preview: off", Menu_black, Menu_light);
+  Button_text(176, 88, Edit.Preview ? "Preview:  on" : "Preview: off");
 }
 
 void Draw_all()
@@ -207,10 +216,10 @@ void Cycling_window()
   Edit.Preview = false;
   Displayed_palette(Edit.Shown);
 
-  Open_window(310, 206, "Color cycling");
+  Open_window(310, 216, "Color cycling");
   Edit.Palette = Add_palette(6, 18);                            // CY_PALETTE
   Add_button(176, 18, 128, 14, "", 0, true, 'D');               // CY_DIRECTION
-  Add_button(176, 34, 128, 14, "", 0, true, 'O');               // CY_SWITCH
+  Add_button(176, 34, 128, 14, "", 0, true, 'A');               // CY_SWITCH
   Print_window_text(176, 55, "Speed", Menu_dark, Menu_light);
   Add_button(224, 52, 14, 14, "-", 0, true, KEY_PAD_MINUS);     // CY_SLOWER
   Add_input_zone(SPEED_X, SPEED_Y, 2);                          // CY_SPEED
@@ -220,7 +229,9 @@ void Cycling_window()
   Add_button(176, 88, 128, 14, "", 0, true, 'P');               // CY_PREVIEW
   Add_zone(LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT);            // CY_LIST
   Sunken_frame(LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT);
-  Add_ok_cancel(CANCEL_FIRST, {170, 186, 80}, {60, 186, 80});   // CY_CANCEL, CY_OK
+  for (int column = 0; column < 2; column++)
+    Print_window_text(LIST_X + 2 + COLUMN_STEP * column, LIST_Y - 9, " # colors   /s", Menu_dark, Menu_light);
+  Add_ok_cancel(CANCEL_FIRST, {170, 196, 80}, {60, 196, 80});   // CY_CANCEL, CY_OK
   Draw_all();
   Show_cursor();
 

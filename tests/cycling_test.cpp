@@ -393,11 +393,11 @@ TEST_F(Cycling_session, PageJumpSwapsTheRanges) {
 
 // The window reached from the palette editor: a drag over the palette gives
 // the first range its colours (with a speed of 10 steps a second, on), "+"
-// speeds it up, Dir. reverses it; OK keeps it in the page.
+// speeds it up, Direction reverses it; OK keeps it in the page.
 TEST_F(Cycling_session, CyclingWindowEditsTheRanges) {
-  // The window is 310 x 206, centred: top-left (165, 137); its palette at
-  // (6, 18), OK at (170, 186).
-  const int wx = 165, wy = 137;
+  // The window is 310 x 216, centred: top-left (165, 132); its palette at
+  // (6, 18), OK at (170, 196).
+  const int wx = 165, wy = 132;
   auto cell_x = [](int i) { return wx + 6 + 8 + 10 * (i / 16); };
   auto cell_y = [](int i) { return wy + 18 + 5 + 5 * (i % 16); };
   Click_menu_button(BUTTON_PALETTE);  // palette editor
@@ -408,7 +408,7 @@ TEST_F(Cycling_session, CyclingWindowEditsTheRanges) {
   Harness_release(1);
   Harness_tap(KEY_PAD_PLUS);
   Harness_tap('D');
-  Click(wx + 170 + 40, wy + 186 + 7);  // OK
+  Click(wx + 170 + 40, wy + 196 + 7);  // OK
   Harness_drain();
   EXPECT_FALSE(Window_open);
   EXPECT_EQ(Window_width, 310);
@@ -418,7 +418,7 @@ TEST_F(Cycling_session, CyclingWindowEditsTheRanges) {
   // From the Palettes window: the range switched off, OK.
   Click_menu_button(BUTTON_PALETTE, 2);
   Harness_tap('C');
-  Harness_tap('O');
+  Harness_tap('A');
   Harness_tap(KEY_ENTER);
   Harness_drain();
   EXPECT_FALSE(Window_open);
