@@ -375,6 +375,29 @@ TEST_F(Cycling_session, SavedAsLbmAndPkmTheRangesComeBack) {
   EXPECT_EQ(pkm[778] | pkm[779] << 8, 9);
 }
 
+// Cut short anywhere, or with a chunk length made wrong, a file with ranges
+// loads as far as it goes or fails; no range ever names a colour twice.
+TEST_F(Cycling_session, DamagedRangeChunksLoadWithoutHarm) {
+  Load_ilbm(Joined({Crng(1365, 1, 4, 8), Ccrt(1, 1, 3, 0, 50000), Crng(16384, 3, 9, 13)}));
+  std::vector<byte> lbm = Read_file(Dir + "cycle.lbm");
+  Main_page.File_format = FORMAT_PKM;
+  ASSERT_EQ(Save_picture_file((Dir + "cycle.pkm").c_str(), true), 0);
+  std::vector<byte> pkm = Read_file(Dir + "cycle.pkm");
+  for (const std::vector<byte>* file : {&lbm, &pkm}) {
+    for (size_t cut = 0; cut < file->size(); cut++) {
+      for (int variant = 0; variant < 3; variant++) {
+        std::vector<byte> damaged(file->begin(), file->begin() + (variant == 0 ? cut : file->size()));
+        if (variant > 0) damaged[cut] = (byte)(variant == 1 ? damaged[cut] + 1 : 0xFF);
+        std::string path = Dir + "damaged";
+        ASSERT_TRUE(Write_file(path, damaged));
+        Load_picture_file(path.c_str(), true);
+        ASSERT_LE(File_error, 2) << cut;
+        for (const Cycle_range& r : Main_page.Cycles) ASSERT_TRUE(r.First < r.Last || (r.First == 0 && r.Last == 0));
+      }
+    }
+  }
+}
+
 // The ranges belong to their page: the jump takes them along, and the
 // shortcut then runs those of the page shown.
 TEST_F(Cycling_session, PageJumpSwapsTheRanges) {
