@@ -53,7 +53,7 @@ struct Cycling_edit {
   int Last_buttons;
   bool Preview;
   uint32_t Preview_start;
-  ::Palette Shown;    // the display's colours when the window opened
+  ::Palette Shown;    // the page's colours, what the preview turns
 };
 Cycling_edit Edit;
 
@@ -214,7 +214,9 @@ void Cycling_window()
   Edit.Anchor = -1;
   Edit.Last_buttons = Mouse_buttons;
   Edit.Preview = false;
-  Displayed_palette(Edit.Shown);
+  // The page's own colours, even when cycling left the display rotated.
+  memcpy(Edit.Shown, Main_page.Palette, sizeof Edit.Shown);
+  if (!Display_shows(Edit.Shown)) Upload_palette(Edit.Shown);
 
   Open_window(310, 216, "Color cycling");
   Edit.Palette = Add_palette(6, 18);                            // CY_PALETTE

@@ -6,7 +6,7 @@
 // Runs the window to its end.  A range is chosen in the list; dragging over
 // the palette sets its colours; the speed is typed (steps a second, 0..60)
 // or stepped with "-" and "+".  "Preview" runs the edited ranges on the
-// colours shown when the window opened.  OK keeps the ranges in Main_page
-// (the picture counts as modified); Cancel leaves them.  The display shows
-// the colours it had at opening again when the window closes.
+// page's colours.  OK keeps the ranges in Main_page (the picture counts as
+// modified); Cancel leaves them.  The display shows the page's own colours
+// while the preview is off and when the window closes.
 void Cycling_window();

@@ -78,12 +78,6 @@ bool Display_shows(const Palette palette)
   return true;
 }
 
-void Displayed_palette(Palette out)
-{
-  for (int i = 0; i < 256; i++)
-    out[i] = Rgb{(byte)(Palette_32[i] >> 16), (byte)(Palette_32[i] >> 8), (byte)Palette_32[i]};
-}
-
 // The interface colours as Derive_menu_colors chose them for this palette.
 void Interface_entries(bool fixed[256])
 {

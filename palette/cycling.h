@@ -36,9 +36,8 @@ int Steps_to_rate(int steps);
 void Cycled_palette(const Palette base, const Cycle_range ranges[CYCLE_RANGE_COUNT], uint32_t elapsed,
                     const bool fixed[256], Palette out);
 
-// Whether the display shows exactly these colours, and the colours it shows.
+// Whether the display shows exactly these colours.
 bool Display_shows(const Palette palette);
-void Displayed_palette(Palette out);
 // Marks the interface colours Menu_black..Menu_white, which cycling leaves
 // in place.
 void Interface_entries(bool fixed[256]);

@@ -7,6 +7,7 @@
 // outlives a restart.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/headless.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
+#include "tests/support/interop.h"
 
 namespace {
 
@@ -302,6 +304,40 @@ TEST_F(Cycling_session, HandMadeIlbmPlaysAtItsRateAndTheShortcutStopsIt) {
   uploads = Headless_uploaded_rows;
   Run_idle(20);
   EXPECT_EQ(Headless_uploaded_rows, uploads);
+}
+
+// Cycling waits while a window is open; the palette editor and the cycling
+// window show the page's own colours, not the rotated ones left behind.
+TEST_F(Cycling_session, WindowsShowThePageColoursWhileCyclingWaits) {
+  Load_ilbm(Crng(4096, 1, 4, 8));  // 15 steps a second
+  Harness_tap(CYCLING_KEY);
+  Harness_drain();
+  std::vector<Sample> run = Run_idle(10);
+  auto rotated = [](const std::vector<uint32_t>& shown) {
+    for (int x = 4; x <= 8; x++)
+      if (shown[x] != Rgb_of(Main_page.Palette[x])) return true;
+    return false;
+  };
+  ASSERT_TRUE(rotated(run.back().Shown));
+  const Button& b = Button_table[BUTTON_PALETTE];
+  char script[256];
+  snprintf(script, sizeof script,
+           "click left %d %d\nidle 2\nscreenshot %seditor.ppm\nkey Escape\n"
+           "click right %d %d\nkey C\nidle 2\nscreenshot %scycling.ppm\nkey Escape\nidle 2\n",
+           b.X + 4, Menu_top + b.Y + 4, Dir.c_str(), b.X + 4, Menu_top + b.Y + 4, Dir.c_str());
+  ASSERT_TRUE(Harness_run_script(script));
+  for (const char* name : {"editor.ppm", "cycling.ppm"}) {
+    int w = 0, h = 0;
+    std::vector<byte> rgb = Read_ppm(Dir + name, &w, &h);
+    ASSERT_EQ(w, 640) << name;
+    std::vector<uint32_t> shown;
+    for (int x = 0; x < 16; x++) shown.push_back((uint32_t)rgb[3 * x] << 16 | rgb[3 * x + 1] << 8 | rgb[3 * x + 2]);
+    EXPECT_FALSE(rotated(shown)) << name;
+  }
+  // Back in the main loop it turns again.
+  bool turns = false;
+  for (const Sample& s : Run_idle(10)) turns = turns || rotated(s.Shown);
+  EXPECT_TRUE(turns);
 }
 
 // Cycling switched on with no active range changes nothing on the display.
