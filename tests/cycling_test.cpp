@@ -555,9 +555,15 @@ TEST_F(Series_session, ShortcutsStepAndWrapAndTheSeriesOutlivesARestart) {
   EXPECT_TRUE(Headless_error_boxes.empty());
   EXPECT_FALSE(Window_open);  // no message box either
 
+  // A line the program does not know stays where it is.
+  FILE* f = fopen((Kept + "VMR2.INI").c_str(), "a");
+  ASSERT_NE(f, nullptr);
+  fputs("Not_a_setting = kept ; mine\n", f);
+  fclose(f);
   Harness_quit();
   std::string ini = Harness_read_file("VMR2.INI");
   EXPECT_NE(ini.find("User_color_series=30,90,70\n"), std::string::npos);
+  EXPECT_NE(ini.find("Not_a_setting = kept ; mine\n"), std::string::npos);
   Harness_stop();
 
   Settings.User_color_series.Count = 0;
