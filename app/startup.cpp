@@ -31,6 +31,7 @@
 #include "history/backup.h"
 #include "history/spare.h"
 #include "palette/color_match.h"
+#include "palette/cycling.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 #include "app/image_output.h"
@@ -100,6 +101,7 @@ void Initialise()
   Line_mode = OP_LINE;
   Curve_mode = OP_CURVE_3_POINTS;
   Init_effects();
+  Cycling_on = false;
   Init_spray();
   Build_zoom_multiples();
   std::memset(Special_shortcuts, 0, sizeof Special_shortcuts);
