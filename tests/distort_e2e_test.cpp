@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // Distorting the brush from the user's side: the shortcut selects the tool, a
 // click places the brush, its corner handles are dragged, the right button
 // confirms and Esc leaves; the brush and the screen are checked pixel by

@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The text tool from the user's side: menu button 20 opens its window, the
 // text is typed (Unicode included), the font, size and anti-aliasing are
 // chosen, and OK makes the text the brush, which the freehand tool stamps.
