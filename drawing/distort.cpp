@@ -11,6 +11,7 @@
 #include "display/cursor.h"
 #include "display/input.h"
 #include "display/screen.h"
+#include "display/status.h"
 #include "display/view.h"
 #include "drawing/brush.h"
 #include "drawing/engine.h"
@@ -161,6 +162,16 @@ static void Show_distortion() {
 // the handle, or the top-left one, was then), state (depth 6).
 
 enum { ALL_HANDLES = 4 };
+// 0xF1 is the font's plus-minus.
+static const char RELATIVE_ZERO[] = "X:\xF1   0   Y:\xF1   0";
+
+// The status line at the start of a drag: its offsets are 0.
+static void Show_drag_start() {
+  if (!Relative_status()) return;
+  Hide_cursor();
+  Print_status(RELATIVE_ZERO, 0);
+  Show_cursor();
+}
 enum { DISTORT_DRAGGING = 2, DISTORT_KEPT = 3 };
 
 static int& Slot(int n) { return Operation_stack[Operation_stack_depth - n]; }
@@ -199,6 +210,7 @@ static void Distort_place() {
   Push(top);
   Push(DISTORT_DRAGGING);
   Show_distortion();
+  Show_drag_start();
 }
 
 // The handle nearest to the picture point.
@@ -228,6 +240,7 @@ static void Distort_drag() {
     Slot(2) = Distort_corners[2 * handle];
     Slot(1) = Distort_corners[2 * handle + 1];
     Slot(0) = DISTORT_DRAGGING;
+    Show_drag_start();
   }
   const int handle = Slot(5);
   const int x = Slot(2) + Paintbrush_x - Slot(4), y = Slot(1) + Paintbrush_y - Slot(3);
@@ -240,8 +253,9 @@ static void Distort_drag() {
       Distort_corners[2 * i + 1] += dy;
     }
   Show_distortion();
+  // How far the handle (or the placed brush) has moved in this drag.
   Hide_cursor();
-  Show_coordinates();
+  Show_relative_coordinates(Slot(4), Slot(3));
   Show_cursor();
 }
 

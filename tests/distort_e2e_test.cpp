@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "core/operation.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "display/cursor.h"
 #include "display/input.h"
 #include "display/screen.h"
+#include "display/status.h"
 #include "display/view.h"
 #include "drawing/brush.h"
 #include "drawing/distort.h"
@@ -131,6 +133,30 @@ TEST_F(Distort_tool, MovedCornersGiveTheirShape) {
     for (int x = 0; x < 8 - y; x++) EXPECT_NE(r[y][x], Back_color) << x << "," << y << " inside";
   }
   Expect_picture(Start_picture);
+}
+
+// With relative coordinates the status line shows how far the handle moved.
+TEST_F(Distort_tool, StatusLineShowsTheHandlesMove) {
+  Settings.Coordinates = 1;
+  Grab_brush(10, 10, 21, 19, false);
+  Select_distort();
+  Place(100, 100);
+  Move(106, 105);
+  Press(LEFT, 106, 105);
+  Move(110, 103);
+  auto status = [] {
+    std::vector<byte> cells;
+    for (int y = Status_y; y < Status_y + 8; y++)
+      for (int x = 18; x < 18 + 8 * 17; x++) cells.push_back(Harness_screen(x, y));
+    return cells;
+  };
+  Hide_cursor();
+  const std::vector<byte> shown = status();
+  Print_status("X:+   4   Y:-   2", 0);
+  EXPECT_EQ(status(), shown);
+  Show_cursor();
+  Release(LEFT);
+  Click(RIGHT, 200, 200);
 }
 
 // The press that places the brush can drag it whole before its handles are
