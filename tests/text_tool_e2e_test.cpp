@@ -139,7 +139,17 @@ class Text_tool : public E2e_test {
 // ---------------------------------------------------------------- the built-in font
 
 TEST_F(Text_tool, TypedTextBecomesTheBrushAndIsStamped) {
-  Type_and_confirm("Hi!");
+  Then([] { Harness_type("Hi!"); });
+  Then([] {
+    // The preview shows the brush to be, in its colours, at the frame's corner.
+    const std::vector<byte> expected = Glyph_row({'H', 'i', '!'}, 1);
+    Hide_cursor();
+    for (int y = 0; y < 8; y++)
+      for (int x = 0; x < 24; x++)
+        EXPECT_EQ(Get_screen_pixel(WX + 9 + x, WY + 85 + y), expected[size_t(y) * 24 + x]) << x << "," << y;
+    Show_cursor();
+    Harness_tap(KEY_ENTER);
+  });
   Run_window();
   ASSERT_EQ(Brush_width, 24);
   ASSERT_EQ(Brush_height, 8);
