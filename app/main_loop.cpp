@@ -243,6 +243,12 @@ static void Dispatch_key()
     Run_special_shortcut(special);
     return;
   }
+  if (Key == CLOSE_REQUEST_KEY) {
+    Cut_gesture_short();
+    Run_button(BUTTON_QUIT, 1);
+    Previous_button = -1;
+    return;
+  }
   for (int b = 0; b < BUTTON_COUNT; b++) {
     // A button's key in the middle of a gesture (undo, the page jump, a
     // window...) would redraw under the gesture's markers, which its next

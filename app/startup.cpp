@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/file_output.h"
 #include "core/settings.h"
 #include "gui/shortcuts.h"
 #include "files/skin.h"
@@ -201,7 +202,7 @@ void Release_program()
 void Shut_down()
 {
   Release_program();
-  if (Save_settings(&Settings) != 0) Error_box("Error", "Error");
+  if (Save_settings(&Settings) != 0) Show_write_failure();
 }
 
 bool Start_program()
@@ -211,6 +212,7 @@ bool Start_program()
     return false;
   }
   Initialise();
+  Report_shortcut_file();
   if (Settings.Opening_message) Credits_window();
   Release_logo();
   return true;

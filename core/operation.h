@@ -36,8 +36,9 @@ enum Operation_number {
   OP_GRADIENT_ELLIPSE = 27,
   OP_ROTATE_BRUSH = 28,
   OP_STRETCH_BRUSH = 29,
-  OP_USED_COUNT = 30,  // 30 and 31 keep their default entries
+  OP_GRADIENT_RECTANGLE = 30,
   OP_DISTORT_BRUSH = 31,
+  OP_USED_COUNT = 32,
 };
 
 enum {

@@ -86,7 +86,9 @@ int Compose_key_code(int virtual_key, int modifiers, bool release)
 
 static int Close_request_key()
 {
-  return Quit_shortcut_key ? Quit_shortcut_key() : 0;
+  int k = Quit_shortcut_key ? Quit_shortcut_key() : 0;
+  // The window must close even when the quit command has no key.
+  return k ? k : CLOSE_REQUEST_KEY;
 }
 
 void Handle_event(const Platform_event& event)
@@ -132,11 +134,9 @@ void Handle_event(const Platform_event& event)
       if (event.Button == 1) Raw.Buttons &= ~1;
       if (event.Button == 2) Raw.Buttons &= ~2;
       break;
-    case EVENT_CLOSE_REQUEST: {
-      int k = Close_request_key();
-      if (k) Raw.Pending_key = k;
+    case EVENT_CLOSE_REQUEST:
+      Raw.Pending_key = Close_request_key();
       break;
-    }
     case EVENT_DROP:
       Dropped.push_back(event.Path);
       break;

@@ -40,6 +40,9 @@ void Pump_events();
 // Key code of the shortcut described "Quit program" (0 = none bound): what
 // the window's close request delivers.  Filled by the shortcut unit.
 extern int (*Quit_shortcut_key)();
+// What the close request delivers when no key is bound to "Quit program":
+// a code no key makes, which the main loop runs as the quit button.
+enum { CLOSE_REQUEST_KEY = 0x20000 | 0xFF };
 // Loads the one dropped file (the load unit points it at its
 // Open_dropped_file; null = drops are ignored).
 extern void (*Dropped_file_handler)(const char* path);

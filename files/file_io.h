@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include "core/file_output.h"
 #include "core/state.h"
 
 enum { FILE_BUFFER_SIZE = 64000 };
@@ -32,7 +33,8 @@ int64_t File_size(FILE* file);
 // ---------------------------------------------------------------- single requests
 // Reads exactly `count` bytes in one request; false when fewer came.
 bool Read_block(FILE* file, void* data, size_t count);
-// Writes `count` bytes in one request; a short write sets File_error 1.
+// Writes `count` bytes in one request; a short write sets File_error 1
+// (and is the open output's failure, Replacement_error).
 bool Write_block(FILE* file, const void* data, size_t count);
 // Little-endian 16-bit value from two bytes.
 inline int Get_le16(const byte* p) { return p[0] | (p[1] << 8); }
@@ -93,15 +95,13 @@ void Flush_writer();
 
 // ---------------------------------------------------------------- atomic output
 // Saving never destroys the old file: the saver writes a temporary file in
-// the target's directory, and the temporary replaces the target only when
-// the save succeeded.
+// the target's directory (Begin_replacement), and the temporary replaces the
+// target only when the save succeeded.  Failures are noted for the user
+// (Note_write_failure).
 //
-// Creates the temporary file for `path`; null (and File_error 1) on failure.
+// Creates the temporary file for `path`; null (and File_error 1) on failure,
+// a file the user may not write included.
 FILE* Begin_output(const char* path);
-// The mkstemp pattern of a hidden temporary beside `path` (".NAME.XXXXXX"),
-// NAME shortened when needed so that names up to the longest a directory
-// takes still get a temporary.
-std::string Temporary_pattern(const std::string& path);
 // Closes the file from Begin_output.  When File_error is 0 and the close
 // succeeded, the temporary is renamed over `path` (after Keep_old_file, when
 // set and the target exists); otherwise the temporary is removed, File_error

@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/file_output.h"
 #include "display/input.h"
 #include "gui/menu_bar.h"
+#include "platform/platform.h"
 
 const char* const SHORTCUT_FILE_NAME = "Vmr2Keyboard.ini";
 
@@ -273,11 +275,24 @@ static int Label_occurrence(int record) {
 
 static int Quit_program_key() { return Shortcut_of("Quit program"); }
 
+// The path of the shortcut file, which reads as the shipped file when it
+// cannot be used and, when missing, is rewritten from it.
+static void Shortcut_file_with_fallback(char* path, int size) {
+  Shortcut_file_path(path, size);
+  Ini_set_fallback(path, Shipped_shortcut_file, Shipped_shortcut_file_size);
+}
+
+// Why the shipped shortcuts were taken at the last load (an errno value, 0
+// when the file was read), and whether the user has been told.
+static int Shortcut_file_error = 0;
+static bool Shortcut_notice_given = false;
+
 void Load_shortcuts() {
   Quit_shortcut_key = Quit_program_key;
   char path[PATH_SIZE + 32];
-  Shortcut_file_path(path, sizeof path);
+  Shortcut_file_with_fallback(path, sizeof path);
   Ini_forget();
+  Shortcut_file_error = Ini_read_error(path);
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     Shortcut_record& r = Shortcut_table[i];
     int n = Label_occurrence(i);
@@ -291,9 +306,21 @@ void Load_shortcuts() {
   }
 }
 
+std::string Shortcut_file_notice() {
+  if (Shortcut_file_error == 0) return "";
+  return std::string(SHORTCUT_FILE_NAME) + ": " + Reason_text(Shortcut_file_error) + "; the default shortcuts apply";
+}
+
+void Report_shortcut_file() {
+  std::string notice = Shortcut_file_notice();
+  if (notice.empty() || Shortcut_notice_given) return;
+  Shortcut_notice_given = true;
+  Error_box(notice.c_str(), "Error");
+}
+
 bool Save_shortcuts() {
   char path[PATH_SIZE + 32];
-  Shortcut_file_path(path, sizeof path);
+  Shortcut_file_with_fallback(path, sizeof path);
   bool ok = true;
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     const Shortcut_record& r = Shortcut_table[i];

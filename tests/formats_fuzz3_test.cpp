@@ -64,25 +64,6 @@ class Bad_input3_test : public Files_test {
     EXPECT_EQ(Save_picture_file(path.c_str(), true), 0);
     return Read_file(path);
   }
-  static int Load_memory(File_loader load, std::vector<byte> data) {
-    if (data.empty()) data.push_back(0);  // fmemopen needs a buffer
-    FILE* f = fmemopen(data.data(), data.size(), "rb");
-    if (!f) return -1;
-    load(f, (int64_t)data.size());
-    fclose(f);
-    return File_error;
-  }
-  // Whatever happened, the page and the brush are still consistent.
-  static void Expect_sane() {
-    ASSERT_NE(Main_page.Pixels, nullptr);
-    ASSERT_GE(Main_page.Width, 1);
-    ASSERT_GE(Main_page.Height, 1);
-    unsigned sum = 0;
-    for (int64_t i = 0; i < (int64_t)Main_page.Width * Main_page.Height; i++) sum += Main_page.Pixels[i];
-    ASSERT_NE(Brush, nullptr);
-    for (int64_t i = 0; i < (int64_t)Brush_width * Brush_height; i++) sum += Brush[i];
-    (void)sum;
-  }
   // The loads below run one after another without the commands around them:
   // a loader that stopped may have left Main_page's size as the file said.
   static void Restore_size() {
@@ -136,7 +117,7 @@ TEST_F(Bad_input3_test, TruncatedFiles) {
         int result = Load_memory(c.Load, cut);
         Restore_size();
         ASSERT_EQ(result, n == 0 ? Truncated_result(c, base, 1) : Truncated_result(c, base, n)) << n;
-        Expect_sane();
+        Expect_sane_page(true);
       }
     }
     Pixel_sink = Picture_sink;
@@ -158,7 +139,7 @@ TEST_F(Bad_input3_test, BitFlippedFiles) {
         int result = Load_memory(c.Load, bad);
         Restore_size();
         ASSERT_TRUE(result >= 0 && result <= 2) << at << ":" << bit << " gave " << result;
-        Expect_sane();
+        Expect_sane_page(true);
       }
     }
   }
@@ -183,7 +164,7 @@ TEST_F(Bad_input3_test, RandomBytesAfterTheSignatures) {
       int result = Load_memory(loaders[k], junk);
       Restore_size();
       ASSERT_TRUE(result >= 0 && result <= 2) << k << " round " << round << " gave " << result;
-      Expect_sane();
+      Expect_sane_page(true);
     }
   }
 }
@@ -212,7 +193,7 @@ TEST_F(Bad_input3_test, OversizedHeaders) {
     EXPECT_EQ(Load_picture_file(Path("huge").c_str(), true), 1);
     EXPECT_EQ(Main_page.Pixels, pixels);
     EXPECT_EQ(Main_page.Width, 37);
-    Expect_sane();
+    Expect_sane_page(true);
     Pixel_sink = Brush_sink;
     byte* brush = Brush;
     EXPECT_EQ(Load_picture_file(Path("huge").c_str(), false), 1);
