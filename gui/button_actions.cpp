@@ -157,8 +157,6 @@ static void Pipette_release() { Leave_pipette(); }
 
 // ---------------------------------------------------------------- commands
 
-static void Not_available() { Not_available_box(); }
-
 static void Paintbrush_right() {
   Hide_cursor();
   Set_paintbrush_shape(MONO_BRUSH);
