@@ -162,6 +162,7 @@ static void Show_distortion() {
 // the handle, or the top-left one, was then), state (depth 6).
 
 enum { ALL_HANDLES = 4 };
+enum { DISTORT_DRAGGING = 2, DISTORT_KEPT = 3 };
 // 0xF1 is the font's plus-minus.
 static const char RELATIVE_ZERO[] = "X:\xF1   0   Y:\xF1   0";
 
@@ -172,7 +173,6 @@ static void Show_drag_start() {
   Print_status(RELATIVE_ZERO, 0);
   Show_cursor();
 }
-enum { DISTORT_DRAGGING = 2, DISTORT_KEPT = 3 };
 
 static int& Slot(int n) { return Operation_stack[Operation_stack_depth - n]; }
 
