@@ -228,8 +228,18 @@ static void Type_size() {
   Redraw(Show_size);
 }
 
+// A click in the field puts the cursor on the character under the pointer.
+static void Place_cursor() {
+  const int length = int(Edit.Text.size()), last = FIELD_CELLS - 1;
+  const int first = Edit.Cursor < last ? 0 : Edit.Cursor - last;
+  const int column = (Mouse_x - Window_x - FIELD_X - 2) / 8;
+  Edit.Cursor = std::clamp(first + column, 0, length);
+  Redraw(Show_text_field);
+}
+
 static void Handle(int gadget) {
   switch (gadget) {
+    case GADGET_TEXT: Place_cursor(); return;
     case GADGET_FONT: Step_font(Click_detail == 2 ? -1 : 1); return;
     case GADGET_SIZE: Type_size(); return;
     case GADGET_ANTIALIAS:

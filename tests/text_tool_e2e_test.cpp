@@ -167,7 +167,7 @@ TEST_F(Text_tool, TypedTextBecomesTheBrushAndIsStamped) {
 }
 
 // Characters of code page 437 show in its glyphs, the others as '?'; the
-// editing keys work on characters, not bytes.
+// editing keys and a click in the field work on characters, not bytes.
 TEST_F(Text_tool, UnicodeAndEditingKeys) {
   Then([] { Harness_type("a\xC3\xA9\xE2\x88\x91"); });  // a, e acute, n-ary sum
   Then([] { Harness_tap(KEY_LEFT); });
@@ -178,10 +178,12 @@ TEST_F(Text_tool, UnicodeAndEditingKeys) {
   Then([] { Harness_tap(KEY_HOME); });
   Then([] { Harness_tap(KEY_DELETE); });
   Then([] { Harness_type("\xE2\x88\x91"); });
+  Then([] { Click_window(10 + 8 * 2 + 3, 33); });  // on the third character
+  Then([] { Harness_type("z"); });
   Then([] { Harness_tap(KEY_ENTER); });
   Run_window();
-  EXPECT_EQ(Text_tool_text, "\xE2\x88\x91\xCE\xB1\xC3\xA9");
-  EXPECT_EQ(Brush_pixels(), Glyph_row({'?', 0xE0, 0x82}, 1));
+  EXPECT_EQ(Text_tool_text, "\xE2\x88\x91\xCE\xB1z\xC3\xA9");
+  EXPECT_EQ(Brush_pixels(), Glyph_row({'?', 0xE0, 'z', 0x82}, 1));
 }
 
 TEST_F(Text_tool, SizeEnlargesTheBuiltInFont) {
