@@ -100,6 +100,7 @@ static void Bottom_right_attachment() { Set_attachment(Brush_width - 1, Brush_he
 
 static void Stretch_brush() { Select_operation(OP_STRETCH_BRUSH); }
 static void Rotate_any_angle() { Select_operation(OP_ROTATE_BRUSH); }
+static void Distort_brush_shortcut() { Select_operation(OP_DISTORT_BRUSH); }
 static void Zoom_in() { Zoom_step(1); }
 static void Zoom_out() { Zoom_step(-1); }
 
@@ -153,7 +154,7 @@ Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
   Transpose_shortcut,      // SPECIAL_ROTATE_90 90 degree rotation
   Turn_180_shortcut,       // 34 180 degree rotation
   Stretch_brush,           // SPECIAL_STRETCH
-  Not_available_box,       // SPECIAL_DISTORT "Distort brush"
+  Distort_brush_shortcut,  // SPECIAL_DISTORT "Distort brush"
   Outline_shortcut,        // SPECIAL_OUTLINE "Outline brush"
   Nibble_shortcut,         // SPECIAL_NIBBLE "Nibble brush"
   Get_brush_colors_shortcut, // SPECIAL_GET_BRUSH_COLORS "Get colors from brush"

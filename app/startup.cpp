@@ -16,6 +16,7 @@
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/brush.h"
+#include "drawing/distort.h"
 #include "drawing/effects.h"
 #include "drawing/fill.h"
 #include "drawing/gradient.h"
@@ -115,6 +116,7 @@ void Initialise()
   Register_shape_operations();
   Register_fill_operations();
   Register_brush_operations();
+  Register_distort_operation();
   Register_pipette_operations();
   Cursor_held = false;
 

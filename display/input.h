@@ -53,8 +53,11 @@ int Compose_key_code(int virtual_key, int modifiers, bool release);
 
 // Printable characters typed (text input) since the main loop's last turn:
 // text fields and type-ahead take them one at a time, 0 when none is left.
-// Editing keys arrive as key codes, not here.
+// Editing keys arrive as key codes, not here.  Take_typed_char gives the
+// printable ASCII ones only (passing over the others); Take_typed_code_point
+// gives every character, as a Unicode code point.
 int Take_typed_char();
+int Take_typed_code_point();
 // True while typed characters wait to be taken.
 bool Typed_chars_pending();
 void Clear_typed_chars();
