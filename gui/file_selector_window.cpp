@@ -498,7 +498,11 @@ static void Gadget_used(int number, bool* done, bool* confirmed)
       Wait_buttons_change();
       Hide_cursor();
       if (line == List_line) {
-        if (Confirm_name(Main_page.File_name)) *done = *confirmed = true;
+        // The line's own entry: in a save the name field may hold another
+        // name, and ".." must be entered, not saved over.
+        char name[LIST_NAME_SIZE];
+        Copy_text(name, File_entry_at(List_first + line)->Name, LIST_NAME_SIZE);
+        if (Confirm_name(name)) *done = *confirmed = true;
       } else {
         List_line = line;
         Show_position(false);
