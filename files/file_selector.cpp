@@ -404,10 +404,7 @@ void Name_for_format(char* name, int size, int filter)
   const Format_entry* wanted = Format_of(filter);
   char* dot = strrchr(name, '.');
   if (!wanted || !dot || dot == name || Extension_matches(name, filter)) return;
-  bool known = false;
-  for (int n = 1; n <= FORMAT_COUNT && !known; n++) known = Extension_matches(name, n);
-  if (!known) return;
-  bool capitals = true;
+  bool capitals = dot[1] != 0;
   for (const char* p = dot + 1; *p; p++)
     if (*p >= 'a' && *p <= 'z') capitals = false;
   int at = (int)(dot + 1 - name);

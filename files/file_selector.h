@@ -39,8 +39,9 @@ const File_entry* File_entry_at(int index);
 int Find_file_entry(const char* name);
 // The name's extension is one of format `filter`'s (0 matches everything).
 bool Extension_matches(const char* name, int filter);
-// When `name` ends in another format's extension, that extension becomes
-// format `filter`'s name (lower case, or capitals when it was in capitals).
+// Unless it already is one of format `filter`'s, the extension `name`
+// carries becomes that format's name (lower case, or capitals when it was
+// in capitals); a name without an extension stays as it is.
 void Name_for_format(char* name, int size, int filter);
 
 // ---------------------------------------------------------------- selector memory

@@ -532,8 +532,9 @@ TEST(Selector_names, ExtensionFollowsTheFormat) {
   } cases[] = {
       {"pic.png", FORMAT_GIF, "pic.gif"},   {"PIC.GIF", FORMAT_BMP, "PIC.BMP"}, {"Pic.Gif", FORMAT_PKM, "Pic.pkm"},
       {"a.b.lbm", FORMAT_PCX, "a.b.pcx"},   {"pic.sci", FORMAT_PNG, "pic.png"}, {"pic.png", FORMAT_SCX, "pic.sc?"},
-      {"notes", FORMAT_GIF, "notes"},       {"pic.x", FORMAT_GIF, "pic.x"},     {".png", FORMAT_GIF, ".png"},
+      {"notes", FORMAT_GIF, "notes"},       {"pic.x", FORMAT_GIF, "pic.gif"},     {".png", FORMAT_GIF, ".png"},
       {"pic.pbm", FORMAT_LBM, "pic.pbm"},  // already one of the format's
+      {"pic.sc?", FORMAT_PKM, "pic.pkm"},   {"PIC.SC?", FORMAT_LBM, "PIC.LBM"},
   };
   for (const auto& c : cases) {
     char name[PATH_SIZE];

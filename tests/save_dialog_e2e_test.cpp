@@ -1,5 +1,6 @@
 // The save dialog driven through the main loop: a click on the highlighted
-// line confirms that line's entry.
+// line confirms that line's entry, and every format change gives the name
+// the new format's extension.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +72,20 @@ TEST_F(Save_dialog, AClickOnTheHighlightedFileSavesUnderThatFilesName) {
   Harness_drain();
   EXPECT_STREQ(Main_page.File_name, "old.png");
   EXPECT_GT(Read_file(Dir + "sub/old.png").size(), 1u);
+}
+
+TEST_F(Save_dialog, EveryFormatChangeGivesTheNameTheNewExtension) {
+  ASSERT_STREQ(Main_page.File_name, "Untitled.png");
+  // The format list starts at PNG (13th); up six times is SC?, six more
+  // PKM, then down to LBM and GIF.
+  Queue_save_button();
+  for (int i = 0; i < 12; i++) Queue_click(17, 58);
+  for (int i = 0; i < 2; i++) Queue_click(17, 76);
+  Harness_tap(13);
+  Harness_drain();
+  EXPECT_EQ(Main_page.File_format, FORMAT_GIF);
+  EXPECT_STREQ(Main_page.File_name, "Untitled.gif");
+  EXPECT_TRUE(Exists(Dir + "sub/Untitled.gif"));
 }
 
 }  // namespace
