@@ -13,7 +13,7 @@
 #include "display/view.h"
 #include "display/status.h"
 
-Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, true, true};
+Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, 0, 0, true, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
 int (*Quit_shortcut_key)() = nullptr;
 void (*Dropped_file_handler)(const char* path) = nullptr;
@@ -31,7 +31,7 @@ static int System_cursor_state = -1;
 
 void Reset_raw_input()
 {
-  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, true, true};
+  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, 0, 0, true, true};
   Typed_count = 0;
   Dropped.clear();
   System_cursor_state = -1;
@@ -116,12 +116,21 @@ void Handle_event(const Platform_event& event)
       Raw.Mouse_y = event.Y;
       break;
     case EVENT_BUTTON_DOWN:
-      if (event.Button == 1) Raw.Buttons |= 1;
-      if (event.Button == 2) Raw.Buttons |= 2;
+      if (event.Button == 1 || event.Button == 2) {
+        Raw.Buttons |= event.Button;
+        Raw.Unseen_presses |= event.Button;
+        Raw.Deferred_releases &= ~event.Button;
+      }
       break;
     case EVENT_BUTTON_UP:
-      if (event.Button == 1) Raw.Buttons &= ~1;
-      if (event.Button == 2) Raw.Buttons &= ~2;
+      if (event.Button == 1 || event.Button == 2) {
+        // A tap brings press and release in one pump: clearing the bit now
+        // would lose the click.
+        if (Raw.Unseen_presses & event.Button)
+          Raw.Deferred_releases |= event.Button;
+        else
+          Raw.Buttons &= ~event.Button;
+      }
       break;
     case EVENT_CLOSE_REQUEST: {
       int k = Close_request_key();
@@ -200,12 +209,20 @@ static void Clear_pending_key()
   Raw.Deferred_release = 0;
 }
 
+// Releases held back for a press that has now been published.
+static void Apply_deferred_releases()
+{
+  Raw.Buttons &= ~(Raw.Deferred_releases & ~Raw.Unseen_presses);
+  Raw.Deferred_releases &= Raw.Unseen_presses;
+}
+
 static int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
 void Poll_input()
 {
   Key = 0;
   Hide_cursor();
+  Apply_deferred_releases();
   Pump_events();
 
   if (Operation_stack_depth > 0) {
@@ -239,6 +256,7 @@ void Poll_input()
   Mouse_x = Raw.Mouse_x;
   Mouse_y = Raw.Mouse_y;
   Mouse_buttons = Raw.Buttons;
+  Raw.Unseen_presses = 0;
   Screen_to_picture();
 
   Show_cursor();
@@ -249,7 +267,10 @@ void Wait_buttons_change()
 {
   if (Raw.Buttons) {
     int start = Raw.Buttons;
+    Raw.Unseen_presses = 0;
     while (Raw.Buttons == start) {
+      Apply_deferred_releases();
+      if (Raw.Buttons != start) break;
       Pump_events();
       // A simulated click is released by its key, which only the poll
       // reads: without this a click made with the key would wait forever.

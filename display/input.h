@@ -13,6 +13,11 @@ struct Raw_input {
   bool Shift, Ctrl, Alt;
   int Mouse_x, Mouse_y;  // client coordinates of the last move
   int Buttons;           // bit 0 left, bit 1 right
+  // Presses no turn has published yet, and releases that came before their
+  // press was published: such a release takes effect at the next turn (or
+  // wait for a button change), so that a quick click is still one turn down.
+  int Unseen_presses;
+  int Deferred_releases;
   bool Active;           // the application is the active one
   bool Pointer_over;     // the pointer is over the client area
 };
