@@ -2,6 +2,7 @@
 #include "gui/file_selector_window.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -311,7 +312,8 @@ static void Delete_highlighted()
   if (answer != 'Y') return;
   int result = directory ? rmdir(path.c_str()) : unlink(path.c_str());
   if (result != 0) {
-    Error_box("Error", "Error");
+    std::string text = std::string(directory ? "Cannot remove " : "Cannot delete ") + e->Name + ": " + strerror(errno);
+    Error_box(text.c_str(), "Error");
     return;
   }
   Hide_cursor();

@@ -1,6 +1,8 @@
 // The one-line editor of input zones and the stock message windows.
 #include "gui/text_input.h"
 
+#include <string>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,7 +129,8 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
       if (cursor < length && cursor < max_length - 1) cursor = length == max_length ? length - 1 : length;
     } else if (c == KEY_ENTER) {
       if (kind == FILENAME && !Valid_file_name(buffer)) {
-        Error_box("Error", "Error");
+        std::string text = std::string("Not a valid file name: ") + buffer;
+        Error_box(text.c_str(), "Error");
         Copy_text(buffer, original, max_length + 1);
       } else {
         ended_with_enter = true;

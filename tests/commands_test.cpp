@@ -210,6 +210,7 @@ TEST_F(Command_session, ABrushTooBigForMemoryBecomesOnePixelOfTheForeColour) {
   Picture_file("huge.png", 1500, 1000, 5);
   Type_name("huge.png");
   Harness_tap('N');
+  Harness_tap(27);  // the error window: too large for the memory
   Available_memory_override = 262144 + 1000000;  // less than the 1.5 million bytes
   Load_brush();
   Available_memory_override = -1;
@@ -278,9 +279,10 @@ TEST_F(Command_session, NoToDiscardKeepsTheModifiedPage) {
 TEST_F(Command_session, AFileThatIsNoPictureKeepsThePagesNames) {
   ASSERT_TRUE(Write_file(Dir + "notes.txt", {'h', 'i'}));
   Type_name("notes.txt");
+  Harness_tap(27);  // the error window's Escape
   Load_picture();
   EXPECT_STREQ(Main_page.File_name, "Untitled.png");
-  EXPECT_EQ(Headless_error_boxes.size(), 1u);
+  EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot load notes.txt: not a picture in any known format"});
 }
 
 TEST_F(Command_session, APaletteFileChangesOnlyThePalette) {
@@ -311,6 +313,7 @@ TEST_F(Command_session, AFailedSaveKeepsTheNamesAndLeavesNoFile) {
   Main_page.File_format = FORMAT_PNG;
   Format_filter = FORMAT_GIF;  // too wide for GIF: the save fails
   Type_name("drawing");
+  Harness_tap(27);
   Save_picture();
   EXPECT_STREQ(Main_page.File_name, "Untitled.png");
   EXPECT_EQ(Main_page.File_format, FORMAT_PNG);
@@ -359,6 +362,7 @@ TEST_F(Command_session, ADroppedFileBecomesThePage) {
   EXPECT_EQ(std::string(Main_page.Directory), other);
   // An unreadable one leaves the page and its names alone.
   ASSERT_TRUE(Write_file(other + "junk.bin", {0, 1, 2}));
+  Harness_tap(27);
   Open_dropped_file((other + "junk.bin").c_str());
   EXPECT_STREQ(Main_page.File_name, "dropped.png");
   EXPECT_EQ(Main_page.Width, 30);

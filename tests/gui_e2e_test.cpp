@@ -151,6 +151,7 @@ TEST_F(Gui_session, FailedSaveAndQuitKeepsTheProgramRunning) {
   Scribble();
   Click_quit();
   Click_save_and_quit();
+  Harness_tap(27);  // the error window
   Harness_drain();
   EXPECT_FALSE(Quit_requested);
   EXPECT_TRUE(Main_modified);
@@ -238,12 +239,13 @@ TEST_F(Gui_session, UnsupportedModeIsRefusedButTheSizeStillChanges) {
   Harness_tap(8);
   Harness_tap(13);  // width 64
   Harness_tap(13);  // OK
+  Harness_tap(13);  // the error window's OK
   Harness_drain();
   EXPECT_EQ(Video_modes[VIDEO_MODE_640_480].State & 3, 3);
   EXPECT_EQ(Current_video_mode, VIDEO_MODE_640_480);
   EXPECT_EQ(Main_page.Width, 64);
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
-  EXPECT_EQ(Headless_error_boxes[0], "Error: Error");
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot use this screen size: it is rated unsupported");
 }
 
 TEST_F(Gui_session, CancelChangesNothing) {

@@ -396,6 +396,7 @@ TEST_F(Dispatch, OneDroppedFileLoadsSeveralGiveTheError)
   Headless_push_event(drop);
   Headless_push_event(Key_event(EVENT_DROP_END, 0));
   Headless_push_batch_break();
+  Harness_tap(27);  // the error window
   Pump_events();
   EXPECT_EQ(Drops, 1);
   ASSERT_EQ(Headless_error_boxes.size(), 1u);

@@ -154,8 +154,8 @@ TEST_F(Png_test, SixteenBitFilesAreRefused) {
     int count = Main_backups.Count;
     Headless_error_boxes.clear();
     EXPECT_EQ(Load("16.png"), 1) << color_type;
-    // Recognised as PNG, so not handed to the other formats: no "Error" box.
-    EXPECT_TRUE(Headless_error_boxes.empty());
+    // Recognised as PNG, so not handed to the other formats.
+    EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot load 16.png: damaged or of an unsupported kind"});
     EXPECT_EQ(Main_backups.Count, count);
     EXPECT_EQ(Main_pixels(), std::vector<byte>(16, 9));
   }

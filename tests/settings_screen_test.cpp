@@ -205,10 +205,11 @@ TEST_F(Settings_screen_session, SaveFailureIsReported) {
   Headless_error_boxes.clear();
   Open();
   Click_in(183, 163);
+  Harness_tap(27);  // the error window
   Close();
   Harness_drain();
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
-  EXPECT_EQ(Headless_error_boxes[0], "Error: Error");
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot save the settings into VMR2.INI");
   rmdir(path.c_str());
 }
 

@@ -120,7 +120,7 @@ TEST(Startup, FailuresShowTheErrorBoxAndStartupGoesOn)
   options.Available_memory = 1000;
   Harness_start(options);
   ASSERT_GE(Headless_error_boxes.size(), 2u);
-  for (const std::string& box : Headless_error_boxes) EXPECT_EQ(box, "Error: Error");
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot load Default.png: cannot read: no such file");
   EXPECT_TRUE(Display_ready);
   EXPECT_EQ(Current_operation, OP_CONTINUOUS_DRAW);
   Harness_turns(3);  // the loop runs without pages
