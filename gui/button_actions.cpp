@@ -14,6 +14,7 @@
 #include "drawing/paintbrush.h"
 #include "drawing/pipette.h"
 #include "gui/file_commands.h"
+#include "gui/help_window.h"
 #include "gui/effect_windows.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
@@ -208,7 +209,7 @@ static void Clear_right() {
   Show_cursor();
 }
 
-static void Help_left() { Release_self(BUTTON_HELP); }
+static void Help_left() { Help_window(); }
 
 // After a page change the magnifier button follows the magnifier's state.
 static void Magnifier_button_in_step() {

@@ -260,6 +260,19 @@ void Set_shortcut_destination(int record, int key) {
   if (r.Kind & SHORTCUT_RIGHT) Button_table[r.Index].Right_shortcut = key;
 }
 
+bool Shortcut_matches(int record, int key) {
+  if (key == 0 || record < 0 || record >= SHORTCUT_COUNT) return false;
+  const Shortcut_record& r = Shortcut_table[record];
+  if (r.Kind == SHORTCUT_SPECIAL) return Special_shortcuts[r.Index] == key;
+  return ((r.Kind & SHORTCUT_LEFT) && Button_table[r.Index].Left_shortcut == key) ||
+         ((r.Kind & SHORTCUT_RIGHT) && Button_table[r.Index].Right_shortcut == key);
+}
+
+void Shortcut_keys_text(int record, char* text, int size) {
+  int key = Shortcut_destination(record);
+  Encode_shortcut(key == NO_SHORTCUT ? 0 : key, text, size);
+}
+
 // Records that share a label ("Paintbrush choice") each keep their own
 // section: the n-th record with a label uses the n-th section of that name.
 static int Label_occurrence(int record) {

@@ -62,6 +62,11 @@ void Encode_shortcut(int key, char* text, int size);
 int Shortcut_destination(int record);
 void Set_shortcut_destination(int record, int key);
 
+// The record's destination answers `key`.
+bool Shortcut_matches(int record, int key);
+// The record's current key as text ("" when unbound).
+void Shortcut_keys_text(int record, char* text, int size);
+
 // Reads the five texts of every record from the shortcut file (absent keys
 // give empty texts) and puts the decoding of each record's DPShortCut into
 // its destination, in table order.  A missing file leaves every shortcut 0.
