@@ -300,7 +300,10 @@ TEST_F(Gui_session, LabelShownOnEnteringAndAgainAfterARun) {
   Harness_move(201, MENU_TOP + 25);  // still the same button: not rewritten
   Harness_drain();
   EXPECT_EQ(Harness_screen(18, Status_y), 99);
-  Click(201, MENU_TOP + 25);  // Help does nothing but release itself
+  // The help window opens and Escape closes it.
+  Harness_press(1, 201, MENU_TOP + 25);
+  Harness_release(1);
+  Harness_tap(27);
   Harness_idle(2);
   Harness_drain();
   EXPECT_EQ(Status_label(), label);
