@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "display/input.h"
 #include "gui/menu_bar.h"
@@ -168,6 +169,32 @@ const Key_name Key_names[KEY_NAME_COUNT] = {
 
 namespace {
 
+// The punctuation keys by the character on their key caps (US layout);
+// older files wrote the virtual-key number itself as the character.
+const struct {
+  char Cap;
+  int Code;
+} Key_caps[] = {
+  {';', KEY_SEMICOLON}, {'=', KEY_EQUALS}, {',', KEY_COMMA}, {'-', KEY_MINUS}, {'.', KEY_PERIOD},
+  {'/', KEY_SLASH},     {'`', KEY_GRAVE},  {'[', KEY_OPEN_BRACKET}, {'\\', KEY_BACKSLASH},
+  {']', KEY_CLOSE_BRACKET}, {'\'', KEY_APOSTROPHE},
+};
+
+// Key code of a quoted character: a key cap's key, else the upper-case code.
+int Code_of_character(char c) {
+  for (const auto& k : Key_caps)
+    if (k.Cap == c) return k.Code;
+  return static_cast<byte>((c >= 'a' && c <= 'z') ? char(c - 32) : c);
+}
+
+// The character shown for a key code without a name: its key cap, else the
+// upper-case character.
+char Character_of_code(int code) {
+  for (const auto& k : Key_caps)
+    if (k.Code == code) return k.Cap;
+  return (code >= 'a' && code <= 'z') ? char(code - 32) : char(code);
+}
+
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 bool Is_separator(char c) { return c == ' ' || c == '\t' || c == '+'; }
 bool Ends_text(char c) { return c == 0 || c == '\n' || c == '\r'; }
@@ -203,7 +230,7 @@ int Decode_shortcut(const char* text) {
         break;
       }
       if (p[2] == '\'') {
-        key |= static_cast<byte>(Upper(p[1]));
+        key |= Code_of_character(p[1]);
         p += 3;
         continue;
       }
@@ -234,7 +261,7 @@ void Encode_shortcut(int key, char* text, int size) {
   if (found >= 0)
     snprintf(name, sizeof name, "%s", Key_names[found].Name);
   else
-    snprintf(name, sizeof name, "'%c'", Upper(static_cast<char>(low)));
+    snprintf(name, sizeof name, "'%c'", Character_of_code(low));
   snprintf(text, static_cast<size_t>(size), "%s%s%s%s", (key & KEY_SHIFT) ? "Shift+" : "",
            (key & KEY_CTRL) ? "Ctrl+" : "", (key & KEY_ALT) ? "Alt+" : "", name);
 }
@@ -284,6 +311,14 @@ static int Label_occurrence(int record) {
 
 static int Quit_program_key() { return Shortcut_of("Quit program"); }
 
+// The record's section in the file: its label, with the font's degree sign
+// written out so that the file stays plain ASCII.
+static std::string Section_of(const Shortcut_record& r) {
+  std::string section;
+  for (const char* p = r.Label; *p; p++) section += *p == '\xF8' ? std::string(" degree") : std::string(1, *p);
+  return section;
+}
+
 void Load_shortcuts() {
   Quit_shortcut_key = Quit_program_key;
   char path[PATH_SIZE + 32];
@@ -292,11 +327,18 @@ void Load_shortcuts() {
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     Shortcut_record& r = Shortcut_table[i];
     int n = Label_occurrence(i);
-    Ini_read(r.Label, "Description", path, r.Description, INI_VALUE_SIZE, n);
-    Ini_read(r.Label, "Info", path, r.Info, INI_VALUE_SIZE, n);
-    Ini_read(r.Label, "ShortCut", path, r.ShortCut, INI_VALUE_SIZE, n);
-    Ini_read(r.Label, "DefaultShortCut", path, r.DefaultShortCut, INI_VALUE_SIZE, n);
-    Ini_read(r.Label, "DPShortCut", path, r.DPShortCut, INI_VALUE_SIZE, n);
+    std::string section = Section_of(r);
+    // Older files name the section with the degree sign itself.
+    char probe[INI_VALUE_SIZE];
+    if (!Ini_read(section.c_str(), "Description", path, probe, INI_VALUE_SIZE, n) &&
+        !Ini_read(section.c_str(), "DPShortCut", path, probe, INI_VALUE_SIZE, n))
+      section = r.Label;
+    const char* name = section.c_str();
+    Ini_read(name, "Description", path, r.Description, INI_VALUE_SIZE, n);
+    Ini_read(name, "Info", path, r.Info, INI_VALUE_SIZE, n);
+    Ini_read(name, "ShortCut", path, r.ShortCut, INI_VALUE_SIZE, n);
+    Ini_read(name, "DefaultShortCut", path, r.DefaultShortCut, INI_VALUE_SIZE, n);
+    Ini_read(name, "DPShortCut", path, r.DPShortCut, INI_VALUE_SIZE, n);
     r.Has_default = true;
     Set_shortcut_destination(i, Decode_shortcut(r.DPShortCut));
   }
@@ -309,12 +351,14 @@ bool Save_shortcuts() {
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     const Shortcut_record& r = Shortcut_table[i];
     int n = Label_occurrence(i);
-    ok = Ini_write(r.Label, "Description", path, r.Description, n) && ok;
-    Ini_write(r.Label, "Info", path, r.Info, n);
-    Ini_write(r.Label, "ShortCut", path, r.ShortCut, n);
+    std::string section = Section_of(r);
+    const char* name = section.c_str();
+    ok = Ini_write(name, "Description", path, r.Description, n) && ok;
+    Ini_write(name, "Info", path, r.Info, n);
+    Ini_write(name, "ShortCut", path, r.ShortCut, n);
     if (r.Has_default) {
-      Ini_write(r.Label, "DPShortCut", path, r.DPShortCut, n);
-      Ini_write(r.Label, "DefaultShortCut", path, r.DefaultShortCut, n);
+      Ini_write(name, "DPShortCut", path, r.DPShortCut, n);
+      Ini_write(name, "DefaultShortCut", path, r.DefaultShortCut, n);
     }
   }
   return Ini_write() && ok;

@@ -5,6 +5,8 @@
 // restart).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -230,6 +232,42 @@ TEST_F(Shortcut_editor_session, PromptShowsWhileTheKeyIsAwaited) {
   EXPECT_EQ(Prompt_frame, Prompt_screen);
   EXPECT_FALSE(Window_open);
   EXPECT_EQ(Special_shortcuts[6], F5);
+}
+
+// The key text the editor shows against the same text drawn in the font.
+std::vector<byte> Key_text_shown, Key_text_drawn;
+void Look_at_the_key_text() {
+  const int x0 = 170 + 12, y0 = 145 + 37;
+  Key_text_shown.clear();
+  Key_text_drawn.clear();
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 24; x++) Key_text_shown.push_back(Harness_screen(x0 + x, y0 + y));
+  Print_text(x0, y0, "']'", Menu_black, Menu_light);
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 24; x++) Key_text_drawn.push_back(Harness_screen(x0 + x, y0 + y));
+  // Assign Shift+; and close.
+  Harness_press(1, 170 + 150 + 10, 145 + 18 + 5);
+  Harness_release(1);
+  Harness_tap(KEY_SHIFT | KEY_SEMICOLON);
+  Harness_tap(13);
+}
+
+TEST_F(Shortcut_editor_session, PunctuationKeysShowAndStoreTheirKeyCaps) {
+  // The shipped file binds "Next foreground color" to ']'.
+  EXPECT_STREQ(Shortcut_table[6].ShortCut, "']'");
+  Open();
+  Select(6);
+  void (*harness_hook)() = Headless_out_of_input;
+  Headless_out_of_input = Look_at_the_key_text;
+  Harness_drain();
+  Headless_out_of_input = harness_hook;
+  ASSERT_FALSE(Key_text_shown.empty());
+  EXPECT_EQ(Key_text_shown, Key_text_drawn);
+  EXPECT_STREQ(Shortcut_table[6].ShortCut, "Shift+';'");
+  Harness_quit();
+  std::string text = Harness_read_file("Vmr2Keyboard.ini");
+  EXPECT_NE(text.find("DPShortCut=Shift+';'"), std::string::npos);
+  EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c < 0; }), 0);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // shipped default file, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,7 +70,17 @@ TEST(Shortcut_text, Encodes) {
   EXPECT_EQ(Encoded(880), "Shift+Ctrl+F1");
   EXPECT_EQ(Encoded(65), "'A'");
   EXPECT_EQ(Encoded(KEY_SHIFT | KEY_CTRL | KEY_ALT | 37), "Shift+Ctrl+Alt+Left");
-  EXPECT_EQ(Encoded(KEY_ALT | 0xDB), "Alt+'\xDB'");
+  // Punctuation keys show the character on their key caps.
+  EXPECT_EQ(Encoded(KEY_ALT | 0xDB), "Alt+'['");
+  const char caps[] = ";=,-./`[\\]'";
+  const int codes[] = {186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 0xFD};
+  for (int i = 0; i < 11; i++) {
+    std::string text = std::string("'") + caps[i] + "'";
+    EXPECT_EQ(Encoded(codes[i]), text);
+    EXPECT_EQ(Decode_shortcut(text.c_str()), codes[i]) << text;
+    // The older form, the code itself as the character, still reads.
+    EXPECT_EQ(Decode_shortcut((std::string("Shift+'") + char(codes[i]) + "'").c_str()), KEY_SHIFT | codes[i]);
+  }
   EXPECT_EQ(Encoded(0), "");
   EXPECT_EQ(Encoded(KEY_SHIFT), "");
   char small[4];
@@ -96,8 +108,12 @@ TEST(Shortcut_text, EveryOtherKeyRoundTripsAsAQuotedCharacter) {
     for (int modifiers = 0; modifiers < 8; modifiers++) {
       int key = (modifiers << 8) | code;
       std::string text = Encoded(key);
-      // The keypad separator, 108, has no name: its character is 'l'.
+      // The keypad separator, 108, has no name: its character is 'l'.  No
+      // key gives the codes of the key-cap characters, which name the
+      // punctuation keys.
       int expected = code == 108 ? (key & ~0xFF) | 'L' : key;
+      const char* cap = strchr(",/;=[\\]", code);
+      if (cap && code) expected = (key & ~0xFF) | Decode_shortcut((std::string("'") + *cap + "'").c_str());
       ASSERT_EQ(Decode_shortcut(text.c_str()), expected) << text;
     }
   }
@@ -175,7 +191,22 @@ TEST_F(Shortcut_file, MissingFileUnbindsEverythingAndSavesEmptySections) {
   size_t sections = 0;
   for (size_t p = text.find("\n["); p != std::string::npos; p = text.find("\n[", p + 1)) sections++;
   EXPECT_EQ(sections + 1, size_t(SHORTCUT_COUNT));
-  EXPECT_NE(text.find("[90\xF8 brush rotation]"), std::string::npos);
+  EXPECT_NE(text.find("[90 degree brush rotation]"), std::string::npos);
+}
+
+TEST_F(Shortcut_file, TheShippedFileIsPlainAsciiAndOldFilesStillRead) {
+  Put_shipped();
+  std::string shipped = Get();
+  EXPECT_EQ(std::count_if(shipped.begin(), shipped.end(), [](char c) { return c < 0; }), 0);
+  Load_shortcuts();
+  EXPECT_EQ(Special_shortcuts[6], KEY_CLOSE_BRACKET);  // "Next foreground color" on ']'
+  EXPECT_EQ(Special_shortcuts[33], 'Z');
+
+  // The older form: the degree sign in the section, the code as the character.
+  Put("[90\xF8 brush rotation]\nDPShortCut='Q'\n[Next foreground color]\nDPShortCut='\xDD'\n");
+  Load_shortcuts();
+  EXPECT_EQ(Special_shortcuts[33], 'Q');
+  EXPECT_EQ(Special_shortcuts[6], KEY_CLOSE_BRACKET);
 }
 
 TEST_F(Shortcut_file, RecordsReachTheirDestinations) {
@@ -263,7 +294,9 @@ TEST_F(Shortcut_file, ShippedFileBindsEveryCommonCommandOnce) {
   std::string text = Get();
   size_t at = 0;
   for (const Shortcut_record& r : Shortcut_table) {
-    at = text.find(std::string("\n[") + r.Label + "]\n", at);
+    std::string label = r.Label;
+    if (label.find('\xF8') != std::string::npos) label.replace(label.find('\xF8'), 1, " degree");
+    at = text.find(std::string("\n[") + label + "]\n", at);
     ASSERT_NE(at, std::string::npos) << r.Label;
     at++;
   }
