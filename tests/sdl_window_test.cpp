@@ -270,6 +270,42 @@ TEST_F(Real_window, RealKeysReachTheShortcuts)
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "Q did not quit: " << Output_of("cat " + dir + "log.txt");
 }
 
+// After a switch to full screen the cursor is drawn where the pointer is at
+// once, not where it was in the window, before the mouse moves again.
+TEST_F(Real_window, TheCursorFollowsThePointerIntoFullScreenAtOnce)
+{
+  if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed: the pointer cannot be placed";
+  std::string a = dir + "a.ppm", b = dir + "b.ppm";
+  std::ofstream(dir + "full.vms") << "idle 5\nscreenshot " << a << "\nidle 100\nfullscreen\nidle 30\nscreenshot " << b
+                                  << "\nidle 5\nquit\n";
+  program = Spawn({dir + "vemra", "--window-script", dir + "full.vms"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Wait_for_file(a, 20000)) << Output_of("cat " + dir + "log.txt");
+  // With the window at the desktop's corner the pointer at (300, 200) is at
+  // (300, 200) of the window, and at (108, 56) of the screen centred in
+  // full screen on 1024 x 768.
+  std::string x = "DISPLAY=" + display + " xdotool ";
+  std::string id = Output_of(x + "search --name 'Vemra 2.00 a96.5%' | head -1");
+  ASSERT_FALSE(id.empty());
+  Output_of(x + "windowmove " + id.substr(0, id.find('\n')) + " 0 0");
+  Output_of(x + "mousemove 300 200");
+  ASSERT_TRUE(Wait_for_file(b, 20000)) << Output_of("cat " + dir + "log.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Image shot = Read_ppm(b);
+  ASSERT_EQ(shot.Width, 640);
+  auto drawn_near = [&](int cx, int cy) {
+    int lit = 0;
+    for (int y = cy - 8; y <= cy + 8; y++)
+      for (int x = cx - 8; x <= cx + 8; x++) lit += shot.Pixels[(size_t)y * 640 + x] != 0;
+    return lit;
+  };
+  EXPECT_GT(drawn_near(108, 56), 0) << "no cursor where the pointer is";
+  EXPECT_EQ(drawn_near(300, 200), 0) << "the cursor stayed where the pointer was in the window";
+  int status = Wait_child(program, 20000);
+  program = -1;
+  EXPECT_NE(status, -1);
+}
+
 #ifdef VEMRA_HAVE_X11
 #include <X11/Xlib.h>
 
