@@ -198,7 +198,7 @@ int Find_special_shortcut(int key)
 {
   if (key == 0) return -1;
   for (int i = 0; i < SPECIAL_SHORTCUT_COUNT; i++)
-    if (Special_shortcuts[i] == key) return i;
+    if (Is_special_key(i, key)) return i;
   return -1;
 }
 
@@ -246,13 +246,14 @@ static void Dispatch_key()
     // A button's key in the middle of a gesture (undo, the page jump, a
     // window...) would redraw under the gesture's markers, which its next
     // step then puts back where nothing is: the gesture ends first.
-    if (Key == Button_table[b].Left_shortcut || Key == Button_table[b].Right_shortcut) Cut_gesture_short();
-    if (Key == Button_table[b].Left_shortcut) {
+    bool left = Is_button_key(b, 1, Key), right = Is_button_key(b, 2, Key);
+    if (left || right) Cut_gesture_short();
+    if (left) {
       Run_button(b, 1);
       Previous_button = -1;
       return;
     }
-    if (Key == Button_table[b].Right_shortcut) {
+    if (right) {
       Run_button(b, 2);
       Previous_button = -1;
       return;

@@ -15,6 +15,12 @@
 
 Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, 0, 0, true, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
+int Special_shortcuts2[SPECIAL_SHORTCUT_COUNT];
+
+bool Is_special_key(int index, int key)
+{
+  return key != 0 && (Special_shortcuts[index] == key || Special_shortcuts2[index] == key);
+}
 int (*Quit_shortcut_key)() = nullptr;
 void (*Dropped_file_handler)(const char* path) = nullptr;
 
@@ -192,12 +198,12 @@ void Pump_events()
 static bool Apply_click_keys(int k)
 {
   bool matched = false;
-  if (Special_shortcuts[4] && k == Special_shortcuts[4]) { Raw.Buttons |= 1; matched = true; }
-  if (Special_shortcuts[5] && k == Special_shortcuts[5]) { Raw.Buttons |= 2; matched = true; }
+  if (Is_special_key(4, k)) { Raw.Buttons |= 1; matched = true; }
+  if (Is_special_key(5, k)) { Raw.Buttons |= 2; matched = true; }
   if (k & KEY_RELEASE) {
     int base = k & ~KEY_RELEASE;
-    if (Special_shortcuts[4] && base == Special_shortcuts[4]) { Raw.Buttons &= ~1; matched = true; }
-    if (Special_shortcuts[5] && base == Special_shortcuts[5]) { Raw.Buttons &= ~2; matched = true; }
+    if (Is_special_key(4, base)) { Raw.Buttons &= ~1; matched = true; }
+    if (Is_special_key(5, base)) { Raw.Buttons &= ~2; matched = true; }
   }
   return matched;
 }
@@ -238,10 +244,10 @@ void Poll_input()
 
   int k = Raw.Pending_key;
   if (k & 0xFF) {
-    if (k == Special_shortcuts[0]) Raw.Mouse_y--;
-    if (k == Special_shortcuts[1]) Raw.Mouse_y++;
-    if (k == Special_shortcuts[2]) Raw.Mouse_x--;
-    if (k == Special_shortcuts[3]) Raw.Mouse_x++;
+    if (Is_special_key(0, k)) Raw.Mouse_y--;
+    if (Is_special_key(1, k)) Raw.Mouse_y++;
+    if (Is_special_key(2, k)) Raw.Mouse_x--;
+    if (Is_special_key(3, k)) Raw.Mouse_x++;
     Apply_click_keys(k);
     if (!(k & KEY_RELEASE)) Key = k;
     Clear_pending_key();

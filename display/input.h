@@ -85,3 +85,7 @@ enum { SPECIAL_SHORTCUT_COUNT = 72 };
 // moves and simulated clicks) act inside the poll; the rest are the main
 // loop's (app/main_loop.h).
 extern int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
+// Their second keys (desktop keys beside the classic ones), 0 = none.
+extern int Special_shortcuts2[SPECIAL_SHORTCUT_COUNT];
+// Either key of special shortcut `index` is `key` (never for key 0).
+bool Is_special_key(int index, int key);

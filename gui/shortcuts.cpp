@@ -11,8 +11,8 @@ const char* const SHORTCUT_FILE_NAME = "Vmr2Keyboard.ini";
 
 static_assert(int(SPECIAL_SHORTCUT_RECORDS) == int(SPECIAL_SHORTCUT_COUNT), "one record per special shortcut");
 
-#define S(index, label) {SHORTCUT_SPECIAL, index, label, {}, {}, {}, {}, {}, false}
-#define B(kind, button, label) {kind, button, label, {}, {}, {}, {}, {}, false}
+#define S(index, label) {SHORTCUT_SPECIAL, index, label, {}, {}, {}, {}, {}, {}, {}, false}
+#define B(kind, button, label) {kind, button, label, {}, {}, {}, {}, {}, {}, {}, false}
 
 // Couples with the main loop's special-shortcut actions (records 0..71 are
 // their indexes) and the menu-bar button numbers (records 72..131).
@@ -199,6 +199,16 @@ char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 bool Is_separator(char c) { return c == ' ' || c == '\t' || c == '+'; }
 bool Ends_text(char c) { return c == 0 || c == '\n' || c == '\r'; }
 
+// The semicolon key has a name: in the file a ";" starts a comment.
+const char SEMICOLON_NAME[] = "Semicolon";
+
+bool Starts_with_name(const char* p, const char* name, int* length) {
+  int n = 0;
+  while (name[n] && !Ends_text(p[n]) && Upper(p[n]) == Upper(name[n])) n++;
+  *length = n;
+  return !name[n];
+}
+
 // Key_names entry whose name starts the text (without regard to case), or -1.
 int Name_prefix(const char* p) {
   for (int i = 0; i < KEY_NAME_COUNT; i++) {
@@ -235,6 +245,12 @@ int Decode_shortcut(const char* text) {
         continue;
       }
     } else {
+      int length;
+      if (Starts_with_name(p, SEMICOLON_NAME, &length)) {
+        key |= KEY_SEMICOLON;
+        p += length;
+        continue;
+      }
       int name = Name_prefix(p);
       if (name >= 0) {
         int code = Key_names[name].Code;
@@ -260,6 +276,8 @@ void Encode_shortcut(int key, char* text, int size) {
     if (Key_names[i].Code == low) found = i;
   if (found >= 0)
     snprintf(name, sizeof name, "%s", Key_names[found].Name);
+  else if (low == KEY_SEMICOLON)
+    snprintf(name, sizeof name, "%s", SEMICOLON_NAME);
   else
     snprintf(name, sizeof name, "'%c'", Character_of_code(low));
   snprintf(text, static_cast<size_t>(size), "%s%s%s%s", (key & KEY_SHIFT) ? "Shift+" : "",
@@ -287,17 +305,43 @@ void Set_shortcut_destination(int record, int key) {
   if (r.Kind & SHORTCUT_RIGHT) Button_table[r.Index].Right_shortcut = key;
 }
 
+int Second_destination(int record) {
+  if (record < 0 || record >= SHORTCUT_COUNT) return 0;
+  const Shortcut_record& r = Shortcut_table[record];
+  switch (r.Kind) {
+    case SHORTCUT_SPECIAL: return Special_shortcuts2[r.Index];
+    case SHORTCUT_RIGHT: return Button_table[r.Index].Right_shortcut2;
+    default: return Button_table[r.Index].Left_shortcut2;
+  }
+}
+
+void Set_second_destination(int record, int key) {
+  if (record < 0 || record >= SHORTCUT_COUNT) return;
+  const Shortcut_record& r = Shortcut_table[record];
+  if (r.Kind == SHORTCUT_SPECIAL) {
+    Special_shortcuts2[r.Index] = key;
+    return;
+  }
+  if (r.Kind & SHORTCUT_LEFT) Button_table[r.Index].Left_shortcut2 = key;
+  if (r.Kind & SHORTCUT_RIGHT) Button_table[r.Index].Right_shortcut2 = key;
+}
+
 bool Shortcut_matches(int record, int key) {
   if (key == 0 || record < 0 || record >= SHORTCUT_COUNT) return false;
   const Shortcut_record& r = Shortcut_table[record];
-  if (r.Kind == SHORTCUT_SPECIAL) return Special_shortcuts[r.Index] == key;
-  return ((r.Kind & SHORTCUT_LEFT) && Button_table[r.Index].Left_shortcut == key) ||
-         ((r.Kind & SHORTCUT_RIGHT) && Button_table[r.Index].Right_shortcut == key);
+  if (r.Kind == SHORTCUT_SPECIAL) return Is_special_key(r.Index, key);
+  return ((r.Kind & SHORTCUT_LEFT) && Is_button_key(r.Index, 1, key)) ||
+         ((r.Kind & SHORTCUT_RIGHT) && Is_button_key(r.Index, 2, key));
 }
 
 void Shortcut_keys_text(int record, char* text, int size) {
   int key = Shortcut_destination(record);
-  Encode_shortcut(key == NO_SHORTCUT ? 0 : key, text, size);
+  char first[INI_VALUE_SIZE], second[INI_VALUE_SIZE];
+  Encode_shortcut(key == NO_SHORTCUT ? 0 : key, first, sizeof first);
+  Encode_shortcut(Second_destination(record), second, sizeof second);
+  if (!second[0]) snprintf(text, static_cast<size_t>(size), "%s", first);
+  else if (!first[0]) snprintf(text, static_cast<size_t>(size), "%s", second);
+  else snprintf(text, static_cast<size_t>(size), "%s or %s", first, second);
 }
 
 // Records that share a label ("Paintbrush choice") each keep their own
@@ -339,8 +383,11 @@ void Load_shortcuts() {
     Ini_read(name, "ShortCut", path, r.ShortCut, INI_VALUE_SIZE, n);
     Ini_read(name, "DefaultShortCut", path, r.DefaultShortCut, INI_VALUE_SIZE, n);
     Ini_read(name, "DPShortCut", path, r.DPShortCut, INI_VALUE_SIZE, n);
+    Ini_read(name, "ShortCut2", path, r.ShortCut2, INI_VALUE_SIZE, n);
+    Ini_read(name, "DefaultShortCut2", path, r.DefaultShortCut2, INI_VALUE_SIZE, n);
     r.Has_default = true;
     Set_shortcut_destination(i, Decode_shortcut(r.DPShortCut));
+    Set_second_destination(i, Decode_shortcut(r.ShortCut2));
   }
 }
 
@@ -359,6 +406,11 @@ bool Save_shortcuts() {
     if (r.Has_default) {
       Ini_write(name, "DPShortCut", path, r.DPShortCut, n);
       Ini_write(name, "DefaultShortCut", path, r.DefaultShortCut, n);
+    }
+    // Sections without a second key stay as they were.
+    if (r.ShortCut2[0] || r.DefaultShortCut2[0]) {
+      Ini_write(name, "ShortCut2", path, r.ShortCut2, n);
+      Ini_write(name, "DefaultShortCut2", path, r.DefaultShortCut2, n);
     }
   }
   return Ini_write() && ok;

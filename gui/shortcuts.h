@@ -29,6 +29,10 @@ struct Shortcut_record {
   char ShortCut[INI_VALUE_SIZE];
   char DefaultShortCut[INI_VALUE_SIZE];
   char DPShortCut[INI_VALUE_SIZE];
+  // The second key: ShortCut2 is read at start-up and written by the
+  // editor, DefaultShortCut2 is what Reset and Cancel give back.
+  char ShortCut2[INI_VALUE_SIZE];
+  char DefaultShortCut2[INI_VALUE_SIZE];
   bool Has_default;           // a DefaultShortCut text is held (always after a load)
 };
 
@@ -61,10 +65,14 @@ void Encode_shortcut(int key, char* text, int size);
 // record that drives both), and setting it (both sides for SHORTCUT_BOTH).
 int Shortcut_destination(int record);
 void Set_shortcut_destination(int record, int key);
+// The same for the second key (0 = none).
+int Second_destination(int record);
+void Set_second_destination(int record, int key);
 
 // The record's destination answers `key`.
 bool Shortcut_matches(int record, int key);
-// The record's current key as text ("" when unbound).
+// The record's current keys as text: the key, then " or " and the second
+// key when there is one ("" when unbound).
 void Shortcut_keys_text(int record, char* text, int size);
 
 // Reads the five texts of every record from the shortcut file (absent keys

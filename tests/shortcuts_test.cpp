@@ -72,15 +72,19 @@ TEST(Shortcut_text, Encodes) {
   EXPECT_EQ(Encoded(KEY_SHIFT | KEY_CTRL | KEY_ALT | 37), "Shift+Ctrl+Alt+Left");
   // Punctuation keys show the character on their key caps.
   EXPECT_EQ(Encoded(KEY_ALT | 0xDB), "Alt+'['");
-  const char caps[] = ";=,-./`[\\]'";
-  const int codes[] = {186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 0xFD};
-  for (int i = 0; i < 11; i++) {
+  const char caps[] = "=,-./`[\\]'";
+  const int codes[] = {187, 188, 189, 190, 191, 192, 219, 220, 221, 0xFD};
+  for (int i = 0; i < 10; i++) {
     std::string text = std::string("'") + caps[i] + "'";
     EXPECT_EQ(Encoded(codes[i]), text);
     EXPECT_EQ(Decode_shortcut(text.c_str()), codes[i]) << text;
     // The older form, the code itself as the character, still reads.
     EXPECT_EQ(Decode_shortcut((std::string("Shift+'") + char(codes[i]) + "'").c_str()), KEY_SHIFT | codes[i]);
   }
+  // A ";" would start a comment in the file: that key goes by its name.
+  EXPECT_EQ(Encoded(KEY_CTRL | KEY_SEMICOLON), "Ctrl+Semicolon");
+  EXPECT_EQ(Decode_shortcut("Ctrl+semicolon"), KEY_CTRL | KEY_SEMICOLON);
+  EXPECT_EQ(Decode_shortcut("'\xBA'"), KEY_SEMICOLON);
   EXPECT_EQ(Encoded(0), "");
   EXPECT_EQ(Encoded(KEY_SHIFT), "");
   char small[4];
