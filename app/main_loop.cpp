@@ -259,6 +259,16 @@ static void Dispatch_key()
       return;
     }
   }
+  // As on a window's buttons, Shift with a button's left key that nothing
+  // else takes is its right click (Ctrl+Shift+Z redoes where Ctrl+Z undoes).
+  if (!(Key & KEY_SHIFT)) return;
+  for (int b = 0; b < BUTTON_COUNT; b++)
+    if (Button_table[b].Right_action && Is_button_key(b, 1, Key & ~KEY_SHIFT)) {
+      Cut_gesture_short();
+      Run_button(b, 2);
+      Previous_button = -1;
+      return;
+    }
 }
 
 static void Menu_zone_turn()

@@ -132,6 +132,12 @@ int Record_of_key(int key)
       if (Shortcut_table[i].Kind != SHORTCUT_SPECIAL && Shortcut_table[i].Index == b && Shortcut_matches(i, key)) found = i;
     if (found >= 0) return found;
   }
+  // Shift with a left key nothing else takes: the right click.
+  if (key & KEY_SHIFT)
+    for (int b = 0; b < BUTTON_COUNT; b++)
+      if (Button_table[b].Right_action && Is_button_key(b, 1, key & ~KEY_SHIFT))
+        for (int i = SHORTCUT_COUNT; i-- > 0;)
+          if (Shortcut_table[i].Index == b && (Shortcut_table[i].Kind & SHORTCUT_RIGHT)) return i;
   return -1;
 }
 

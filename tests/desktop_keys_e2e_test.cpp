@@ -1,5 +1,5 @@
 // The desktop keys beside the classic ones, as the shipped shortcut file
-// gives them: Ctrl+Z and Ctrl+Y undo and redo, Ctrl+S saves the picture
+// gives them: Ctrl+Z undo, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+S saves the picture
 // (not the brush), Ctrl+Shift+S and Ctrl+O open the selector to save and
 // load, Ctrl+= and Ctrl+- zoom, Ctrl+Q quits; every key reaches one command.
 #include <gtest/gtest.h>
@@ -57,6 +57,10 @@ TEST_F(Desktop_keys, UndoRedoSaveAndZoom) {
   Key(KEY_CTRL | 'Z');
   EXPECT_EQ(Harness_picture(120, 110), 0);
   Key(KEY_CTRL | 'Y');
+  EXPECT_EQ(Harness_picture(120, 110), drawn);
+  // Shift with Ctrl+Z, a key of the Undo button's left click, is its right.
+  Key(KEY_CTRL | 'Z');
+  Key(KEY_CTRL | KEY_SHIFT | 'Z');
   EXPECT_EQ(Harness_picture(120, 110), drawn);
 
   // Ctrl+S writes the picture under its own name; no selector opens.

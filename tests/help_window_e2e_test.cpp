@@ -80,6 +80,8 @@ TEST_F(Help_session, AKeyFindsTheCommandItRuns) {
   EXPECT_EQ(Record_of_key('U'), Record("Undo"));
   EXPECT_EQ(Record_of_key(KEY_SHIFT | 'U'), Record("Redo"));
   EXPECT_EQ(Record_of_key(KEY_F1), Record("Help and credits"));
+  EXPECT_EQ(Record_of_key(KEY_CTRL | 'Y'), Record("Redo"));
+  EXPECT_EQ(Record_of_key(KEY_CTRL | KEY_SHIFT | 'Z'), Record("Redo"));
   EXPECT_EQ(Record_of_key(KEY_CTRL | KEY_ALT | KEY_F12), -1);
 }
 
