@@ -322,6 +322,57 @@ static void Picture_zone_turn()
   Run_current_operation();
 }
 
+// ---------------------------------------------------------------- the wheel
+
+// Ctrl+wheel: the magnifier zooms, the picture point under the pointer
+// staying under it; up from the normal view switches it on there, down
+// from the smallest factor switches it off.
+static void Wheel_zoom(int steps)
+{
+  for (; steps != 0; steps += steps > 0 ? -1 : 1) {
+    int d = steps > 0 ? 1 : -1;
+    if (!Magnifier_on) {
+      if (d > 0 && Current_operation != OP_MAGNIFIER) Run_button(BUTTON_MAGNIFIER, 1);
+      return;
+    }
+    if (d < 0 && Zoom_index() == 0) {
+      Release_button(BUTTON_MAGNIFIER);
+      return;
+    }
+    bool inside = Mouse_x >= Magnifier_x && Mouse_y < Menu_top;
+    int px = 0, py = 0;
+    if (inside) Screen_point_to_picture(Mouse_x, Mouse_y, &px, &py);
+    Hide_cursor();
+    Zoom_step(d);
+    if (inside) {
+      Magnifier_offset_x = px - (Mouse_x - Magnifier_x) / Zoom_factor;
+      Magnifier_offset_y = py - Mouse_y / Zoom_factor;
+      Compute_magnifier_layout();
+      Compute_limits();
+      Redraw_picture();
+      Screen_to_picture();
+    }
+    Show_cursor();
+  }
+}
+
+// The wheel over the picture scrolls it (Shift: sideways) as the scroll
+// keys do; with Ctrl it zooms.  Not in the middle of a gesture.
+static void Wheel_turn()
+{
+  if (Operation_stack_depth > 0) return;
+  int modifiers = Modifier_bits();
+  if (modifiers & KEY_CTRL) {
+    Wheel_zoom(Wheel_y);
+    return;
+  }
+  int across = (modifiers & KEY_SHIFT) ? -Wheel_y : Wheel_x;
+  int down = (modifiers & KEY_SHIFT) ? 0 : -Wheel_y;
+  Hide_cursor();
+  if (across || down) Scroll_step(across, down, SCROLL_NORMAL);
+  Show_cursor();
+}
+
 void Main_loop_turn()
 {
   Poll_input();
@@ -330,10 +381,12 @@ void Main_loop_turn()
   bool typed_for_brush = Typed_chars_pending() && Brush_gesture_takes_typed_keys();
   if (Key != 0 && !typed_for_brush) Dispatch_key();
   bool in_menu = Mouse_y >= Menu_top || (Magnifier_on && Split_x <= Mouse_x && Mouse_x < Magnifier_x);
-  if (in_menu)
+  if (in_menu) {
     Menu_zone_turn();
-  else
+  } else {
+    if (Wheel_x || Wheel_y) Wheel_turn();
     Picture_zone_turn();
+  }
   Previous_in_menu = in_menu;
   Clear_typed_chars();
 }

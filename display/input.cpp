@@ -13,9 +13,10 @@
 #include "display/view.h"
 #include "display/status.h"
 
-Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, 0, 0, true, true};
+Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
 int Special_shortcuts2[SPECIAL_SHORTCUT_COUNT];
+int Wheel_x, Wheel_y;
 
 bool Is_special_key(int index, int key)
 {
@@ -37,7 +38,7 @@ static int System_cursor_state = -1;
 
 void Reset_raw_input()
 {
-  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, 0, 0, true, true};
+  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
   Typed_count = 0;
   Dropped.clear();
   System_cursor_state = -1;
@@ -137,6 +138,10 @@ void Handle_event(const Platform_event& event)
         else
           Raw.Buttons &= ~event.Button;
       }
+      break;
+    case EVENT_WHEEL:
+      Raw.Wheel_x += event.X;
+      Raw.Wheel_y += event.Y;
       break;
     case EVENT_CLOSE_REQUEST: {
       int k = Close_request_key();
@@ -263,6 +268,9 @@ void Poll_input()
   Mouse_y = Raw.Mouse_y;
   Mouse_buttons = Raw.Buttons;
   Raw.Unseen_presses = 0;
+  Wheel_x = Raw.Wheel_x;
+  Wheel_y = Raw.Wheel_y;
+  Raw.Wheel_x = Raw.Wheel_y = 0;
   Screen_to_picture();
 
   Show_cursor();

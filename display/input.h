@@ -18,6 +18,7 @@ struct Raw_input {
   // wait for a button change), so that a quick click is still one turn down.
   int Unseen_presses;
   int Deferred_releases;
+  int Wheel_x, Wheel_y;  // wheel notches not yet published (up and right positive)
   bool Active;           // the application is the active one
   bool Pointer_over;     // the pointer is over the client area
 };
@@ -60,6 +61,10 @@ int Take_typed_char();
 // True while typed characters wait to be taken.
 bool Typed_chars_pending();
 void Clear_typed_chars();
+
+// Wheel notches of this turn (published by Poll_input with the snapshot):
+// Wheel_y up (away from the user) positive, Wheel_x right positive.
+extern int Wheel_x, Wheel_y;
 
 // ---------------------------------------------------------------- the turn
 // One input turn: Key = 0, cursor hidden, events pumped, the mouse kept off

@@ -380,8 +380,33 @@ static int Hit_test() {
   return 0;
 }
 
+// The wheel moves the window's tallest scroller (its list) by three
+// positions a notch; the number of that scroller when it moved.
+static int Wheel_scroll() {
+  Window_scroller* list = nullptr;
+  for (Window_scroller* s = Window_scrollers; s; s = s->Next)
+    if (!list || s->Height > list->Height) list = s;
+  if (!list || list->Visible >= list->Count) return 0;
+  int position = list->Position - 3 * Wheel_y;
+  if (position > list->Count - list->Visible) position = list->Count - list->Visible;
+  if (position < 0) position = 0;
+  if (position == list->Position) return 0;
+  list->Position = position;
+  Scroller_value = position;
+  Click_detail = 3;
+  Hide_cursor();
+  Draw_scroller_cursor(list);
+  Show_cursor();
+  return list->Number;
+}
+
 int Window_event() {
   Poll_input();
+  if (Wheel_y && !Mouse_buttons && Mouse_x >= Window_x && Mouse_y >= Window_y && Mouse_x < Window_x + Window_width &&
+      Mouse_y < Window_y + Window_height) {
+    int moved = Wheel_scroll();
+    if (moved) return moved;
+  }
   if (Mouse_buttons) {
     if (Mouse_x < Window_x || Mouse_y < Window_y || Mouse_x >= Window_x + Window_width ||
         Mouse_y >= Window_y + Window_height)

@@ -332,6 +332,13 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
       Map_mouse(x, y, &out->X, &out->Y);
       return true;
     }
+    case SDL_MOUSEWHEEL: {
+      int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      out->Kind = EVENT_WHEEL;
+      out->X = flip * e.wheel.x;
+      out->Y = flip * e.wheel.y;
+      return out->X != 0 || out->Y != 0;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
