@@ -274,7 +274,7 @@ static void Dispatch_key()
 static void Menu_zone_turn()
 {
   int d = Button_under_pointer();
-  if (d != Previous_button || !Previous_in_menu || Previous_button == BUTTON_COLORS) {
+  if (!Status_message.Held && (d != Previous_button || !Previous_in_menu || Previous_button == BUTTON_COLORS)) {
     Hide_cursor();
     if (d == -1) {
       if (Menu_visible) Clear_status_text();
@@ -310,7 +310,7 @@ static void Menu_zone_turn()
 
 static void Picture_zone_turn()
 {
-  if (Previous_in_menu && Menu_visible) {
+  if (Previous_in_menu && Menu_visible && !Status_message.Held) {
     Hide_cursor();
     if (Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE)
       Print_status("X:       Y:       (    )", 0);
@@ -373,6 +373,36 @@ static void Wheel_turn()
   Show_cursor();
 }
 
+// The title and the file name in the status line follow unsaved changes
+// and the magnifier's factor, whoever changed them.
+static void Follow_page_state()
+{
+  static int shown = -1;
+  int state = (Main_modified ? 1 : 0) | (Magnifier_on ? 2 : 0) | Zoom_factor << 2;
+  if (state == shown || Window_open) return;
+  shown = state;
+  Set_window_title(Main_page.File_name);
+  // Under a command's message the name comes back with the status line.
+  if (Status_message.Held) return;
+  Hide_cursor();
+  Print_file_name();
+  Show_cursor();
+}
+
+// A command's message stays until the pointer moves; then the status line
+// is written anew as on entering its zone.
+static void Follow_status_message(bool in_menu)
+{
+  if (!Status_message.Held || (Mouse_x == Status_message.Mouse_x && Mouse_y == Status_message.Mouse_y)) return;
+  Status_message.Held = false;
+  Previous_in_menu = !in_menu;
+  Previous_button = -1;
+  Hide_cursor();
+  if (Bar_on_screen()) Fill_screen_block(18, Status_y, Screen_width - 18, 8, Menu_light);
+  Print_file_name();
+  Show_cursor();
+}
+
 void Main_loop_turn()
 {
   Poll_input();
@@ -381,6 +411,8 @@ void Main_loop_turn()
   bool typed_for_brush = Typed_chars_pending() && Brush_gesture_takes_typed_keys();
   if (Key != 0 && !typed_for_brush) Dispatch_key();
   bool in_menu = Mouse_y >= Menu_top || (Magnifier_on && Split_x <= Mouse_x && Mouse_x < Magnifier_x);
+  Follow_page_state();
+  Follow_status_message(in_menu);
   if (in_menu) {
     Menu_zone_turn();
   } else {

@@ -118,6 +118,8 @@ static bool Allocate_rgb_buffer(int width, int height) {
   return true;
 }
 
+int Reduced_colors = 0;
+
 // Prepare_picture refused the picture for want of memory (and said so).
 static bool Memory_refused = false;
 
@@ -246,6 +248,7 @@ int Load_picture_file(const char* path, bool update_page) {
   }
   File_error = 1;
   File_errno = 0;
+  Reduced_colors = 0;
   int chosen = 0;
   if (const Format_entry* filter = Format_of(Format_filter)) {
     filter->Test(path);
@@ -279,8 +282,13 @@ int Load_picture_file(const char* path, bool update_page) {
     // The buffer holds Rgb_buffer_width x Rgb_buffer_height triplets; the
     // destination must be that size, or the reduction would read past it.
     if (!dest || w != Rgb_buffer_width || h != Rgb_buffer_height ||
-        Reduce_true_color(dest, Rgb_buffer, w, h, Main_page.Palette) != 0)
+        Reduce_true_color(dest, Rgb_buffer, w, h, Main_page.Palette) != 0) {
       File_error = 2;
+    } else {
+      bool used[256] = {};
+      for (size_t i = 0, n = (size_t)w * h; i < n; i++) used[dest[i]] = true;
+      for (bool u : used) Reduced_colors += u;
+    }
   }
   Release_rgb_buffer();
   Rgb_buffer_used = false;
