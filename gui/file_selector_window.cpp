@@ -93,8 +93,8 @@ static void Draw_list()
     text[LIST_CHARS] = 0;
     byte ink = Menu_black, paper = Menu_black;
     if (e) {
-      size_t n = strlen(e->Name);
-      memcpy(text, e->Name, std::min(n, (size_t)LIST_CHARS));
+      std::string shown = List_name_text(e->Name, LIST_CHARS);
+      memcpy(text, shown.data(), shown.size());
       bool lit = line == List_line;
       paper = lit ? Menu_dark : Menu_black;
       ink = e->Directory ? (lit ? Menu_light : Menu_dark) : (lit ? Menu_white : Menu_light);
@@ -417,6 +417,8 @@ static void Open_selector_window()
   int formats = Sel.Save ? FORMAT_COUNT : FORMAT_COUNT + 1;
   int position = Sel.Save ? Format_filter - 1 : Format_filter;
   Sel.Format_scroller = Add_scroller(12, 55, 27, formats, 1, position);
+  // From the last format one more click is the first: no long way back.
+  Sel.Format_scroller->Wraps = true;
   Sel.Format_scroller_number = Gadget_count;
   Draw_filter_name();
 
@@ -451,13 +453,42 @@ static void Open_selector_window()
   }
 }
 
+// A typed path: its directory becomes the selector's, and its name, when
+// it has one, is confirmed there.  False (the name left to the caller)
+// when the text is no path.
+static bool Go_to_typed_path(char* name)
+{
+  if (!strchr(name, '/') && strcmp(name, "~") != 0) return false;
+  std::string directory, last;
+  if (!Resolve_typed_path(name, Selector_directory, Home_directory().c_str(), &directory, &last) ||
+      directory.size() >= PATH_SIZE) {
+    std::string text = std::string("Cannot go to ") + name + ": no such directory";
+    Error_box(text.c_str(), "Error");
+    return true;
+  }
+  Copy_text(Selector_directory, directory.c_str(), PATH_SIZE);
+  List_first = List_line = 0;
+  Reread_list();
+  Draw_path();
+  Copy_text(name, last.c_str(), PATH_SIZE);
+  if (!name[0]) {
+    Show_position(true, true);
+    return true;
+  }
+  int index = Find_file_entry(name);
+  if (index >= 0) Place_found_entry(index, File_list_count, &List_first, &List_line);
+  Show_position(true, true);
+  return false;
+}
+
 static void Edit_file_name(bool* done)
 {
   Wait_buttons_change();
   char name[PATH_SIZE];
   Copy_text(name, Main_page.File_name, PATH_SIZE);
-  bool entered = Read_line(NAME_X, NAME_Y, name, 255, NAME_VISIBLE, FILENAME);
+  bool entered = Read_line(NAME_X, NAME_Y, name, PATH_SIZE - 1, NAME_VISIBLE, FILE_PATH);
   Hide_cursor();
+  if (entered && Go_to_typed_path(name)) entered = false;
   if (entered) {
     const Format_entry* f = Format_of(Format_filter);
     if (!strchr(name, '.') && f) {

@@ -329,6 +329,11 @@ static int Scroller_hit(Window_scroller* s, int ry) {
       Scroller_value = s->Position;
       Click_detail = up ? 1 : 2;
       Draw_scroller_cursor(s);
+    } else if (s->Wraps && s->Count > s->Visible) {
+      s->Position = up ? s->Count - s->Visible : 0;
+      Scroller_value = s->Position;
+      Click_detail = up ? 1 : 2;
+      Draw_scroller_cursor(s);
     } else {
       Click_detail = 0;
     }

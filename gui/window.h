@@ -25,6 +25,7 @@ struct Window_scroller {
   int32_t Position;  // first visible position, 0 .. Count - Visible
   int32_t Cursor_height;
   Window_scroller* Next;
+  bool Wraps;  // an arrow at the end goes round to the other end
 };
 struct Window_zone {
   int Number;
