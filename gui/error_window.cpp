@@ -52,12 +52,7 @@ void Error_window(const char* text, const char* title)
   Window_y = y;
   Window_width = w;
   Window_height = h;
-  Window_block(2, 2, w - 4, h - 4, Menu_light);
-  Plain_frame(0, 0, w, h, Menu_black);
-  Raised_frame(1, 1, w - 2, h - 2);
-  Window_block(8, 11, w - 16, 1, Menu_dark);
-  Window_block(8, 12, w - 16, 1, Menu_white);
-  Print_window_text((w - 8 * (int)strlen(title)) / 2, 3, title, Menu_black, Menu_light);
+  Draw_window_face(w, h, title);
   for (size_t i = 0; i < lines.size(); i++)
     Print_window_text((w - 8 * (int)lines[i].size()) / 2, 20 + 8 * (int)i, lines[i].c_str(), Menu_black, Menu_light);
   int ok_x = (w - 40) / 2, ok_y = h - 22;

@@ -284,47 +284,38 @@ void Encode_shortcut(int key, char* text, int size) {
            (key & KEY_CTRL) ? "Ctrl+" : "", (key & KEY_ALT) ? "Alt+" : "", name);
 }
 
-int Shortcut_destination(int record) {
-  if (record < 0 || record >= SHORTCUT_COUNT) return 0;
-  const Shortcut_record& r = Shortcut_table[record];
-  switch (r.Kind) {
-    case SHORTCUT_SPECIAL: return Special_shortcuts[r.Index];
-    case SHORTCUT_RIGHT: return Button_table[r.Index].Right_shortcut;
-    default: return Button_table[r.Index].Left_shortcut;
-  }
-}
-
-void Set_shortcut_destination(int record, int key) {
+// The key slots a record fills, of its first or its second key: the special
+// entry, or its button's left and right sides (null when it has no such side).
+static void Record_slots(int record, bool second, int** left, int** right) {
+  *left = *right = nullptr;
   if (record < 0 || record >= SHORTCUT_COUNT) return;
   const Shortcut_record& r = Shortcut_table[record];
   if (r.Kind == SHORTCUT_SPECIAL) {
-    Special_shortcuts[r.Index] = key;
+    *left = second ? &Special_shortcuts2[r.Index] : &Special_shortcuts[r.Index];
     return;
   }
-  if (r.Kind & SHORTCUT_LEFT) Button_table[r.Index].Left_shortcut = key;
-  if (r.Kind & SHORTCUT_RIGHT) Button_table[r.Index].Right_shortcut = key;
+  Button& b = Button_table[r.Index];
+  if (r.Kind & SHORTCUT_LEFT) *left = second ? &b.Left_shortcut2 : &b.Left_shortcut;
+  if (r.Kind & SHORTCUT_RIGHT) *right = second ? &b.Right_shortcut2 : &b.Right_shortcut;
 }
 
-int Second_destination(int record) {
-  if (record < 0 || record >= SHORTCUT_COUNT) return 0;
-  const Shortcut_record& r = Shortcut_table[record];
-  switch (r.Kind) {
-    case SHORTCUT_SPECIAL: return Special_shortcuts2[r.Index];
-    case SHORTCUT_RIGHT: return Button_table[r.Index].Right_shortcut2;
-    default: return Button_table[r.Index].Left_shortcut2;
-  }
+static int Slot_key(int record, bool second) {
+  int *left, *right;
+  Record_slots(record, second, &left, &right);
+  return left ? *left : right ? *right : 0;
 }
 
-void Set_second_destination(int record, int key) {
-  if (record < 0 || record >= SHORTCUT_COUNT) return;
-  const Shortcut_record& r = Shortcut_table[record];
-  if (r.Kind == SHORTCUT_SPECIAL) {
-    Special_shortcuts2[r.Index] = key;
-    return;
-  }
-  if (r.Kind & SHORTCUT_LEFT) Button_table[r.Index].Left_shortcut2 = key;
-  if (r.Kind & SHORTCUT_RIGHT) Button_table[r.Index].Right_shortcut2 = key;
+static void Set_slots(int record, bool second, int key) {
+  int *left, *right;
+  Record_slots(record, second, &left, &right);
+  if (left) *left = key;
+  if (right) *right = key;
 }
+
+int Shortcut_destination(int record) { return Slot_key(record, false); }
+void Set_shortcut_destination(int record, int key) { Set_slots(record, false, key); }
+int Second_destination(int record) { return Slot_key(record, true); }
+void Set_second_destination(int record, int key) { Set_slots(record, true, key); }
 
 bool Shortcut_matches(int record, int key) {
   if (key == 0 || record < 0 || record >= SHORTCUT_COUNT) return false;

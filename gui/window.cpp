@@ -105,6 +105,15 @@ static void Free_gadgets() {
   while (Window_zones) { Window_zone* n = Window_zones->Next; delete Window_zones; Window_zones = n; }
 }
 
+void Draw_window_face(int width, int height, const char* title) {
+  Window_block(2, 2, width - 4, height - 4, Menu_light);
+  Plain_frame(0, 0, width, height, Menu_black);
+  Raised_frame(1, 1, width - 2, height - 2);
+  Window_block(8, 11, width - 16, 1, Menu_dark);
+  Window_block(8, 12, width - 16, 1, Menu_white);
+  Print_window_text((width - 8 * (int)strlen(title)) / 2, 3, title, Menu_black, Menu_light);
+}
+
 void Open_window(int width, int height, const char* title) {
   Hide_cursor();
   Window_x = (Screen_width - width) >> 1;
@@ -114,12 +123,7 @@ void Open_window(int width, int height, const char* title) {
   Cursor_held = true;
   Window_open = true;
 
-  Window_block(2, 2, width - 4, height - 4, Menu_light);
-  Plain_frame(0, 0, width, height, Menu_black);
-  Raised_frame(1, 1, width - 2, height - 2);
-  Window_block(8, 11, width - 16, 1, Menu_dark);
-  Window_block(8, 12, width - 16, 1, Menu_white);
-  Print_window_text((width - 8 * (int)strlen(title)) / 2, 3, title, Menu_black, Menu_light);
+  Draw_window_face(width, height, title);
 
   Saved_menu_visible = Menu_visible;
   Saved_menu_top = Menu_top;
@@ -324,13 +328,13 @@ static int Scroller_hit(Window_scroller* s, int ry) {
     int ay = up ? s->Y : s->Y + s->Height - 11;
     Hide_cursor();
     Pressed_bevel(s->X, ay, 11, 11);
-    if (up ? s->Position > 0 : s->Position + s->Visible < s->Count) {
-      s->Position += up ? -1 : 1;
-      Scroller_value = s->Position;
-      Click_detail = up ? 1 : 2;
-      Draw_scroller_cursor(s);
-    } else if (s->Wraps && s->Count > s->Visible) {
-      s->Position = up ? s->Count - s->Visible : 0;
+    int position = -1;
+    if (up ? s->Position > 0 : s->Position + s->Visible < s->Count)
+      position = s->Position + (up ? -1 : 1);
+    else if (s->Wraps && s->Count > s->Visible)
+      position = up ? s->Count - s->Visible : 0;
+    if (position >= 0) {
+      s->Position = position;
       Scroller_value = s->Position;
       Click_detail = up ? 1 : 2;
       Draw_scroller_cursor(s);

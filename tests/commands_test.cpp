@@ -23,6 +23,7 @@
 #include "platform/headless.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
+#include "tests/support/session.h"
 
 namespace {
 
@@ -171,14 +172,7 @@ class Command_session : public ::testing::Test {
     ASSERT_TRUE(Write_test_png(Dir + name, png));
   }
   // Types `name` into the selector's file name field and confirms it.
-  static void Type_name(const std::string& name) {
-    Harness_press(1, WX + 205, WY + 77);
-    Harness_release(1);
-    Harness_tap(35);
-    for (int i = 0; i < 30; i++) Harness_tap(8);
-    Harness_type(name);
-    Harness_tap(13);
-  }
+  static void Type_name(const std::string& name) { Type_selector_name(name); }
   std::string Dir;
 };
 

@@ -18,29 +18,17 @@
 #include "platform/keys.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
+#include "tests/support/session.h"
 
 namespace {
-
-std::function<void()> While_waiting;
-void Run_while_waiting() {
-  std::function<void()> action = While_waiting;
-  While_waiting = nullptr;
-  if (action) action();
-  else Harness_tap(KEY_ESC);
-}
 
 class Desktop_keys : public ::testing::Test {
  protected:
   void SetUp() override {
     Harness_start();
-    Headless_out_of_input = Run_while_waiting;
-    Headless_empty_pump_limit = 40;
     Copy_text(Main_page.Directory, Harness_program_dir.c_str(), PATH_SIZE);
   }
-  void TearDown() override {
-    While_waiting = nullptr;
-    Harness_stop();
-  }
+  void TearDown() override { Harness_stop(); }
   static void Key(int key) {
     Harness_tap(key);
     Harness_drain();
@@ -65,7 +53,7 @@ TEST_F(Desktop_keys, UndoRedoSaveAndZoom) {
 
   // Ctrl+S writes the picture under its own name; no selector opens.
   bool window = false;
-  While_waiting = [&] { window = true; Harness_tap(KEY_ESC); };
+  When_waiting([&] { window = true; Harness_tap(KEY_ESC); });
   Key(KEY_CTRL | 'S');
   EXPECT_TRUE(Harness_file_exists("Untitled.png"));
   EXPECT_FALSE(window);
@@ -79,11 +67,11 @@ TEST_F(Desktop_keys, UndoRedoSaveAndZoom) {
 
 TEST_F(Desktop_keys, CtrlOAndCtrlShiftSOpenTheSelectorAndCtrlQQuits) {
   std::string title;
-  While_waiting = [&] { title = Window_open ? "open" : ""; Harness_tap(KEY_ESC); };
+  When_waiting([&] { title = Window_open ? "open" : ""; Harness_tap(KEY_ESC); });
   Key(KEY_CTRL | 'O');
   EXPECT_EQ(title, "open");
   title.clear();
-  While_waiting = [&] { title = Window_open ? "open" : ""; Harness_tap(KEY_ESC); };
+  When_waiting([&] { title = Window_open ? "open" : ""; Harness_tap(KEY_ESC); });
   Key(KEY_CTRL | KEY_SHIFT | 'S');
   EXPECT_EQ(title, "open");
   Key(KEY_CTRL | 'Q');

@@ -22,6 +22,8 @@
 #include "platform/headless.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
+#include "tests/support/session.h"
+#include "platform/keys.h"
 
 namespace {
 
@@ -43,15 +45,6 @@ TEST(Failure_reasons, SayWhatWentWrong) {
   for (const auto& c : cases) EXPECT_EQ(File_failure_reason(c.Kind, c.Errno), c.Want) << c.Want;
 }
 
-std::function<void()> While_waiting;
-void Run_while_waiting() {
-  if (While_waiting) While_waiting();
-  While_waiting = nullptr;
-  Harness_tap(27);  // whatever is open ends
-}
-
-const int WX = (640 - 310) / 2, WY = (480 - 190) / 2;
-
 class Error_window_session : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,22 +54,11 @@ class Error_window_session : public ::testing::Test {
     Copy_text(Main_page.Directory, Dir.c_str(), PATH_SIZE);
     List_first = List_line = 0;
     Format_filter = 0;
-    Headless_out_of_input = Run_while_waiting;
-    Headless_empty_pump_limit = 40;
     Headless_error_boxes.clear();
   }
   void TearDown() override {
-    While_waiting = nullptr;
     Harness_stop();
     Run_command("rm -rf '" + Dir + "'");
-  }
-  static void Type_name(const std::string& name) {
-    Harness_press(1, WX + 205, WY + 77);
-    Harness_release(1);
-    Harness_tap(35);
-    for (int i = 0; i < 30; i++) Harness_tap(8);
-    Harness_type(name);
-    Harness_tap(13);
   }
   std::string Dir;
 };
@@ -87,13 +69,14 @@ TEST_F(Error_window_session, AnUnknownFileIsNamedWithItsReasonInAWindowOfTheScre
   // 56 characters: 476 x 58 pixels, centred.
   const int x = (640 - (8 * 56 + 28)) / 2, y = (480 - 58) / 2;
   int frame = 0, ink = 0, shape = -1;
-  While_waiting = [&] {
+  When_waiting([&] {
     for (int r = 1; r < 57; r++) frame += Get_screen_pixel(x, y + r) == Menu_black;
     for (int r = 0; r < 8; r++)
       for (int c = 0; c < 8 * 56; c++) ink += Get_screen_pixel(x + 14 + c, y + 20 + r) == Menu_black;
     shape = Cursor_shape;
-  };
-  Type_name("notes.txt");
+    Harness_tap(KEY_ESC);
+  });
+  Type_selector_name("notes.txt");
   Load_picture();
   EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: " + line});
   EXPECT_EQ(frame, 56);  // the window's left edge
@@ -115,7 +98,7 @@ TEST_F(Error_window_session, ADamagedFileSaysWhereItStops) {
   bytes.resize(bytes.size() / 2);
   ASSERT_TRUE(Write_file(Dir + "cut.img", bytes));
   Main_page.Width = 1;
-  Type_name("cut.img");
+  Type_selector_name("cut.img");
   Harness_tap(13);  // OK on Enter
   Load_picture();
   ASSERT_EQ(Headless_error_boxes.size(), 1u);

@@ -20,10 +20,9 @@
 #include "platform/keys.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
+#include "tests/support/session.h"
 
 namespace {
-
-const int WX = (640 - 310) / 2, WY = (480 - 190) / 2;
 
 class Feedback : public ::testing::Test {
  protected:
@@ -89,12 +88,7 @@ TEST_F(Feedback, ATrueColourLoadSaysItWasReducedAndToHowManyColours) {
   ASSERT_TRUE(Write_test_png(Harness_program_dir + "rgb.png", png));
   Harness_press(1, Button_table[BUTTON_LOAD].X + 10, Menu_top + Button_table[BUTTON_LOAD].Y + 10);
   Harness_release(1);
-  Harness_press(1, WX + 205, WY + 77);
-  Harness_release(1);
-  Harness_tap(KEY_END);
-  for (int i = 0; i < 20; i++) Harness_tap(KEY_BACKSPACE);
-  Harness_type("rgb.png");
-  Harness_tap(KEY_ENTER);
+  Type_selector_name("rgb.png");
   Harness_drain();
   ASSERT_EQ(Main_page.Width, 4);
   EXPECT_EQ(Reduced_colors, 3);

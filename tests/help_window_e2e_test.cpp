@@ -18,28 +18,16 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "tests/support/harness.h"
+#include "tests/support/session.h"
 
 namespace {
-
-std::function<void()> While_waiting;
-void Run_while_waiting() {
-  std::function<void()> action = While_waiting;
-  While_waiting = nullptr;
-  if (action) action();
-  else Harness_tap(KEY_ESC);
-}
 
 class Help_session : public ::testing::Test {
  protected:
   void SetUp() override {
     Harness_start();
-    Headless_out_of_input = Run_while_waiting;
-    Headless_empty_pump_limit = 40;
   }
-  void TearDown() override {
-    While_waiting = nullptr;
-    Harness_stop();
-  }
+  void TearDown() override { Harness_stop(); }
   static int Record(const char* label) {
     for (int i = 0; i < SHORTCUT_COUNT; i++)
       if (std::string(Shortcut_table[i].Label) == label) return i;
@@ -88,15 +76,15 @@ TEST_F(Help_session, AKeyFindsTheCommandItRuns) {
 TEST_F(Help_session, TheButtonAndF1OpenItAndAKeyHighlightsItsCommand) {
   bool open = false;
   int before = -2, after = -2;
-  While_waiting = [&] {
+  When_waiting([&] {
     open = Window_open && Window_width == 564;
     before = Highlighted_row();
     Harness_tap('U');
-    While_waiting = [&] {
+    When_waiting([&] {
       after = Highlighted_row();
       Harness_tap(KEY_ESC);
-    };
-  };
+    });
+  });
   const Button& b = Button_table[BUTTON_HELP];
   int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
   Harness_move(x, y);
@@ -110,10 +98,10 @@ TEST_F(Help_session, TheButtonAndF1OpenItAndAKeyHighlightsItsCommand) {
   EXPECT_FALSE(Button_table[BUTTON_HELP].Pressed);
 
   open = false;
-  While_waiting = [&] {
+  When_waiting([&] {
     open = Window_open && Window_width == 564;
     Harness_tap(KEY_ESC);
-  };
+  });
   Harness_tap(KEY_F1);
   Harness_drain();
   EXPECT_TRUE(open);
