@@ -191,8 +191,9 @@ void Scroll_to(Help_state& h, int first)
 void Find_key(Help_state& h, int key)
 {
   int record = Record_of_key(key);
-  char name[INI_VALUE_SIZE];
-  Encode_shortcut(key, name, sizeof name);
+  char text[INI_VALUE_SIZE], name[INI_VALUE_SIZE];
+  Encode_shortcut(key, text, sizeof text);
+  Shown_shortcut_text(text, name, sizeof name);
   h.Highlight = -1;
   for (int n = 0; n < (int)h.Lines.size(); n++)
     if (h.Lines[n].Record == record && record >= 0) h.Highlight = n;

@@ -94,9 +94,12 @@ void Cut(const char* text, int from, int count, char* out) {
 
 void Show_key_text(int record) {
   char text[KEY_TEXT_CHARS + 1];
-  Cut(Shortcut_table[record].ShortCut, 0, KEY_TEXT_CHARS, text);
+  char shown[INI_VALUE_SIZE];
+  Shown_shortcut_text(Shortcut_table[record].ShortCut, shown, sizeof shown);
+  Cut(shown, 0, KEY_TEXT_CHARS, text);
   Print_window_text(12, 37, text, Menu_black, Menu_light);
-  Cut(Shortcut_table[record].ShortCut2, 0, KEY_TEXT_CHARS, text);
+  Shown_shortcut_text(Shortcut_table[record].ShortCut2, shown, sizeof shown);
+  Cut(shown, 0, KEY_TEXT_CHARS, text);
   Print_window_text(SECOND_TEXT_X, 37, text, Menu_black, Menu_light);
 }
 
@@ -121,10 +124,13 @@ void Show_list(Editor_state& e) {
     Cut(r.Label, 0, LABEL_CHARS, text);
     strcat(text, " ");
     Print_window_text(LIST_X, y, text, ink, paper);
-    Cut(r.ShortCut, 0, COLUMN_CHARS, text);
+    char shown[INI_VALUE_SIZE];
+    Shown_shortcut_text(r.ShortCut, shown, sizeof shown);
+    Cut(shown, 0, COLUMN_CHARS, text);
     strcat(text, " ");
     Print_window_text(KEY_COLUMN_X, y, text, ink, paper);
-    Cut(r.ShortCut2, 0, COLUMN_CHARS, text);
+    Shown_shortcut_text(r.ShortCut2, shown, sizeof shown);
+    Cut(shown, 0, COLUMN_CHARS, text);
     Print_window_text(SECOND_COLUMN_X, y, text, ink, paper);
   }
   if (e.Scroller->Position != e.First) {

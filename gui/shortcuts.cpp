@@ -312,6 +312,13 @@ static void Set_slots(int record, bool second, int key) {
   if (right) *right = key;
 }
 
+void Shown_shortcut_text(const char* text, char* shown, int size) {
+  std::string t = text;
+  size_t at = t.find(SEMICOLON_NAME);
+  if (at != std::string::npos) t.replace(at, strlen(SEMICOLON_NAME), "';'");
+  snprintf(shown, static_cast<size_t>(size), "%s", t.c_str());
+}
+
 int Shortcut_destination(int record) { return Slot_key(record, false); }
 void Set_shortcut_destination(int record, int key) { Set_slots(record, false, key); }
 int Second_destination(int record) { return Slot_key(record, true); }
@@ -330,9 +337,11 @@ void Shortcut_keys_text(int record, char* text, int size) {
   char first[INI_VALUE_SIZE], second[INI_VALUE_SIZE];
   Encode_shortcut(key == NO_SHORTCUT ? 0 : key, first, sizeof first);
   Encode_shortcut(Second_destination(record), second, sizeof second);
-  if (!second[0]) snprintf(text, static_cast<size_t>(size), "%s", first);
-  else if (!first[0]) snprintf(text, static_cast<size_t>(size), "%s", second);
-  else snprintf(text, static_cast<size_t>(size), "%s or %s", first, second);
+  char keys[2 * INI_VALUE_SIZE + 8];
+  if (!second[0]) snprintf(keys, sizeof keys, "%s", first);
+  else if (!first[0]) snprintf(keys, sizeof keys, "%s", second);
+  else snprintf(keys, sizeof keys, "%s or %s", first, second);
+  Shown_shortcut_text(keys, text, size);
 }
 
 // Records that share a label ("Paintbrush choice") each keep their own

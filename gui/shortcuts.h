@@ -60,6 +60,9 @@ int Decode_shortcut(const char* text);
 // Text of a key code: "Shift+", "Ctrl+", "Alt+" as set, then the key's name
 // or its upper-case character in quotes.  "" for a code without a key.
 void Encode_shortcut(int key, char* text, int size);
+// A shortcut text as the user sees it: the semicolon key, which the file
+// must name "Semicolon", shows as its key cap ';'.
+void Shown_shortcut_text(const char* text, char* shown, int size);
 
 // Current key code of a record's destination (the left side for a button
 // record that drives both), and setting it (both sides for SHORTCUT_BOTH).

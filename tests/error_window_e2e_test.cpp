@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // Errors in the program's own screen: a failed load or save shows a window
 // with the file name and the reason, centred, over the picture, with OK on
 // Enter and Escape; the same line goes to standard error; the screen under

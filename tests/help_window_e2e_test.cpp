@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The help window: the "?" button and F1 open it, every command is listed
 // in its group with the keys it has now, and a key pressed in it
 // highlights the command it runs.

@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The save dialog driven through the main loop: a click on the highlighted
 // line confirms that line's entry, and every format change gives the name
 // the new format's extension.

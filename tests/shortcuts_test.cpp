@@ -85,6 +85,9 @@ TEST(Shortcut_text, Encodes) {
   EXPECT_EQ(Encoded(KEY_CTRL | KEY_SEMICOLON), "Ctrl+Semicolon");
   EXPECT_EQ(Decode_shortcut("Ctrl+semicolon"), KEY_CTRL | KEY_SEMICOLON);
   EXPECT_EQ(Decode_shortcut("'\xBA'"), KEY_SEMICOLON);
+  char shown[INI_VALUE_SIZE];
+  Shown_shortcut_text("Shift+Semicolon", shown, sizeof shown);
+  EXPECT_STREQ(shown, "Shift+';'");  // as the editor and the help show it
   EXPECT_EQ(Encoded(0), "");
   EXPECT_EQ(Encoded(KEY_SHIFT), "");
   char small[4];
