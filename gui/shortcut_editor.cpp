@@ -32,7 +32,7 @@ enum {
   DESCRIPTION_LINES = 4,
 };
 
-enum { GADGET_ASSIGN = 1, GADGET_RESET, GADGET_OK, GADGET_CANCEL, GADGET_ASSIGN_SECOND, GADGET_LIST, GADGET_SCROLLER };
+enum { NARROW_WIDTH = 299, NARROW_LABEL_CHARS = 31 };
 
 // Everything the editor can change, as it was when the window opened.
 struct Editor_snapshot {
@@ -79,6 +79,9 @@ struct Editor_state {
   int First;  // first shown record
   int Line;   // selected line, 0..7
   Window_scroller* Scroller;
+  // A screen narrower than the editor (320 pixels) gets it as it was, with
+  // the labels only: second keys are then left as they are.
+  bool Wide;
 };
 
 int Selected(const Editor_state& e) { return e.First + e.Line; }
@@ -92,34 +95,41 @@ void Cut(const char* text, int from, int count, char* out) {
   out[n] = 0;
 }
 
-void Show_key_text(int record) {
+void Show_key_text(int record, bool wide) {
   char text[KEY_TEXT_CHARS + 1];
   char shown[INI_VALUE_SIZE];
   Shown_shortcut_text(Shortcut_table[record].ShortCut, shown, sizeof shown);
   Cut(shown, 0, KEY_TEXT_CHARS, text);
   Print_window_text(12, 37, text, Menu_black, Menu_light);
+  if (!wide) return;
   Shown_shortcut_text(Shortcut_table[record].ShortCut2, shown, sizeof shown);
   Cut(shown, 0, KEY_TEXT_CHARS, text);
   Print_window_text(SECOND_TEXT_X, 37, text, Menu_black, Menu_light);
 }
 
-void Show_description(int record) {
+void Show_description(int record, bool wide) {
   const char* description = Shortcut_table[record].Description;
   char text[DESCRIPTION_CHARS + 1];
+  int chars = wide ? DESCRIPTION_CHARS : 33;
   for (int line = 0; line < DESCRIPTION_LINES; line++) {
-    Cut(description, line * DESCRIPTION_CHARS, DESCRIPTION_CHARS, text);
+    Cut(description, line * chars, chars, text);
     Print_window_text(16, 141 + 8 * line, text, Menu_black, Menu_light);
   }
 }
 
 void Show_list(Editor_state& e) {
   Hide_cursor();
-  char text[LABEL_CHARS + 2];
+  char text[NARROW_LABEL_CHARS + 2];
   for (int line = 0; line < SHORTCUT_LIST_LINES; line++) {
     bool selected = line == e.Line;
     byte ink = selected ? Menu_white : Menu_light, paper = selected ? Menu_dark : Menu_black;
     const Shortcut_record& r = Shortcut_table[e.First + line];
     int y = LIST_Y + 8 * line;
+    if (!e.Wide) {
+      Cut(r.Label, 0, NARROW_LABEL_CHARS, text);
+      Print_window_text(LIST_X, y, text, ink, paper);
+      continue;
+    }
     // Each column ends with a blank, so that a long text never runs into the next.
     Cut(r.Label, 0, LABEL_CHARS, text);
     strcat(text, " ");
@@ -137,8 +147,8 @@ void Show_list(Editor_state& e) {
     e.Scroller->Position = e.First;
     Draw_scroller_cursor(e.Scroller);
   }
-  Show_key_text(Selected(e));
-  Show_description(Selected(e));
+  Show_key_text(Selected(e), e.Wide);
+  Show_description(Selected(e), e.Wide);
   Show_cursor();
 }
 
@@ -230,40 +240,51 @@ void Reset_shortcut(int record) {
 void Shortcut_editor() {
   static Editor_snapshot snapshot;  // too large for the stack of a window
   Take_snapshot(&snapshot);
-  Editor_state e = {0, 0, nullptr};
+  Editor_state e = {0, 0, nullptr, Screen_width >= EDITOR_WIDTH};
 
-  Open_window(EDITOR_WIDTH, 190, "Keyboard shortcuts settings");
+  Open_window(e.Wide ? EDITOR_WIDTH : NARROW_WIDTH, 190, "Keyboard shortcuts settings");
   Add_button(150, 18, 67, 14, "Assign", 1, true, 'A');
+  int assign = Gadget_count;
   Add_button(150, 35, 67, 14, "Reset", 1, true, 'R');
+  int reset = Gadget_count;
   Add_button(223, 18, 67, 14, "OK", 0, true, KEY_ENTER);
+  int ok = Gadget_count;
   Add_button(223, 35, 67, 14, "Cancel", 0, true, KEY_ESC);
-  Add_button(296, 18, 67, 14, "Assign 2", 8, true, '2');
-  Add_zone(LIST_X, LIST_Y, SECOND_COLUMN_X - LIST_X + 8 * COLUMN_CHARS, 8 * SHORTCUT_LIST_LINES);
-  Sunken_frame(17, 68, 490, 66);
-  Window_block(18, 69, 488, 64, Menu_black);
-  e.Scroller = Add_scroller(508, 68, 66, SHORTCUT_COUNT, SHORTCUT_LIST_LINES, 0);
-  Double_frame(12, 137, 500, 43);
+  int cancel = Gadget_count;
+  int assign_second = -2;
+  int list_width = e.Wide ? 490 : 251;
+  if (e.Wide) {
+    Add_button(296, 18, 67, 14, "Assign 2", 8, true, '2');
+    assign_second = Gadget_count;
+    Print_window_text(SECOND_TEXT_X, 21, "Second Key:", Menu_black, Menu_light);
+    Print_window_text(KEY_COLUMN_X, 60, "Key", Menu_black, Menu_light);
+    Print_window_text(SECOND_COLUMN_X, 60, "Second key", Menu_black, Menu_light);
+  }
+  Add_zone(LIST_X, LIST_Y, list_width - 3, 8 * SHORTCUT_LIST_LINES);
+  int list = Gadget_count;
+  Sunken_frame(17, 68, list_width, 66);
+  Window_block(18, 69, list_width - 2, 64, Menu_black);
+  e.Scroller = Add_scroller(18 + list_width, 68, 66, SHORTCUT_COUNT, SHORTCUT_LIST_LINES, 0);
+  int scroller = Gadget_count;
+  Double_frame(12, 137, e.Wide ? 500 : 276, 43);
   Print_window_text(12, 21, "Shortcut Key:", Menu_black, Menu_light);
-  Print_window_text(SECOND_TEXT_X, 21, "Second Key:", Menu_black, Menu_light);
   Print_window_text(18, 60, "Shortcut Name", Menu_black, Menu_light);
-  Print_window_text(KEY_COLUMN_X, 60, "Key", Menu_black, Menu_light);
-  Print_window_text(SECOND_COLUMN_X, 60, "Second key", Menu_black, Menu_light);
   Show_list(e);
 
   bool cancelled = false;
   for (;;) {
     int clicked = Window_event();
-    if (clicked == GADGET_OK) break;
-    if (clicked == GADGET_CANCEL) {
+    if (clicked == ok) break;
+    if (clicked == cancel) {
       cancelled = true;
       break;
     }
-    if (clicked == GADGET_ASSIGN || clicked == GADGET_ASSIGN_SECOND) {
-      Capture_key(e, clicked == GADGET_ASSIGN_SECOND);
-    } else if (clicked == GADGET_RESET) {
+    if (clicked == assign || clicked == assign_second) {
+      Capture_key(e, clicked == assign_second);
+    } else if (clicked == reset) {
       Reset_shortcut(Selected(e));
       Show_list(e);
-    } else if (clicked == GADGET_LIST) {
+    } else if (clicked == list) {
       // The lines start at y 69: the row under the pointer is its own line.
       int line = (Mouse_y - Window_y - LIST_Y) / 8;
       if (line < 0) line = 0;
@@ -272,7 +293,7 @@ void Shortcut_editor() {
         e.Line = line;
         Show_list(e);
       }
-    } else if (clicked == GADGET_SCROLLER) {
+    } else if (clicked == scroller) {
       e.First = Scroller_value;
       Show_list(e);
     } else if (clicked == 0 && Key && !(Key & (KEY_SHIFT | KEY_CTRL | KEY_ALT | KEY_RELEASE))) {

@@ -20,6 +20,7 @@
 #include "gui/window.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
+#include "tests/support/session.h"
 #include "display/status.h"
 
 namespace {
@@ -197,6 +198,18 @@ TEST_F(Shortcut_editor_session, TheListShowsTheSecondKeys) {
   Headless_out_of_input = harness_hook;
   ASSERT_FALSE(Column_shown.empty());
   EXPECT_EQ(Column_shown, Column_drawn);
+}
+
+TEST_F(Shortcut_editor_session, OnANarrowScreenTheEditorKeepsItsNarrowForm) {
+  Set_video_mode(0);  // 320 x 200
+  int width = 0;
+  When_waiting([&] {
+    width = Window_width;
+    Harness_tap(27);
+  });
+  Shortcut_editor();
+  EXPECT_EQ(width, 299);
+  EXPECT_LE(width, Screen_width);
 }
 
 TEST_F(Shortcut_editor_session, CancelPutsBackWhatTheWindowFound) {
