@@ -209,7 +209,8 @@ TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen)
     std::string id = Output_of("DISPLAY=" + display + " xdotool search --name 'Vemra 2.00 a96.5%' 2>/dev/null");
     ASSERT_FALSE(id.empty()) << "no window with the program's title";
     std::string name = Output_of("DISPLAY=" + display + " xdotool getwindowname " + id);
-    EXPECT_EQ(name, "Untitled.png - Vemra 2.00 a96.5%\n");
+    // The drawn line is an unsaved change: the title marks it.
+    EXPECT_EQ(name, "*Untitled.png - Vemra 2.00 a96.5%\n");
     if (Have("xwd")) {
       Image expected = Read_ppm(shot);
       Image window = Read_xwd(Output_of("DISPLAY=" + display + " xwd -silent -id " + id.substr(0, id.find('\n'))));
@@ -347,9 +348,10 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
   unsigned long id = find_window();
   ASSERT_NE(id, 0ul) << Output_of("cat " + dir + "log.txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  // Full screen by default: the window covers the desktop.
-  std::string full = Output_of(x + "getwindowgeometry " + std::to_string(id));
-  EXPECT_NE(full.find("Geometry: 1024x768"), std::string::npos) << full;
+  // A first start is windowed: the window does not cover the desktop.
+  std::string first = Output_of(x + "getwindowgeometry " + std::to_string(id));
+  EXPECT_NE(first.find("Geometry: "), std::string::npos) << first;
+  EXPECT_EQ(first.find("Geometry: 1024x768"), std::string::npos) << first;
   // The opening message is on by default; Return closes it.
   Output_of(x + "windowfocus " + std::to_string(id) + " 2>&1");
   Output_of(x + "key Return");
@@ -364,9 +366,9 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
   std::string settings = Output_of("cat " + dir + "VMR2.INI");
   EXPECT_NE(settings.find("FullScreen"), std::string::npos);
 
-  // Started again with the written file, changed to a window and no opening
-  // message: the window is 640 x 480, not the full screen.
-  std::string edited = Output_of("sed -e 's/^\\(FullScreen *= *\\)[a-zA-Z]*/\\1no/' -e "
+  // Started again with the written file, changed to full screen and no
+  // opening message: the window covers the desktop.
+  std::string edited = Output_of("sed -e 's/^\\(FullScreen *= *\\)[a-zA-Z]*/\\1yes/' -e "
                                  "'s/^\\(Opening_message *= *\\)[a-zA-Z]*/\\1no/' " + dir + "VMR2.INI");
   ASSERT_NE(edited.find("no"), std::string::npos);
   std::ofstream(dir + "VMR2.INI", std::ios::trunc) << edited;
@@ -375,7 +377,7 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
   ASSERT_NE(id, 0ul);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   std::string geometry = Output_of(x + "getwindowgeometry " + std::to_string(id));
-  EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 1024x768"), std::string::npos) << geometry;
   ASSERT_TRUE(Send_close_request(display, id));
   status = Wait_child(program, 10000);
   ASSERT_NE(status, -1) << "the second run did not end on the close request";
