@@ -40,6 +40,7 @@
 #include "display/status.h"
 #include "core/hooks.h"
 #include "display/hooks.h"
+#include "gui/error_window.h"
 
 static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
 
@@ -158,6 +159,9 @@ void Initialise()
   Full_screen_setting = Full_screen_from_settings;
   Current_video_mode = -1;
   Set_video_mode(VIDEO_MODE_640_480);
+  // From here on errors show in the program's own screen, drawn with the
+  // skin's font (without a skin the system box goes on telling them).
+  if (Screen_buffer && Cursor_bitmaps_loaded) Screen_error_box = Error_window;
 
   // 15. Both pages.
   if (!Allocate_backup_lists(Settings.Undo_pages + 1, Screen_width, Screen_height)) Startup_error();
@@ -188,6 +192,7 @@ void Initialise()
 
 void Release_program()
 {
+  Screen_error_box = nullptr;
   Hide_cursor();
   // 1.
   Release_paintbrush();

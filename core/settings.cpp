@@ -61,7 +61,7 @@ const Setting_entry Setting_table[] = {
   BOOLEAN("LOADING", "LOADING", Auto_set_resolution, 0),
   INTEGER("LOADING", "LOADING", Set_resolution_according_to, STORED_AS_IS, 1, 1, 2),
   BOOLEAN("LOADING", "LOADING", Clear_palette, 1),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FullScreen, 1),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FullScreen, 0),  // a first start is windowed
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Draw_limits, 1),
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Adjust_brush_pick, 1),
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Coordinates, STORED_TWO_MINUS, 1, 1, 2),

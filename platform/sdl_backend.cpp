@@ -1,6 +1,10 @@
 // The SDL2 backend: one window, a streaming texture fed with the converted
 // dirty rows, SDL events turned into our event records.
 #include <SDL.h>
+// X11 names a type Window, as this file names its window.
+#define Window Xlib_window
+#include <SDL_syswm.h>
+#undef Window
 
 #include <cstdio>
 #include <cstdlib>
@@ -116,6 +120,50 @@ static void S_Set_window_title(const char* title)
   if (Window) SDL_SetWindowTitle(Window, title);
 }
 
+static void Map_mouse(int x, int y, int* bx, int* by);
+
+// Where the pointer is in the window, asked of the window system; false
+// when it cannot be asked.  After a switch to full screen SDL goes on
+// giving the position relative to where the window was, until the mouse
+// moves.
+static bool Pointer_in_window(int* x, int* y)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  typedef int (*Query_pointer)(Display*, Xlib_window, Xlib_window*, Xlib_window*, int*, int*, int*, int*, unsigned*);
+  static Query_pointer query = nullptr;
+  static bool looked = false;
+  if (!looked) {
+    looked = true;
+    void* library = SDL_LoadObject("libX11.so.6");
+    if (library) query = (Query_pointer)SDL_LoadFunction(library, "XQueryPointer");
+  }
+  if (!query) return false;
+  Xlib_window root, child;
+  int rx, ry;
+  unsigned mask;
+  return query(info.info.x11.display, info.info.x11.window, &root, &child, &rx, &ry, x, y, &mask) != 0;
+#else
+  (void)x;
+  (void)y;
+  return false;
+#endif
+}
+
+// The buffer point under the pointer changes with the display's scale and
+// place: it is told at once, not only at the next motion.
+static void Report_pointer()
+{
+  int x, y;
+  if (!Pointer_in_window(&x, &y)) return;
+  Platform_event move;
+  move.Kind = EVENT_MOUSE_MOVE;
+  Map_mouse(x, y, &move.X, &move.Y);
+  Pending.push_back(move);
+}
+
 static bool S_Open_display(int width, int height, bool full_screen)
 {
   if (!Window || !Renderer) return false;
@@ -152,6 +200,7 @@ static bool S_Open_display(int width, int height, bool full_screen)
   }
   Full_screen = full_screen;
   Compute_destination();
+  Report_pointer();
   return true;
 }
 
@@ -276,10 +325,23 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
       }
       return !first;
     }
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       out->Kind = EVENT_MOUSE_MOVE;
-      Map_mouse(e.motion.x, e.motion.y, &out->X, &out->Y);
+      int x = e.motion.x, y = e.motion.y;
+      if (Full_screen && !Pointer_in_window(&x, &y)) {
+        x = e.motion.x;
+        y = e.motion.y;
+      }
+      Map_mouse(x, y, &out->X, &out->Y);
       return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      out->Kind = EVENT_WHEEL;
+      out->X = flip * e.wheel.x;
+      out->Y = flip * e.wheel.y;
+      return out->X != 0 || out->Y != 0;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
@@ -298,8 +360,13 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: out->Kind = EVENT_CLOSE_REQUEST; return true;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // A switch of display takes effect here on a real window system.
+          Compute_destination();
+          Report_pointer();
+          out->Kind = EVENT_EXPOSE;
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED: out->Kind = EVENT_EXPOSE; return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: out->Kind = EVENT_ACTIVE; out->Active = 1; return true;
         case SDL_WINDOWEVENT_FOCUS_LOST: out->Kind = EVENT_ACTIVE; out->Active = 0; return true;

@@ -79,7 +79,7 @@ const char Default_file[] =
     "\n[FILE_SELECTOR]\n\nShow_hidden_files=no\n\nShow_hidden_directories=no\n\n"
     "Show_system_directories=no\n\nPreview_delay=8\n\nMaximize_preview=no\n\nFind_file_fast=0\n"
     "\n[LOADING]\n\nAuto_set_resolution=no\n\nSet_resolution_according_to=1\n\nClear_palette=yes\n"
-    "\n[MISCELLANEOUS]\n\nFullScreen=yes\n\nDraw_limits=yes\n\nAdjust_brush_pick=yes\n\n"
+    "\n[MISCELLANEOUS]\n\nFullScreen=no\n\nDraw_limits=yes\n\nAdjust_brush_pick=yes\n\n"
     "Coordinates=1\n\nBackup=no\n\nUndo_pages=64\n\nGauges_scrolling_speed_Left=10\n\n"
     "Gauges_scrolling_speed_Right=3\n\nAuto_save=yes\n\nVertices_per_polygon=1024\n\n"
     "Fast_zoom=yes\n\nSeparate_colors=yes\n\nFX_feedback=yes\n\nSafety_colors=yes\n\n"
