@@ -120,7 +120,8 @@ void Capture_key(const Editor_state& e) {
   int key;
   do key = Wait_key();
   while (key == 0);
-  Assign_shortcut(Selected(e), key);
+  // The window's close button is no key: the capture ends with nothing given.
+  if (key != CLOSE_REQUEST_KEY) Assign_shortcut(Selected(e), key);
   Hide_cursor();
   Print_window_text(12, 21, "Shortcut Key:   ", Menu_black, Menu_light);
   Print_window_text(12, 37, "                ", Menu_black, Menu_light);
