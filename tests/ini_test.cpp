@@ -19,40 +19,14 @@
 
 namespace {
 
-class Ini : public ::testing::Test {
+class Ini : public Scratch_ini_test {
  protected:
-  std::string Dir;
-  void SetUp() override {
-    char name[] = "/tmp/vemra_ini_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    Dir = name;
-    Ini_write();
-    Ini_forget();
-  }
-  void TearDown() override {
-    Ini_write();
-    Ini_forget();
-    std::string command = "rm -rf '" + Dir + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  std::string Path(const char* name = "test.ini") { return Dir + "/" + name; }
+  std::string Path(const char* name = "test.ini") { return Scratch_ini_test::Path(name); }
   void Put(const std::string& text, const char* name = "test.ini") {
-    FILE* f = fopen(Path(name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
+    Put_file(text, name);
     Ini_forget();
   }
-  std::string Get(const char* name = "test.ini") {
-    std::string text;
-    FILE* f = fopen(Path(name).c_str(), "rb");
-    if (!f) return "<missing>";
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    fclose(f);
-    return text;
-  }
+  std::string Get(const char* name = "test.ini") { return Get_file(name); }
   std::string Text(const char* section, const char* key) {
     char value[INI_VALUE_SIZE];
     if (!Ini_read(section, key, Path().c_str(), value, sizeof value)) return "<absent>";

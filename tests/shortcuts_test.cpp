@@ -18,6 +18,7 @@
 #include "display/input.h"
 #include "core/state.h"
 #include "gui/menu_bar.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -106,43 +107,16 @@ TEST(Shortcut_text, EveryOtherKeyRoundTripsAsAQuotedCharacter) {
   }
 }
 
-class Shortcut_file : public ::testing::Test {
+class Shortcut_file : public Scratch_ini_test {
  protected:
-  std::string Dir;
   void SetUp() override {
-    char name[] = "/tmp/vemra_shortcuts_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    Dir = name;
-    Copy_text(Program_directory_path, (Dir + "/").c_str(), PATH_SIZE);
-    Ini_write();
-    Ini_forget();
+    Scratch_ini_test::SetUp();
     for (Button& b : Button_table) b.Left_shortcut = b.Right_shortcut = NO_SHORTCUT;
     for (int& k : Special_shortcuts) k = 12345;
   }
-  void TearDown() override {
-    Ini_write();
-    Ini_forget();
-    Program_directory_path[0] = 0;
-    std::string command = "rm -rf '" + Dir + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  std::string File() { return Dir + "/Vmr2Keyboard.ini"; }
-  void Put(const std::string& text) {
-    FILE* f = fopen(File().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  std::string Get() {
-    std::string text;
-    FILE* f = fopen(File().c_str(), "rb");
-    if (!f) return "<missing>";
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    fclose(f);
-    return text;
-  }
+  std::string File() { return Path("Vmr2Keyboard.ini"); }
+  void Put(const std::string& text) { Put_file(text, "Vmr2Keyboard.ini"); }
+  std::string Get() { return Get_file("Vmr2Keyboard.ini"); }
   void Put_shipped() {
     FILE* f = fopen(VEMRA_SOURCE_DIR "/data/Vmr2Keyboard.ini", "rb");
     ASSERT_NE(f, nullptr);
@@ -365,10 +339,15 @@ TEST_F(Shortcut_file, DamagedFilesLoadWithoutHarm) {
 // The special records are indexed by the special-shortcut enum: record i
 // must drive special shortcut i, or a key would run another command.
 TEST(Shortcut_table_layout, SpecialRecordsStandAtTheirOwnIndex) {
-  for (int i = 0; i < SPECIAL_SHORTCUT_COUNT; i++) {
+  for (int i = 0; i < SPECIAL_SHORTCUT_RECORDS; i++) {
     EXPECT_EQ(Shortcut_table[i].Kind, SHORTCUT_SPECIAL) << i;
     EXPECT_EQ(Shortcut_table[i].Index, i) << i;
   }
   EXPECT_STREQ(Shortcut_table[SPECIAL_TILING_MENU].Label, "Tiling menu");
-  EXPECT_EQ(Shortcut_table[SPECIAL_SHORTCUT_COUNT].Kind, SHORTCUT_LEFT);
+  EXPECT_EQ(Shortcut_table[SPECIAL_SHORTCUT_RECORDS].Kind, SHORTCUT_LEFT);
+  // The one added later follows the buttons.
+  const Shortcut_record& last = Shortcut_table[SHORTCUT_COUNT - 1];
+  EXPECT_EQ(last.Kind, SHORTCUT_SPECIAL);
+  EXPECT_EQ(last.Index, SPECIAL_COLOR_CYCLING);
+  EXPECT_STREQ(last.Label, "Color cycling");
 }

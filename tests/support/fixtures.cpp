@@ -10,6 +10,7 @@
 
 #include "core/settings.h"
 #include "app/convert.h"
+#include "core/ini.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "history/backup.h"
@@ -387,4 +388,39 @@ void Expect_sane_page(bool brush) {
     for (int64_t i = 0; i < (int64_t)Brush_width * Brush_height; i++) sum += Brush[i];
   }
   (void)sum;
+}
+
+void Scratch_ini_test::SetUp() {
+  char name[] = "/tmp/vemra_ini_XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  Dir = name;
+  Copy_text(Program_directory_path, (Dir + "/").c_str(), PATH_SIZE);
+  Ini_write();
+  Ini_forget();
+}
+
+void Scratch_ini_test::TearDown() {
+  Ini_write();
+  Ini_forget();
+  Program_directory_path[0] = 0;
+  std::string command = "rm -rf '" + Dir + "'";
+  ASSERT_EQ(system(command.c_str()), 0);
+}
+
+void Scratch_ini_test::Put_file(const std::string& text, const std::string& name) {
+  FILE* f = fopen(Path(name).c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+}
+
+std::string Scratch_ini_test::Get_file(const std::string& name) const {
+  std::string text;
+  FILE* f = fopen(Path(name).c_str(), "rb");
+  if (!f) return "<missing>";
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  fclose(f);
+  return text;
 }

@@ -39,6 +39,20 @@ class Files_test : public ::testing::Test {
 };
 extern int Out_of_memory_notices;
 
+// A scratch directory that is also the program's directory, for the tests of
+// the INI files: pending INI edits are written and forgotten around each test.
+class Scratch_ini_test : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string Path(const std::string& name) const { return Dir + "/" + name; }
+  // Writes `text` as the file `name` of the directory.
+  void Put_file(const std::string& text, const std::string& name);
+  // The file's text, "<missing>" when it cannot be read.
+  std::string Get_file(const std::string& name) const;
+  std::string Dir;
+};
+
 std::vector<byte> Read_file(const std::string& path);
 bool Write_file(const std::string& path, const std::vector<byte>& data);
 // Names in a directory (without "." and "..").

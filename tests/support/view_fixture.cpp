@@ -22,13 +22,17 @@ void Start_headless_view() {
   Menu_trans = 1;
 }
 
-bool Start_drawing_page(int width, int height, int pages) {
+bool Start_drawing_page(int width, int height, int pages, bool grey_ramp) {
   Headless_reset();
   Available_memory_override = 1LL << 30;
   Platform_init(&Headless_backend);
   Build_video_modes();
   Build_zoom_multiples();
   Blank_page(&Main_page);
+  if (grey_ramp) {
+    Blank_page(&Spare_page);
+    for (int i = 0; i < 256; i++) Main_page.Palette[i] = Rgb{byte(i), byte(i), byte(i)};
+  }
   View_state fresh;
   Default_view(&fresh);
   Load_view(&fresh);
