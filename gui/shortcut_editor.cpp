@@ -163,10 +163,13 @@ void Capture_key(Editor_state& e, bool second) {
   int key;
   do key = Wait_key();
   while (key == 0);
-  if (second)
-    Assign_second_shortcut(Selected(e), key);
-  else
-    Assign_shortcut(Selected(e), key);
+  // The window's close button is no key: the capture ends with nothing given.
+  if (key != CLOSE_REQUEST_KEY) {
+    if (second)
+      Assign_second_shortcut(Selected(e), key);
+    else
+      Assign_shortcut(Selected(e), key);
+  }
   Hide_cursor();
   Print_window_text(x, 21, second ? "Second Key:     " : "Shortcut Key:   ", Menu_black, Menu_light);
   Print_window_text(x, 37, "                ", Menu_black, Menu_light);

@@ -274,6 +274,25 @@ TEST_F(Shortcut_editor_session, AssignTakesKeysTheWindowItselfUses) {
   EXPECT_STREQ(Shortcut_table[6].ShortCut, "Escape");
 }
 
+// The window's close button pressed while Assign waits: with "Quit
+// program" keyless it brings a code no key makes, which is no shortcut.
+TEST_F(Shortcut_editor_session, CloseRequestIsNoKeyToAssign) {
+  Set_shortcut_destination(Record_of("Quit program"), 0);
+  ASSERT_EQ(Shortcut_of("Quit program"), 0);
+  const int key = Special_shortcuts[6];
+  const std::string text = Shortcut_table[6].ShortCut;
+  Open();
+  Select(6);
+  Harness_tap('A');
+  Harness_close_request();
+  Harness_tap(13);  // OK: the capture ended, the editor stayed
+  Harness_drain();
+  EXPECT_FALSE(Window_open);
+  EXPECT_EQ(Special_shortcuts[6], key);
+  EXPECT_EQ(Shortcut_table[6].ShortCut, text);
+  EXPECT_EQ(Shortcut_table[6].DPShortCut, text);
+}
+
 // What the user sees while the editor waits for the new key.
 std::vector<uint32_t> Prompt_frame;
 std::vector<uint32_t> Prompt_screen;
