@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <string>
 
 #include "platform/platform.h"
@@ -85,28 +86,51 @@ static void Set_icon()
   SDL_FreeSurface(icon);
 }
 
+// Whether the machine has a GPU: a DRM render node is its sign.
+static bool Gpu_present()
+{
+  DIR* dri = opendir("/dev/dri");
+  if (!dri) return false;
+  bool found = false;
+  while (dirent* e = readdir(dri))
+    if (std::strncmp(e->d_name, "renderD", 7) == 0) found = true;
+  closedir(dri);
+  return found;
+}
+
+// Without a GPU, SDL's first choice is an OpenGL that renders in software:
+// it maps a second window and costs some thirty threads and 60 MiB for the
+// same picture that SDL's own software renderer presents.  That renderer
+// draws into the window surface, which must not be a texture of OpenGL
+// either.  A renderer named in SDL_RENDER_DRIVER is left to SDL.
+static SDL_Renderer* Create_renderer()
+{
+  Uint32 flags = SDL_GetHint(SDL_HINT_RENDER_DRIVER) || Gpu_present() ? 0 : SDL_RENDERER_SOFTWARE;
+  if (flags) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  SDL_Renderer* renderer = SDL_CreateRenderer(Window, -1, flags);
+  if (!renderer && flags == 0) renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
+
+// The window stays hidden until the display is opened, so that it is mapped
+// once, at its final size.
 static bool S_Create_window(int width, int height, const char* title)
 {
   Window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                            SDL_WINDOW_RESIZABLE);
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!Window) {
     std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
     return false;
   }
-  Renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  Renderer = Create_renderer();
   if (!Renderer) {
     std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
     return false;
   }
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderPresent(Renderer);
   Set_icon();
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  SDL_RaiseWindow(Window);
   return true;
 }
 
@@ -150,6 +174,10 @@ static bool S_Open_display(int width, int height, bool full_screen)
     if (was_full) SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   Full_screen = full_screen;
+  if (SDL_GetWindowFlags(Window) & SDL_WINDOW_HIDDEN) {
+    SDL_ShowWindow(Window);
+    SDL_RaiseWindow(Window);
+  }
   Compute_destination();
   return true;
 }
