@@ -16,6 +16,8 @@ static SDL_Renderer* Renderer = nullptr;
 static SDL_Texture* Texture = nullptr;
 static int Texture_width = 0, Texture_height = 0;
 static bool Full_screen = false;
+// The window manager's full-screen state, asked for after the first frame.
+static bool Full_screen_pending = false;
 // Where the buffer lands in the window and at which whole-number scale.
 static SDL_Rect Destination = {0, 0, 0, 0};
 static int Scale = 1;
@@ -159,7 +161,12 @@ static bool S_Open_display(int width, int height, bool full_screen)
       SDL_SetWindowPosition(Window, bounds.x, bounds.y);
       SDL_SetWindowSize(Window, desktop.w, desktop.h);
     }
-    if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    // A window not yet shown covers the desktop already: SDL waits up to
+    // 100 ms for a window manager to grant the state (forever missing under
+    // a bare X server), so the first frame does not wait for that.
+    if (SDL_GetWindowFlags(Window) & SDL_WINDOW_HIDDEN) {
+      Full_screen_pending = true;
+    } else if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       SDL_SetWindowBordered(Window, SDL_TRUE);
       SDL_SetWindowSize(Window, width, height);
       SDL_DestroyTexture(Texture);
@@ -167,7 +174,8 @@ static bool S_Open_display(int width, int height, bool full_screen)
       return false;
     }
   } else {
-    bool was_full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    bool was_full = Full_screen_pending || (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    Full_screen_pending = false;
     SDL_SetWindowFullscreen(Window, 0);
     SDL_SetWindowBordered(Window, SDL_TRUE);
     SDL_SetWindowSize(Window, width, height);
@@ -203,6 +211,10 @@ static void S_Flip()
   SDL_RenderClear(Renderer);
   SDL_RenderCopy(Renderer, Texture, nullptr, &Destination);
   SDL_RenderPresent(Renderer);
+  if (Full_screen_pending) {
+    Full_screen_pending = false;
+    SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
 }
 
 // Windows-style virtual-key number of an SDL key, 0 for keys we ignore.
