@@ -38,9 +38,6 @@ const Format_case Formats[] = {
     {"pcx", Save_pcx, Load_pcx_file, 128},
 };
 
-void Put_le32(Bytes& v, uint32_t x) {
-  for (int s = 0; s < 32; s += 8) v.push_back((byte)(x >> s));
-}
 
 Bytes Random_bytes(size_t n, uint32_t* state) {
   Bytes b(n);

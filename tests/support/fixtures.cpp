@@ -363,6 +363,15 @@ void Put_be32(std::vector<byte>& v, uint32_t x) {
   for (int s = 24; s >= 0; s -= 8) v.push_back((byte)(x >> s));
 }
 
+void Put_le16(std::vector<byte>& v, int x) {
+  v.push_back((byte)x);
+  v.push_back((byte)(x >> 8));
+}
+
+void Put_le32(std::vector<byte>& v, uint32_t x) {
+  for (int s = 0; s < 32; s += 8) v.push_back((byte)(x >> s));
+}
+
 uint32_t Be32(const std::vector<byte>& v, size_t at) {
   return ((uint32_t)v[at] << 24) | ((uint32_t)v[at + 1] << 16) | ((uint32_t)v[at + 2] << 8) | v[at + 3];
 }

@@ -90,9 +90,12 @@ void Expect_sane_page(bool brush = false);
 // nothing on standard error.  Returns its exit status.
 int Convert(std::vector<std::string> args);
 
-// Big-endian numbers appended to a file being built (IFF chunks and the like).
+// Numbers appended to a file being built, big-endian (IFF chunks and the
+// like) or little-endian.
 void Put_be16(std::vector<byte>& v, int x);
 void Put_be32(std::vector<byte>& v, uint32_t x);
+void Put_le16(std::vector<byte>& v, int x);
+void Put_le32(std::vector<byte>& v, uint32_t x);
 // The big-endian 32-bit number at `at`.
 uint32_t Be32(const std::vector<byte>& v, size_t at);
 
