@@ -36,21 +36,7 @@ Bytes operator+(Bytes a, const Bytes& b) {
 // ---------------------------------------------------------------- files
 // A BMP with the 40-byte header, `entries` colours and `data` after them.
 Bytes Bmp(int32_t width, int32_t height, int bits, int compression, int entries, const Bytes& data) {
-  Bytes f = {'B', 'M'};
-  Put_le32(f, 0);
-  Put_le32(f, 0);
-  Put_le32(f, 0);
-  Put_le32(f, 40);
-  Put_le32(f, (uint32_t)width);
-  Put_le32(f, (uint32_t)height);
-  Put_le16(f, 1);
-  Put_le16(f, bits);
-  Put_le32(f, (uint32_t)compression);
-  for (int i = 0; i < 3; i++) Put_le32(f, 0);
-  Put_le32(f, (uint32_t)entries);
-  Put_le32(f, 0);
-  f.resize(f.size() + 4 * (size_t)entries, 0x40);
-  return f + data;
+  return Bmp_file(width, height, bits, (uint32_t)compression, (uint32_t)entries, Bytes(4 * (size_t)entries, 0x40) + data);
 }
 
 // An OS/2 1.x BMP: 12-byte header, 16-bit sizes, 3-byte colours.
