@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <string>
 
 #include "platform/platform.h"
@@ -20,6 +21,8 @@ static SDL_Renderer* Renderer = nullptr;
 static SDL_Texture* Texture = nullptr;
 static int Texture_width = 0, Texture_height = 0;
 static bool Full_screen = false;
+// The window manager's full-screen state, asked for after the first frame.
+static bool Full_screen_pending = false;
 // Where the buffer lands in the window and at which whole-number scale.
 static SDL_Rect Destination = {0, 0, 0, 0};
 static int Scale = 1;
@@ -90,28 +93,51 @@ static void Set_icon()
   SDL_FreeSurface(icon);
 }
 
+// Whether the machine has a GPU: a DRM render node is its sign.
+static bool Gpu_present()
+{
+  DIR* dri = opendir("/dev/dri");
+  if (!dri) return false;
+  bool found = false;
+  while (dirent* e = readdir(dri))
+    if (std::strncmp(e->d_name, "renderD", 7) == 0) found = true;
+  closedir(dri);
+  return found;
+}
+
+// Without a GPU, SDL's first choice is an OpenGL that renders in software:
+// it maps a second window and costs some thirty threads and 60 MiB for the
+// same picture that SDL's own software renderer presents.  That renderer
+// draws into the window surface, which must not be a texture of OpenGL
+// either.  A renderer named in SDL_RENDER_DRIVER is left to SDL.
+static SDL_Renderer* Create_renderer()
+{
+  Uint32 flags = SDL_GetHint(SDL_HINT_RENDER_DRIVER) || Gpu_present() ? 0 : SDL_RENDERER_SOFTWARE;
+  if (flags) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  SDL_Renderer* renderer = SDL_CreateRenderer(Window, -1, flags);
+  if (!renderer && flags == 0) renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
+
+// The window stays hidden until the display is opened, so that it is mapped
+// once, at its final size.
 static bool S_Create_window(int width, int height, const char* title)
 {
   Window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                            SDL_WINDOW_RESIZABLE);
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!Window) {
     std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
     return false;
   }
-  Renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  Renderer = Create_renderer();
   if (!Renderer) {
     std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
     return false;
   }
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderPresent(Renderer);
   Set_icon();
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  SDL_RaiseWindow(Window);
   return true;
 }
 
@@ -184,7 +210,12 @@ static bool S_Open_display(int width, int height, bool full_screen)
       SDL_SetWindowPosition(Window, bounds.x, bounds.y);
       SDL_SetWindowSize(Window, desktop.w, desktop.h);
     }
-    if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    // A window not yet shown covers the desktop already: SDL waits up to
+    // 100 ms for a window manager to grant the state (forever missing under
+    // a bare X server), so the first frame does not wait for that.
+    if (SDL_GetWindowFlags(Window) & SDL_WINDOW_HIDDEN) {
+      Full_screen_pending = true;
+    } else if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       SDL_SetWindowBordered(Window, SDL_TRUE);
       SDL_SetWindowSize(Window, width, height);
       SDL_DestroyTexture(Texture);
@@ -192,13 +223,18 @@ static bool S_Open_display(int width, int height, bool full_screen)
       return false;
     }
   } else {
-    bool was_full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    bool was_full = Full_screen_pending || (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    Full_screen_pending = false;
     SDL_SetWindowFullscreen(Window, 0);
     SDL_SetWindowBordered(Window, SDL_TRUE);
     SDL_SetWindowSize(Window, width, height);
     if (was_full) SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   Full_screen = full_screen;
+  if (SDL_GetWindowFlags(Window) & SDL_WINDOW_HIDDEN) {
+    SDL_ShowWindow(Window);
+    SDL_RaiseWindow(Window);
+  }
   Compute_destination();
   Report_pointer();
   return true;
@@ -225,6 +261,10 @@ static void S_Flip()
   SDL_RenderClear(Renderer);
   SDL_RenderCopy(Renderer, Texture, nullptr, &Destination);
   SDL_RenderPresent(Renderer);
+  if (Full_screen_pending) {
+    Full_screen_pending = false;
+    SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
 }
 
 // Windows-style virtual-key number of an SDL key, 0 for keys we ignore.

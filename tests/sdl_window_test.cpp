@@ -233,6 +233,43 @@ TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen)
   EXPECT_TRUE(fs::exists(dir + "Vmr2Keyboard.ini"));
 }
 
+// The status line of /proc/PID/status that starts with `key`, as a number.
+static long Process_status(pid_t pid, const std::string& key)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+  return -1;
+}
+
+// Without a GPU the window goes through SDL's software renderer, not an
+// OpenGL that renders in software: the waiting program holds a few threads
+// and little memory (not some thirty threads and 100 MiB).
+TEST_F(Real_window, WithoutAGpuTheWaitingProgramStaysSmall)
+{
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) GTEST_SKIP() << "a GPU is present";
+  if (std::getenv("SDL_RENDER_DRIVER")) GTEST_SKIP() << "SDL_RENDER_DRIVER names the renderer";
+  std::string ready = dir + "ready.ppm";
+  std::ofstream(dir + "run.vms") << "idle 5\n"
+                                    "screenshot " << ready << "\n"
+                                    "idle 100\n"
+                                    "quit\n";
+  program = Spawn({dir + "vemra", "--window-script", dir + "run.vms"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Wait_for_file(ready, 20000)) << "no screenshot; log: " << Output_of("cat " + dir + "log.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const long threads = Process_status(program, "Threads:"), resident_kb = Process_status(program, "VmRSS:");
+  ASSERT_GT(threads, 0);
+  EXPECT_LE(threads, 4);
+  EXPECT_LT(resident_kb, 40 * 1024);
+  int status = Wait_child(program, 20000);
+  ASSERT_NE(status, -1) << "the program did not end; log: " << Output_of("cat " + dir + "log.txt");
+  program = -1;
+}
+
 // Real key presses through the X server: Ctrl+H ("Show/hide cursor" in the
 // shipped shortcut file) hides the cursor, Q ("Quit program") ends the run
 // before the script is used up.
