@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/operation.h"
+#include "core/settings.h"
 #include "display/cursor.h"
 #include "display/input.h"
 #include "display/screen.h"
@@ -15,25 +16,32 @@
 #include "gui/file_commands.h"
 #include "gui/effect_windows.h"
 #include "gui/menu_bar.h"
+#include "gui/series_window.h"
 #include "gui/text_input.h"
 #include "palette/color_match.h"
+#include "palette/cycling.h"
 #include "drawing/engine.h"
 #include "display/status.h"
 
 // ---------------------------------------------------------------- special shortcuts
 
-static void Step_fore_color(int d)
+static void Next_fore_color() { Set_fore_color(Fore_color + 1); }
+static void Previous_fore_color() { Set_fore_color(Fore_color - 1); }
+static void Next_back_color() { Set_back_color(Back_color + 1); }
+static void Previous_back_color() { Set_back_color(Back_color - 1); }
+
+// The user's colour series: an empty series leaves the colours alone.
+static void Step_in_series(void (*set)(int), byte current, int direction)
 {
-  Mark_fore_color(Menu_black);
-  Fore_color = (byte)(Fore_color + d);
-  Show_fore_color();
-  Draw_color_box();
-  Mark_fore_color(Menu_white);
+  int color = Series_neighbour(Settings.User_color_series, current, direction);
+  if (color >= 0) set(color);
 }
-static void Next_fore_color() { Step_fore_color(1); }
-static void Previous_fore_color() { Step_fore_color(-1); }
-static void Next_back_color() { Back_color = (byte)(Back_color + 1); Draw_color_box(); }
-static void Previous_back_color() { Back_color = (byte)(Back_color - 1); Draw_color_box(); }
+static void Next_user_fore_color() { Step_in_series(Set_fore_color, Fore_color, 1); }
+static void Previous_user_fore_color() { Step_in_series(Set_fore_color, Fore_color, -1); }
+static void Next_user_back_color() { Step_in_series(Set_back_color, Back_color, 1); }
+static void Previous_user_back_color() { Step_in_series(Set_back_color, Back_color, -1); }
+
+static void Toggle_color_cycling() { Switch_cycling(!Cycling_on); }
 
 // Normal steps are an eighth of the screen (a quarter of the magnified
 // area), faster ones a quarter (a half); slower ones move a single pixel.
@@ -92,105 +100,107 @@ static void Bottom_right_attachment() { Set_attachment(Brush_width - 1, Brush_he
 
 static void Stretch_brush() { Select_operation(OP_STRETCH_BRUSH); }
 static void Rotate_any_angle() { Select_operation(OP_ROTATE_BRUSH); }
+static void Distort_brush_shortcut() { Select_operation(OP_DISTORT_BRUSH); }
 static void Zoom_in() { Zoom_step(1); }
 static void Zoom_out() { Zoom_step(-1); }
 
-static void Invert_sieve_shortcut() { Run_effect_shortcut(44); }
-static void Shade_shortcut() { Run_effect_shortcut(53); }
-static void Quick_shade_shortcut() { Run_effect_shortcut(55); }
-static void Stencil_shortcut() { Run_effect_shortcut(57); }
-static void Mask_shortcut() { Run_effect_shortcut(59); }
-static void Grid_shortcut() { Run_effect_shortcut(61); }
-static void Sieve_shortcut() { Run_effect_shortcut(63); }
-static void Colorize_shortcut() { Run_effect_shortcut(65); }
-static void Smooth_shortcut() { Run_effect_shortcut(67); }
-static void Smear_shortcut() { Run_effect_shortcut(69); }
-static void Tiling_shortcut() { Run_effect_shortcut(70); }
+static void Invert_sieve_shortcut() { Run_effect_shortcut(SPECIAL_INVERT_SIEVE); }
+static void Shade_shortcut() { Run_effect_shortcut(SPECIAL_SHADE); }
+static void Quick_shade_shortcut() { Run_effect_shortcut(SPECIAL_QUICK_SHADE); }
+static void Stencil_shortcut() { Run_effect_shortcut(SPECIAL_STENCIL); }
+static void Mask_shortcut() { Run_effect_shortcut(SPECIAL_MASK); }
+static void Grid_shortcut() { Run_effect_shortcut(SPECIAL_GRID); }
+static void Sieve_shortcut() { Run_effect_shortcut(SPECIAL_SIEVE); }
+static void Colorize_shortcut() { Run_effect_shortcut(SPECIAL_COLORIZE); }
+static void Smooth_shortcut() { Run_effect_shortcut(SPECIAL_SMOOTH); }
+static void Smear_shortcut() { Run_effect_shortcut(SPECIAL_SMEAR); }
+static void Tiling_shortcut() { Run_effect_shortcut(SPECIAL_TILING); }
 
 // Entries 0..5 act inside the poll and hold null.
 Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
-  nullptr,                 // 0 "Move mouse cursor 1 pixel up" (in the poll)
-  nullptr,                 // 1 down
-  nullptr,                 // 2 left
-  nullptr,                 // 3 right
-  nullptr,                 // 4 "Simulate left mouse click" (in the poll)
-  nullptr,                 // 5 "Simulate right mouse click"
-  Next_fore_color,         // 6
-  Previous_fore_color,     // 7
-  Next_back_color,         // 8
-  Previous_back_color,     // 9
-  Shrink_paintbrush,       // 10
-  Enlarge_paintbrush,      // 11
-  Not_available_box,       // 12 "Next user-defined forecolor"
-  Not_available_box,       // 13
-  Not_available_box,       // 14
-  Not_available_box,       // 15
-  Scroll_up,               // 16
-  Scroll_down,             // 17
-  Scroll_left,             // 18
-  Scroll_right,            // 19
-  Faster_scroll_up,        // 20
-  Faster_scroll_down,      // 21
-  Faster_scroll_left,      // 22
-  Faster_scroll_right,     // 23
-  Slower_scroll_up,        // 24
-  Slower_scroll_down,      // 25
-  Slower_scroll_left,      // 26
-  Slower_scroll_right,     // 27
-  Toggle_cursor_hidden,    // 28 "Show/hide cursor"
-  Single_pixel_paintbrush, // 29
-  Continuous_freehand,     // 30
-  Flip_horizontally_shortcut, // 31 "Horizontal brush flipping"
-  Flip_vertically_shortcut, // 32 "Vertical brush flipping"
-  Transpose_shortcut,      // 33 90 degree rotation
+  nullptr,                 // SPECIAL_MOUSE_UP "Move mouse cursor 1 pixel up" (in the poll)
+  nullptr,                 // SPECIAL_MOUSE_DOWN down
+  nullptr,                 // SPECIAL_MOUSE_LEFT left
+  nullptr,                 // SPECIAL_MOUSE_RIGHT right
+  nullptr,                 // SPECIAL_CLICK_LEFT "Simulate left mouse click" (in the poll)
+  nullptr,                 // SPECIAL_CLICK_RIGHT "Simulate right mouse click"
+  Next_fore_color,         // SPECIAL_NEXT_FORE_COLOR
+  Previous_fore_color,     // SPECIAL_PREVIOUS_FORE_COLOR
+  Next_back_color,         // SPECIAL_NEXT_BACK_COLOR
+  Previous_back_color,     // SPECIAL_PREVIOUS_BACK_COLOR
+  Shrink_paintbrush,       // SPECIAL_SHRINK_PAINTBRUSH
+  Enlarge_paintbrush,      // SPECIAL_ENLARGE_PAINTBRUSH
+  Next_user_fore_color,    // SPECIAL_NEXT_USER_FORE_COLOR "Next user-defined forecolor"
+  Previous_user_fore_color, // SPECIAL_PREVIOUS_USER_FORE_COLOR
+  Next_user_back_color,    // SPECIAL_NEXT_USER_BACK_COLOR
+  Previous_user_back_color, // SPECIAL_PREVIOUS_USER_BACK_COLOR
+  Scroll_up,               // SPECIAL_SCROLL_UP
+  Scroll_down,             // SPECIAL_SCROLL_DOWN
+  Scroll_left,             // SPECIAL_SCROLL_LEFT
+  Scroll_right,            // SPECIAL_SCROLL_RIGHT
+  Faster_scroll_up,        // SPECIAL_FASTER_SCROLL_UP
+  Faster_scroll_down,      // SPECIAL_FASTER_SCROLL_DOWN
+  Faster_scroll_left,      // SPECIAL_FASTER_SCROLL_LEFT
+  Faster_scroll_right,     // SPECIAL_FASTER_SCROLL_RIGHT
+  Slower_scroll_up,        // SPECIAL_SLOWER_SCROLL_UP
+  Slower_scroll_down,      // SPECIAL_SLOWER_SCROLL_DOWN
+  Slower_scroll_left,      // SPECIAL_SLOWER_SCROLL_LEFT
+  Slower_scroll_right,     // SPECIAL_SLOWER_SCROLL_RIGHT
+  Toggle_cursor_hidden,    // SPECIAL_SHOW_HIDE_CURSOR "Show/hide cursor"
+  Single_pixel_paintbrush, // SPECIAL_SINGLE_PIXEL_PAINTBRUSH
+  Continuous_freehand,     // SPECIAL_CONTINUOUS_FREEHAND
+  Flip_horizontally_shortcut, // SPECIAL_FLIP_X "Horizontal brush flipping"
+  Flip_vertically_shortcut, // SPECIAL_FLIP_Y "Vertical brush flipping"
+  Transpose_shortcut,      // SPECIAL_ROTATE_90 90 degree rotation
   Turn_180_shortcut,       // 34 180 degree rotation
-  Stretch_brush,           // 35
-  Not_available_box,       // 36 "Distort brush"
-  Outline_shortcut,        // 37 "Outline brush"
-  Nibble_shortcut,         // 38 "Nibble brush"
-  Get_brush_colors_shortcut, // 39 "Get colors from brush"
-  Recolorize_shortcut,     // 40 "Recolorize brush"
-  Rotate_any_angle,        // 41
-  Load_brush,              // 42 "Load brush"
-  Save_brush,              // 43 "Save brush"
-  Invert_sieve_shortcut,   // 44
-  Zoom_in,                 // 45
-  Zoom_out,                // 46
-  Center_attachment,       // 47
-  Top_left_attachment,     // 48
-  Top_right_attachment,    // 49
-  Bottom_left_attachment,  // 50
-  Bottom_right_attachment, // 51
-  Exclude_colors_menu, // 52 "Exclude colors menu"
-  Shade_shortcut,              // 53
-  Shade_menu, // 54 "Shade menu"
-  Quick_shade_shortcut,        // 55
-  Quick_shade_menu, // 56 "Quick-shade menu"
-  Stencil_shortcut,            // 57
-  Stencil_menu, // 58 "Stencil menu"
-  Mask_shortcut,               // 59
-  Mask_menu, // 60 "Mask menu"
-  Grid_shortcut,               // 61
-  Grid_menu, // 62 "Grid menu"
-  Sieve_shortcut,              // 63
-  Sieve_menu, // 64 "Sieve menu"
-  Colorize_shortcut,           // 65
-  Transparency_menu, // 66 "Colorize menu"
-  Smooth_shortcut,             // 67
-  Smooth_menu, // 68 "Smooth menu"
-  Smear_shortcut,              // 69
-  Tiling_shortcut,             // 70
-  Tiling_menu, // 71 "Tiling menu"
+  Stretch_brush,           // SPECIAL_STRETCH
+  Distort_brush_shortcut,  // SPECIAL_DISTORT "Distort brush"
+  Outline_shortcut,        // SPECIAL_OUTLINE "Outline brush"
+  Nibble_shortcut,         // SPECIAL_NIBBLE "Nibble brush"
+  Get_brush_colors_shortcut, // SPECIAL_GET_BRUSH_COLORS "Get colors from brush"
+  Recolorize_shortcut,     // SPECIAL_RECOLORIZE_BRUSH "Recolorize brush"
+  Rotate_any_angle,        // SPECIAL_ROTATE_ANY_ANGLE
+  Load_brush,              // SPECIAL_LOAD_BRUSH "Load brush"
+  Save_brush,              // SPECIAL_SAVE_BRUSH "Save brush"
+  Invert_sieve_shortcut,   // SPECIAL_INVERT_SIEVE
+  Zoom_in,                 // SPECIAL_ZOOM_IN
+  Zoom_out,                // SPECIAL_ZOOM_OUT
+  Center_attachment,       // SPECIAL_CENTER_ATTACHMENT
+  Top_left_attachment,     // SPECIAL_TOP_LEFT_ATTACHMENT
+  Top_right_attachment,    // SPECIAL_TOP_RIGHT_ATTACHMENT
+  Bottom_left_attachment,  // SPECIAL_BOTTOM_LEFT_ATTACHMENT
+  Bottom_right_attachment, // SPECIAL_BOTTOM_RIGHT_ATTACHMENT
+  Exclude_colors_menu, // SPECIAL_EXCLUDE_COLORS_MENU "Exclude colors menu"
+  Shade_shortcut,              // SPECIAL_SHADE
+  Shade_menu, // SPECIAL_SHADE_MENU "Shade menu"
+  Quick_shade_shortcut,        // SPECIAL_QUICK_SHADE
+  Quick_shade_menu, // SPECIAL_QUICK_SHADE_MENU "Quick-shade menu"
+  Stencil_shortcut,            // SPECIAL_STENCIL
+  Stencil_menu, // SPECIAL_STENCIL_MENU "Stencil menu"
+  Mask_shortcut,               // SPECIAL_MASK
+  Mask_menu, // SPECIAL_MASK_MENU "Mask menu"
+  Grid_shortcut,               // SPECIAL_GRID
+  Grid_menu, // SPECIAL_GRID_MENU "Grid menu"
+  Sieve_shortcut,              // SPECIAL_SIEVE
+  Sieve_menu, // SPECIAL_SIEVE_MENU "Sieve menu"
+  Colorize_shortcut,           // SPECIAL_COLORIZE
+  Transparency_menu, // SPECIAL_COLORIZE_MENU "Colorize menu"
+  Smooth_shortcut,             // SPECIAL_SMOOTH
+  Smooth_menu, // SPECIAL_SMOOTH_MENU "Smooth menu"
+  Smear_shortcut,              // SPECIAL_SMEAR
+  Tiling_shortcut,             // SPECIAL_TILING
+  Tiling_menu, // SPECIAL_TILING_MENU "Tiling menu"
+  Toggle_color_cycling,    // SPECIAL_COLOR_CYCLING "Color cycling"
 };
 static_assert(sizeof Special_actions / sizeof Special_actions[0] == SPECIAL_SHORTCUT_COUNT, "one action per special shortcut");
 
 void Run_special_shortcut(int index)
 {
-  if (index < 6 || index >= SPECIAL_SHORTCUT_COUNT) return;
+  if (index < SPECIAL_NEXT_FORE_COLOR || index >= SPECIAL_SHORTCUT_COUNT) return;
   Hide_cursor();
   if (Special_actions[index]) Special_actions[index]();
   // Toggles and menus alike may change which effects are on.
-  if (index >= 53 && index <= 71) Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
+  if (index >= SPECIAL_SHADE && index <= SPECIAL_TILING_MENU) Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
   Show_cursor();
 }
 
@@ -198,7 +208,7 @@ int Find_special_shortcut(int key)
 {
   if (key == 0) return -1;
   for (int i = 0; i < SPECIAL_SHORTCUT_COUNT; i++)
-    if (Special_shortcuts[i] == key) return i;
+    if (Is_special_key(i, key)) return i;
   return -1;
 }
 
@@ -246,28 +256,45 @@ static void Dispatch_key()
     Run_special_shortcut(special);
     return;
   }
+  if (Key == CLOSE_REQUEST_KEY) {
+    Cut_gesture_short();
+    Run_button(BUTTON_QUIT, 1);
+    Previous_button = -1;
+    return;
+  }
   for (int b = 0; b < BUTTON_COUNT; b++) {
     // A button's key in the middle of a gesture (undo, the page jump, a
     // window...) would redraw under the gesture's markers, which its next
     // step then puts back where nothing is: the gesture ends first.
-    if (Key == Button_table[b].Left_shortcut || Key == Button_table[b].Right_shortcut) Cut_gesture_short();
-    if (Key == Button_table[b].Left_shortcut) {
+    bool left = Is_button_key(b, 1, Key), right = Is_button_key(b, 2, Key);
+    if (left || right) Cut_gesture_short();
+    if (left) {
       Run_button(b, 1);
       Previous_button = STATUS_REFRESH;
       return;
     }
-    if (Key == Button_table[b].Right_shortcut) {
+    if (right) {
       Run_button(b, 2);
       Previous_button = STATUS_REFRESH;
       return;
     }
   }
+  // As on a window's buttons, Shift with a button's left key that nothing
+  // else takes is its right click (Ctrl+Shift+Z redoes where Ctrl+Z undoes).
+  if (!(Key & KEY_SHIFT)) return;
+  for (int b = 0; b < BUTTON_COUNT; b++)
+    if (Button_table[b].Right_action && Is_button_key(b, 1, Key & ~KEY_SHIFT)) {
+      Cut_gesture_short();
+      Run_button(b, 2);
+      Previous_button = -1;
+      return;
+    }
 }
 
 static void Menu_zone_turn()
 {
   int d = Button_under_pointer();
-  if (d != Previous_button || !Previous_in_menu || Previous_button == BUTTON_COLORS) {
+  if (!Status_message.Held && (d != Previous_button || !Previous_in_menu || Previous_button == BUTTON_COLORS)) {
     Hide_cursor();
     if (d == -1) {
       if (Menu_visible) Clear_status_text();
@@ -303,7 +330,7 @@ static void Menu_zone_turn()
 
 static void Picture_zone_turn()
 {
-  if (Previous_in_menu && Menu_visible) {
+  if (Previous_in_menu && Menu_visible && !Status_message.Held) {
     Hide_cursor();
     if (Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE)
       Print_status("X:       Y:       (    )", 0);
@@ -315,6 +342,87 @@ static void Picture_zone_turn()
   Run_current_operation();
 }
 
+// ---------------------------------------------------------------- the wheel
+
+// Ctrl+wheel: the magnifier zooms, the picture point under the pointer
+// staying under it; up from the normal view switches it on there, down
+// from the smallest factor switches it off.
+static void Wheel_zoom(int steps)
+{
+  for (; steps != 0; steps += steps > 0 ? -1 : 1) {
+    int d = steps > 0 ? 1 : -1;
+    if (!Magnifier_on) {
+      if (d > 0 && Current_operation != OP_MAGNIFIER) Run_button(BUTTON_MAGNIFIER, 1);
+      return;
+    }
+    if (d < 0 && Zoom_index() == 0) {
+      Release_button(BUTTON_MAGNIFIER);
+      return;
+    }
+    bool inside = Mouse_x >= Magnifier_x && Mouse_y < Menu_top;
+    int px = 0, py = 0;
+    if (inside) Screen_point_to_picture(Mouse_x, Mouse_y, &px, &py);
+    Hide_cursor();
+    Zoom_step(d);
+    if (inside) {
+      Magnifier_offset_x = px - (Mouse_x - Magnifier_x) / Zoom_factor;
+      Magnifier_offset_y = py - Mouse_y / Zoom_factor;
+      Compute_magnifier_layout();
+      Compute_limits();
+      Redraw_picture();
+      Screen_to_picture();
+    }
+    Show_cursor();
+  }
+}
+
+// The wheel over the picture scrolls it (Shift: sideways) as the scroll
+// keys do; with Ctrl it zooms.  Not in the middle of a gesture.
+static void Wheel_turn()
+{
+  if (Operation_stack_depth > 0) return;
+  int modifiers = Modifier_bits();
+  if (modifiers & KEY_CTRL) {
+    Wheel_zoom(Wheel_y);
+    return;
+  }
+  int across = (modifiers & KEY_SHIFT) ? -Wheel_y : Wheel_x;
+  int down = (modifiers & KEY_SHIFT) ? 0 : -Wheel_y;
+  Hide_cursor();
+  if (across || down) Scroll_step(across, down, SCROLL_NORMAL);
+  Show_cursor();
+}
+
+// The title and the file name in the status line follow unsaved changes
+// and the magnifier's factor, whoever changed them.
+static void Follow_page_state()
+{
+  static int shown = -1;
+  int state = (Main_modified ? 1 : 0) | (Magnifier_on ? 2 : 0) | Zoom_factor << 2;
+  if (state == shown || Window_open) return;
+  shown = state;
+  Set_window_title(Main_page.File_name);
+  // Under a command's message the name comes back with the status line.
+  if (Status_message.Held) return;
+  Hide_cursor();
+  Print_file_name();
+  Show_cursor();
+}
+
+// A command's message stays until the pointer moves; then the status line
+// is written anew as on entering its zone.
+static void Follow_status_message(bool in_menu)
+{
+  if (!Status_message.Held || (Mouse_x == Status_message.Mouse_x && Mouse_y == Status_message.Mouse_y)) return;
+  Status_message.Held = false;
+  Previous_in_menu = !in_menu;
+  Previous_button = -1;
+  Hide_cursor();
+  if (Bar_on_screen()) Fill_screen_block(18, Status_y, Screen_width - 18, 8, Menu_light);
+  Print_file_name();
+  Show_cursor();
+}
+
 void Main_loop_turn()
 {
   Poll_input();
@@ -323,12 +431,18 @@ void Main_loop_turn()
   bool typed_for_brush = Typed_chars_pending() && Brush_gesture_takes_typed_keys();
   if (Key != 0 && !typed_for_brush) Dispatch_key();
   bool in_menu = Mouse_y >= Menu_top || (Magnifier_on && Split_x <= Mouse_x && Mouse_x < Magnifier_x);
-  if (in_menu)
+  Follow_page_state();
+  Follow_status_message(in_menu);
+  if (in_menu) {
     Menu_zone_turn();
-  else
+  } else {
+    if (Wheel_x || Wheel_y) Wheel_turn();
     Picture_zone_turn();
+  }
   Previous_in_menu = in_menu;
   Clear_typed_chars();
+  // Shown by the next turn's present, after the pump's idle sleep.
+  Cycle_colors_turn();
 }
 
 void Main_loop()

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/file_output.h"
 #include "core/settings.h"
 #include "gui/shortcuts.h"
 #include "files/skin.h"
@@ -15,6 +16,7 @@
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/brush.h"
+#include "drawing/distort.h"
 #include "drawing/effects.h"
 #include "drawing/fill.h"
 #include "drawing/gradient.h"
@@ -30,6 +32,7 @@
 #include "history/backup.h"
 #include "history/spare.h"
 #include "palette/color_match.h"
+#include "palette/cycling.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 #include "app/image_output.h"
@@ -37,6 +40,7 @@
 #include "display/status.h"
 #include "core/hooks.h"
 #include "display/hooks.h"
+#include "gui/error_window.h"
 
 static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
 
@@ -99,6 +103,7 @@ void Initialise()
   Line_mode = OP_LINE;
   Curve_mode = OP_CURVE_3_POINTS;
   Init_effects();
+  Cycling_on = false;
   Init_spray();
   Build_zoom_multiples();
   std::memset(Special_shortcuts, 0, sizeof Special_shortcuts);
@@ -112,6 +117,7 @@ void Initialise()
   Register_shape_operations();
   Register_fill_operations();
   Register_brush_operations();
+  Register_distort_operation();
   Register_pipette_operations();
   Cursor_held = false;
 
@@ -153,6 +159,9 @@ void Initialise()
   Full_screen_setting = Full_screen_from_settings;
   Current_video_mode = -1;
   Set_video_mode(VIDEO_MODE_640_480);
+  // From here on errors show in the program's own screen, drawn with the
+  // skin's font (without a skin the system box goes on telling them).
+  if (Screen_buffer && Cursor_bitmaps_loaded) Screen_error_box = Error_window;
 
   // 15. Both pages.
   if (!Allocate_backup_lists(Settings.Undo_pages + 1, Screen_width, Screen_height)) Startup_error();
@@ -183,6 +192,7 @@ void Initialise()
 
 void Release_program()
 {
+  Screen_error_box = nullptr;
   Hide_cursor();
   // 1.
   Release_paintbrush();
@@ -199,7 +209,7 @@ void Release_program()
 void Shut_down()
 {
   Release_program();
-  if (Save_settings(&Settings) != 0) Error_box("Error", "Error");
+  if (Save_settings(&Settings) != 0) Show_write_failure();
 }
 
 bool Start_program()
@@ -209,6 +219,7 @@ bool Start_program()
     return false;
   }
   Initialise();
+  Report_shortcut_file();
   if (Settings.Opening_message) Credits_window();
   Release_logo();
   return true;

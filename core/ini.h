@@ -14,6 +14,9 @@ enum { INI_VALUE_SIZE = 32 };  // a value holds at most 31 characters
 // is kept and reused while the same path is asked for.
 bool Ini_read(const char* section, const char* key, const char* path, char* value, int size,
               int occurrence = 0);
+// The same without the 31-character limit, for the one list the settings
+// keep (at most size - 1 characters).
+bool Ini_read_long(const char* section, const char* key, const char* path, char* value, int size);
 // Boolean form: true for "yes", "true" or "1" in any case; the default when
 // the key is absent; false for any other value.
 bool Ini_read(const char* section, const char* key, const char* path, bool default_value);
@@ -27,6 +30,16 @@ int Ini_read_triplet(const char* section, const char* key, const char* path, int
 // Whether the file exists but could not be read (or is too large to be a
 // settings file); its keys then read as absent.
 bool Ini_unreadable(const char* path);
+// 0 when the file at `path` was read, else why not as an errno value:
+// ENOENT or ENOTDIR when there is none, EFBIG when it is too large to be a
+// settings file, another value when it could not be read.
+int Ini_read_error(const char* path);
+
+// From now on a file at `path` that cannot be read (missing, unreadable or
+// too large) reads as `text` instead, and the first edit of a missing one
+// starts from `text`; an existing file that cannot be read is still never
+// rewritten.  One path at a time; a null path ends it.
+void Ini_set_fallback(const char* path, const char* text, size_t size);
 
 // While Data is set, the reader takes this text for the file at Path
 // instead of reading it (fuzzing and in-memory tests need no file).
@@ -53,10 +66,12 @@ bool Ini_write(const char* section, const char* key, const char* path, const cha
 bool Ini_write(const char* section, const char* key, const char* path, bool value);  // "yes"/"no"
 bool Ini_write(const char* section, const char* key, const char* path, int value);   // "%d"
 bool Ini_write_triplet(const char* section, const char* key, const char* path, int packed);  // "%d,%d,%d"
-// Writes the pending text to its file (through a temporary file renamed over
-// it, so a failed write leaves the old file as it was) and ends the edit.
-// True when nothing was pending or the file was written; a failed write
-// drops the pending text.
+// Writes the pending text to its file (through Begin_replacement:
+// a failed write leaves the old file as it was, and a file the user may not
+// write is not replaced) and ends the edit.  True when nothing was pending or
+// the file was written; a failed write drops the pending text and is noted
+// with Note_write_failure (so is a file that could not be read, which is
+// never rewritten).
 bool Ini_write();
 
 // Packing of colour triplets.

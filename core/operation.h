@@ -36,7 +36,9 @@ enum Operation_number {
   OP_GRADIENT_ELLIPSE = 27,
   OP_ROTATE_BRUSH = 28,
   OP_STRETCH_BRUSH = 29,
-  OP_USED_COUNT = 30,  // 30 and 31 keep their default entries
+  OP_GRADIENT_RECTANGLE = 30,
+  OP_DISTORT_BRUSH = 31,
+  OP_USED_COUNT = 32,
 };
 
 enum {
@@ -57,7 +59,7 @@ extern Operation_entry Operation_table[OPERATION_COUNT][MOUSE_STATE_COUNT][STACK
 extern int Operation_stack[STACK_DEPTH_COUNT];
 extern byte Operation_stack_depth;
 
-extern int Current_operation;   // 0..29
+extern int Current_operation;   // 0..31
 extern int Previous_operation;  // where a temporary operation returns to
 extern bool Started_in_magnifier;
 
@@ -77,6 +79,7 @@ const Operation_entry* Current_operation_entry();
 void Push(int value);
 int Pop();
 
+// 14, 15, 16, 17, 28, 29 and 31: they return to Previous_operation.
 bool Is_temporary_operation(int op);
 
 // Euclidean distance rounded to nearest, halves away from zero.

@@ -13,14 +13,22 @@
 #include "display/view.h"
 #include "display/status.h"
 
-Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, true, true};
+Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
+int Special_shortcuts2[SPECIAL_SHORTCUT_COUNT];
+int Wheel_x, Wheel_y;
+
+bool Is_special_key(int index, int key)
+{
+  return key != 0 && (Special_shortcuts[index] == key || Special_shortcuts2[index] == key);
+}
 int (*Quit_shortcut_key)() = nullptr;
 void (*Dropped_file_handler)(const char* path) = nullptr;
 
-// Characters typed since the main loop last cleared them (text fields and
-// type-ahead read them with Take_typed_char).
-static char Typed[64];
+// Characters typed since the main loop last cleared them, as code points
+// (text fields and type-ahead read them with Take_typed_char, the text tool
+// with Take_typed_code_point).
+static int Typed[64];
 static int Typed_count = 0;
 
 // Dropped files of the current drop, delivered at its end.
@@ -31,7 +39,7 @@ static int System_cursor_state = -1;
 
 void Reset_raw_input()
 {
-  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, true, true};
+  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
   Typed_count = 0;
   Dropped.clear();
   System_cursor_state = -1;
@@ -56,12 +64,19 @@ int Modifier_bits()
   return (Raw.Shift ? KEY_SHIFT : 0) | (Raw.Ctrl ? KEY_CTRL : 0) | (Raw.Alt ? KEY_ALT : 0);
 }
 
-int Take_typed_char()
+int Take_typed_code_point()
 {
   if (Typed_count == 0) return 0;
-  int c = (unsigned char)Typed[0];
-  std::memmove(Typed, Typed + 1, --Typed_count);
+  int c = Typed[0];
+  std::memmove(Typed, Typed + 1, sizeof Typed[0] * --Typed_count);
   return c;
+}
+
+int Take_typed_char()
+{
+  for (int c; (c = Take_typed_code_point()) != 0;)
+    if (c < 127) return c;
+  return 0;
 }
 
 void Clear_typed_chars() { Typed_count = 0; }
@@ -78,7 +93,9 @@ int Compose_key_code(int virtual_key, int modifiers, bool release)
 
 static int Close_request_key()
 {
-  return Quit_shortcut_key ? Quit_shortcut_key() : 0;
+  int k = Quit_shortcut_key ? Quit_shortcut_key() : 0;
+  // The window must close even when the quit command has no key.
+  return k ? k : CLOSE_REQUEST_KEY;
 }
 
 void Handle_event(const Platform_event& event)
@@ -109,25 +126,37 @@ void Handle_event(const Platform_event& event)
       }
       break;
     case EVENT_TEXT:
-      if (event.Text >= 32 && event.Text < 127 && Typed_count < (int)sizeof Typed) Typed[Typed_count++] = event.Text;
+      if (event.Text >= 32 && event.Text != 127 && event.Text <= 0x10FFFF && Typed_count < (int)(sizeof Typed / sizeof Typed[0]))
+        Typed[Typed_count++] = event.Text;
       break;
     case EVENT_MOUSE_MOVE:
       Raw.Mouse_x = event.X;
       Raw.Mouse_y = event.Y;
       break;
     case EVENT_BUTTON_DOWN:
-      if (event.Button == 1) Raw.Buttons |= 1;
-      if (event.Button == 2) Raw.Buttons |= 2;
+      if (event.Button == 1 || event.Button == 2) {
+        Raw.Buttons |= event.Button;
+        Raw.Unseen_presses |= event.Button;
+        Raw.Deferred_releases &= ~event.Button;
+      }
       break;
     case EVENT_BUTTON_UP:
-      if (event.Button == 1) Raw.Buttons &= ~1;
-      if (event.Button == 2) Raw.Buttons &= ~2;
+      if (event.Button == 1 || event.Button == 2) {
+        // A tap brings press and release in one pump: clearing the bit now
+        // would lose the click.
+        if (Raw.Unseen_presses & event.Button)
+          Raw.Deferred_releases |= event.Button;
+        else
+          Raw.Buttons &= ~event.Button;
+      }
       break;
-    case EVENT_CLOSE_REQUEST: {
-      int k = Close_request_key();
-      if (k) Raw.Pending_key = k;
+    case EVENT_WHEEL:
+      Raw.Wheel_x += event.X;
+      Raw.Wheel_y += event.Y;
       break;
-    }
+    case EVENT_CLOSE_REQUEST:
+      Raw.Pending_key = Close_request_key();
+      break;
     case EVENT_DROP:
       Dropped.push_back(event.Path);
       break;
@@ -183,12 +212,12 @@ void Pump_events()
 static bool Apply_click_keys(int k)
 {
   bool matched = false;
-  if (Special_shortcuts[4] && k == Special_shortcuts[4]) { Raw.Buttons |= 1; matched = true; }
-  if (Special_shortcuts[5] && k == Special_shortcuts[5]) { Raw.Buttons |= 2; matched = true; }
+  if (Is_special_key(SPECIAL_CLICK_LEFT, k)) { Raw.Buttons |= 1; matched = true; }
+  if (Is_special_key(SPECIAL_CLICK_RIGHT, k)) { Raw.Buttons |= 2; matched = true; }
   if (k & KEY_RELEASE) {
     int base = k & ~KEY_RELEASE;
-    if (Special_shortcuts[4] && base == Special_shortcuts[4]) { Raw.Buttons &= ~1; matched = true; }
-    if (Special_shortcuts[5] && base == Special_shortcuts[5]) { Raw.Buttons &= ~2; matched = true; }
+    if (Is_special_key(SPECIAL_CLICK_LEFT, base)) { Raw.Buttons &= ~1; matched = true; }
+    if (Is_special_key(SPECIAL_CLICK_RIGHT, base)) { Raw.Buttons &= ~2; matched = true; }
   }
   return matched;
 }
@@ -200,12 +229,20 @@ static void Clear_pending_key()
   Raw.Deferred_release = 0;
 }
 
+// Releases held back for a press that has now been published.
+static void Apply_deferred_releases()
+{
+  Raw.Buttons &= ~(Raw.Deferred_releases & ~Raw.Unseen_presses);
+  Raw.Deferred_releases &= Raw.Unseen_presses;
+}
+
 static int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
 void Poll_input()
 {
   Key = 0;
   Hide_cursor();
+  Apply_deferred_releases();
   Pump_events();
 
   if (Operation_stack_depth > 0) {
@@ -221,10 +258,10 @@ void Poll_input()
 
   int k = Raw.Pending_key;
   if (k & 0xFF) {
-    if (k == Special_shortcuts[0]) Raw.Mouse_y--;
-    if (k == Special_shortcuts[1]) Raw.Mouse_y++;
-    if (k == Special_shortcuts[2]) Raw.Mouse_x--;
-    if (k == Special_shortcuts[3]) Raw.Mouse_x++;
+    if (Is_special_key(SPECIAL_MOUSE_UP, k)) Raw.Mouse_y--;
+    if (Is_special_key(SPECIAL_MOUSE_DOWN, k)) Raw.Mouse_y++;
+    if (Is_special_key(SPECIAL_MOUSE_LEFT, k)) Raw.Mouse_x--;
+    if (Is_special_key(SPECIAL_MOUSE_RIGHT, k)) Raw.Mouse_x++;
     Apply_click_keys(k);
     if (!(k & KEY_RELEASE)) Key = k;
     Clear_pending_key();
@@ -239,6 +276,10 @@ void Poll_input()
   Mouse_x = Raw.Mouse_x;
   Mouse_y = Raw.Mouse_y;
   Mouse_buttons = Raw.Buttons;
+  Raw.Unseen_presses = 0;
+  Wheel_x = Raw.Wheel_x;
+  Wheel_y = Raw.Wheel_y;
+  Raw.Wheel_x = Raw.Wheel_y = 0;
   Screen_to_picture();
 
   Show_cursor();
@@ -249,7 +290,10 @@ void Wait_buttons_change()
 {
   if (Raw.Buttons) {
     int start = Raw.Buttons;
+    Raw.Unseen_presses = 0;
     while (Raw.Buttons == start) {
+      Apply_deferred_releases();
+      if (Raw.Buttons != start) break;
       Pump_events();
       // A simulated click is released by its key, which only the poll
       // reads: without this a click made with the key would wait forever.

@@ -1,6 +1,8 @@
 #include "files/file_io.h"
 
+#include <cctype>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -14,6 +16,13 @@
 File_reader_state File_reader = {nullptr, nullptr, 0, 0};
 File_writer_state File_writer = {nullptr, nullptr, 0};
 bool (*Keep_old_file)(const char* target) = nullptr;
+int File_errno = 0;
+int64_t Input_stop_offset = -1;
+
+// The first system error of a save is the one that explains it.
+static void Note_errno() {
+  if (File_errno == 0) File_errno = errno;
+}
 
 // ---------------------------------------------------------------- paths
 static char Letter_for_width(int width, bool lower) {
@@ -47,9 +56,36 @@ void Build_file_path(char* out, int size, bool saving_form) {
 
 Memory_input_record Memory_input = {nullptr, 0};
 
+// A real input file goes through an unbuffered stream over a buffered one,
+// so that where the loader stopped reading is known when it closes the file.
+static ssize_t Counted_read(void* cookie, char* data, size_t size) {
+  size_t got = fread(data, 1, size, (FILE*)cookie);
+  return ferror((FILE*)cookie) ? -1 : (ssize_t)got;
+}
+static int Counted_seek(void* cookie, off64_t* offset, int whence) {
+  FILE* f = (FILE*)cookie;
+  if (fseeko(f, (off_t)*offset, whence) != 0) return -1;
+  *offset = ftello(f);
+  return 0;
+}
+static int Counted_close(void* cookie) {
+  Input_stop_offset = ftello((FILE*)cookie);
+  return fclose((FILE*)cookie);
+}
+
 FILE* Open_input(const char* path) {
+  Input_stop_offset = -1;
   if (Memory_input.Data) return fmemopen((void*)Memory_input.Data, Memory_input.Size, "rb");
-  return fopen(path, "rb");
+  FILE* inner = fopen(path, "rb");
+  if (!inner) {
+    File_errno = errno;
+    return nullptr;
+  }
+  cookie_io_functions_t io = {Counted_read, nullptr, Counted_seek, Counted_close};
+  FILE* f = fopencookie(inner, "rb", io);
+  if (!f) return inner;
+  setvbuf(f, nullptr, _IONBF, 0);
+  return f;
 }
 
 bool File_exists(const char* path) {
@@ -74,6 +110,41 @@ bool Read_block(FILE* file, void* data, size_t count) {
 
 bool Write_block(FILE* file, const void* data, size_t count) {
   if (count == 0 || fwrite(data, 1, count, file) == count) return true;
+  Note_errno();
+  Replacement_error(errno);
+  File_error = 1;
+  return false;
+}
+
+// ---------------------------------------------------------------- declared sizes
+// How much shorter than its rows a file may be and still count as cut short.
+enum { CUT_SHORT_FACTOR = 16 };
+
+int64_t Bytes_left(FILE* file, int64_t file_size) {
+  long here = ftell(file);
+  return here < 0 || file_size <= here ? 0 : file_size - here;
+}
+
+// a * b, held at INT64_MAX instead of overflowing (both non-negative).
+static int64_t Held_product(int64_t a, int64_t b) {
+  if (a <= 0 || b <= 0) return 0;
+  return a > INT64_MAX / b ? INT64_MAX : a * b;
+}
+
+int64_t Most_from_packets(int64_t bytes, int64_t packet, int64_t yield) {
+  if (bytes <= 0 || packet <= 0) return 0;
+  return Held_product(bytes / packet + (bytes % packet != 0), yield);
+}
+
+int64_t Most_from_rows(int64_t bytes, int64_t row_bytes, int64_t width) {
+  // Whole rows only: a part of one row must not let a single row of
+  // gigabytes through.
+  if (row_bytes <= 0) return 0;
+  return Held_product(Held_product(bytes, CUT_SHORT_FACTOR) / row_bytes, width);
+}
+
+bool Picture_fits(int64_t width, int64_t height, int64_t most) {
+  if (width >= 0 && height >= 0 && Held_product(width, height) <= most) return true;
   File_error = 1;
   return false;
 }
@@ -145,81 +216,22 @@ void Flush_writer() {
 }
 
 // ---------------------------------------------------------------- atomic output
-// One save runs at a time: the temporary and its target are remembered here
-// between Begin_output and End_output.
-static FILE* Output_file = nullptr;
-static std::string Output_temp, Output_target;
-
-std::string Temporary_pattern(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t longest = 255 - strlen("..XXXXXX");
-  if (base.size() > longest) base.resize(longest);
-  return dir + "." + base + ".XXXXXX";
-}
-
 FILE* Begin_output(const char* path) {
-  if (Output_file) {  // a save that never ended: drop its temporary
-    fclose(Output_file);
-    unlink(Output_temp.c_str());
-    Output_file = nullptr;
-  }
-  // Saving through a symbolic link replaces the file it points to and keeps the link.
-  std::string target = path;
-  char* real = realpath(path, nullptr);
-  struct stat link;
-  if (real && lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) target = real;
-  free(real);
-  if (target.empty() || target.back() == '/') {
-    File_error = 1;
-    return nullptr;
-  }
-  std::string temp = Temporary_pattern(target);
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    File_error = 1;
-    return nullptr;
-  }
-  // A new file gets the usual mode; a replaced one keeps its own.
-  struct stat old;
-  mode_t mode;
-  if (stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-  FILE* f = fdopen(fd, "wb");
+  File_errno = 0;
+  FILE* f = Begin_replacement(path);
   if (!f) {
-    close(fd);
-    unlink(name.data());
+    File_errno = Last_write_error();
     File_error = 1;
-    return nullptr;
   }
-  Output_file = f;
-  Output_temp = name.data();
-  Output_target = target;
   return f;
 }
 
 void End_output(FILE* file) {
-  if (!file || file != Output_file) return;
-  // On disk before the rename, so that a crash cannot leave an empty file
-  // where the old one was.
-  bool ok = fflush(file) == 0 && !ferror(file) && (File_error != 0 || fsync(fileno(file)) == 0);
-  if (fclose(file) != 0) ok = false;
-  Output_file = nullptr;
-  if (!ok && File_error == 0) File_error = 1;
-  if (File_error == 0 && Keep_old_file && access(Output_target.c_str(), F_OK) == 0 &&
-      !Keep_old_file(Output_target.c_str()))
+  if (!file) return;
+  if (!End_replacement(file, File_error == 0, Keep_old_file)) {
     File_error = 1;
-  if (File_error == 0 && rename(Output_temp.c_str(), Output_target.c_str()) != 0) File_error = 1;
-  if (File_error != 0) unlink(Output_temp.c_str());
+    if (File_errno == 0) File_errno = Last_write_error();
+  }
 }
 
 // ---------------------------------------------------------------- plain pictures
@@ -257,4 +269,29 @@ void Save_header_and_pixels(const char* path, const byte* header, size_t size) {
     Flush_writer();
   }
   End_output(f);
+}
+
+// ---------------------------------------------------------------- reasons
+std::string File_failure_reason(int kind, int error_number) {
+  switch (kind) {
+    case FAILURE_UNKNOWN_FORMAT: return "not a picture in any known format";
+    case FAILURE_DAMAGED:
+      if (Input_stop_offset < 0) return "damaged";
+      return "damaged at or after byte " + std::to_string((long long)Input_stop_offset);
+    case FAILURE_UNSUPPORTED: return "damaged or of an unsupported kind";
+    case FAILURE_MEMORY: return "too large for the memory";
+    default: break;
+  }
+  std::string reason = kind == FAILURE_WRITE ? "cannot write" : "cannot read";
+  switch (error_number) {
+    case 0: return reason;
+    case ENOSPC: case EDQUOT: return reason + ": no space left";
+    case EACCES: case EPERM: return reason + ": permission denied";
+    case EROFS: return reason + ": read-only file system";
+    case ENOENT: case ENOTDIR: return reason + (kind == FAILURE_WRITE ? ": directory gone" : ": no such file");
+    default: break;
+  }
+  std::string text = strerror(error_number);
+  if (!text.empty()) text[0] = (char)tolower((unsigned char)text[0]);
+  return reason + ": " + text;
 }

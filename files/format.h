@@ -57,6 +57,10 @@ void Reject_save(const char* path);
 // changed, 2 damaged (data loaded as far as it went), 3 no memory for the brush.
 extern int File_error;
 
+// After a load of a true-colour file reduced to the palette: how many
+// colours the picture uses; 0 after any other load.
+extern int Reduced_colors;
+
 // The format chosen in the file selector's list (0 = all formats).
 extern byte Format_filter;
 // Screen size stored in the file last loaded; 0 when the file stores none.
@@ -108,6 +112,10 @@ extern bool Rgb_buffer_used;  // set by Prepare_picture when it allocated Rgb_bu
 // (new main page, brush buffer, or the preview) and, with TRUE_COLOR in
 // `format`, installs the right Rgb_sink; sets File_error (0, 1 or 3).
 void Prepare_picture(int width, int height, int64_t file_size, int format);
+// The current sink's destination starts cleared to colour 0 after
+// Prepare_picture (the main page and the brush), so that blank parts of a
+// picture need not be sent pixel by pixel.
+bool Sink_starts_blank();
 // During a preview: re-derives the interface colours for the new palette; otherwise nothing.
 void Palette_loaded();
 // Uploads Main_page.Palette to the display and calls Palette_loaded: what

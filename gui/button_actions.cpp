@@ -14,6 +14,7 @@
 #include "drawing/paintbrush.h"
 #include "drawing/pipette.h"
 #include "gui/file_commands.h"
+#include "gui/help_window.h"
 #include "gui/effect_windows.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
@@ -21,6 +22,7 @@
 #include "gui/settings_screen.h"
 #include "gui/shortcut_editor.h"
 #include "gui/text_input.h"
+#include "gui/text_window.h"
 #include "gui/tool_windows.h"
 #include "gui/window.h"
 #include "history/backup.h"
@@ -102,6 +104,7 @@ static void Filled_circle() { Choose(OP_FILLED_CIRCLE); }
 static void Filled_ellipse() { Choose(OP_FILLED_ELLIPSE); }
 static void Gradient_sphere() { Choose(OP_GRADIENT_SPHERE); }
 static void Gradient_ellipse() { Choose(OP_GRADIENT_ELLIPSE); }
+static void Gradient_rectangle() { Choose(OP_GRADIENT_RECTANGLE); }
 
 // ---------------------------------------------------------------- temporary tools
 
@@ -155,8 +158,6 @@ static void Pipette_release() { Leave_pipette(); }
 
 // ---------------------------------------------------------------- commands
 
-static void Not_available() { Not_available_box(); }
-
 static void Paintbrush_right() {
   Hide_cursor();
   Set_paintbrush_shape(MONO_BRUSH);
@@ -208,7 +209,7 @@ static void Clear_right() {
   Show_cursor();
 }
 
-static void Help_left() { Release_self(BUTTON_HELP); }
+static void Help_left() { Help_window(); }
 
 // After a page change the magnifier button follows the magnifier's state.
 static void Magnifier_button_in_step() {
@@ -275,14 +276,14 @@ static const Button_row Button_rows[BUTTON_COUNT] = {
     /* BUTTON_FILLED_RECTANGLES */ {"Filled rectangles", 69, 2, 15, 15, LOWER_RIGHT, FAMILY_TOOL, Filled_rectangle, Filled_rectangle, nullptr},
     /* BUTTON_EMPTY_CIRCLES */ {"Empty circles / ellipses", 68, 18, 15, 15, UPPER_LEFT, FAMILY_TOOL, Empty_circle, Empty_ellipse, nullptr},
     /* BUTTON_FILLED_CIRCLES */ {"Filled circles / ellips.", 69, 19, 15, 15, LOWER_RIGHT, FAMILY_TOOL, Filled_circle, Filled_ellipse, nullptr},
-    /* BUTTON_GRAD_RECTANGLES */ {"Grad. rectangles", 85, 1, 15, 15, UPPER_LEFT, FAMILY_COMMAND, Not_available, Not_available, nullptr},
+    /* BUTTON_GRAD_RECTANGLES */ {"Grad. rectangles", 85, 1, 15, 15, UPPER_LEFT, FAMILY_TOOL, Gradient_rectangle, Gradient_rectangle, nullptr},
     /* BUTTON_GRADATION */ {"Gradation menu", 86, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Gradation_window, Gradation_window, nullptr},
     /* BUTTON_GRAD_SPHERES */ {"Grad. spheres / ellipses", 85, 18, 16, 16, RECTANGLE, FAMILY_TOOL, Gradient_sphere, Gradient_ellipse, nullptr},
     /* BUTTON_BRUSH_GRAB */ {"Brush grab. / Restore", 106, 1, 15, 15, UPPER_LEFT, FAMILY_TEMPORARY, Grab_left, Restore_brush, Grab_release},
     /* BUTTON_LASSO */ {"Lasso / Restore brush", 107, 2, 15, 15, LOWER_RIGHT, FAMILY_TEMPORARY, Lasso_left, Restore_brush, Lasso_release},
     /* BUTTON_BRUSH_EFFECTS */ {"Brush effects", 106, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Brush_effects_window, Brush_effects_window, nullptr},
     /* BUTTON_DRAWING_MODES */ {"Drawing modes (effects)", 123, 1, 16, 16, RECTANGLE, FAMILY_EFFECTS, Drawing_modes_window, Drawing_modes_window, nullptr},
-    /* BUTTON_TEXT */ {"Text", 123, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Not_available, Not_available, nullptr},
+    /* BUTTON_TEXT */ {"Text", 123, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Text_window, Text_window, nullptr},
     /* BUTTON_MAGNIFIER */ {"Magnify mode / Menu", 140, 1, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Magnifier_button_press, Zoom_window, Magnifier_button_release},
     /* BUTTON_PIPETTE */ {"Pipette / Invert colors", 140, 18, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Pipette_left, Pipette_right, Pipette_release},
     /* BUTTON_SCREEN_SIZE */ {"Screen size / Safe. res.", 161, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, Screen_size_window, Safe_resolution, nullptr},
@@ -306,6 +307,12 @@ static_assert(sizeof Button_rows / sizeof Button_rows[0] == BUTTON_COUNT, "one r
 // Labels padded to 24 characters, so that a shorter one covers a longer.
 static char Padded_labels[BUTTON_COUNT][LABEL_SIZE + 1];
 
+bool Is_button_key(int index, int which, int key) {
+  if (key == 0 || key == NO_SHORTCUT) return false;
+  const Button& b = Button_table[index];
+  return which == 1 ? (b.Left_shortcut == key || b.Left_shortcut2 == key) : (b.Right_shortcut == key || b.Right_shortcut2 == key);
+}
+
 void Init_buttons() {
   for (int i = 0; i < BUTTON_COUNT; i++) {
     const Button_row& r = Button_rows[i];
@@ -320,6 +327,7 @@ void Init_buttons() {
     b.Right_action = r.Right;
     b.Left_shortcut = NO_SHORTCUT;
     b.Right_shortcut = NO_SHORTCUT;
+    b.Left_shortcut2 = b.Right_shortcut2 = 0;
     b.Release_action = r.Release;
     b.Family = r.Family;
     snprintf(Padded_labels[i], sizeof Padded_labels[i], "%-24.24s", r.Label);

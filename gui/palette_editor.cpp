@@ -11,12 +11,15 @@
 #include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
+#include "gui/cycling_window.h"
 #include "gui/effect_windows.h"
 #include "gui/menu_bar.h"
+#include "gui/series_window.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "palette/cycling.h"
 #include "display/status.h"
 
 Palette Working_palette;
@@ -245,6 +248,7 @@ enum {
   G_INVERT,
   G_X_INVERT,
   G_REDUCE_ZONE,
+  G_CYCLING,
 };
 
 static Window_palette* Editor_grid;
@@ -352,11 +356,33 @@ static void Count_if_needed() {
   Show_used_number(Used_count);
 }
 
+// The renumbering commands map every index of the page as it was before
+// editing to one index now, so the picture is always that page through one
+// table: Undo exchanges tables along with the palettes and draws the page
+// again through the table it gets, even after "Reduce" merged colours.
+static byte Numbering[256];
+static byte Undo_numbering[256];
+
+static void Remember_for_undo() {
+  Keep_palette(Undo_palette, Working_palette);
+  memcpy(Undo_numbering, Numbering, sizeof Numbering);
+}
+
+// After a renumbering: the table read off the picture against the page
+// before editing (the backup every renumbering makes first).
+static void Follow_numbering() {
+  const byte* was = Previous_pixels;
+  const byte* now = Main_page.Pixels;
+  if (!Picture_backed_up || !was || !now || was == now) return;
+  int64_t n = (int64_t)Main_page.Width * Main_page.Height;
+  for (int64_t i = 0; i < n; i++) Numbering[was[i]] = now[i];
+}
+
 // A fresh single colour: the undo copy and the gauges' base start here.
 static void Select_single(int color) {
   Fore_color = (byte)color;
   Block_first = Block_last = Block_anchor = color;
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Keep_palette(Gauge_base, Working_palette);
   Show_selection();
 }
@@ -383,6 +409,28 @@ static bool Back_up_picture() {
   if (!Backup_main_page()) return false;
   Picture_backed_up = true;
   return true;
+}
+
+// "Undo": the palettes, and the numbering when they differ.
+static void Undo_last_command() {
+  Palette swap;
+  Keep_palette(swap, Undo_palette);
+  Keep_palette(Undo_palette, Working_palette);
+  Keep_palette(Working_palette, swap);
+  if (memcmp(Numbering, Undo_numbering, sizeof Numbering) != 0 && Picture_backed_up && Previous_pixels) {
+    byte table[256];
+    memcpy(table, Undo_numbering, sizeof table);
+    memcpy(Undo_numbering, Numbering, sizeof table);
+    memcpy(Numbering, table, sizeof table);
+    memcpy(Main_page.Pixels, Previous_pixels, (size_t)Main_page.Width * Main_page.Height);
+    Remap_picture(Numbering);
+    if (Used_count != -1) {
+      Used_count = Count_usage(Usage_counts);
+      Show_used_number(Used_count);
+    }
+  }
+  Upload_palette(Working_palette);
+  After_command();
 }
 
 // Put_safety_colors works on Main_page's palette: lend it the working one.
@@ -429,11 +477,12 @@ static void Swap_command(bool renumber) {
   if (target < 0 || target == Block_first) return;
   int n = Limited_run(Block_last - Block_first + 1, target);
   if (renumber && !Back_up_picture()) return;
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   byte table[256];
   // Without renumbering the pixels stay, and so do their counts.
   Move_colors(Working_palette, renumber ? Usage_counts : nullptr, table, Block_first, n, target);
   if (renumber) Remap_picture(table);
+  if (renumber) Follow_numbering();
   Upload_palette(Working_palette);
   Block_first = Block_anchor = target;
   Block_last = target + n - 1;
@@ -446,7 +495,7 @@ static void Copy_command() {
   Hide_cursor();
   if (target < 0 || target == Block_first) return;
   int n = Limited_run(Block_last - Block_first + 1, target);
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Copy_colors(Working_palette, Undo_palette, Block_first, n, target);
   Upload_palette(Working_palette);
   Block_first = Block_anchor = target;
@@ -464,7 +513,7 @@ static void Spread_command() {
     lo = other < Block_first ? other : Block_first;
     hi = other < Block_first ? Block_first : other;
   }
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Spread_colors(Working_palette, lo, hi);
   Send_range(lo, hi);
   After_command();
@@ -474,7 +523,7 @@ static void Show_reduce_progress(int colors) { Show_used_number(colors); }
 
 static void Reduce_command() {
   if (!Back_up_picture()) return;
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Count_if_needed();
   byte table[256];
   int k = Reduce_palette(Working_palette, Usage_counts, Reduce_target, table, Show_reduce_progress);
@@ -482,13 +531,14 @@ static void Reduce_command() {
   Used_count = k;
   Show_used_number(k);
   if (Settings.Safety_colors && k < 4) Safety_colors_on_working();
+  Follow_numbering();
   Upload_palette(Working_palette);
   After_command();
 }
 
 static void Zap_command() {
   Count_if_needed();
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Zap_unused_colors(Working_palette, Undo_palette, Usage_counts, Block_first, Block_last);
   if (Settings.Safety_colors && Used_count < 4 && Single()) Safety_colors_on_working();
   Upload_palette(Working_palette);
@@ -497,10 +547,11 @@ static void Zap_command() {
 
 static void Invert_command(bool renumber) {
   if (renumber && !Back_up_picture()) return;
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   byte table[256];
   Reverse_colors(Working_palette, Undo_palette, renumber ? Usage_counts : nullptr, table, Block_first, Block_last);
   if (renumber) Remap_picture(table);
+  if (renumber) Follow_numbering();
   Upload_palette(Working_palette);
   After_command();
 }
@@ -508,8 +559,9 @@ static void Invert_command(bool renumber) {
 static void Safety_key() {
   if (!Back_up_picture()) return;
   Count_if_needed();
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Safety_colors_on_working();
+  Follow_numbering();
   Upload_palette(Working_palette);
   Used_count = Count_usage(Usage_counts);
   Show_used_number(Used_count);
@@ -570,6 +622,9 @@ static void Draw_editor() {
   Add_button(6, 32, 59, 14, "Invert", 1, true, 'I');                          // 21
   Add_button(66, 32, 59, 14, "X-Inv.", 5, true, 'V');                         // 22
   Add_input_zone(263, 39, 3);                                                 // 23
+  // In the gap beside "Undo": the editor ends as with OK and the colour
+  // cycling window opens on the palette kept.
+  Add_button(42, 168, 19, 14, "\x1D", 0, true, 'Y');                        // 24
 
   Print_window_text(184, 71, "R", Menu_dark, Menu_light);
   Print_window_text(211, 71, "G", Menu_dark, Menu_light);
@@ -618,9 +673,12 @@ void Palette_editor() {
   Keep_palette(Working_palette, Main_page.Palette);
   Keep_palette(Undo_palette, Main_page.Palette);
   Keep_palette(Gauge_base, Main_page.Palette);
+  // Colour cycling may have left the display on rotated colours.
+  if (!Display_shows(Working_palette)) Upload_palette(Working_palette);
   Block_first = Block_last = Block_anchor = Fore_color;
   Used_count = -1;
   Picture_backed_up = false;
+  for (int i = 0; i < 256; i++) Numbering[i] = Undo_numbering[i] = (byte)i;
   Palette_changed = false;
 
   Draw_editor();
@@ -632,7 +690,7 @@ void Palette_editor() {
   int clicked;
   for (;;) {
     clicked = Window_event();
-    if (clicked == G_CANCEL || clicked == G_OK) break;
+    if (clicked == G_CANCEL || clicked == G_OK || clicked == G_CYCLING) break;
     bool moved = Mouse_x != last_x || Mouse_y != last_y || Mouse_buttons != last_buttons;
     switch (clicked) {
       case -1:
@@ -663,14 +721,14 @@ void Palette_editor() {
         break;
       case G_DEFAULT:
         Hide_cursor();
-        Keep_palette(Undo_palette, Working_palette);
+        Remember_for_undo();
         Keep_palette(Working_palette, Default_palette);
         Upload_palette(Working_palette);
         After_command();
         break;
       case G_GREY:
         Hide_cursor();
-        Keep_palette(Undo_palette, Working_palette);
+        Remember_for_undo();
         Grey_colors(Working_palette, Block_first, Block_last);
         Send_range(Block_first, Block_last);
         After_command();
@@ -680,16 +738,7 @@ void Palette_editor() {
       case G_COPY: Copy_command(); break;
       case G_SPREAD: Spread_command(); break;
       case G_REDUCE: Hide_cursor(); Reduce_command(); break;
-      case G_UNDO: {
-        Hide_cursor();
-        Palette swap;
-        Keep_palette(swap, Undo_palette);
-        Keep_palette(Undo_palette, Working_palette);
-        Keep_palette(Working_palette, swap);
-        Upload_palette(Working_palette);
-        After_command();
-        break;
-      }
+      case G_UNDO: Hide_cursor(); Undo_last_command(); break;
       case G_USED: Hide_cursor(); Count_if_needed(); break;
       case G_ZAP: Hide_cursor(); Zap_command(); break;
       case G_REDUCE_SCROLLER: {
@@ -706,7 +755,7 @@ void Palette_editor() {
       case G_MINUS: Hide_cursor(); Step_gauges(false); break;
       case G_NEGATIVE:
         Hide_cursor();
-        Keep_palette(Undo_palette, Working_palette);
+        Remember_for_undo();
         Negative_colors(Working_palette, Block_first, Block_last);
         Send_range(Block_first, Block_last);
         After_command();
@@ -732,7 +781,7 @@ void Palette_editor() {
     last_buttons = Mouse_buttons;
   }
 
-  bool ok = clicked == G_OK;
+  bool ok = clicked == G_OK || clicked == G_CYCLING;
   Hide_cursor();
   if (ok) {
     // The change gets its own undo step unless a renumbering made one.
@@ -749,15 +798,20 @@ void Palette_editor() {
   Show_cursor();
   // The renumbered picture goes back through the page's undo.
   if (!ok && Picture_backed_up) Run_button(BUTTON_UNDO, 1);
+  if (clicked == G_CYCLING) {
+    Cycling_window();
+    Show_cursor();
+  }
 }
 
 // ---------------------------------------------------------------- palettes window
 
 void Palettes_window() {
-  Open_window(200, 80, "Palettes");
+  Open_window(200, 97, "Palettes");
   Add_button(10, 20, 180, 14, "Colors for best match", 12, true, 'B');  // 1
-  Add_button(10, 37, 180, 14, "User's color series", 14, false, NO_SHORTCUT);  // 2
-  Add_button(60, 60, 80, 14, "Cancel", 0, true, KEY_ESC);  // 3
+  Add_button(10, 37, 180, 14, "User's color series", 14, true, 'S');  // 2
+  Add_button(60, 77, 80, 14, "Cancel", 0, true, KEY_ESC);  // 3
+  Add_button(10, 54, 180, 14, "Color cycling", 7, true, 'C');  // 4
   Show_cursor();
   int clicked;
   do clicked = Window_event();
@@ -768,6 +822,12 @@ void Palettes_window() {
   Show_cursor();
   if (clicked == 1) {
     Tag_window("Tag colors to exclude", Excluded_colors, nullptr, true);
+    Show_cursor();
+  } else if (clicked == 2) {
+    Color_series_window();
+    Show_cursor();
+  } else if (clicked == 4) {
+    Cycling_window();
     Show_cursor();
   }
 }

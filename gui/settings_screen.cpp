@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/file_output.h"
 #include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -208,12 +209,12 @@ void Settings_screen() {
       s.Copy.Coordinates = s.Copy.Coordinates == 2 ? 1 : 2;
     } else if (clicked == GADGET_RELOAD) {
       Settings_record before = s.Copy;
-      if (Load_settings(&s.Copy) != 0) Error_box("Error", "Error");
+      if (Load_settings(&s.Copy) != 0) Error_box("Cannot read the settings file VMR2.INI", "Error");
       s.Reloaded = true;
       for (const Toggle_row& row : Toggle_rows)
         if (row.Resets_lists && (before.*row.Field != 0) != (s.Copy.*row.Field != 0)) Reset_list_positions();
     } else if (clicked == GADGET_SAVE) {
-      if (Save_settings(&s.Copy) != 0) Error_box("Error", "Error");
+      if (Save_settings(&s.Copy) != 0) Show_write_failure();
     } else if (clicked == GADGET_X_SCROLLER) {
       s.Copy.X_sensitivity = Scroller_value + 1;
     } else if (clicked == GADGET_Y_SCROLLER) {

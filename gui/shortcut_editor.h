@@ -13,11 +13,14 @@ void Shortcut_editor();
 
 // Applies a list key (Up, Down, Page Up, Page Down, Home, End: virtual-key
 // numbers) to the first shown record and the selected line (0..7) of the
-// 132-record list; false, with nothing changed, for any other key.
+// list of all the records; false, with nothing changed, for any other key.
 bool Shortcut_list_move(int key, int* first, int* line);
 
 // Gives record `record` the key: its ShortCut and start-up texts become the
 // key's text and its destination gets the key at once.
 void Assign_shortcut(int record, int key);
-// Gives record `record` its DefaultShortCut text and that text's key.
+// The same for its second key (ShortCut2).
+void Assign_second_shortcut(int record, int key);
+// Gives record `record` its DefaultShortCut and DefaultShortCut2 texts and
+// their keys.
 void Reset_shortcut(int record);

@@ -1,13 +1,17 @@
 // The keyboard shortcut file "Vmr2Keyboard.ini" in the program's directory:
-// the 132 shortcut records that tie each file section to a special shortcut
+// the 133 shortcut records that tie each file section to a special shortcut
 // or to a side of a menu-bar button, and the text form of key codes.
 #pragma once
+#include <cstddef>
+#include <string>
 #include "core/ini.h"
 #include "core/state.h"
 
 enum {
-  SHORTCUT_COUNT = 132,
+  SHORTCUT_COUNT = 133,
   SPECIAL_SHORTCUT_RECORDS = 72,  // records 0..71 are Special_shortcuts 0..71
+  BUTTON_SHORTCUT_RECORDS = 60,   // records 72..131 drive buttons
+  // Record 132 drives SPECIAL_COLOR_CYCLING.
   KEY_NAME_COUNT = 45,
 };
 
@@ -29,6 +33,10 @@ struct Shortcut_record {
   char ShortCut[INI_VALUE_SIZE];
   char DefaultShortCut[INI_VALUE_SIZE];
   char DPShortCut[INI_VALUE_SIZE];
+  // The second key: ShortCut2 is read at start-up and written by the
+  // editor, DefaultShortCut2 is what Reset and Cancel give back.
+  char ShortCut2[INI_VALUE_SIZE];
+  char DefaultShortCut2[INI_VALUE_SIZE];
   bool Has_default;           // a DefaultShortCut text is held (always after a load)
 };
 
@@ -56,19 +64,45 @@ int Decode_shortcut(const char* text);
 // Text of a key code: "Shift+", "Ctrl+", "Alt+" as set, then the key's name
 // or its upper-case character in quotes.  "" for a code without a key.
 void Encode_shortcut(int key, char* text, int size);
+// A shortcut text as the user sees it: the semicolon key, which the file
+// must name "Semicolon", shows as its key cap ';'.
+void Shown_shortcut_text(const char* text, char* shown, int size);
 
 // Current key code of a record's destination (the left side for a button
 // record that drives both), and setting it (both sides for SHORTCUT_BOTH).
 int Shortcut_destination(int record);
 void Set_shortcut_destination(int record, int key);
+// The same for the second key (0 = none).
+int Second_destination(int record);
+void Set_second_destination(int record, int key);
+
+// The record's destination answers `key`.
+bool Shortcut_matches(int record, int key);
+// The record's current keys as text: the key, then " or " and the second
+// key when there is one ("" when unbound).
+void Shortcut_keys_text(int record, char* text, int size);
+
+// The shipped shortcut file, compiled in from data/Vmr2Keyboard.ini.
+extern const char Shipped_shortcut_file[];
+extern const size_t Shipped_shortcut_file_size;
 
 // Reads the five texts of every record from the shortcut file (absent keys
 // give empty texts) and puts the decoding of each record's DPShortCut into
-// its destination, in table order.  A missing file leaves every shortcut 0.
+// its destination, in table order.  A file that is missing, unreadable or
+// too large is replaced by the shipped file.
 void Load_shortcuts();
+// What the user is told after a load that took the shipped shortcuts
+// ("Vmr2Keyboard.ini: REASON; the default shortcuts apply"); "" when the
+// file was read.
+std::string Shortcut_file_notice();
+// Shows that notice in an error box, once per run; nothing when the file
+// was read.  Called when the program's window is up.
+void Report_shortcut_file();
 
 // Writes every record's texts into its section of the shortcut file and
-// writes the file.  Returns false when the file could not be written.
+// writes the file (a missing one is written from the shipped file, so that
+// it holds what was in force).  Returns false when the file could not be
+// written (noted with Note_write_failure).
 bool Save_shortcuts();
 
 // Current key code of the first record with that label, 0 for none.

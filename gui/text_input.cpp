@@ -1,6 +1,8 @@
 // The one-line editor of input zones and the stock message windows.
 #include "gui/text_input.h"
 
+#include <string>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,15 @@ bool Valid_file_name(const char* name) {
     if (c == '/' || c < 32 || c == 127) return false;
   }
   return true;
+}
+
+bool Valid_file_path(const char* path) {
+  if (!path[0]) return false;
+  for (const char* p = path; *p; p++)
+    if ((unsigned char)*p < 32 || *p == 127) return false;
+  const char* last = strrchr(path, '/');
+  if (!last) return Valid_file_name(path);
+  return last[1] == 0 || Valid_file_name(last + 1) || strcmp(last + 1, "..") == 0 || strcmp(last + 1, ".") == 0;
 }
 
 static bool Accepts(int kind, int c) {
@@ -126,8 +137,9 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
     } else if (c == KEY_END) {
       if (cursor < length && cursor < max_length - 1) cursor = length == max_length ? length - 1 : length;
     } else if (c == KEY_ENTER) {
-      if (kind == FILENAME && !Valid_file_name(buffer)) {
-        Error_box("Error", "Error");
+      if ((kind == FILENAME && !Valid_file_name(buffer)) || (kind == FILE_PATH && !Valid_file_path(buffer))) {
+        std::string text = std::string("Not a valid file name: ") + buffer;
+        Error_box(text.c_str(), "Error");
         Copy_text(buffer, original, max_length + 1);
       } else {
         ended_with_enter = true;
@@ -164,22 +176,22 @@ bool Confirm_box(const char* message) {
   int w = Message_box_width(message);
   Open_window(w, 60, "Confirmation");
   Print_window_text(w / 2 - 4 * length, 20, message, Menu_black, Menu_light);
+  enum { CONFIRM_YES = 1, CONFIRM_NO };
   Add_button(w / 3 - 20, 37, 40, 14, "Yes", 1, true, 'Y');
   Add_button(2 * w / 3 - 20, 37, 40, 14, "No", 1, true, 'N');
   Show_cursor();
   bool yes = false;
   for (;;) {
     int clicked = Window_event();
-    if (clicked == 1 || (clicked <= 0 && Key == KEY_ENTER)) { yes = true; break; }
-    if (clicked == 2 || (clicked <= 0 && Key == KEY_ESC)) break;
+    if (clicked == CONFIRM_YES || (clicked <= 0 && Key == KEY_ENTER)) { yes = true; break; }
+    if (clicked == CONFIRM_NO || (clicked <= 0 && Key == KEY_ESC)) break;
   }
   Close_window();
   Show_cursor();
   return yes;
 }
 
-// Loop of the one-button message windows: OK, Esc or O.
-static void Wait_ok() {
+void Wait_ok() {
   Show_cursor();
   for (;;) {
     int clicked = Window_event();
@@ -205,17 +217,4 @@ void Out_of_memory_box() {
   Print_window_text(36, 36, "more memory space.", Menu_black, Menu_light);
   Add_button(60, 53, 40, 14, "OK", 1, true, KEY_ENTER);
   Wait_ok();
-}
-
-void Not_available_box() {
-  Open_window(160, 76, "Not available yet!");
-  Print_window_text(8, 20, "This function will", Menu_black, Menu_light);
-  Print_window_text(12, 28, "be implemented in", Menu_black, Menu_light);
-  Print_window_text(16, 36, "a later version.", Menu_black, Menu_light);
-  Add_button(60, 53, 40, 14, "OK", 1, true, KEY_ENTER);
-  Wait_ok();
-  Hide_cursor();
-  Release_button(BUTTON_GRAD_RECTANGLES);
-  Release_button(BUTTON_TEXT);
-  Show_cursor();
 }

@@ -25,6 +25,7 @@ struct Window_scroller {
   int32_t Position;  // first visible position, 0 .. Count - Visible
   int32_t Cursor_height;
   Window_scroller* Next;
+  bool Wraps;  // an arrow at the end goes round to the other end
 };
 struct Window_zone {
   int Number;
@@ -56,6 +57,9 @@ void Print_window_text(int x, int y, const char* text, byte ink, byte paper);
 void Print_char(int x, int y, byte c, byte ink, byte paper);
 
 // ---------------------------------------------------------------- window and gadgets
+// The window's face at Window_x, Window_y: background, frames, title rule
+// and centred title.
+void Draw_window_face(int width, int height, const char* title);
 void Open_window(int width, int height, const char* title);
 // Frees the gadgets, restores the menu state, redraws picture and menu bar,
 // clears Key and Mouse_buttons.
@@ -84,6 +88,22 @@ int Palette_cell_under_pointer(Window_palette* palette);
 
 // One input poll; gadget number used, 0 for nothing, -1 for a click outside.
 int Window_event();
+
+// ---------------------------------------------------------------- the standard pair and loops
+// Where one button of the pair goes; the pair is 14 pixels high.
+struct Button_place {
+  int X, Y, Width;
+};
+enum Pair_order { OK_FIRST, CANCEL_FIRST };
+// Adds "OK" (Enter) and "Cancel" (Esc) as the next two gadgets, in `order`.
+void Add_ok_cancel(Pair_order order, Button_place ok, Button_place cancel);
+// A window's reaction to one Window_event result (gadget number, 0 or -1).
+typedef void (*Gadget_routine)(int gadget);
+// Polls Window_event until gadget `ok` or `cancel` is used, handing every
+// other result to `handle`; true for `ok`.  The window stays open.
+bool Run_ok_cancel(int ok, int cancel, Gadget_routine handle);
+// Polls Window_event until a gadget is used; returns its number.
+int Wait_gadget();
 // Drags the window by its title bar while a button is held.
 void Move_window(int grab_x, int grab_y);
 // Colour picked on the palette or anywhere on screen with the left button;

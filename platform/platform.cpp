@@ -63,6 +63,8 @@ bool Platform_next_event(Platform_event* event)
 
 uint32_t Milliseconds() { return Backend->Milliseconds(); }
 void Sleep_ms(uint32_t ms) { Backend->Sleep(ms); }
+void (*Screen_error_box)(const char* text, const char* title) = nullptr;
+
 void Error_box(const char* text, const char* title)
 {
   // Nobody can click a box away in a scripted window run.
@@ -70,7 +72,16 @@ void Error_box(const char* text, const char* title)
     std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
     return;
   }
-  Backend->Error_box(text, title);
+  if (!Screen_error_box) {
+    Backend->Error_box(text, title);
+    return;
+  }
+  // The headless backend records the line as well as printing it.
+  if (Backend == &Headless_backend)
+    Backend->Error_box(text, title);
+  else
+    std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
+  Screen_error_box(text, title);
 }
 void Show_system_cursor(bool visible) { Backend->Show_system_cursor(visible); }
 void Desktop_size(int* width, int* height) { Backend->Desktop_size(width, height); }

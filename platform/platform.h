@@ -14,10 +14,11 @@ enum Event_kind {
   EVENT_NONE,
   EVENT_KEY_DOWN,       // Key = virtual-key number (Windows numbering, DECISIONS)
   EVENT_KEY_UP,         // Key = virtual-key number
-  EVENT_TEXT,           // Text = one typed printable ASCII character
+  EVENT_TEXT,           // Text = one typed character, a Unicode code point (the backends decode UTF-8)
   EVENT_MOUSE_MOVE,     // X, Y = client coordinates mapped back to buffer pixels
   EVENT_BUTTON_DOWN,    // Button = 1 left, 2 right
   EVENT_BUTTON_UP,
+  EVENT_WHEEL,          // Y = notches away from the user (up), X = to the right
   EVENT_CLOSE_REQUEST,  // the window's close button
   EVENT_DROP,           // Path = dropped file (one event per file, then EVENT_DROP_END)
   EVENT_DROP_END,
@@ -34,7 +35,7 @@ struct Platform_event {
   int X = 0, Y = 0;
   int Button = 0;
   int Active = 0;
-  char Text = 0;
+  int Text = 0;
   std::string Path;
 };
 
@@ -82,7 +83,12 @@ void Platform_flip();
 bool Platform_next_event(Platform_event* event);
 uint32_t Milliseconds();
 void Sleep_ms(uint32_t ms);
+// Tells the user what failed: the one line goes to standard error (and the
+// headless record) and Screen_error_box shows it in the program's screen;
+// before the screen exists the backend's own box shows it.
 void Error_box(const char* text, const char* title);
+// Set by the window layer once the screen exists, cleared before it goes.
+extern void (*Screen_error_box)(const char* text, const char* title);
 void Show_system_cursor(bool visible);
 void Desktop_size(int* width, int* height);
 

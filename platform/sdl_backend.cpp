@@ -1,20 +1,28 @@
 // The SDL2 backend: one window, a streaming texture fed with the converted
 // dirty rows, SDL events turned into our event records.
 #include <SDL.h>
+// X11 names a type Window, as this file names its window.
+#define Window Xlib_window
+#include <SDL_syswm.h>
+#undef Window
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <string>
 
 #include "platform/platform.h"
+#include "platform/text_render.h"
 
 static SDL_Window* Window = nullptr;
 static SDL_Renderer* Renderer = nullptr;
 static SDL_Texture* Texture = nullptr;
 static int Texture_width = 0, Texture_height = 0;
 static bool Full_screen = false;
+// The window manager's full-screen state, asked for after the first frame.
+static bool Full_screen_pending = false;
 // Where the buffer lands in the window and at which whole-number scale.
 static SDL_Rect Destination = {0, 0, 0, 0};
 static int Scale = 1;
@@ -85,34 +93,101 @@ static void Set_icon()
   SDL_FreeSurface(icon);
 }
 
+// Whether the machine has a GPU: a DRM render node is its sign.
+static bool Gpu_present()
+{
+  DIR* dri = opendir("/dev/dri");
+  if (!dri) return false;
+  bool found = false;
+  while (dirent* e = readdir(dri))
+    if (std::strncmp(e->d_name, "renderD", 7) == 0) found = true;
+  closedir(dri);
+  return found;
+}
+
+// Without a GPU, SDL's first choice is an OpenGL that renders in software:
+// it maps a second window and costs some thirty threads and 60 MiB for the
+// same picture that SDL's own software renderer presents.  That renderer
+// draws into the window surface, which must not be a texture of OpenGL
+// either.  A renderer named in SDL_RENDER_DRIVER is left to SDL.
+static SDL_Renderer* Create_renderer()
+{
+  Uint32 flags = SDL_GetHint(SDL_HINT_RENDER_DRIVER) || Gpu_present() ? 0 : SDL_RENDERER_SOFTWARE;
+  if (flags) SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  SDL_Renderer* renderer = SDL_CreateRenderer(Window, -1, flags);
+  if (!renderer && flags == 0) renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  return renderer;
+}
+
+// The window stays hidden until the display is opened, so that it is mapped
+// once, at its final size.
 static bool S_Create_window(int width, int height, const char* title)
 {
   Window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                            SDL_WINDOW_RESIZABLE);
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!Window) {
     std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
     return false;
   }
-  Renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
+  Renderer = Create_renderer();
   if (!Renderer) {
     std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
     return false;
   }
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderPresent(Renderer);
   Set_icon();
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  SDL_RaiseWindow(Window);
   return true;
 }
 
 static void S_Set_window_title(const char* title)
 {
   if (Window) SDL_SetWindowTitle(Window, title);
+}
+
+static void Map_mouse(int x, int y, int* bx, int* by);
+
+// Where the pointer is in the window, asked of the window system; false
+// when it cannot be asked.  After a switch to full screen SDL goes on
+// giving the position relative to where the window was, until the mouse
+// moves.
+static bool Pointer_in_window(int* x, int* y)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  typedef int (*Query_pointer)(Display*, Xlib_window, Xlib_window*, Xlib_window*, int*, int*, int*, int*, unsigned*);
+  static Query_pointer query = nullptr;
+  static bool looked = false;
+  if (!looked) {
+    looked = true;
+    void* library = SDL_LoadObject("libX11.so.6");
+    if (library) query = (Query_pointer)SDL_LoadFunction(library, "XQueryPointer");
+  }
+  if (!query) return false;
+  Xlib_window root, child;
+  int rx, ry;
+  unsigned mask;
+  return query(info.info.x11.display, info.info.x11.window, &root, &child, &rx, &ry, x, y, &mask) != 0;
+#else
+  (void)x;
+  (void)y;
+  return false;
+#endif
+}
+
+// The buffer point under the pointer changes with the display's scale and
+// place: it is told at once, not only at the next motion.
+static void Report_pointer()
+{
+  int x, y;
+  if (!Pointer_in_window(&x, &y)) return;
+  Platform_event move;
+  move.Kind = EVENT_MOUSE_MOVE;
+  Map_mouse(x, y, &move.X, &move.Y);
+  Pending.push_back(move);
 }
 
 static bool S_Open_display(int width, int height, bool full_screen)
@@ -135,7 +210,12 @@ static bool S_Open_display(int width, int height, bool full_screen)
       SDL_SetWindowPosition(Window, bounds.x, bounds.y);
       SDL_SetWindowSize(Window, desktop.w, desktop.h);
     }
-    if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    // A window not yet shown covers the desktop already: SDL waits up to
+    // 100 ms for a window manager to grant the state (forever missing under
+    // a bare X server), so the first frame does not wait for that.
+    if (SDL_GetWindowFlags(Window) & SDL_WINDOW_HIDDEN) {
+      Full_screen_pending = true;
+    } else if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       SDL_SetWindowBordered(Window, SDL_TRUE);
       SDL_SetWindowSize(Window, width, height);
       SDL_DestroyTexture(Texture);
@@ -143,14 +223,20 @@ static bool S_Open_display(int width, int height, bool full_screen)
       return false;
     }
   } else {
-    bool was_full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    bool was_full = Full_screen_pending || (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    Full_screen_pending = false;
     SDL_SetWindowFullscreen(Window, 0);
     SDL_SetWindowBordered(Window, SDL_TRUE);
     SDL_SetWindowSize(Window, width, height);
     if (was_full) SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
   Full_screen = full_screen;
+  if (SDL_GetWindowFlags(Window) & SDL_WINDOW_HIDDEN) {
+    SDL_ShowWindow(Window);
+    SDL_RaiseWindow(Window);
+  }
   Compute_destination();
+  Report_pointer();
   return true;
 }
 
@@ -175,6 +261,10 @@ static void S_Flip()
   SDL_RenderClear(Renderer);
   SDL_RenderCopy(Renderer, Texture, nullptr, &Destination);
   SDL_RenderPresent(Renderer);
+  if (Full_screen_pending) {
+    Full_screen_pending = false;
+    SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
 }
 
 // Windows-style virtual-key number of an SDL key, 0 for keys we ignore.
@@ -262,21 +352,36 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
     }
     case SDL_TEXTINPUT: {
       bool first = true;
-      for (const char* p = e.text.text; *p; p++) {
-        if ((unsigned char)*p < 32 || (unsigned char)*p > 126) continue;
+      const std::string typed = e.text.text;
+      for (size_t i = 0; i < typed.size();) {
+        const int cp = Utf8_next(typed, &i);
+        if (cp < 32 || (cp >= 127 && cp < 160)) continue;
         Platform_event t;
         t.Kind = EVENT_TEXT;
-        t.Text = *p;
+        t.Text = cp;
         if (first) *out = t;
         else Pending.push_back(t);
         first = false;
       }
       return !first;
     }
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       out->Kind = EVENT_MOUSE_MOVE;
-      Map_mouse(e.motion.x, e.motion.y, &out->X, &out->Y);
+      int x = e.motion.x, y = e.motion.y;
+      if (Full_screen && !Pointer_in_window(&x, &y)) {
+        x = e.motion.x;
+        y = e.motion.y;
+      }
+      Map_mouse(x, y, &out->X, &out->Y);
       return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      out->Kind = EVENT_WHEEL;
+      out->X = flip * e.wheel.x;
+      out->Y = flip * e.wheel.y;
+      return out->X != 0 || out->Y != 0;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
@@ -295,8 +400,13 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: out->Kind = EVENT_CLOSE_REQUEST; return true;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // A switch of display takes effect here on a real window system.
+          Compute_destination();
+          Report_pointer();
+          out->Kind = EVENT_EXPOSE;
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED: out->Kind = EVENT_EXPOSE; return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: out->Kind = EVENT_ACTIVE; out->Active = 1; return true;
         case SDL_WINDOWEVENT_FOCUS_LOST: out->Kind = EVENT_ACTIVE; out->Active = 0; return true;

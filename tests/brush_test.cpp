@@ -196,6 +196,7 @@ TEST_F(Brush_test, StretchBackwardsMirrorsAndEqualRowsCountAsReversed) {
 TEST_F(Brush_test, ImpossibleStretchKeepsTheBrushAndSaysSo) {
   Set_brush(Asymmetric());
   Headless_error_boxes.clear();
+  Harness_tap(27);  // the error window's Escape
   Stretch_brush(0, 0, 1 << 20, 1 << 20);
   EXPECT_EQ(Brush_rows(), Asymmetric());
   EXPECT_EQ(Headless_error_boxes.size(), 1u);
@@ -294,7 +295,9 @@ TEST_F(Brush_test, LassoWithClearEmptiesOnlyWhatItTook) {
     for (int x = 19; x <= 24; x++) {
       bool inside = x >= 20 && x <= 23 && y >= 20 && y <= 23;
       EXPECT_EQ(Main_page.Pixels[y * Main_page.Width + x], inside ? 9 : Pattern(x, y)) << x << "," << y;
-      if (inside) EXPECT_EQ(Brush[(y - 20) * 4 + (x - 20)], Pattern(x, y));
+      if (inside) {
+        EXPECT_EQ(Brush[(y - 20) * 4 + (x - 20)], Pattern(x, y));
+      }
     }
 }
 

@@ -209,7 +209,8 @@ TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen)
     std::string id = Output_of("DISPLAY=" + display + " xdotool search --name 'Vemra 2.00 a96.5%' 2>/dev/null");
     ASSERT_FALSE(id.empty()) << "no window with the program's title";
     std::string name = Output_of("DISPLAY=" + display + " xdotool getwindowname " + id);
-    EXPECT_EQ(name, "Untitled.png - Vemra 2.00 a96.5%\n");
+    // The drawn line is an unsaved change: the title marks it.
+    EXPECT_EQ(name, "*Untitled.png - Vemra 2.00 a96.5%\n");
     if (Have("xwd")) {
       Image expected = Read_ppm(shot);
       Image window = Read_xwd(Output_of("DISPLAY=" + display + " xwd -silent -id " + id.substr(0, id.find('\n'))));
@@ -230,6 +231,43 @@ TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen)
   EXPECT_TRUE(fs::exists(dir + "VMR2.INI"));
   EXPECT_NE(Output_of("cat " + dir + "VMR2.INI").find("Undo_pages"), std::string::npos) << "settings not written";
   EXPECT_TRUE(fs::exists(dir + "Vmr2Keyboard.ini"));
+}
+
+// The status line of /proc/PID/status that starts with `key`, as a number.
+static long Process_status(pid_t pid, const std::string& key)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+  return -1;
+}
+
+// Without a GPU the window goes through SDL's software renderer, not an
+// OpenGL that renders in software: the waiting program holds a few threads
+// and little memory (not some thirty threads and 100 MiB).
+TEST_F(Real_window, WithoutAGpuTheWaitingProgramStaysSmall)
+{
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) GTEST_SKIP() << "a GPU is present";
+  if (std::getenv("SDL_RENDER_DRIVER")) GTEST_SKIP() << "SDL_RENDER_DRIVER names the renderer";
+  std::string ready = dir + "ready.ppm";
+  std::ofstream(dir + "run.vms") << "idle 5\n"
+                                    "screenshot " << ready << "\n"
+                                    "idle 100\n"
+                                    "quit\n";
+  program = Spawn({dir + "vemra", "--window-script", dir + "run.vms"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Wait_for_file(ready, 20000)) << "no screenshot; log: " << Output_of("cat " + dir + "log.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const long threads = Process_status(program, "Threads:"), resident_kb = Process_status(program, "VmRSS:");
+  ASSERT_GT(threads, 0);
+  EXPECT_LE(threads, 4);
+  EXPECT_LT(resident_kb, 40 * 1024);
+  int status = Wait_child(program, 20000);
+  ASSERT_NE(status, -1) << "the program did not end; log: " << Output_of("cat " + dir + "log.txt");
+  program = -1;
 }
 
 // Real key presses through the X server: Ctrl+H ("Show/hide cursor" in the
@@ -268,6 +306,42 @@ TEST_F(Real_window, RealKeysReachTheShortcuts)
   ASSERT_NE(status, -1);
   program = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "Q did not quit: " << Output_of("cat " + dir + "log.txt");
+}
+
+// After a switch to full screen the cursor is drawn where the pointer is at
+// once, not where it was in the window, before the mouse moves again.
+TEST_F(Real_window, TheCursorFollowsThePointerIntoFullScreenAtOnce)
+{
+  if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed: the pointer cannot be placed";
+  std::string a = dir + "a.ppm", b = dir + "b.ppm";
+  std::ofstream(dir + "full.vms") << "idle 5\nscreenshot " << a << "\nidle 100\nfullscreen\nidle 30\nscreenshot " << b
+                                  << "\nidle 5\nquit\n";
+  program = Spawn({dir + "vemra", "--window-script", dir + "full.vms"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Wait_for_file(a, 20000)) << Output_of("cat " + dir + "log.txt");
+  // With the window at the desktop's corner the pointer at (300, 200) is at
+  // (300, 200) of the window, and at (108, 56) of the screen centred in
+  // full screen on 1024 x 768.
+  std::string x = "DISPLAY=" + display + " xdotool ";
+  std::string id = Output_of(x + "search --name 'Vemra 2.00 a96.5%' | head -1");
+  ASSERT_FALSE(id.empty());
+  Output_of(x + "windowmove " + id.substr(0, id.find('\n')) + " 0 0");
+  Output_of(x + "mousemove 300 200");
+  ASSERT_TRUE(Wait_for_file(b, 20000)) << Output_of("cat " + dir + "log.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Image shot = Read_ppm(b);
+  ASSERT_EQ(shot.Width, 640);
+  auto drawn_near = [&](int cx, int cy) {
+    int lit = 0;
+    for (int y = cy - 8; y <= cy + 8; y++)
+      for (int x = cx - 8; x <= cx + 8; x++) lit += shot.Pixels[(size_t)y * 640 + x] != 0;
+    return lit;
+  };
+  EXPECT_GT(drawn_near(108, 56), 0) << "no cursor where the pointer is";
+  EXPECT_EQ(drawn_near(300, 200), 0) << "the cursor stayed where the pointer was in the window";
+  int status = Wait_child(program, 20000);
+  program = -1;
+  EXPECT_NE(status, -1);
 }
 
 #ifdef VEMRA_HAVE_X11
@@ -311,9 +385,10 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
   unsigned long id = find_window();
   ASSERT_NE(id, 0ul) << Output_of("cat " + dir + "log.txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  // Full screen by default: the window covers the desktop.
-  std::string full = Output_of(x + "getwindowgeometry " + std::to_string(id));
-  EXPECT_NE(full.find("Geometry: 1024x768"), std::string::npos) << full;
+  // A first start is windowed: the window does not cover the desktop.
+  std::string first = Output_of(x + "getwindowgeometry " + std::to_string(id));
+  EXPECT_NE(first.find("Geometry: "), std::string::npos) << first;
+  EXPECT_EQ(first.find("Geometry: 1024x768"), std::string::npos) << first;
   // The opening message is on by default; Return closes it.
   Output_of(x + "windowfocus " + std::to_string(id) + " 2>&1");
   Output_of(x + "key Return");
@@ -328,9 +403,9 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
   std::string settings = Output_of("cat " + dir + "VMR2.INI");
   EXPECT_NE(settings.find("FullScreen"), std::string::npos);
 
-  // Started again with the written file, changed to a window and no opening
-  // message: the window is 640 x 480, not the full screen.
-  std::string edited = Output_of("sed -e 's/^\\(FullScreen *= *\\)[a-zA-Z]*/\\1no/' -e "
+  // Started again with the written file, changed to full screen and no
+  // opening message: the window covers the desktop.
+  std::string edited = Output_of("sed -e 's/^\\(FullScreen *= *\\)[a-zA-Z]*/\\1yes/' -e "
                                  "'s/^\\(Opening_message *= *\\)[a-zA-Z]*/\\1no/' " + dir + "VMR2.INI");
   ASSERT_NE(edited.find("no"), std::string::npos);
   std::ofstream(dir + "VMR2.INI", std::ios::trunc) << edited;
@@ -339,7 +414,7 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
   ASSERT_NE(id, 0ul);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   std::string geometry = Output_of(x + "getwindowgeometry " + std::to_string(id));
-  EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 1024x768"), std::string::npos) << geometry;
   ASSERT_TRUE(Send_close_request(display, id));
   status = Wait_child(program, 10000);
   ASSERT_NE(status, -1) << "the second run did not end on the close request";

@@ -77,39 +77,41 @@ TEST_F(Settings_screen_session, TogglesAndChoicesApplyWhenTheWindowCloses) {
 }
 
 TEST_F(Settings_screen_session, DisplayModeSwitchesOnlyWhenTheSettingChanged) {
-  ASSERT_TRUE(Display_full_screen);  // FullScreen is on by default
-  Open();
-  Click_in(91, 28);  // Window
-  Close();
-  Harness_drain();
+  // A first start is windowed: FullScreen is off by default.
+  ASSERT_FALSE(Display_full_screen);
   EXPECT_EQ(Settings.FullScreen, 0);
-  EXPECT_FALSE(Display_full_screen);
-  EXPECT_FALSE(Headless_full_screen);
-
   Open();
   Click_in(17, 28);  // FullScr
   Close();
   Harness_drain();
   EXPECT_EQ(Settings.FullScreen, 1);
   EXPECT_TRUE(Display_full_screen);
+  EXPECT_TRUE(Headless_full_screen);
 
-  // Alt+Enter already left full screen; choosing Window must not go back.
-  Toggle_full_screen();
-  ASSERT_FALSE(Display_full_screen);
   Open();
-  Click_in(91, 28);
+  Click_in(91, 28);  // Window
   Close();
   Harness_drain();
   EXPECT_EQ(Settings.FullScreen, 0);
   EXPECT_FALSE(Display_full_screen);
 
-  // Closing without a change leaves the display alone.
+  // Alt+Enter already went full screen; choosing FullScr must not go back.
   Toggle_full_screen();
   ASSERT_TRUE(Display_full_screen);
   Open();
+  Click_in(17, 28);
   Close();
   Harness_drain();
+  EXPECT_EQ(Settings.FullScreen, 1);
   EXPECT_TRUE(Display_full_screen);
+
+  // Closing without a change leaves the display alone.
+  Toggle_full_screen();
+  ASSERT_FALSE(Display_full_screen);
+  Open();
+  Close();
+  Harness_drain();
+  EXPECT_FALSE(Display_full_screen);
 }
 
 TEST_F(Settings_screen_session, UndoPagesFieldResizesTheBackupLists) {
@@ -205,10 +207,11 @@ TEST_F(Settings_screen_session, SaveFailureIsReported) {
   Headless_error_boxes.clear();
   Open();
   Click_in(183, 163);
+  Harness_tap(27);  // the error window
   Close();
   Harness_drain();
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
-  EXPECT_EQ(Headless_error_boxes[0], "Error: Error");
+  EXPECT_EQ(Headless_error_boxes[0].find("Error: Cannot write " + path + ": "), 0u) << Headless_error_boxes[0];
   rmdir(path.c_str());
 }
 

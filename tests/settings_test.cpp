@@ -17,44 +17,14 @@
 #include "gui/shortcuts.h"
 #include "display/input.h"
 #include "core/state.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
-class Settings_file : public ::testing::Test {
+class Settings_file : public Scratch_ini_test {
  protected:
-  std::string Dir;
-  void SetUp() override {
-    char name[] = "/tmp/vemra_settings_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    Dir = name;
-    Copy_text(Program_directory_path, (Dir + "/").c_str(), PATH_SIZE);
-    Ini_write();
-    Ini_forget();
-  }
-  void TearDown() override {
-    Ini_write();
-    Ini_forget();
-    Program_directory_path[0] = 0;
-    std::string command = "rm -rf '" + Dir + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  std::string Path(const char* name) { return Dir + "/" + name; }
-  void Put(const std::string& text, const char* name = "VMR2.INI") {
-    FILE* f = fopen(Path(name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  std::string Get(const char* name = "VMR2.INI") {
-    std::string text;
-    FILE* f = fopen(Path(name).c_str(), "rb");
-    if (!f) return "<missing>";
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    fclose(f);
-    return text;
-  }
+  void Put(const std::string& text, const char* name = "VMR2.INI") { Put_file(text, name); }
+  std::string Get(const char* name = "VMR2.INI") { return Get_file(name); }
   Settings_record Loaded(const std::string& text) {
     Put(text);
     Settings_record record;
@@ -109,12 +79,12 @@ const char Default_file[] =
     "\n[FILE_SELECTOR]\n\nShow_hidden_files=no\n\nShow_hidden_directories=no\n\n"
     "Show_system_directories=no\n\nPreview_delay=8\n\nMaximize_preview=no\n\nFind_file_fast=0\n"
     "\n[LOADING]\n\nAuto_set_resolution=no\n\nSet_resolution_according_to=1\n\nClear_palette=yes\n"
-    "\n[MISCELLANEOUS]\n\nFullScreen=yes\n\nDraw_limits=yes\n\nAdjust_brush_pick=yes\n\n"
+    "\n[MISCELLANEOUS]\n\nFullScreen=no\n\nDraw_limits=yes\n\nAdjust_brush_pick=yes\n\n"
     "Coordinates=1\n\nBackup=no\n\nUndo_pages=64\n\nGauges_scrolling_speed_Left=10\n\n"
     "Gauges_scrolling_speed_Right=3\n\nAuto_save=yes\n\nVertices_per_polygon=1024\n\n"
     "Fast_zoom=yes\n\nSeparate_colors=yes\n\nFX_feedback=yes\n\nSafety_colors=yes\n\n"
     "Opening_message=yes\n\nClear_with_stencil=yes\n\nAuto_discontinuous=no\n\n"
-    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n";
+    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n\nUser_color_series=\n";
 
 TEST_F(Settings_file, DefaultsAreWrittenIntoAnEmptyFileInTableOrder) {
   Settings_record record;

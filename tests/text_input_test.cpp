@@ -217,10 +217,11 @@ TEST_F(Input_line, InvalidFileNameShowsTheErrorBoxAndRestores) {
   for (int i = 0; i < 6; i++) Press(BACKSPACE);
   Type(".");
   Press(ENTER);
+  Press(ESC);  // the error window
   EXPECT_FALSE(Read_line(FX, FY, buffer, 40, 20, FILENAME));
   EXPECT_STREQ(buffer, "old.png");
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
-  EXPECT_EQ(Headless_error_boxes[0], "Error: Error");
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Not a valid file name: .");
 }
 
 TEST(File_name_rule, AcceptsAnyNameWithoutSlashOrControl) {
@@ -304,15 +305,6 @@ TEST_F(Input_line, MessageWindowsEndWithTheirKeys) {
   Press(ESC);
   Out_of_memory_box();
   EXPECT_EQ(Window_width, 216);
-  Poll_input();
-
-  Button_table[BUTTON_TEXT].Pressed = true;
-  Button_table[BUTTON_GRAD_RECTANGLES].Pressed = true;
-  Press(ENTER);
-  Not_available_box();
-  EXPECT_EQ(Window_width, 160);
-  EXPECT_FALSE(Button_table[BUTTON_TEXT].Pressed);
-  EXPECT_FALSE(Button_table[BUTTON_GRAD_RECTANGLES].Pressed);
   Poll_input();
 }
 

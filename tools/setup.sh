@@ -4,10 +4,10 @@
 set -eu
 cd "$(dirname "$0")/.."
 
-required="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev xvfb xauth"
-# For the window and interoperability tests and the fuzz targets (clang and
-# its fuzzer runtime); they skip what is absent.
-optional="xdotool x11-apps imagemagick pngcheck giflib-tools python3-pil clang libclang-rt-dev"
+required="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev xvfb xauth"
+# For the window, interoperability and font tests and the fuzz targets (clang
+# and its fuzzer runtime); they skip what is absent.
+optional="fonts-dejavu-core xdotool x11-apps imagemagick graphicsmagick netpbm pngcheck giflib-tools python3-pil libgif-dev clang libclang-rt-dev"
 
 missing() {
   for p in "$@"; do

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "core/state.h"
 #include "display/screen.h"
+#include "platform/text_render.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 
@@ -76,6 +77,7 @@ void Harness_start(const Harness_options& options)
   Script_out_of_input = Out_of_input;
   Headless_empty_pump_limit = 5000;
   Install_script_hooks();
+  for (int key : options.Keys_at_start) Harness_tap(key);
   if (!Start_program()) {
     std::fprintf(stderr, "harness: the program did not start\n");
     std::_Exit(2);
@@ -182,9 +184,9 @@ void Harness_tap(int key)
 
 void Harness_type(const std::string& text)
 {
-  for (char c : text) {
+  for (size_t i = 0; i < text.size();) {
     Platform_event e = Event(EVENT_TEXT);
-    e.Text = c;
+    e.Text = Utf8_next(text, &i);
     Headless_push_event(e);
   }
   Headless_push_batch_break();

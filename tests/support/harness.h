@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/headless.h"
 
@@ -14,6 +15,7 @@ struct Harness_options {
   std::string Directory;         // run in this existing directory (nothing copied or written)
   bool Keep_directory = false;   // Harness_stop leaves the directory
   int64_t Available_memory = -1; // >= 0 pretends this much memory is free
+  std::vector<int> Keys_at_start;  // tapped while start-up runs (OK in its notices)
 };
 
 // Starts the program: temporary program directory, headless backend, window,
@@ -40,7 +42,7 @@ void Harness_key_down(int key_with_modifiers);
 void Harness_key_up(int key_with_modifiers);
 // Press batch then release batch.
 void Harness_tap(int key_with_modifiers);
-void Harness_type(const std::string& text);  // one TEXT event per character, one batch
+void Harness_type(const std::string& text);  // one TEXT event per (UTF-8) character, one batch
 // A key press and the character it types in one batch, then its release, as
 // a real keyboard delivers them.
 void Harness_key_typed(int key_with_modifiers, char c);
