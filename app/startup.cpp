@@ -152,6 +152,7 @@ void Initialise()
   // 14. The first video mode.
   Full_screen_setting = Full_screen_from_settings;
   Current_video_mode = -1;
+  Set_window_scale(Settings.Window_scale);
   Set_video_mode(VIDEO_MODE_640_480);
 
   // 15. Both pages.

@@ -48,6 +48,7 @@ struct Settings_record {
   int Save_screen_size_in_GIF;
   int Auto_nb_colors_used;
   int Default_video_mode;   // read and written only
+  int Window_scale;         // the window's whole-number scale: 0 automatic, 1..8
   // Fixed reference colours, not in the file.
   Rgb Black_color;          // 0,0,0
   Rgb White_color;          // 255,255,255
