@@ -119,8 +119,14 @@ void Default_settings(Settings_record* record) {
   record->White_color = Rgb{255, 255, 255};
 }
 
+char Config_directory_path[PATH_SIZE];
+
+const char* Configuration_directory() {
+  return Config_directory_path[0] ? Config_directory_path : Program_directory_path;
+}
+
 void Settings_file_path(char* path, int size) {
-  snprintf(path, static_cast<size_t>(size), "%s%s", Program_directory_path, SETTINGS_FILE_NAME);
+  snprintf(path, static_cast<size_t>(size), "%s%s", Configuration_directory(), SETTINGS_FILE_NAME);
 }
 
 int Load_settings(Settings_record* record) {

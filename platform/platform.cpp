@@ -262,11 +262,13 @@ std::string Data_directory_of(const std::string& program_directory)
   return program;
 }
 
-std::string Config_directory_of(const std::string& program_directory, const char* xdg_config_home,
-                                const std::string& home)
+std::string Config_directory_of(const std::string& program_directory, const std::string& data_directory,
+                                const char* xdg_config_home, const std::string& home)
 {
+  // An installed program keeps them per user even where its own directory
+  // is writable (a root running /usr/local/bin/vemra).
   std::string program = With_slash(program_directory);
-  if (access(program.c_str(), W_OK) == 0) return program;
+  if (With_slash(data_directory) == program && access(program.c_str(), W_OK) == 0) return program;
   // The base directory specification ignores a relative value.
   if (xdg_config_home && xdg_config_home[0] == '/') return With_slash(xdg_config_home) + "vemra/";
   return With_slash(home) + ".config/vemra/";
@@ -276,7 +278,7 @@ std::string Data_directory() { return Data_directory_of(Program_directory()); }
 
 std::string Config_directory()
 {
-  return Config_directory_of(Program_directory(), std::getenv("XDG_CONFIG_HOME"), Home_directory());
+  return Config_directory_of(Program_directory(), Data_directory(), std::getenv("XDG_CONFIG_HOME"), Home_directory());
 }
 
 bool Make_directories(const std::string& path)

@@ -121,10 +121,11 @@ std::string Home_directory();     // ends with "/"
 // else the program's directory.
 std::string Data_directory_of(const std::string& program_directory);
 // Where the settings and shortcut files live: the program's directory when
-// it is writable, else `xdg_config_home` + "vemra/" when that is an absolute
-// path, else `home` + ".config/vemra/".  All end with "/".
-std::string Config_directory_of(const std::string& program_directory, const char* xdg_config_home,
-                                const std::string& home);
+// the data files are there too and it is writable (a build tree, a portable
+// copy), else `xdg_config_home` + "vemra/" when that is an absolute path,
+// else `home` + ".config/vemra/".  All end with "/".
+std::string Config_directory_of(const std::string& program_directory, const std::string& data_directory,
+                                const char* xdg_config_home, const std::string& home);
 // The two above for the running program ($XDG_CONFIG_HOME, $HOME).
 std::string Data_directory();
 std::string Config_directory();
