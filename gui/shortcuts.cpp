@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "display/input.h"
 #include "gui/menu_bar.h"
+#include "platform/platform.h"
 
 const char* const SHORTCUT_FILE_NAME = "Vmr2Keyboard.ini";
 
@@ -276,6 +277,9 @@ void Load_shortcuts() {
   Quit_shortcut_key = Quit_program_key;
   char path[PATH_SIZE + 32];
   Shortcut_file_path(path, sizeof path);
+  // No file of its own (its directory could not be made): the installed
+  // defaults, so that the keys still work.
+  if (!File_exists(path)) snprintf(path, sizeof path, "%s%s", Program_directory_path, SHORTCUT_FILE_NAME);
   Ini_forget();
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     Shortcut_record& r = Shortcut_table[i];
