@@ -293,14 +293,31 @@ static bool Draw_rows(SDL_Surface* surface, int first, int count)
   return true;
 }
 
+static void Fill_borders(SDL_Surface* surface)
+{
+  Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  int x = Placement.X, y = Placement.Y;
+  int w = Texture_width * Placement.Scale, h = Texture_height * Placement.Scale;
+  SDL_Rect borders[4] = {
+    {0, 0, surface->w, y},                        // above
+    {0, y + h, surface->w, surface->h - y - h},   // below
+    {0, y, x, h},                                 // left
+    {x + w, y, surface->w - x - w, h},            // right
+  };
+  for (SDL_Rect& r : borders)
+    if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
+}
+
 static void Flip_surface()
 {
   SDL_Surface* surface = SDL_GetWindowSurface(Window);
   if (!surface || Frame.empty()) return;
   if (surface != Drawn_surface || surface->w != Drawn_width || surface->h != Drawn_height) {
-    // A new or resized surface: black borders and the whole screen.
+    // A new or resized surface: black borders and the whole screen.  Only
+    // the borders are filled: the first touch of a new surface's memory
+    // is most of a first frame's cost.
     Compute_placement();
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    Fill_borders(surface);
     if (!Draw_rows(surface, 0, Texture_height)) return;
     Drawn_surface = surface;
     Drawn_width = surface->w;
