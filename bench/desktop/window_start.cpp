@@ -23,6 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Run {
   double Map_ms = -1, Frame_ms = -1;
+  double Cpu_ms = -1;  // the program's time on a processor until its first frame
   int Maps = 0;
   long Rss_kib = -1;
   int Threads = -1;
@@ -42,6 +43,16 @@ static void Read_status(pid_t pid, Run* run)
     if (line.rfind("VmRSS:", 0) == 0) run->Rss_kib = std::atol(line.c_str() + 6);
     if (line.rfind("Threads:", 0) == 0) run->Threads = std::atoi(line.c_str() + 8);
   }
+}
+
+// Nanoseconds on a processor, the first field of /proc/PID/schedstat: a
+// figure that a loaded machine inflates far less than the wall clock.
+static double Cpu_ms(pid_t pid)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+  double ns = -1;
+  in >> ns;
+  return ns < 0 ? -1 : ns / 1e6;
 }
 
 static bool Bottom_row_drawn(Display* x, Window window)
@@ -93,7 +104,10 @@ static Run Measure(const char* program, bool memory)
       }
       mapped = event.xmap.window;
     }
-    if (mapped && run.Frame_ms < 0 && Bottom_row_drawn(x, mapped)) run.Frame_ms = Since(start);
+    if (mapped && run.Frame_ms < 0 && Bottom_row_drawn(x, mapped)) {
+      run.Frame_ms = Since(start);
+      run.Cpu_ms = Cpu_ms(pid);
+    }
     // After the first frame, a second window would come within a second.
     if (run.Frame_ms >= 0 && Since(first_map) > 1000) break;
     std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -129,24 +143,26 @@ int main(int argc, char** argv)
     return 2;
   }
   int runs = argc > 2 ? std::atoi(argv[2]) : 11;
-  std::vector<double> maps_ms, frames_ms;
+  std::vector<double> maps_ms, frames_ms, cpu_ms;
   int most_maps = 0;
   for (int i = 0; i < runs; i++) {
     Run r = Measure(argv[1], false);
-    std::printf("run %2d: mapped %6.1f ms, first frame %6.1f ms, %d window(s) mapped\n", i + 1, r.Map_ms, r.Frame_ms,
-                r.Maps);
+    std::printf("run %2d: mapped %6.1f ms, first frame %6.1f ms (%5.1f ms on a processor), %d window(s) mapped\n",
+                i + 1, r.Map_ms, r.Frame_ms, r.Cpu_ms, r.Maps);
     if (r.Frame_ms < 0) {
       std::fprintf(stderr, "window_start: no frame within 10 s\n");
       return 1;
     }
     maps_ms.push_back(r.Map_ms);
     frames_ms.push_back(r.Frame_ms);
+    cpu_ms.push_back(r.Cpu_ms);
     most_maps = std::max(most_maps, r.Maps);
   }
   Run idle = Measure(argv[1], true);
-  std::printf("median of %d: mapped %.1f ms, first frame %.1f ms (fastest %.1f ms); at most %d window(s) mapped\n",
+  std::printf("median of %d: mapped %.1f ms, first frame %.1f ms (fastest %.1f ms), %.1f ms on a processor; "
+              "at most %d window(s) mapped\n",
               runs, Median(maps_ms), Median(frames_ms), *std::min_element(frames_ms.begin(), frames_ms.end()),
-              most_maps);
+              Median(cpu_ms), most_maps);
   std::printf("idle after 1.5 s: %.1f MiB resident, %d thread(s)\n", idle.Rss_kib / 1024.0, idle.Threads);
   return 0;
 }
