@@ -63,7 +63,18 @@ static bool S_Init()
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The window class under X11.
   setenv("SDL_VIDEO_X11_WMCLASS", "Vemra 2.00 Win 32", 0);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+  // SDL opens X's input method in the locale of the environment, and in a
+  // UTF-8 locale that means parsing a compose table of some 6,000 lines,
+  // a third of the time to the first frame.  Typed text is printable ASCII
+  // here, which the C locale's table composes as well (dead keys
+  // included), so the input method is opened in the C locale.
+  const char* all = std::getenv("LC_ALL");
+  std::string kept = all ? all : "";
+  setenv("LC_ALL", "C", 1);
+  bool ready = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+  if (all) setenv("LC_ALL", kept.c_str(), 1);
+  else unsetenv("LC_ALL");
+  if (!ready) {
     std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
     return false;
   }
