@@ -5,8 +5,9 @@ set -eu
 cd "$(dirname "$0")/.."
 
 required="build-essential cmake ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev xvfb xauth"
-# For the window and interoperability tests; they skip what is absent.
-optional="xdotool x11-apps imagemagick pngcheck giflib-tools python3-pil"
+# For the window, interoperability and installation tests; they skip what
+# is absent.
+optional="xdotool x11-apps imagemagick pngcheck giflib-tools python3-pil desktop-file-utils appstream"
 
 missing() {
   for p in "$@"; do
