@@ -171,7 +171,8 @@ int Convert_file(const std::string& input, const std::string& output, int format
     saved = Save_picture_file(output.c_str(), true);
   }
   if (saved != 0) {
-    *reason = std::string("could not write ") + output;
+    *reason = Write_failure_text();
+    if (reason->empty()) *reason = std::string("could not write ") + output;
     return 1;
   }
   if (loaded == 2) {

@@ -95,102 +95,102 @@ static void Rotate_any_angle() { Select_operation(OP_ROTATE_BRUSH); }
 static void Zoom_in() { Zoom_step(1); }
 static void Zoom_out() { Zoom_step(-1); }
 
-static void Invert_sieve_shortcut() { Run_effect_shortcut(44); }
-static void Shade_shortcut() { Run_effect_shortcut(53); }
-static void Quick_shade_shortcut() { Run_effect_shortcut(55); }
-static void Stencil_shortcut() { Run_effect_shortcut(57); }
-static void Mask_shortcut() { Run_effect_shortcut(59); }
-static void Grid_shortcut() { Run_effect_shortcut(61); }
-static void Sieve_shortcut() { Run_effect_shortcut(63); }
-static void Colorize_shortcut() { Run_effect_shortcut(65); }
-static void Smooth_shortcut() { Run_effect_shortcut(67); }
-static void Smear_shortcut() { Run_effect_shortcut(69); }
-static void Tiling_shortcut() { Run_effect_shortcut(70); }
+static void Invert_sieve_shortcut() { Run_effect_shortcut(SPECIAL_INVERT_SIEVE); }
+static void Shade_shortcut() { Run_effect_shortcut(SPECIAL_SHADE); }
+static void Quick_shade_shortcut() { Run_effect_shortcut(SPECIAL_QUICK_SHADE); }
+static void Stencil_shortcut() { Run_effect_shortcut(SPECIAL_STENCIL); }
+static void Mask_shortcut() { Run_effect_shortcut(SPECIAL_MASK); }
+static void Grid_shortcut() { Run_effect_shortcut(SPECIAL_GRID); }
+static void Sieve_shortcut() { Run_effect_shortcut(SPECIAL_SIEVE); }
+static void Colorize_shortcut() { Run_effect_shortcut(SPECIAL_COLORIZE); }
+static void Smooth_shortcut() { Run_effect_shortcut(SPECIAL_SMOOTH); }
+static void Smear_shortcut() { Run_effect_shortcut(SPECIAL_SMEAR); }
+static void Tiling_shortcut() { Run_effect_shortcut(SPECIAL_TILING); }
 
 // Entries 0..5 act inside the poll and hold null.
 Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
-  nullptr,                 // 0 "Move mouse cursor 1 pixel up" (in the poll)
-  nullptr,                 // 1 down
-  nullptr,                 // 2 left
-  nullptr,                 // 3 right
-  nullptr,                 // 4 "Simulate left mouse click" (in the poll)
-  nullptr,                 // 5 "Simulate right mouse click"
-  Next_fore_color,         // 6
-  Previous_fore_color,     // 7
-  Next_back_color,         // 8
-  Previous_back_color,     // 9
-  Shrink_paintbrush,       // 10
-  Enlarge_paintbrush,      // 11
-  Not_available_box,       // 12 "Next user-defined forecolor"
-  Not_available_box,       // 13
-  Not_available_box,       // 14
-  Not_available_box,       // 15
-  Scroll_up,               // 16
-  Scroll_down,             // 17
-  Scroll_left,             // 18
-  Scroll_right,            // 19
-  Faster_scroll_up,        // 20
-  Faster_scroll_down,      // 21
-  Faster_scroll_left,      // 22
-  Faster_scroll_right,     // 23
-  Slower_scroll_up,        // 24
-  Slower_scroll_down,      // 25
-  Slower_scroll_left,      // 26
-  Slower_scroll_right,     // 27
-  Toggle_cursor_hidden,    // 28 "Show/hide cursor"
-  Single_pixel_paintbrush, // 29
-  Continuous_freehand,     // 30
-  Flip_horizontally_shortcut, // 31 "Horizontal brush flipping"
-  Flip_vertically_shortcut, // 32 "Vertical brush flipping"
-  Transpose_shortcut,      // 33 90 degree rotation
+  nullptr,                 // SPECIAL_MOUSE_UP "Move mouse cursor 1 pixel up" (in the poll)
+  nullptr,                 // SPECIAL_MOUSE_DOWN down
+  nullptr,                 // SPECIAL_MOUSE_LEFT left
+  nullptr,                 // SPECIAL_MOUSE_RIGHT right
+  nullptr,                 // SPECIAL_CLICK_LEFT "Simulate left mouse click" (in the poll)
+  nullptr,                 // SPECIAL_CLICK_RIGHT "Simulate right mouse click"
+  Next_fore_color,         // SPECIAL_NEXT_FORE_COLOR
+  Previous_fore_color,     // SPECIAL_PREVIOUS_FORE_COLOR
+  Next_back_color,         // SPECIAL_NEXT_BACK_COLOR
+  Previous_back_color,     // SPECIAL_PREVIOUS_BACK_COLOR
+  Shrink_paintbrush,       // SPECIAL_SHRINK_PAINTBRUSH
+  Enlarge_paintbrush,      // SPECIAL_ENLARGE_PAINTBRUSH
+  Not_available_box,       // SPECIAL_NEXT_USER_FORE_COLOR "Next user-defined forecolor"
+  Not_available_box,       // SPECIAL_PREVIOUS_USER_FORE_COLOR
+  Not_available_box,       // SPECIAL_NEXT_USER_BACK_COLOR
+  Not_available_box,       // SPECIAL_PREVIOUS_USER_BACK_COLOR
+  Scroll_up,               // SPECIAL_SCROLL_UP
+  Scroll_down,             // SPECIAL_SCROLL_DOWN
+  Scroll_left,             // SPECIAL_SCROLL_LEFT
+  Scroll_right,            // SPECIAL_SCROLL_RIGHT
+  Faster_scroll_up,        // SPECIAL_FASTER_SCROLL_UP
+  Faster_scroll_down,      // SPECIAL_FASTER_SCROLL_DOWN
+  Faster_scroll_left,      // SPECIAL_FASTER_SCROLL_LEFT
+  Faster_scroll_right,     // SPECIAL_FASTER_SCROLL_RIGHT
+  Slower_scroll_up,        // SPECIAL_SLOWER_SCROLL_UP
+  Slower_scroll_down,      // SPECIAL_SLOWER_SCROLL_DOWN
+  Slower_scroll_left,      // SPECIAL_SLOWER_SCROLL_LEFT
+  Slower_scroll_right,     // SPECIAL_SLOWER_SCROLL_RIGHT
+  Toggle_cursor_hidden,    // SPECIAL_SHOW_HIDE_CURSOR "Show/hide cursor"
+  Single_pixel_paintbrush, // SPECIAL_SINGLE_PIXEL_PAINTBRUSH
+  Continuous_freehand,     // SPECIAL_CONTINUOUS_FREEHAND
+  Flip_horizontally_shortcut, // SPECIAL_FLIP_X "Horizontal brush flipping"
+  Flip_vertically_shortcut, // SPECIAL_FLIP_Y "Vertical brush flipping"
+  Transpose_shortcut,      // SPECIAL_ROTATE_90 90 degree rotation
   Turn_180_shortcut,       // 34 180 degree rotation
-  Stretch_brush,           // 35
-  Not_available_box,       // 36 "Distort brush"
-  Outline_shortcut,        // 37 "Outline brush"
-  Nibble_shortcut,         // 38 "Nibble brush"
-  Get_brush_colors_shortcut, // 39 "Get colors from brush"
-  Recolorize_shortcut,     // 40 "Recolorize brush"
-  Rotate_any_angle,        // 41
-  Load_brush,              // 42 "Load brush"
-  Save_brush,              // 43 "Save brush"
-  Invert_sieve_shortcut,   // 44
-  Zoom_in,                 // 45
-  Zoom_out,                // 46
-  Center_attachment,       // 47
-  Top_left_attachment,     // 48
-  Top_right_attachment,    // 49
-  Bottom_left_attachment,  // 50
-  Bottom_right_attachment, // 51
-  Exclude_colors_menu, // 52 "Exclude colors menu"
-  Shade_shortcut,              // 53
-  Shade_menu, // 54 "Shade menu"
-  Quick_shade_shortcut,        // 55
-  Quick_shade_menu, // 56 "Quick-shade menu"
-  Stencil_shortcut,            // 57
-  Stencil_menu, // 58 "Stencil menu"
-  Mask_shortcut,               // 59
-  Mask_menu, // 60 "Mask menu"
-  Grid_shortcut,               // 61
-  Grid_menu, // 62 "Grid menu"
-  Sieve_shortcut,              // 63
-  Sieve_menu, // 64 "Sieve menu"
-  Colorize_shortcut,           // 65
-  Transparency_menu, // 66 "Colorize menu"
-  Smooth_shortcut,             // 67
-  Smooth_menu, // 68 "Smooth menu"
-  Smear_shortcut,              // 69
-  Tiling_shortcut,             // 70
-  Tiling_menu, // 71 "Tiling menu"
+  Stretch_brush,           // SPECIAL_STRETCH
+  Not_available_box,       // SPECIAL_DISTORT "Distort brush"
+  Outline_shortcut,        // SPECIAL_OUTLINE "Outline brush"
+  Nibble_shortcut,         // SPECIAL_NIBBLE "Nibble brush"
+  Get_brush_colors_shortcut, // SPECIAL_GET_BRUSH_COLORS "Get colors from brush"
+  Recolorize_shortcut,     // SPECIAL_RECOLORIZE_BRUSH "Recolorize brush"
+  Rotate_any_angle,        // SPECIAL_ROTATE_ANY_ANGLE
+  Load_brush,              // SPECIAL_LOAD_BRUSH "Load brush"
+  Save_brush,              // SPECIAL_SAVE_BRUSH "Save brush"
+  Invert_sieve_shortcut,   // SPECIAL_INVERT_SIEVE
+  Zoom_in,                 // SPECIAL_ZOOM_IN
+  Zoom_out,                // SPECIAL_ZOOM_OUT
+  Center_attachment,       // SPECIAL_CENTER_ATTACHMENT
+  Top_left_attachment,     // SPECIAL_TOP_LEFT_ATTACHMENT
+  Top_right_attachment,    // SPECIAL_TOP_RIGHT_ATTACHMENT
+  Bottom_left_attachment,  // SPECIAL_BOTTOM_LEFT_ATTACHMENT
+  Bottom_right_attachment, // SPECIAL_BOTTOM_RIGHT_ATTACHMENT
+  Exclude_colors_menu, // SPECIAL_EXCLUDE_COLORS_MENU "Exclude colors menu"
+  Shade_shortcut,              // SPECIAL_SHADE
+  Shade_menu, // SPECIAL_SHADE_MENU "Shade menu"
+  Quick_shade_shortcut,        // SPECIAL_QUICK_SHADE
+  Quick_shade_menu, // SPECIAL_QUICK_SHADE_MENU "Quick-shade menu"
+  Stencil_shortcut,            // SPECIAL_STENCIL
+  Stencil_menu, // SPECIAL_STENCIL_MENU "Stencil menu"
+  Mask_shortcut,               // SPECIAL_MASK
+  Mask_menu, // SPECIAL_MASK_MENU "Mask menu"
+  Grid_shortcut,               // SPECIAL_GRID
+  Grid_menu, // SPECIAL_GRID_MENU "Grid menu"
+  Sieve_shortcut,              // SPECIAL_SIEVE
+  Sieve_menu, // SPECIAL_SIEVE_MENU "Sieve menu"
+  Colorize_shortcut,           // SPECIAL_COLORIZE
+  Transparency_menu, // SPECIAL_COLORIZE_MENU "Colorize menu"
+  Smooth_shortcut,             // SPECIAL_SMOOTH
+  Smooth_menu, // SPECIAL_SMOOTH_MENU "Smooth menu"
+  Smear_shortcut,              // SPECIAL_SMEAR
+  Tiling_shortcut,             // SPECIAL_TILING
+  Tiling_menu, // SPECIAL_TILING_MENU "Tiling menu"
 };
 static_assert(sizeof Special_actions / sizeof Special_actions[0] == SPECIAL_SHORTCUT_COUNT, "one action per special shortcut");
 
 void Run_special_shortcut(int index)
 {
-  if (index < 6 || index >= SPECIAL_SHORTCUT_COUNT) return;
+  if (index < SPECIAL_NEXT_FORE_COLOR || index >= SPECIAL_SHORTCUT_COUNT) return;
   Hide_cursor();
   if (Special_actions[index]) Special_actions[index]();
   // Toggles and menus alike may change which effects are on.
-  if (index >= 53 && index <= 71) Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
+  if (index >= SPECIAL_SHADE && index <= SPECIAL_TILING_MENU) Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
   Show_cursor();
 }
 
@@ -240,6 +240,12 @@ static void Dispatch_key()
   int special = Find_special_shortcut(Key);
   if (special >= 0) {
     Run_special_shortcut(special);
+    return;
+  }
+  if (Key == CLOSE_REQUEST_KEY) {
+    Cut_gesture_short();
+    Run_button(BUTTON_QUIT, 1);
+    Previous_button = -1;
     return;
   }
   for (int b = 0; b < BUTTON_COUNT; b++) {

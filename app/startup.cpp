@@ -1,12 +1,11 @@
 // Start-up and shut-down (see startup.h).
 #include "app/startup.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/file_output.h"
 #include "core/settings.h"
 #include "gui/shortcuts.h"
 #include "files/skin.h"
@@ -217,14 +216,7 @@ void Shut_down()
 {
   // Written while the screen still exists, so that a failure is reported
   // in the program's window; nothing else depends on it.
-  errno = 0;
-  if (Save_settings(&Settings) != 0) {
-    int reason = errno;
-    char text[PATH_SIZE + 128];
-    std::snprintf(text, sizeof text, "The settings could not be saved in %s: %s", Configuration_directory(),
-                  reason ? std::strerror(reason) : "the files cannot be written");
-    Error_box(text, "Error");
-  }
+  if (Save_settings(&Settings) != 0) Show_write_failure();
   Release_program();
 }
 
@@ -259,6 +251,7 @@ bool Start_program()
     return false;
   }
   Initialise();
+  Report_shortcut_file();
   if (Settings.Opening_message) Credits_window();
   Release_logo();
   Open_start_files();

@@ -1,8 +1,7 @@
-// GIF decode and encode of a 4096 x 4096 picture, beside giflib on the same
-// picture and the same file.  giflib is opened at run time (libgif.so.7),
-// so the benchmark builds without it; its cases are skipped when it is missing.
-// Two pictures: pixel art (flat areas, dithered gradient bands, some noise)
-// and pure noise of 256 colours, the encoder's and decoder's worst case.
+// GIF decode and encode of a 4096 x 4096 picture (build/compare times them
+// beside giflib).  Two pictures: pixel art (flat areas, dithered gradient
+// bands, some noise) and pure noise of 256 colours, the encoder's and
+// decoder's worst case.
 // Files go to /dev/shm when it is there, so that the disk does not dominate.
 #include <benchmark/benchmark.h>
 
@@ -22,12 +21,6 @@
 #include "history/backup.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
-
-#if __has_include(<gif_lib.h>)
-#include <dlfcn.h>
-#include <gif_lib.h>
-#define HAVE_GIFLIB_HEADER 1
-#endif
 
 namespace {
 
@@ -129,135 +122,8 @@ void Vemra_encode(benchmark::State& state) {
   state.SetBytesProcessed((int64_t)state.iterations() * SIDE * SIDE);
 }
 
-#ifdef HAVE_GIFLIB_HEADER
-// giflib's routines, found at run time.
-struct Giflib_routines {
-  bool Loaded = false;
-  decltype(&DGifOpen) Open_read;
-  decltype(&DGifSlurp) Slurp;
-  decltype(&DGifCloseFile) Close_read;
-  decltype(&EGifOpen) Open_write;
-  decltype(&EGifPutScreenDesc) Put_screen;
-  decltype(&EGifPutImageDesc) Put_image;
-  decltype(&EGifPutLine) Put_line;
-  decltype(&EGifCloseFile) Close_write;
-  decltype(&GifMakeMapObject) Make_map;
-  decltype(&GifFreeMapObject) Free_map;
-};
-Giflib_routines Giflib;
-
-bool Load_giflib() {
-  static bool tried = false;
-  if (tried) return Giflib.Loaded;
-  tried = true;
-  void* lib = dlopen("libgif.so.7", RTLD_NOW);
-  if (!lib) lib = dlopen("libgif.so", RTLD_NOW);
-  if (!lib) return false;
-  bool ok = true;
-  auto find = [&](auto* slot, const char* name) {
-    *slot = reinterpret_cast<std::remove_reference_t<decltype(*slot)>>(dlsym(lib, name));
-    ok = ok && *slot;
-  };
-  find(&Giflib.Open_read, "DGifOpen");
-  find(&Giflib.Slurp, "DGifSlurp");
-  find(&Giflib.Close_read, "DGifCloseFile");
-  find(&Giflib.Open_write, "EGifOpen");
-  find(&Giflib.Put_screen, "EGifPutScreenDesc");
-  find(&Giflib.Put_image, "EGifPutImageDesc");
-  find(&Giflib.Put_line, "EGifPutLine");
-  find(&Giflib.Close_write, "EGifCloseFile");
-  find(&Giflib.Make_map, "GifMakeMapObject");
-  find(&Giflib.Free_map, "GifFreeMapObject");
-  Giflib.Loaded = ok;
-  return ok;
-}
-
-struct Memory_input {
-  const byte* Data;
-  size_t Size, At;
-};
-
-int Read_memory(GifFileType* gif, GifByteType* out, int count) {
-  Memory_input* in = (Memory_input*)gif->UserData;
-  size_t n = std::min((size_t)count, in->Size - in->At);
-  memcpy(out, in->Data + in->At, n);
-  in->At += n;
-  return (int)n;
-}
-
-int Write_to_file(GifFileType* gif, const GifByteType* data, int count) {
-  return (int)fwrite(data, 1, (size_t)count, (FILE*)gif->UserData);
-}
-
-void Giflib_decode(benchmark::State& state) {
-  Setup();
-  if (!Load_giflib()) {
-    state.SkipWithError("giflib (libgif.so.7) not found");
-    return;
-  }
-  int kind = (int)state.range(0);
-  std::vector<byte>& data = Files[kind];
-  bool same = true;
-  for (auto _ : state) {
-    Memory_input in = {data.data(), data.size(), 0};
-    int error = 0;
-    GifFileType* gif = Giflib.Open_read(&in, Read_memory, &error);
-    if (!gif || Giflib.Slurp(gif) != GIF_OK) {
-      state.SkipWithError("giflib could not decode");
-      break;
-    }
-    same = gif->ImageCount >= 1 && memcmp(gif->SavedImages[0].RasterBits, Pictures[kind].data(), Pictures[kind].size()) == 0;
-    Giflib.Close_read(gif, &error);
-  }
-  if (!same) state.SkipWithError("giflib decoded other pixels");
-  state.SetBytesProcessed((int64_t)state.iterations() * SIDE * SIDE);
-}
-
-// The same work as Save_gif: a file with one 256-colour table and one
-// image, written through stdio and flushed to the file system.
-void Giflib_encode(benchmark::State& state) {
-  Setup();
-  if (!Load_giflib()) {
-    state.SkipWithError("giflib (libgif.so.7) not found");
-    return;
-  }
-  int kind = (int)state.range(0);
-  const std::vector<byte>& p = Pictures[kind];
-  std::string path = Scratch_path("giflib.gif");
-  GifColorType colors[256];
-  for (int i = 0; i < 256; i++) colors[i] = {Main_page.Palette[i].R, Main_page.Palette[i].G, Main_page.Palette[i].B};
-  for (auto _ : state) {
-    FILE* f = fopen(path.c_str(), "wb");
-    int error = 0;
-    GifFileType* gif = Giflib.Open_write(f, Write_to_file, &error);
-    ColorMapObject* map = Giflib.Make_map(256, colors);
-    bool ok = gif && map && Giflib.Put_screen(gif, SIDE, SIDE, 8, 0, map) == GIF_OK &&
-              Giflib.Put_image(gif, 0, 0, SIDE, SIDE, false, nullptr) == GIF_OK;
-    for (int y = 0; ok && y < SIDE; y++)
-      ok = Giflib.Put_line(gif, const_cast<GifPixelType*>(&p[(size_t)y * SIDE]), SIDE) == GIF_OK;
-    if (gif) Giflib.Close_write(gif, &error);
-    if (map) Giflib.Free_map(map);
-    fflush(f);
-    fsync(fileno(f));
-    fclose(f);
-    if (!ok) {
-      state.SkipWithError("giflib could not encode");
-      break;
-    }
-  }
-  unlink(path.c_str());
-  state.SetBytesProcessed((int64_t)state.iterations() * SIDE * SIDE);
-}
-#endif
-
 BENCHMARK(Vemra_decode)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-#ifdef HAVE_GIFLIB_HEADER
-BENCHMARK(Giflib_decode)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-#endif
 BENCHMARK(Vemra_encode)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-#ifdef HAVE_GIFLIB_HEADER
-BENCHMARK(Giflib_encode)->ArgName("noise")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace
 

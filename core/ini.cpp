@@ -5,17 +5,17 @@
 #include <cstring>
 #include <string>
 
+#include "core/file_output.h"
+
 namespace {
 
 // Larger files are not settings files: they count as unreadable, read as
 // empty and are never rewritten.
 const long INI_MAX_FILE_SIZE = 16L << 20;
 
-enum Read_result { READ_OK, READ_MISSING, READ_FAILED };
-
 struct Ini_text {
   bool Valid;
-  Read_result Status;
+  int Error;         // why the file could not be read (Read_file), 0 when it was
   bool Unusable;     // the file exists but could not be read: never rewrite it
   std::string Path;
   std::string Text;
@@ -24,23 +24,42 @@ struct Ini_text {
 Ini_text Reader;  // the last file read
 Ini_text Writer;  // the pending edit
 
-Read_result Read_file(const char* path, std::string* text) {
+// What a file that cannot be used reads as, and what its first edit starts
+// from when it is missing.
+struct {
+  std::string Path;
+  std::string Text;
+} Fallback;
+
+bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
+
+// The whole file into `text`; 0, or why not: an errno value (ENOENT or
+// ENOTDIR when there is no file, EFBIG when it is too large).
+int Read_file(const char* path, std::string* text) {
   text->clear();
   FILE* file = fopen(path, "rb");
-  if (!file) return errno == ENOENT || errno == ENOTDIR ? READ_MISSING : READ_FAILED;
-  if (fseek(file, 0, SEEK_END) != 0) { fclose(file); return READ_FAILED; }
+  if (!file) return errno ? errno : EIO;
+  if (fseek(file, 0, SEEK_END) != 0) {
+    int error = errno ? errno : EIO;
+    fclose(file);
+    return error;
+  }
   long size = ftell(file);
   if (size < 0 || size > INI_MAX_FILE_SIZE || fseek(file, 0, SEEK_SET) != 0) {
     fclose(file);
-    return READ_FAILED;
+    return size > INI_MAX_FILE_SIZE ? EFBIG : EIO;
   }
   text->resize(static_cast<size_t>(size));
   size_t got = size > 0 ? fread(&(*text)[0], 1, static_cast<size_t>(size), file) : 0;
   bool failed = ferror(file) != 0;
+  int error = errno ? errno : EIO;
   fclose(file);
-  if (failed) { text->clear(); return READ_FAILED; }
+  if (failed) {
+    text->clear();
+    return error;
+  }
   text->resize(got);
-  return READ_OK;
+  return 0;
 }
 
 bool Is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -125,7 +144,8 @@ const std::string* Reader_text(const char* path) {
   if (!Reader.Valid || Reader.Path != path) {
     Reader.Valid = true;
     Reader.Path = path;
-    Reader.Status = Read_file(path, &Reader.Text);  // missing or unreadable: empty
+    Reader.Error = Read_file(path, &Reader.Text);  // missing or unreadable: empty
+    if (Reader.Error != 0 && Fallback.Path == path) Reader.Text = Fallback.Text;
   }
   return &Reader.Text;
 }
@@ -248,7 +268,18 @@ int Ini_read_triplet(const char* section, const char* key, const char* path, int
 
 bool Ini_unreadable(const char* path) {
   Reader_text(path);
-  return Reader.Status == READ_FAILED;
+  return Reader.Error != 0 && !Missing(Reader.Error);
+}
+
+int Ini_read_error(const char* path) {
+  Reader_text(path);
+  return Reader.Error;
+}
+
+void Ini_set_fallback(const char* path, const char* text, size_t size) {
+  Fallback.Path = path ? path : "";
+  Fallback.Text.assign(text ? text : "", text ? size : 0);
+  if (Reader.Valid && Reader.Path == Fallback.Path) Ini_forget();
 }
 
 void Ini_forget() {
@@ -264,7 +295,9 @@ bool Ini_write(const char* section, const char* key, const char* path, const cha
   if (!Writer.Valid) {
     Writer.Valid = true;
     Writer.Path = path;
-    Writer.Unusable = Read_file(path, &Writer.Text) == READ_FAILED;
+    Writer.Error = Read_file(path, &Writer.Text);
+    Writer.Unusable = Writer.Error != 0 && !Missing(Writer.Error);
+    if (Missing(Writer.Error) && Fallback.Path == path) Writer.Text = Fallback.Text;
   }
   // A line end inside a value would break the file's lines.
   std::string value(text);
@@ -297,16 +330,17 @@ bool Ini_write() {
   path.swap(Writer.Path);
   std::string text;
   text.swap(Writer.Text);
-  if (Writer.Unusable) return false;
+  if (Writer.Unusable) {
+    Note_write_failure(path.c_str(), Writer.Error);
+    return false;
+  }
   if (Reader.Valid && Reader.Path == path) Ini_forget();  // its copy is stale now
 
-  // Through a temporary file, so that a failed write keeps the old file.
-  std::string temporary = path + ".tmp";
-  FILE* file = fopen(temporary.c_str(), "wb");
+  // A failed write keeps the old file, and a file the user may not write
+  // is not replaced.
+  FILE* file = Begin_replacement(path.c_str());
   if (!file) return false;
-  bool ok = fwrite(text.data(), 1, text.size(), file) == text.size();
-  ok = fclose(file) == 0 && ok;
-  if (ok) ok = rename(temporary.c_str(), path.c_str()) == 0;
-  if (!ok) remove(temporary.c_str());
-  return ok;
+  bool written = text.empty() || fwrite(text.data(), 1, text.size(), file) == text.size();
+  if (!written) Replacement_error(errno);
+  return End_replacement(file, written, nullptr);
 }

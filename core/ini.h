@@ -2,6 +2,7 @@
 // in brackets, key=value lines, "#" and ";" comments.  The writer rewrites a
 // file in place, changing only the values it writes.
 #pragma once
+#include <cstddef>
 
 enum { INI_VALUE_SIZE = 32 };  // a value holds at most 31 characters
 
@@ -26,6 +27,16 @@ int Ini_read_triplet(const char* section, const char* key, const char* path, int
 // Whether the file exists but could not be read (or is too large to be a
 // settings file); its keys then read as absent.
 bool Ini_unreadable(const char* path);
+// 0 when the file at `path` was read, else why not as an errno value:
+// ENOENT or ENOTDIR when there is none, EFBIG when it is too large to be a
+// settings file, another value when it could not be read.
+int Ini_read_error(const char* path);
+
+// From now on a file at `path` that cannot be read (missing, unreadable or
+// too large) reads as `text` instead, and the first edit of a missing one
+// starts from `text`; an existing file that cannot be read is still never
+// rewritten.  One path at a time; a null path ends it.
+void Ini_set_fallback(const char* path, const char* text, size_t size);
 
 // Drops the reader's copy of the last file read, so that the next read takes
 // the file from disk again.
@@ -43,10 +54,12 @@ bool Ini_write(const char* section, const char* key, const char* path, const cha
 bool Ini_write(const char* section, const char* key, const char* path, bool value);  // "yes"/"no"
 bool Ini_write(const char* section, const char* key, const char* path, int value);   // "%d"
 bool Ini_write_triplet(const char* section, const char* key, const char* path, int packed);  // "%d,%d,%d"
-// Writes the pending text to its file (through a temporary file renamed over
-// it, so a failed write leaves the old file as it was) and ends the edit.
-// True when nothing was pending or the file was written; a failed write
-// drops the pending text.
+// Writes the pending text to its file (through Begin_replacement:
+// a failed write leaves the old file as it was, and a file the user may not
+// write is not replaced) and ends the edit.  True when nothing was pending or
+// the file was written; a failed write drops the pending text and is noted
+// with Note_write_failure (so is a file that could not be read, which is
+// never rewritten).
 bool Ini_write();
 
 // Packing of colour triplets.

@@ -18,7 +18,7 @@ int Curve_mode = OP_CURVE_3_POINTS;
 
 const byte Cursor_shape_table[OPERATION_COUNT] = {
     1, 1, 1, 1, 1, 1, 8, 8, 1, 1, 1, 1, 1, 1, 8, 1,  // 0..15
-    2, 9, 1, 1, 1, 1, 1, 1, 1, 4, 1, 1, 10, 8, 1, 0, // 16..31
+    2, 9, 1, 1, 1, 1, 1, 1, 1, 4, 1, 1, 10, 8, 8, 0, // 16..31
 };
 static_assert(sizeof(Cursor_shape_table) == OPERATION_COUNT, "one cursor shape per operation");
 

@@ -36,7 +36,8 @@ enum Operation_number {
   OP_GRADIENT_ELLIPSE = 27,
   OP_ROTATE_BRUSH = 28,
   OP_STRETCH_BRUSH = 29,
-  OP_USED_COUNT = 30,  // 30 and 31 keep their default entries
+  OP_GRADIENT_RECTANGLE = 30,
+  OP_USED_COUNT = 31,  // 31 keeps its default entries
 };
 
 enum {
@@ -57,7 +58,7 @@ extern Operation_entry Operation_table[OPERATION_COUNT][MOUSE_STATE_COUNT][STACK
 extern int Operation_stack[STACK_DEPTH_COUNT];
 extern byte Operation_stack_depth;
 
-extern int Current_operation;   // 0..29
+extern int Current_operation;   // 0..30
 extern int Previous_operation;  // where a temporary operation returns to
 extern bool Started_in_magnifier;
 

@@ -4,8 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/ini.h"
+#include "core/file_output.h"
 #include "core/hooks.h"
+#include "core/ini.h"
 
 const char* const SETTINGS_FILE_NAME = "VMR2.INI";
 
@@ -159,6 +160,7 @@ int Load_settings(Settings_record* record) {
 int Save_settings(const Settings_record* record) {
   char path[PATH_SIZE + 32];
   Settings_file_path(path, sizeof path);
+  Clear_write_failures();
   for (const Setting_entry& entry : Setting_table) {
     switch (entry.Type) {
       case SETTING_BOOLEAN:

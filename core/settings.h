@@ -80,5 +80,6 @@ int Load_settings(Settings_record* record);
 
 // Writes every key of the record in table order, writes the file, then the
 // keyboard shortcuts (Save_shortcuts) and their file.  Returns 0 on success,
-// non-zero when either file could not be written.
+// non-zero when either file could not be written; Write_failure_text then
+// says which and why.
 int Save_settings(const Settings_record* record);

@@ -17,6 +17,7 @@ bool Cursor_hidden = false;
 bool Cursor_held = false;
 bool Paintbrush_preview_off = false;
 bool Cursor_shown = false;
+unsigned Cursor_shows = 0;
 byte Cursor_bitmaps[CURSOR_BITMAP_COUNT][CURSOR_BITMAP_SIZE][CURSOR_BITMAP_SIZE];
 bool Cursor_bitmaps_loaded = false;
 const int Cursor_hot_spot[CURSOR_BITMAP_COUNT][2] = {{0, 0}, {7, 7}, {7, 7}, {7, 7}, {7, 7}, {7, 3}, {7, 7}, {7, 7}};
@@ -367,6 +368,7 @@ void Show_cursor() {
   if (Drawn.Preview) Upper_hooks.Draw_paintbrush_preview(Paintbrush_x, Paintbrush_y, Fore_color);
   Toggle_shape(true);
   Cursor_shown = true;
+  Cursor_shows++;
 }
 
 void Hide_cursor() {

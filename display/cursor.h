@@ -43,6 +43,9 @@ void Show_cursor();
 void Hide_cursor();
 // True between a Show_cursor and the next Hide_cursor.
 extern bool Cursor_shown;
+// Show_cursor calls that drew the cursor, so far: the work a command does
+// between two of them is what the user waits through with no cursor moving.
+extern unsigned Cursor_shows;
 
 // The shape Show_cursor would draw now: Cursor_shape, or the arrow in the
 // menu zone (unless held or busy).

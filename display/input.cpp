@@ -78,7 +78,9 @@ int Compose_key_code(int virtual_key, int modifiers, bool release)
 
 static int Close_request_key()
 {
-  return Quit_shortcut_key ? Quit_shortcut_key() : 0;
+  int k = Quit_shortcut_key ? Quit_shortcut_key() : 0;
+  // The window must close even when the quit command has no key.
+  return k ? k : CLOSE_REQUEST_KEY;
 }
 
 void Handle_event(const Platform_event& event)
@@ -123,11 +125,9 @@ void Handle_event(const Platform_event& event)
       if (event.Button == 1) Raw.Buttons &= ~1;
       if (event.Button == 2) Raw.Buttons &= ~2;
       break;
-    case EVENT_CLOSE_REQUEST: {
-      int k = Close_request_key();
-      if (k) Raw.Pending_key = k;
+    case EVENT_CLOSE_REQUEST:
+      Raw.Pending_key = Close_request_key();
       break;
-    }
     case EVENT_DROP:
       Dropped.push_back(event.Path);
       break;
@@ -183,12 +183,12 @@ void Pump_events()
 static bool Apply_click_keys(int k)
 {
   bool matched = false;
-  if (Special_shortcuts[4] && k == Special_shortcuts[4]) { Raw.Buttons |= 1; matched = true; }
-  if (Special_shortcuts[5] && k == Special_shortcuts[5]) { Raw.Buttons |= 2; matched = true; }
+  if (Special_shortcuts[SPECIAL_CLICK_LEFT] && k == Special_shortcuts[SPECIAL_CLICK_LEFT]) { Raw.Buttons |= 1; matched = true; }
+  if (Special_shortcuts[SPECIAL_CLICK_RIGHT] && k == Special_shortcuts[SPECIAL_CLICK_RIGHT]) { Raw.Buttons |= 2; matched = true; }
   if (k & KEY_RELEASE) {
     int base = k & ~KEY_RELEASE;
-    if (Special_shortcuts[4] && base == Special_shortcuts[4]) { Raw.Buttons &= ~1; matched = true; }
-    if (Special_shortcuts[5] && base == Special_shortcuts[5]) { Raw.Buttons &= ~2; matched = true; }
+    if (Special_shortcuts[SPECIAL_CLICK_LEFT] && base == Special_shortcuts[SPECIAL_CLICK_LEFT]) { Raw.Buttons &= ~1; matched = true; }
+    if (Special_shortcuts[SPECIAL_CLICK_RIGHT] && base == Special_shortcuts[SPECIAL_CLICK_RIGHT]) { Raw.Buttons &= ~2; matched = true; }
   }
   return matched;
 }
@@ -221,10 +221,10 @@ void Poll_input()
 
   int k = Raw.Pending_key;
   if (k & 0xFF) {
-    if (k == Special_shortcuts[0]) Raw.Mouse_y--;
-    if (k == Special_shortcuts[1]) Raw.Mouse_y++;
-    if (k == Special_shortcuts[2]) Raw.Mouse_x--;
-    if (k == Special_shortcuts[3]) Raw.Mouse_x++;
+    if (k == Special_shortcuts[SPECIAL_MOUSE_UP]) Raw.Mouse_y--;
+    if (k == Special_shortcuts[SPECIAL_MOUSE_DOWN]) Raw.Mouse_y++;
+    if (k == Special_shortcuts[SPECIAL_MOUSE_LEFT]) Raw.Mouse_x--;
+    if (k == Special_shortcuts[SPECIAL_MOUSE_RIGHT]) Raw.Mouse_x++;
     Apply_click_keys(k);
     if (!(k & KEY_RELEASE)) Key = k;
     Clear_pending_key();

@@ -40,6 +40,9 @@ void Pump_events();
 // Key code of the shortcut described "Quit program" (0 = none bound): what
 // the window's close request delivers.  Filled by the shortcut unit.
 extern int (*Quit_shortcut_key)();
+// What the close request delivers when no key is bound to "Quit program":
+// a code no key makes, which the main loop runs as the quit button.
+enum { CLOSE_REQUEST_KEY = 0x20000 | 0xFF };
 // Loads the one dropped file (the load unit points it at its
 // Open_dropped_file; null = drops are ignored).
 extern void (*Dropped_file_handler)(const char* path);
@@ -75,7 +78,83 @@ void Pump_and_present();
 void Delay(int n);
 
 // ---------------------------------------------------------------- special shortcut keys
-enum { SPECIAL_SHORTCUT_COUNT = 72 };
+// The special shortcuts, in the order of their records in the shortcut file.
+enum Special_shortcut {
+  SPECIAL_MOUSE_UP,                    // "Move mouse cursor 1 pixel up"
+  SPECIAL_MOUSE_DOWN,                  // "Move mouse cursor 1 pixel down"
+  SPECIAL_MOUSE_LEFT,                  // "Move mouse cursor 1 pixel left"
+  SPECIAL_MOUSE_RIGHT,                 // "Move mouse cursor 1 pixel right"
+  SPECIAL_CLICK_LEFT,                  // "Simulate left mouse click"
+  SPECIAL_CLICK_RIGHT,                 // "Simulate right mouse click"
+  SPECIAL_NEXT_FORE_COLOR,             // "Next foreground color"
+  SPECIAL_PREVIOUS_FORE_COLOR,         // "Previous foreground color"
+  SPECIAL_NEXT_BACK_COLOR,             // "Next background color"
+  SPECIAL_PREVIOUS_BACK_COLOR,         // "Previous background color"
+  SPECIAL_SHRINK_PAINTBRUSH,           // "Shrink paintbrush"
+  SPECIAL_ENLARGE_PAINTBRUSH,          // "Enlarge paintbrush"
+  SPECIAL_NEXT_USER_FORE_COLOR,        // "Next user-defined forecolor"
+  SPECIAL_PREVIOUS_USER_FORE_COLOR,    // "Previous user-defined forecolor"
+  SPECIAL_NEXT_USER_BACK_COLOR,        // "Next user-defined backcolor"
+  SPECIAL_PREVIOUS_USER_BACK_COLOR,    // "Previous user-defined backcolor"
+  SPECIAL_SCROLL_UP,                   // "Scroll Up"
+  SPECIAL_SCROLL_DOWN,                 // "Scroll Down"
+  SPECIAL_SCROLL_LEFT,                 // "Scroll Left"
+  SPECIAL_SCROLL_RIGHT,                // "Scroll Right"
+  SPECIAL_FASTER_SCROLL_UP,            // "Faster Scroll Up"
+  SPECIAL_FASTER_SCROLL_DOWN,          // "Faster Scroll Down"
+  SPECIAL_FASTER_SCROLL_LEFT,          // "Faster Scroll Left"
+  SPECIAL_FASTER_SCROLL_RIGHT,         // "Faster Scroll Right"
+  SPECIAL_SLOWER_SCROLL_UP,            // "Slower Scroll Up"
+  SPECIAL_SLOWER_SCROLL_DOWN,          // "Slower Scroll Down"
+  SPECIAL_SLOWER_SCROLL_LEFT,          // "Slower Scroll Left"
+  SPECIAL_SLOWER_SCROLL_RIGHT,         // "Slower Scroll Right"
+  SPECIAL_SHOW_HIDE_CURSOR,            // "Show/hide cursor"
+  SPECIAL_SINGLE_PIXEL_PAINTBRUSH,     // "Single Pixel Paintbrush"
+  SPECIAL_CONTINUOUS_FREEHAND,         // "Continus Freehand drawing"
+  SPECIAL_FLIP_X,                      // "Horizontal brush flipping"
+  SPECIAL_FLIP_Y,                      // "Vertical brush flipping"
+  SPECIAL_ROTATE_90,                   // "90\xF8 brush rotation"
+  SPECIAL_ROTATE_180,                  // "180\xF8 brush rotation"
+  SPECIAL_STRETCH,                     // "Stretch brush"
+  SPECIAL_DISTORT,                     // "Distort brush"
+  SPECIAL_OUTLINE,                     // "Outline brush"
+  SPECIAL_NIBBLE,                      // "Nibble brush"
+  SPECIAL_GET_BRUSH_COLORS,            // "Get colors from brush"
+  SPECIAL_RECOLORIZE_BRUSH,            // "Recolorize brush"
+  SPECIAL_ROTATE_ANY_ANGLE,            // "Rotate by any angle"
+  SPECIAL_LOAD_BRUSH,                  // "Load brush"
+  SPECIAL_SAVE_BRUSH,                  // "Save brush"
+  SPECIAL_INVERT_SIEVE,                // "Invert sieve"
+  SPECIAL_ZOOM_IN,                     // "Zoom in"
+  SPECIAL_ZOOM_OUT,                    // "Zoom out"
+  SPECIAL_CENTER_ATTACHMENT,           // "Center brush attachment point"
+  SPECIAL_TOP_LEFT_ATTACHMENT,         // "Top-left brush attachment point"
+  SPECIAL_TOP_RIGHT_ATTACHMENT,        // "Top-right brush attachment point"
+  SPECIAL_BOTTOM_LEFT_ATTACHMENT,      // "Bottom-left brush attachment point"
+  SPECIAL_BOTTOM_RIGHT_ATTACHMENT,     // "Bottom-right brush attachment point"
+  SPECIAL_EXCLUDE_COLORS_MENU,         // "Exclude colors menu"
+  SPECIAL_SHADE,                       // "Shade mode"
+  SPECIAL_SHADE_MENU,                  // "Shade menu"
+  SPECIAL_QUICK_SHADE,                 // "Quick-shade mode"
+  SPECIAL_QUICK_SHADE_MENU,            // "Quick-shade menu"
+  SPECIAL_STENCIL,                     // "Stencil mode"
+  SPECIAL_STENCIL_MENU,                // "Stencil menu"
+  SPECIAL_MASK,                        // "Mask mode"
+  SPECIAL_MASK_MENU,                   // "Mask menu"
+  SPECIAL_GRID,                        // "Grid mode"
+  SPECIAL_GRID_MENU,                   // "Grid menu"
+  SPECIAL_SIEVE,                       // "Sieve mode"
+  SPECIAL_SIEVE_MENU,                  // "Sieve menu"
+  SPECIAL_COLORIZE,                    // "Colorize mode"
+  SPECIAL_COLORIZE_MENU,               // "Colorize menu"
+  SPECIAL_SMOOTH,                      // "Smooth mode"
+  SPECIAL_SMOOTH_MENU,                 // "Smooth menu"
+  SPECIAL_SMEAR,                       // "Smear mode"
+  SPECIAL_TILING,                      // "Tiling mode"
+  SPECIAL_TILING_MENU,                 // "Tiling menu"
+  SPECIAL_SHORTCUT_COUNT
+};
+static_assert(SPECIAL_SHORTCUT_COUNT == 72, "72 special shortcuts");
 // Key codes of the special shortcuts, 0 = unbound.  The first six (cursor
 // moves and simulated clicks) act inside the poll; the rest are the main
 // loop's (app/main_loop.h).

@@ -38,6 +38,18 @@ extern int Limit_visible_bottom, Limit_visible_right;
 extern int Zoom_limit_top, Zoom_limit_bottom, Zoom_limit_left, Zoom_limit_right;
 extern int Zoom_limit_visible_bottom, Zoom_limit_visible_right;
 
+// The picture point lies inside the normal view's visible limits.
+inline bool In_normal_view(int x, int y) {
+  return x >= Limit_left && x <= Limit_visible_right && y >= Limit_top && y <= Limit_visible_bottom;
+}
+// The picture point lies inside the magnified view (with the magnifier on).
+inline bool In_magnified_view(int x, int y) {
+  return Magnifier_on && x >= Zoom_limit_left && x <= Zoom_limit_visible_right && y >= Zoom_limit_top &&
+         y <= Zoom_limit_visible_bottom;
+}
+// Shown in either view: where the screen-only plotters and the previews work.
+inline bool Shown_in_a_view(int x, int y) { return In_normal_view(x, y) || In_magnified_view(x, y); }
+
 // A page's view as a record (the current one is the globals above).
 struct View_state {
   int Scroll_x, Scroll_y;

@@ -29,7 +29,6 @@ bool Brush_rotation_preview = false;
 static const char SIZE_ONE[] = "\x1D:   1   \x12:   1";
 static const char ANGLE_ZERO[] = "Angle:   0\xF8    ";
 
-static bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 static bool Grid_adjusts() { return Grid_on && Settings.Adjust_brush_pick; }
 
 // Reads the value pushed n steps ago (0 = the top).
@@ -49,10 +48,6 @@ static void Show_size(int width, int height) {
   } else {
     Show_coordinates();
   }
-}
-
-static bool Inside_draw_limits(int x, int y) {
-  return x >= Limit_left && x <= Limit_visible_right && y >= Limit_top && y <= Limit_visible_bottom;
 }
 
 // The far corner one pixel back towards the near one on each axis where they
@@ -162,7 +157,7 @@ static void Draw_rotation_preview(float angle) {
     if (top + y < Limit_top || top + y > Limit_visible_bottom) continue;
     const byte* row = turned.data() + size_t(y) * w;
     for (int x = 0; x < w; x++) {
-      if (row[x] == Back_color || !Inside_draw_limits(left + x, top + y)) continue;
+      if (row[x] == Back_color || !In_normal_view(left + x, top + y)) continue;
       Display_picture_pixel(left + x, top + y, row[x]);
     }
   }

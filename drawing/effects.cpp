@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/settings.h"
+#include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
@@ -390,17 +391,17 @@ bool Any_drawing_effect_on() {
 
 bool Run_effect_shortcut(int index) {
   switch (index) {
-    case 44: Invert_sieve(); return true;
-    case 53: Toggle_shade(); break;
-    case 55: Toggle_quick_shade(); break;
-    case 57: Toggle_stencil(); break;
-    case 59: Toggle_mask(); break;
-    case 61: Toggle_grid(); break;
-    case 63: Toggle_sieve(); break;
-    case 65: Toggle_transparency(); break;
-    case 67: Toggle_smooth(); break;
-    case 69: Toggle_smear(); break;
-    case 70: Toggle_tiling(); break;
+    case SPECIAL_INVERT_SIEVE: Invert_sieve(); return true;
+    case SPECIAL_SHADE: Toggle_shade(); break;
+    case SPECIAL_QUICK_SHADE: Toggle_quick_shade(); break;
+    case SPECIAL_STENCIL: Toggle_stencil(); break;
+    case SPECIAL_MASK: Toggle_mask(); break;
+    case SPECIAL_GRID: Toggle_grid(); break;
+    case SPECIAL_SIEVE: Toggle_sieve(); break;
+    case SPECIAL_COLORIZE: Toggle_transparency(); break;
+    case SPECIAL_SMOOTH: Toggle_smooth(); break;
+    case SPECIAL_SMEAR: Toggle_smear(); break;
+    case SPECIAL_TILING: Toggle_tiling(); break;
     default: return false;
   }
   Upper_hooks.Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());

@@ -4,6 +4,7 @@
 #include "drawing/engine.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/settings.h"
 #include "display/cursor.h"
@@ -116,8 +117,13 @@ void Start_gesture() {
 static void Format_number(int value, int width, char* out) {
   char digits[16];
   int n = std::snprintf(digits, sizeof digits, "%d", value);
+  if (n < 0) n = 0;
   const char* tail = n > width ? digits + (n - width) : digits;
-  std::snprintf(out, width + 1, "%*s", width, tail);
+  int length = n > width ? width : n;
+  // Right-aligned by hand: the compiler cannot see that the tail fits.
+  std::memset(out, ' ', width - length);
+  std::memcpy(out + (width - length), tail, length);
+  out[width] = 0;
 }
 
 void Format_relative(int current, int start, char out[6]) {
@@ -146,6 +152,8 @@ void Show_coordinates() {
   Format_number(Paintbrush_y, 4, text);
   Print_text(106, Status_y, text, Menu_black, Menu_light);
 }
+
+bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 
 void Show_relative_coordinates(int x0, int y0) {
   if (Settings.Coordinates == 2) {

@@ -42,6 +42,9 @@ void Show_coordinates();
 // Offsets from (x0, y0) to the paintbrush as "+nnnn" / "-nnnn" / 0xF1"   0",
 // or the absolute coordinates when the Coordinates setting says so.
 void Show_relative_coordinates(int x0, int y0);
+// The status line shows offsets from the gesture's start (the Coordinates
+// setting is "relative") and the bar is shown.
+bool Relative_status();
 // Formats one relative field (5 characters and a zero byte).
 void Format_relative(int current, int start, char out[6]);
 

@@ -34,9 +34,9 @@ void Flood_fill(byte color);
 // `color`, or the stencil protects it.  The caller takes the backup.
 void Replace_color(byte color);
 
-// Registers operations 12, 13, 20, 26 and 27; called once at start-up.
+// Registers operations 12, 13, 20, 26, 27 and 30; called once at start-up.
 void Register_fill_operations();
-// Gives back the paintbrush-preview switch and the cursor shape an
-// unfinished gradient gesture changed; for when another operation is
+// Gives back the paintbrush-preview switch, the cursor shape and the status
+// text an unfinished gradient gesture changed; for when another operation is
 // selected in the middle of one.
 void Abandon_fill_gesture();

@@ -1,6 +1,7 @@
 #include "drawing/gradient.h"
 
 #include <cmath>
+#include <utility>
 
 #include "display/view.h"
 #include "drawing/effects.h"
@@ -97,4 +98,20 @@ void Gradient_ellipse(int cx, int cy, int rx, int ry, int lx, int ly) {
     for (int x = left; x <= right; x++)
       if (Inside_ellipse(int64_t(x) - cx, int64_t(y) - cy, rx, ry))
         Gradient_pixel(Square(int64_t(x) - lx) + Square(int64_t(y) - ly), T, x, y);
+}
+
+void Gradient_rectangle(int x1, int y1, int x2, int y2, int ax, int ay, int bx, int by) {
+  if (x1 > x2) std::swap(x1, x2);
+  if (y1 > y2) std::swap(y1, y2);
+  if (x1 < Limit_left) x1 = Limit_left;
+  if (y1 < Limit_top) y1 = Limit_top;
+  if (x2 > Limit_visible_right) x2 = Limit_visible_right;
+  if (y2 > Limit_visible_bottom) y2 = Limit_visible_bottom;
+  // The projection onto the direction, scaled by its length: 0 at (ax, ay),
+  // T at (bx, by).
+  const int64_t dx = int64_t(bx) - ax, dy = int64_t(by) - ay;
+  const int64_t T = dx * dx + dy * dy;
+  for (int y = y1; y <= y2; y++)
+    for (int x = x1; x <= x2; x++)
+      Gradient_pixel(T == 0 ? 0 : (int64_t(x) - ax) * dx + (int64_t(y) - ay) * dy, T, x, y);
 }

@@ -1,6 +1,6 @@
 // Gradients: the 16 gradation presets, the pixel routine that turns a
 // position along a gradient into a colour of the current preset's range, and
-// the gradient-filled sphere and ellipse.
+// the gradient-filled sphere, ellipse and rectangle.
 #pragma once
 #include <cstdint>
 #include "core/state.h"
@@ -44,3 +44,10 @@ void Gradient_pixel(int64_t p, int64_t T, int x, int y);
 void Gradient_sphere(int cx, int cy, int r, int64_t R2, int lx, int ly);
 // The same over the ellipse of Fill_ellipse.
 void Gradient_ellipse(int cx, int cy, int rx, int ry, int lx, int ly);
+// Every point of the rectangle with corners (x1, y1) and (x2, y2), in any
+// order, clipped to the draw limits and scanned as Fill_rectangle does,
+// coloured by its position along the direction from (ax, ay) to (bx, by):
+// the range's first colour up to the line through (ax, ay) at right angles
+// to the direction, its last colour from the one through (bx, by) on.  A
+// direction of zero length gives the first colour everywhere.
+void Gradient_rectangle(int x1, int y1, int x2, int y2, int ax, int ay, int bx, int by);

@@ -10,18 +10,8 @@
 
 // ---------------------------------------------------------------- plotters
 
-static inline bool In_normal_view(int x, int y) {
-  return x >= Limit_left && x <= Limit_visible_right && y >= Limit_top && y <= Limit_visible_bottom;
-}
-
-static inline bool In_magnified_view(int x, int y) {
-  return Magnifier_on && x >= Zoom_limit_left && x <= Zoom_limit_visible_right && y >= Zoom_limit_top &&
-         y <= Zoom_limit_visible_bottom;
-}
-
 // Screen-only plotters work wherever the point is shown: a point of the
 // magnified area need not lie in the normal view.
-static inline bool Inside_draw_limits(int x, int y) { return In_normal_view(x, y) || In_magnified_view(x, y); }
 
 // The colour the screen shows for picture point (x, y): its normal-view
 // pixel, else the top-left pixel of its magnified cell.
@@ -33,16 +23,16 @@ static byte Shown_colour(int x, int y) {
 static void Plot_paintbrush(int x, int y, byte c) { Draw_paintbrush(x, y, c, false); }
 
 static void Plot_preview(int x, int y, byte c) {
-  if (Inside_draw_limits(x, y)) Display_picture_pixel(x, y, c);
+  if (Shown_in_a_view(x, y)) Display_picture_pixel(x, y, c);
 }
 
 static void Plot_inverted(int x, int y, byte c) {
-  if (!Inside_draw_limits(x, y)) return;
+  if (!Shown_in_a_view(x, y)) return;
   Display_picture_pixel(x, y, (byte)(255 - Shown_colour(x, y)));
 }
 
 static void Plot_erase(int x, int y, byte c) {
-  if (Inside_draw_limits(x, y)) Display_picture_pixel(x, y, Main_page.Pixels[(int64_t)y * Main_page.Width + x]);
+  if (Shown_in_a_view(x, y)) Display_picture_pixel(x, y, Main_page.Pixels[(int64_t)y * Main_page.Width + x]);
 }
 
 static void Plot_draw_pixel(int x, int y, byte c) { Draw_pixel(x, y, c); }

@@ -26,7 +26,6 @@ static bool Preview_switched_off;
 static bool Cursor_hidden_saved;
 static bool Saved_cursor_hidden;
 
-static bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 
 static byte Press_colour() {
   if (Mouse_buttons == 1) {

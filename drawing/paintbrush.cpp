@@ -5,6 +5,7 @@
 
 #include "core/operation.h"
 #include "display/cursor.h"
+#include "display/input.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/effects.h"
@@ -12,6 +13,9 @@
 #include "drawing/random.h"
 #include "palette/color_match.h"
 #include "display/status.h"
+#include "platform/keys.h"
+#include "platform/platform.h"
+#include "platform/script.h"
 
 byte Paintbrush_shape = DISC;
 byte Paintbrush_bitmap[PAINTBRUSH_MAX * PAINTBRUSH_MAX] = {1};
@@ -273,17 +277,12 @@ static Clip Clip_to(int left, int top, int w, int h, int limit_left, int limit_t
 }
 
 static bool Clip_empty(const Clip& c) { return c.X_end <= c.X_begin || c.Y_end <= c.Y_begin; }
+static int64_t Clip_area(const Clip& c) { return (int64_t)(c.X_end - c.X_begin) * (c.Y_end - c.Y_begin); }
 
 static bool In_clip(const Clip& c, int x, int y) {
   return x >= c.X_begin && x < c.X_end && y >= c.Y_begin && y < c.Y_end;
 }
 
-// The point is shown in the normal view or in the magnified area.
-static bool Inside_draw_limits(int x, int y) {
-  if (x >= Limit_left && x <= Limit_visible_right && y >= Limit_top && y <= Limit_visible_bottom) return true;
-  return Magnifier_on && x >= Zoom_limit_left && x <= Zoom_limit_visible_right && y >= Zoom_limit_top &&
-         y <= Zoom_limit_visible_bottom;
-}
 
 static bool Uses_user_brush() { return Paintbrush_shape == COLOR_BRUSH || Paintbrush_shape == MONO_BRUSH; }
 
@@ -344,11 +343,12 @@ static void Draw_preview(int x, int y) {
   });
 }
 
-static void Stamp(int x, int y, byte color) {
+// Both return how many positions they went through.
+static int64_t Stamp(int x, int y, byte color) {
   int left, top, w, h;
   Placement(x, y, &left, &top, &w, &h);
   Clip v = Clip_to(left, top, w, h, Limit_left, Limit_top, Limit_visible_right, Limit_visible_bottom);
-  if (Clip_empty(v)) return;
+  if (Clip_empty(v)) return 0;
   const bool left_stroke = Active_shade_lookup == Shade_forward;
   const bool own_colours = Paintbrush_shape == COLOR_BRUSH && left_stroke;
   const bool effect = Color_effect != Effect_identity;
@@ -367,13 +367,14 @@ static void Stamp(int x, int y, byte color) {
       Display_picture_pixel(px, py, out);
     }
   }
+  return Clip_area(v);
 }
 
-static void Smear(int x, int y) {
+static int64_t Smear(int x, int y) {
   int left, top, w, h;
   Placement(x, y, &left, &top, &w, &h);
   Clip v = Clip_to(left, top, w, h, Limit_left, Limit_top, Limit_visible_right, Limit_visible_bottom);
-  if (Clip_empty(v)) return;
+  if (Clip_empty(v)) return 0;
   const int width = Main_page.Width;
   const int stride = Smear_buffer_width;
   if (Smear_restart) {
@@ -406,6 +407,7 @@ static void Smear(int x, int y) {
   Smear_area.Last_column = v.X_end - left;
   Smear_area.First_row = v.Y_begin - top;
   Smear_area.Last_row = v.Y_end - top;
+  return Clip_area(v);
 }
 
 // The smear buffer must hold every cell; a user brush that outgrew it (its
@@ -417,26 +419,98 @@ static bool Smear_fits() {
   return Resize_smear_buffer() && w <= Smear_buffer_width && h <= Smear_buffer_height;
 }
 
+// ---------------------------------------------------------------- long steps
+// A step is the drawing done between two showings of the cursor.  Once it
+// has stamped LONG_STEP positions (a fraction of a second's work) it is
+// long: the busy cursor shows, the screen is presented as the drawing goes
+// on, and between stamps the events are taken; Escape stops the step there.
+// The stamps it still asks for then do nothing, so what was drawn stays,
+// with the step's undo backup.
+enum {
+  LONG_STEP = 4 << 20,
+  LOOK_EVERY = 1 << 20,     // positions between two looks at the events
+  PRESENT_EVERY = 4 << 20,  // and between two presents
+};
+
+static struct {
+  unsigned Shows;  // Cursor_shows when the step began
+  int64_t Positions;
+  int64_t Next_look, Next_present;
+  bool Stopped;
+} Step = {~0u, 0, 0, 0, false};
+
+static bool Step_stopped() {
+  if (Cursor_shows != Step.Shows) Step = {Cursor_shows, 0, LONG_STEP, LONG_STEP, false};
+  return Step.Stopped;
+}
+
+// What is drawn so far, under the busy cursor, which comes off again at
+// once: the stamps go on where it stands.
+static void Present_busy() {
+  if (Cursor_shown) {
+    Present();
+    return;
+  }
+  int shape = Cursor_shape;
+  Cursor_shape = CURSOR_BUSY;
+  Show_cursor();
+  Present();
+  Hide_cursor();
+  Cursor_shape = shape;
+}
+
+// Handles the events that came, without waiting; true (and the key taken)
+// when one was Escape.  A script's steps are the input of its own turns:
+// they are left to them.
+static bool Escape_pressed() {
+  if (Script_running()) return false;
+  // A file dropped now would replace the picture under the stamps.
+  void (*drop)(const char* path) = Dropped_file_handler;
+  Dropped_file_handler = nullptr;
+  Platform_event event;
+  while (Platform_next_event(&event)) Handle_event(event);
+  Dropped_file_handler = drop;
+  int k = Raw.Pending_key;
+  if ((k & 0xFF) != KEY_ESC || (k & KEY_RELEASE)) return false;
+  Raw.Pending_key = Raw.Deferred_release;
+  Raw.Deferred_release = 0;
+  return true;
+}
+
+static void After_stamp(int64_t positions) {
+  Step.Positions += positions;
+  if (Step.Positions >= Step.Next_present) {
+    Present_busy();
+    Step.Next_present = Step.Positions + PRESENT_EVERY;
+  }
+  if (Step.Positions >= Step.Next_look) {
+    Step.Stopped = Escape_pressed();
+    Step.Next_look = Step.Positions + LOOK_EVERY;
+  }
+  Step.Shows = Cursor_shows;  // the busy cursor does not end the step
+}
+
 void Draw_paintbrush(int x, int y, byte color, bool preview) {
   if (preview && Mouse_buttons) return;
   if (Paintbrush_shape == POINT) {
-    if (Inside_draw_limits(Paintbrush_x, Paintbrush_y)) Display_picture_pixel(Paintbrush_x, Paintbrush_y, color);
+    if (Shown_in_a_view(Paintbrush_x, Paintbrush_y)) Display_picture_pixel(Paintbrush_x, Paintbrush_y, color);
     return;
   }
   if (preview) {
     Draw_preview(x, y);
     return;
   }
+  if (Step_stopped()) return;
   if (Smear_on && Active_shade_lookup == Shade_forward && Smear_fits())
-    Smear(x, y);
+    After_stamp(Smear(x, y));
   else
-    Stamp(x, y, color);
+    After_stamp(Stamp(x, y, color));
 }
 
 void Erase_paintbrush_preview(int x, int y) {
   if (Mouse_buttons) return;
   if (Paintbrush_shape == POINT) {
-    if (Inside_draw_limits(x, y)) Display_picture_pixel(x, y, Main_page.Pixels[(int64_t)y * Main_page.Width + x]);
+    if (Shown_in_a_view(x, y)) Display_picture_pixel(x, y, Main_page.Pixels[(int64_t)y * Main_page.Width + x]);
     return;
   }
   For_each_shown(x, y, [](int px, int py, int, int) {

@@ -97,7 +97,9 @@ void Draw_paintbrush_indicator();
 // draw limits.  preview off: through the effect pipeline into Main_page (smear
 // for a left-button stroke when Smear_on).  preview on: screen only, and
 // nothing while a mouse button is down.  POINT shows one screen pixel at the
-// paintbrush position in either case.
+// paintbrush position in either case.  Real stamps that go on for long with
+// the cursor never shown again show the busy cursor and take the events
+// between stamps; after an Escape they do nothing until the cursor shows.
 void Draw_paintbrush(int x, int y, byte color, bool preview);
 // Redraws from Main_page the screen pixels the preview at (x, y) covered, in
 // both views.  Nothing while a mouse button is down.

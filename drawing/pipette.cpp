@@ -23,7 +23,6 @@ static const char STATUS_COLOUR[] = "X:       Y:       (    )";
 static const char STATUS_BLANK[] = "X:       Y:             ";
 static const char RELATIVE_ZERO[] = "X:\xF1   0   Y:\xF1   0";
 
-static bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 
 void Read_pipette_color() {
   const int x = Paintbrush_x, y = Paintbrush_y;

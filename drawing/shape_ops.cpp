@@ -34,7 +34,6 @@ enum { FIRST_SEGMENT = 128 };
 
 static bool Preview_switched_off;
 
-static bool Relative_status() { return Settings.Coordinates == 1 && Menu_visible; }
 
 static byte Press_colour() {
   if (Mouse_buttons == 1) {
@@ -98,7 +97,7 @@ static void Rectangle_press() {
   Push(Paintbrush_y);
 }
 
-static void Rectangle_drag() {
+void Rectangle_drag() {
   if (At_paintbrush(Slot(1), Slot(0))) return;
   if (Relative_status()) {
     Print_status_number(std::abs(int64_t(Paintbrush_x) - Slot(3)) + 1, 4, 2);

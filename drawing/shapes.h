@@ -74,6 +74,11 @@ void Register_shape_operations();
 // selected in the middle of one.
 void Abandon_shape_gesture();
 
+// The rectangles' drag step, shared: with colour, x1, y1, x2, y2 on the top
+// of the stack, when the paintbrush position moved from (x2, y2), the size
+// (relative status) or the coordinates, and the position stored as (x2, y2).
+void Rectangle_drag();
+
 // Rubber bands other operations share; the top of the operation stack is
 // colour, cx, cy, x, y.  When the paintbrush position moved from (x, y):
 // the circle's radius (relative status) or the coordinates, the PREVIEW

@@ -1,6 +1,7 @@
 #include "files/file_io.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -74,6 +75,40 @@ bool Read_block(FILE* file, void* data, size_t count) {
 
 bool Write_block(FILE* file, const void* data, size_t count) {
   if (count == 0 || fwrite(data, 1, count, file) == count) return true;
+  Replacement_error(errno);
+  File_error = 1;
+  return false;
+}
+
+// ---------------------------------------------------------------- declared sizes
+// How much shorter than its rows a file may be and still count as cut short.
+enum { CUT_SHORT_FACTOR = 16 };
+
+int64_t Bytes_left(FILE* file, int64_t file_size) {
+  long here = ftell(file);
+  return here < 0 || file_size <= here ? 0 : file_size - here;
+}
+
+// a * b, held at INT64_MAX instead of overflowing (both non-negative).
+static int64_t Held_product(int64_t a, int64_t b) {
+  if (a <= 0 || b <= 0) return 0;
+  return a > INT64_MAX / b ? INT64_MAX : a * b;
+}
+
+int64_t Most_from_packets(int64_t bytes, int64_t packet, int64_t yield) {
+  if (bytes <= 0 || packet <= 0) return 0;
+  return Held_product(bytes / packet + (bytes % packet != 0), yield);
+}
+
+int64_t Most_from_rows(int64_t bytes, int64_t row_bytes, int64_t width) {
+  // Whole rows only: a part of one row must not let a single row of
+  // gigabytes through.
+  if (row_bytes <= 0) return 0;
+  return Held_product(Held_product(bytes, CUT_SHORT_FACTOR) / row_bytes, width);
+}
+
+bool Picture_fits(int64_t width, int64_t height, int64_t most) {
+  if (width >= 0 && height >= 0 && Held_product(width, height) <= most) return true;
   File_error = 1;
   return false;
 }
@@ -145,81 +180,15 @@ void Flush_writer() {
 }
 
 // ---------------------------------------------------------------- atomic output
-// One save runs at a time: the temporary and its target are remembered here
-// between Begin_output and End_output.
-static FILE* Output_file = nullptr;
-static std::string Output_temp, Output_target;
-
-std::string Temporary_pattern(const std::string& path) {
-  size_t slash = path.rfind('/');
-  std::string dir = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  const size_t longest = 255 - strlen("..XXXXXX");
-  if (base.size() > longest) base.resize(longest);
-  return dir + "." + base + ".XXXXXX";
-}
-
 FILE* Begin_output(const char* path) {
-  if (Output_file) {  // a save that never ended: drop its temporary
-    fclose(Output_file);
-    unlink(Output_temp.c_str());
-    Output_file = nullptr;
-  }
-  // Saving through a symbolic link replaces the file it points to and keeps the link.
-  std::string target = path;
-  char* real = realpath(path, nullptr);
-  struct stat link;
-  if (real && lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) target = real;
-  free(real);
-  if (target.empty() || target.back() == '/') {
-    File_error = 1;
-    return nullptr;
-  }
-  std::string temp = Temporary_pattern(target);
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    File_error = 1;
-    return nullptr;
-  }
-  // A new file gets the usual mode; a replaced one keeps its own.
-  struct stat old;
-  mode_t mode;
-  if (stat(target.c_str(), &old) == 0) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-  FILE* f = fdopen(fd, "wb");
-  if (!f) {
-    close(fd);
-    unlink(name.data());
-    File_error = 1;
-    return nullptr;
-  }
-  Output_file = f;
-  Output_temp = name.data();
-  Output_target = target;
+  FILE* f = Begin_replacement(path);
+  if (!f) File_error = 1;
   return f;
 }
 
 void End_output(FILE* file) {
-  if (!file || file != Output_file) return;
-  // On disk before the rename, so that a crash cannot leave an empty file
-  // where the old one was.
-  bool ok = fflush(file) == 0 && !ferror(file) && (File_error != 0 || fsync(fileno(file)) == 0);
-  if (fclose(file) != 0) ok = false;
-  Output_file = nullptr;
-  if (!ok && File_error == 0) File_error = 1;
-  if (File_error == 0 && Keep_old_file && access(Output_target.c_str(), F_OK) == 0 &&
-      !Keep_old_file(Output_target.c_str()))
-    File_error = 1;
-  if (File_error == 0 && rename(Output_temp.c_str(), Output_target.c_str()) != 0) File_error = 1;
-  if (File_error != 0) unlink(Output_temp.c_str());
+  if (!file) return;
+  if (!End_replacement(file, File_error == 0, Keep_old_file)) File_error = 1;
 }
 
 // ---------------------------------------------------------------- plain pictures

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include "core/file_output.h"
 #include "core/state.h"
 
 enum { FILE_BUFFER_SIZE = 64000 };
@@ -32,11 +33,29 @@ int64_t File_size(FILE* file);
 // ---------------------------------------------------------------- single requests
 // Reads exactly `count` bytes in one request; false when fewer came.
 bool Read_block(FILE* file, void* data, size_t count);
-// Writes `count` bytes in one request; a short write sets File_error 1.
+// Writes `count` bytes in one request; a short write sets File_error 1
+// (and is the open output's failure, Replacement_error).
 bool Write_block(FILE* file, const void* data, size_t count);
 // Little-endian 16-bit value from two bytes.
 inline int Get_le16(const byte* p) { return p[0] | (p[1] << 8); }
 inline void Put_le16(byte* p, int v) { p[0] = (byte)v; p[1] = (byte)(v >> 8); }
+
+// ---------------------------------------------------------------- declared sizes
+// A header may promise a picture far larger than its file could describe;
+// loaders bound what the data can give before anything is allocated.
+//
+// Bytes from the file's position to its end (0 when that cannot be told).
+int64_t Bytes_left(FILE* file, int64_t file_size);
+// The most a stream of `bytes` bytes gives when each `packet` bytes give at
+// most `yield` (a packet cut short counted whole).
+int64_t Most_from_packets(int64_t bytes, int64_t packet, int64_t yield);
+// The most pixels `bytes` of raw rows of `row_bytes` bytes and `width`
+// pixels can give, in whole rows.  A file cut short to a sixteenth of its
+// rows still counts, so that what it holds loads as damage.
+int64_t Most_from_rows(int64_t bytes, int64_t row_bytes, int64_t width);
+// A width x height picture can come from data that gives at most `most`
+// pixels; otherwise File_error 1 and false.
+bool Picture_fits(int64_t width, int64_t height, int64_t most);
 
 // ---------------------------------------------------------------- File_reader
 // One 64000-byte buffer and a position; created right before a loader reads
@@ -76,15 +95,13 @@ void Flush_writer();
 
 // ---------------------------------------------------------------- atomic output
 // Saving never destroys the old file: the saver writes a temporary file in
-// the target's directory, and the temporary replaces the target only when
-// the save succeeded.
+// the target's directory (Begin_replacement), and the temporary replaces the
+// target only when the save succeeded.  Failures are noted for the user
+// (Note_write_failure).
 //
-// Creates the temporary file for `path`; null (and File_error 1) on failure.
+// Creates the temporary file for `path`; null (and File_error 1) on failure,
+// a file the user may not write included.
 FILE* Begin_output(const char* path);
-// The mkstemp pattern of a hidden temporary beside `path` (".NAME.XXXXXX"),
-// NAME shortened when needed so that names up to the longest a directory
-// takes still get a temporary.
-std::string Temporary_pattern(const std::string& path);
 // Closes the file from Begin_output.  When File_error is 0 and the close
 // succeeded, the temporary is renamed over `path` (after Keep_old_file, when
 // set and the target exists); otherwise the temporary is removed, File_error

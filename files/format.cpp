@@ -190,6 +190,8 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
   Rgb_buffer_used = true;
 }
 
+bool Sink_starts_blank() { return Pixel_sink == Picture_sink || Pixel_sink == Brush_sink; }
+
 void Palette_loaded() {
   if (!Loading_preview()) return;
   Derive_menu_colors(Main_page.Palette);
@@ -279,12 +281,13 @@ int Save_picture_file(const char* path, bool from_picture) {
   File_error = 1;
   Pixel_source = from_picture ? Picture_source : Brush_source;
   const Format_entry* format = Format_of(Main_page.File_format);
+  Clear_write_failures();
   if (format) format->Save(path);
   // The savers write through Begin_output / End_output, which already left
   // any old file as it was when the save failed.
   if (File_error != 0) {
     File_error = 1;
-    Error_box("Error", "Error");
+    Show_write_failure();
   } else if (from_picture && format->Has_picture) {
     Main_modified = false;
   }

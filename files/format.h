@@ -108,6 +108,10 @@ extern bool Rgb_buffer_used;  // set by Prepare_picture when it allocated Rgb_bu
 // (new main page, brush buffer, or the preview) and, with TRUE_COLOR in
 // `format`, installs the right Rgb_sink; sets File_error (0, 1 or 3).
 void Prepare_picture(int width, int height, int64_t file_size, int format);
+// The current sink's destination starts cleared to colour 0 after
+// Prepare_picture (the main page and the brush), so that blank parts of a
+// picture need not be sent pixel by pixel.
+bool Sink_starts_blank();
 // During a preview: re-derives the interface colours for the new palette; otherwise nothing.
 void Palette_loaded();
 // Uploads Main_page.Palette to the display and calls Palette_loaded: what

@@ -102,6 +102,7 @@ static void Filled_circle() { Choose(OP_FILLED_CIRCLE); }
 static void Filled_ellipse() { Choose(OP_FILLED_ELLIPSE); }
 static void Gradient_sphere() { Choose(OP_GRADIENT_SPHERE); }
 static void Gradient_ellipse() { Choose(OP_GRADIENT_ELLIPSE); }
+static void Gradient_rectangle() { Choose(OP_GRADIENT_RECTANGLE); }
 
 // ---------------------------------------------------------------- temporary tools
 
@@ -275,7 +276,7 @@ static const Button_row Button_rows[BUTTON_COUNT] = {
     /* BUTTON_FILLED_RECTANGLES */ {"Filled rectangles", 69, 2, 15, 15, LOWER_RIGHT, FAMILY_TOOL, Filled_rectangle, Filled_rectangle, nullptr},
     /* BUTTON_EMPTY_CIRCLES */ {"Empty circles / ellipses", 68, 18, 15, 15, UPPER_LEFT, FAMILY_TOOL, Empty_circle, Empty_ellipse, nullptr},
     /* BUTTON_FILLED_CIRCLES */ {"Filled circles / ellips.", 69, 19, 15, 15, LOWER_RIGHT, FAMILY_TOOL, Filled_circle, Filled_ellipse, nullptr},
-    /* BUTTON_GRAD_RECTANGLES */ {"Grad. rectangles", 85, 1, 15, 15, UPPER_LEFT, FAMILY_COMMAND, Not_available, Not_available, nullptr},
+    /* BUTTON_GRAD_RECTANGLES */ {"Grad. rectangles", 85, 1, 15, 15, UPPER_LEFT, FAMILY_TOOL, Gradient_rectangle, Gradient_rectangle, nullptr},
     /* BUTTON_GRADATION */ {"Gradation menu", 86, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Gradation_window, Gradation_window, nullptr},
     /* BUTTON_GRAD_SPHERES */ {"Grad. spheres / ellipses", 85, 18, 16, 16, RECTANGLE, FAMILY_TOOL, Gradient_sphere, Gradient_ellipse, nullptr},
     /* BUTTON_BRUSH_GRAB */ {"Brush grab. / Restore", 106, 1, 15, 15, UPPER_LEFT, FAMILY_TEMPORARY, Grab_left, Restore_brush, Grab_release},

@@ -68,6 +68,7 @@ void Statistics_window() {
   Open_window(310, 174, "Statistics");
   Sunken_frame(8, 17, 294, 132);
   Window_block(9, 18, 292, 130, Menu_black);
+  enum { STATISTICS_OK = 1 };
   Add_button(120, 153, 70, 14, "OK", 0, true, KEY_ESC);
 
   char text[80];
@@ -103,7 +104,7 @@ void Statistics_window() {
   Show_cursor();
   for (;;) {
     int clicked = Window_event();
-    if (clicked == 1 || Key == KEY_ENTER) break;
+    if (clicked == STATISTICS_OK || Key == KEY_ENTER) break;
   }
   Close_window();
   Hide_cursor();
@@ -141,32 +142,25 @@ void Credits_window() {
     line++;
   }
   Add_button(90, 151, 80, 14, "OK", 0, true, KEY_ENTER);
-  Show_cursor();
-  for (;;) {
-    int clicked = Window_event();
-    if (clicked == 1 || Key == KEY_ESC || Key == 'O') break;
-  }
-  Close_window();
-  Show_cursor();
+  Wait_ok();
 }
 
 // ---------------------------------------------------------------- quit
 
 bool Quit_window() {
   if (!Main_modified) return true;
+  enum { QUIT_STAY = 1, QUIT_SAVE, QUIT_DISCARD };
   Open_window(160, 84, "Quit ?");
   Add_button(20, 20, 120, 14, "Stay", 0, true, KEY_ESC);
   Add_button(20, 40, 120, 14, "Save & quit", 1, true, 'S');
   Add_button(20, 60, 120, 14, "Discard (Quit)", 1, true, 'D');
   Show_cursor();
-  int clicked;
-  do clicked = Window_event();
-  while (clicked <= 0);
+  int clicked = Wait_gadget();
   Wait_buttons_change();
   Close_window();
   Show_cursor();
-  if (clicked == 1) return false;
-  if (clicked == 3) return true;
+  if (clicked == QUIT_STAY) return false;
+  if (clicked == QUIT_DISCARD) return true;
 
   // The save command's own path: the question, the backup rule and a save
   // that leaves the old file as it was when it fails.
@@ -190,6 +184,16 @@ void Quit_command() {
 // ---------------------------------------------------------------- screen size
 
 enum { LIST_ROWS = 12, LIST_LAST_TOP = VIDEO_MODE_COUNT - LIST_ROWS };
+
+enum {
+  SS_OK = 1,
+  SS_CANCEL,
+  SS_WIDTH,
+  SS_HEIGHT,
+  SS_LIST,
+  SS_SCROLLER,
+  SS_FIRST_RATING,  // one a row of the list
+};
 
 struct Size_window_state {
   int Top, Cursor;
@@ -258,8 +262,75 @@ static void Edit_size(Window_zone* zone, char* text) {
   }
 }
 
+static Size_window_state Size;
+
+static void Size_gadget(int clicked) {
+  Size_window_state& s = Size;
+  if (clicked == SS_WIDTH) {
+    Edit_size(s.Width_zone, s.Width);
+  } else if (clicked == SS_HEIGHT) {
+    Edit_size(s.Height_zone, s.Height);
+  } else if (clicked == SS_LIST) {
+    int row = (Mouse_y - Window_y - 70) / 8;
+    if (row < 0) row = 0;
+    if (row >= LIST_ROWS) row = LIST_ROWS - 1;
+    bool right = Mouse_buttons != 1;
+    s.Cursor = row;
+    if (right) {
+      const Video_mode& mode = Video_modes[s.Top + row];
+      snprintf(s.Width, sizeof s.Width, "%d", mode.Width % 10000);
+      snprintf(s.Height, sizeof s.Height, "%d", mode.Height % 10000);
+      Show_size_fields(s);
+    }
+    Draw_mode_list(s);
+    Wait_buttons_change();
+  } else if (clicked == SS_SCROLLER) {
+    s.Top = Scroller_value;
+    Draw_mode_list(s);
+  } else if (clicked >= SS_FIRST_RATING && clicked < SS_FIRST_RATING + LIST_ROWS) {
+    const int row = clicked - SS_FIRST_RATING;
+    Video_mode& mode = Video_modes[s.Top + row];
+    int rating = (mode.State & 3) + (Click_detail == 1 ? 1 : 3);
+    mode.State = (byte)((mode.State & 0x80) | (rating & 3));
+    Hide_cursor();
+    Window_block(19, 72 + 8 * row, 9, 3, Rating_color(mode.State));
+    Show_cursor();
+  } else if (Key) {
+    int key = Key & 0xFF;
+    if (Key & (KEY_SHIFT | KEY_CTRL | KEY_ALT)) return;
+    int top = s.Top, cursor = s.Cursor;
+    if (key == KEY_UP) {
+      if (cursor > 0) cursor--;
+      else if (top > 0) top--;
+    } else if (key == KEY_DOWN) {
+      if (cursor < LIST_ROWS - 1) cursor++;
+      else if (top < LIST_LAST_TOP) top++;
+    } else if (key == KEY_PAGE_UP) {
+      if (cursor > 0) cursor = 0;
+      else top = top > 11 ? top - 11 : 0;
+    } else if (key == KEY_PAGE_DOWN) {
+      if (cursor < LIST_ROWS - 1) cursor = LIST_ROWS - 1;
+      else top = top + 11 < LIST_LAST_TOP ? top + 11 : LIST_LAST_TOP;
+    } else if (key == KEY_HOME) {
+      top = 0;
+      cursor = 0;
+    } else if (key == KEY_END) {
+      top = LIST_LAST_TOP;
+      cursor = LIST_ROWS - 1;
+    } else {
+      return;
+    }
+    if (top != s.Top || cursor != s.Cursor) {
+      s.Top = top;
+      s.Cursor = cursor;
+      Draw_mode_list(s);
+    }
+  }
+}
+
 void Screen_size_window() {
-  Size_window_state s = {};
+  Size_window_state& s = Size;
+  s = {};
   int m = Current_video_mode < 0 ? VIDEO_MODE_640_480 : Current_video_mode;
   if (m < 6) { s.Top = 0; s.Cursor = m; }
   else if (m > 54) { s.Top = LIST_LAST_TOP; s.Cursor = m - LIST_LAST_TOP; }
@@ -268,8 +339,7 @@ void Screen_size_window() {
   snprintf(s.Height, sizeof s.Height, "%d", Main_page.Height % 10000);
 
   Open_window(299, 190, "Picture & screen sizes");
-  Add_button(223, 18, 67, 14, "OK", 0, true, KEY_ENTER);
-  Add_button(223, 35, 67, 14, "Cancel", 0, true, KEY_ESC);
+  Add_ok_cancel(OK_FIRST, {223, 18, 67}, {223, 35, 67});
   Double_frame(8, 17, 195, 33);
   Double_frame(8, 56, 283, 126);
   s.Width_zone = Add_input_zone(60, 35, 4);
@@ -302,74 +372,11 @@ void Screen_size_window() {
   for (int row = 0; row < LIST_ROWS; row++) Draw_mode_row(s, row);
   Show_cursor();
 
-  int clicked = 0;
-  for (;;) {
-    clicked = Window_event();
-    if (clicked == 1 || clicked == 2) break;
-    if (clicked == 3) {
-      Edit_size(s.Width_zone, s.Width);
-    } else if (clicked == 4) {
-      Edit_size(s.Height_zone, s.Height);
-    } else if (clicked == 5) {
-      int row = (Mouse_y - Window_y - 70) / 8;
-      if (row < 0) row = 0;
-      if (row >= LIST_ROWS) row = LIST_ROWS - 1;
-      bool right = Mouse_buttons != 1;
-      s.Cursor = row;
-      if (right) {
-        const Video_mode& mode = Video_modes[s.Top + row];
-        snprintf(s.Width, sizeof s.Width, "%d", mode.Width % 10000);
-        snprintf(s.Height, sizeof s.Height, "%d", mode.Height % 10000);
-        Show_size_fields(s);
-      }
-      Draw_mode_list(s);
-      Wait_buttons_change();
-    } else if (clicked == 6) {
-      s.Top = Scroller_value;
-      Draw_mode_list(s);
-    } else if (clicked >= 7 && clicked < 7 + LIST_ROWS) {
-      Video_mode& mode = Video_modes[s.Top + clicked - 7];
-      int rating = (mode.State & 3) + (Click_detail == 1 ? 1 : 3);
-      mode.State = (byte)((mode.State & 0x80) | (rating & 3));
-      Hide_cursor();
-      Window_block(19, 72 + 8 * (clicked - 7), 9, 3, Rating_color(mode.State));
-      Show_cursor();
-    } else if (Key) {
-      int key = Key & 0xFF;
-      if (Key & (KEY_SHIFT | KEY_CTRL | KEY_ALT)) continue;
-      int top = s.Top, cursor = s.Cursor;
-      if (key == KEY_UP) {
-        if (cursor > 0) cursor--;
-        else if (top > 0) top--;
-      } else if (key == KEY_DOWN) {
-        if (cursor < LIST_ROWS - 1) cursor++;
-        else if (top < LIST_LAST_TOP) top++;
-      } else if (key == KEY_PAGE_UP) {
-        if (cursor > 0) cursor = 0;
-        else top = top > 11 ? top - 11 : 0;
-      } else if (key == KEY_PAGE_DOWN) {
-        if (cursor < LIST_ROWS - 1) cursor = LIST_ROWS - 1;
-        else top = top + 11 < LIST_LAST_TOP ? top + 11 : LIST_LAST_TOP;
-      } else if (key == KEY_HOME) {
-        top = 0;
-        cursor = 0;
-      } else if (key == KEY_END) {
-        top = LIST_LAST_TOP;
-        cursor = LIST_ROWS - 1;
-      } else {
-        continue;
-      }
-      if (top != s.Top || cursor != s.Cursor) {
-        s.Top = top;
-        s.Cursor = cursor;
-        Draw_mode_list(s);
-      }
-    }
-  }
+  bool ok = Run_ok_cancel(SS_OK, SS_CANCEL, Size_gadget);
   Close_window();
   Show_cursor();
 
-  if (clicked == 1) {
+  if (ok) {
     Hide_cursor();
     Release_button(BUTTON_MAGNIFIER);
     if (Magnifier_on) Magnifier_off();

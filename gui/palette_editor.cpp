@@ -352,11 +352,33 @@ static void Count_if_needed() {
   Show_used_number(Used_count);
 }
 
+// The renumbering commands map every index of the page as it was before
+// editing to one index now, so the picture is always that page through one
+// table: Undo exchanges tables along with the palettes and draws the page
+// again through the table it gets, even after "Reduce" merged colours.
+static byte Numbering[256];
+static byte Undo_numbering[256];
+
+static void Remember_for_undo() {
+  Keep_palette(Undo_palette, Working_palette);
+  memcpy(Undo_numbering, Numbering, sizeof Numbering);
+}
+
+// After a renumbering: the table read off the picture against the page
+// before editing (the backup every renumbering makes first).
+static void Follow_numbering() {
+  const byte* was = Previous_pixels;
+  const byte* now = Main_page.Pixels;
+  if (!Picture_backed_up || !was || !now || was == now) return;
+  int64_t n = (int64_t)Main_page.Width * Main_page.Height;
+  for (int64_t i = 0; i < n; i++) Numbering[was[i]] = now[i];
+}
+
 // A fresh single colour: the undo copy and the gauges' base start here.
 static void Select_single(int color) {
   Fore_color = (byte)color;
   Block_first = Block_last = Block_anchor = color;
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Keep_palette(Gauge_base, Working_palette);
   Show_selection();
 }
@@ -383,6 +405,28 @@ static bool Back_up_picture() {
   if (!Backup_main_page()) return false;
   Picture_backed_up = true;
   return true;
+}
+
+// "Undo": the palettes, and the numbering when they differ.
+static void Undo_last_command() {
+  Palette swap;
+  Keep_palette(swap, Undo_palette);
+  Keep_palette(Undo_palette, Working_palette);
+  Keep_palette(Working_palette, swap);
+  if (memcmp(Numbering, Undo_numbering, sizeof Numbering) != 0 && Picture_backed_up && Previous_pixels) {
+    byte table[256];
+    memcpy(table, Undo_numbering, sizeof table);
+    memcpy(Undo_numbering, Numbering, sizeof table);
+    memcpy(Numbering, table, sizeof table);
+    memcpy(Main_page.Pixels, Previous_pixels, (size_t)Main_page.Width * Main_page.Height);
+    Remap_picture(Numbering);
+    if (Used_count != -1) {
+      Used_count = Count_usage(Usage_counts);
+      Show_used_number(Used_count);
+    }
+  }
+  Upload_palette(Working_palette);
+  After_command();
 }
 
 // Put_safety_colors works on Main_page's palette: lend it the working one.
@@ -429,11 +473,12 @@ static void Swap_command(bool renumber) {
   if (target < 0 || target == Block_first) return;
   int n = Limited_run(Block_last - Block_first + 1, target);
   if (renumber && !Back_up_picture()) return;
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   byte table[256];
   // Without renumbering the pixels stay, and so do their counts.
   Move_colors(Working_palette, renumber ? Usage_counts : nullptr, table, Block_first, n, target);
   if (renumber) Remap_picture(table);
+  if (renumber) Follow_numbering();
   Upload_palette(Working_palette);
   Block_first = Block_anchor = target;
   Block_last = target + n - 1;
@@ -446,7 +491,7 @@ static void Copy_command() {
   Hide_cursor();
   if (target < 0 || target == Block_first) return;
   int n = Limited_run(Block_last - Block_first + 1, target);
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Copy_colors(Working_palette, Undo_palette, Block_first, n, target);
   Upload_palette(Working_palette);
   Block_first = Block_anchor = target;
@@ -464,7 +509,7 @@ static void Spread_command() {
     lo = other < Block_first ? other : Block_first;
     hi = other < Block_first ? Block_first : other;
   }
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Spread_colors(Working_palette, lo, hi);
   Send_range(lo, hi);
   After_command();
@@ -474,7 +519,7 @@ static void Show_reduce_progress(int colors) { Show_used_number(colors); }
 
 static void Reduce_command() {
   if (!Back_up_picture()) return;
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Count_if_needed();
   byte table[256];
   int k = Reduce_palette(Working_palette, Usage_counts, Reduce_target, table, Show_reduce_progress);
@@ -482,13 +527,14 @@ static void Reduce_command() {
   Used_count = k;
   Show_used_number(k);
   if (Settings.Safety_colors && k < 4) Safety_colors_on_working();
+  Follow_numbering();
   Upload_palette(Working_palette);
   After_command();
 }
 
 static void Zap_command() {
   Count_if_needed();
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Zap_unused_colors(Working_palette, Undo_palette, Usage_counts, Block_first, Block_last);
   if (Settings.Safety_colors && Used_count < 4 && Single()) Safety_colors_on_working();
   Upload_palette(Working_palette);
@@ -497,10 +543,11 @@ static void Zap_command() {
 
 static void Invert_command(bool renumber) {
   if (renumber && !Back_up_picture()) return;
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   byte table[256];
   Reverse_colors(Working_palette, Undo_palette, renumber ? Usage_counts : nullptr, table, Block_first, Block_last);
   if (renumber) Remap_picture(table);
+  if (renumber) Follow_numbering();
   Upload_palette(Working_palette);
   After_command();
 }
@@ -508,8 +555,9 @@ static void Invert_command(bool renumber) {
 static void Safety_key() {
   if (!Back_up_picture()) return;
   Count_if_needed();
-  Keep_palette(Undo_palette, Working_palette);
+  Remember_for_undo();
   Safety_colors_on_working();
+  Follow_numbering();
   Upload_palette(Working_palette);
   Used_count = Count_usage(Usage_counts);
   Show_used_number(Used_count);
@@ -621,6 +669,7 @@ void Palette_editor() {
   Block_first = Block_last = Block_anchor = Fore_color;
   Used_count = -1;
   Picture_backed_up = false;
+  for (int i = 0; i < 256; i++) Numbering[i] = Undo_numbering[i] = (byte)i;
   Palette_changed = false;
 
   Draw_editor();
@@ -663,14 +712,14 @@ void Palette_editor() {
         break;
       case G_DEFAULT:
         Hide_cursor();
-        Keep_palette(Undo_palette, Working_palette);
+        Remember_for_undo();
         Keep_palette(Working_palette, Default_palette);
         Upload_palette(Working_palette);
         After_command();
         break;
       case G_GREY:
         Hide_cursor();
-        Keep_palette(Undo_palette, Working_palette);
+        Remember_for_undo();
         Grey_colors(Working_palette, Block_first, Block_last);
         Send_range(Block_first, Block_last);
         After_command();
@@ -680,16 +729,7 @@ void Palette_editor() {
       case G_COPY: Copy_command(); break;
       case G_SPREAD: Spread_command(); break;
       case G_REDUCE: Hide_cursor(); Reduce_command(); break;
-      case G_UNDO: {
-        Hide_cursor();
-        Palette swap;
-        Keep_palette(swap, Undo_palette);
-        Keep_palette(Undo_palette, Working_palette);
-        Keep_palette(Working_palette, swap);
-        Upload_palette(Working_palette);
-        After_command();
-        break;
-      }
+      case G_UNDO: Hide_cursor(); Undo_last_command(); break;
       case G_USED: Hide_cursor(); Count_if_needed(); break;
       case G_ZAP: Hide_cursor(); Zap_command(); break;
       case G_REDUCE_SCROLLER: {
@@ -706,7 +746,7 @@ void Palette_editor() {
       case G_MINUS: Hide_cursor(); Step_gauges(false); break;
       case G_NEGATIVE:
         Hide_cursor();
-        Keep_palette(Undo_palette, Working_palette);
+        Remember_for_undo();
         Negative_colors(Working_palette, Block_first, Block_last);
         Send_range(Block_first, Block_last);
         After_command();

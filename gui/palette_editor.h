@@ -25,7 +25,9 @@ extern int Reduce_scroller_position;
 // ---------------------------------------------------------------- windows
 // Menu button 33, left click: runs the "Palette" window to its end, OK
 // keeping the working palette (with an undo step), Cancel restoring the
-// page's palette and, after renumbering commands, the picture.
+// page's palette and, after renumbering commands, the picture.  "Undo"
+// exchanges the palette and the picture's numbering with those before the
+// last command.
 void Palette_editor();
 // Menu button 33, right click: the "Palettes" window; "Colors for best
 // match" goes on to tag the colours the nearest-colour search avoids.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/file_output.h"
 #include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
@@ -232,7 +233,7 @@ void Settings_screen() {
       for (const Toggle_row& row : Toggle_rows)
         if (row.Resets_lists && (before.*row.Field != 0) != (s.Copy.*row.Field != 0)) Reset_list_positions();
     } else if (clicked == GADGET_SAVE) {
-      if (Save_settings(&s.Copy) != 0) Error_box("Error", "Error");
+      if (Save_settings(&s.Copy) != 0) Show_write_failure();
     } else if (clicked == GADGET_X_SCROLLER) {
       s.Copy.X_sensitivity = Scroller_value + 1;
     } else if (clicked == GADGET_Y_SCROLLER) {

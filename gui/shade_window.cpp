@@ -89,6 +89,8 @@ static struct {
   int Color_first, Color_last, Color_anchor;
   int Cell_first, Cell_last, Cell_anchor;
   Window_palette* Palette;
+  Window_scroller* Scroller;
+  int Previous_buttons;
 } W;
 
 static const char* const Mode_labels[3] = {"Normal", " Loop ", "No sat"};
@@ -235,6 +237,128 @@ static void Blank_command(bool insert) {
   Select_cells(first + 1, last + 1);
 }
 
+enum {
+  SH_PALETTE = 1,
+  SH_TABLE_NUMBER,
+  SH_CELLS,
+  SH_CANCEL,
+  SH_OK,
+  SH_COPY,
+  SH_PASTE,
+  SH_INSERT,
+  SH_DELETE,
+  SH_BLANK,
+  SH_INVERT,
+  SH_SWAP,
+  SH_DISABLE,
+  SH_ENABLE,
+  SH_STEP,
+  SH_UNDO,
+  SH_CLEAR,
+  SH_MODE,
+};
+
+static void Shade_gadget(int clicked) {
+  const bool pressed_now = Mouse_buttons && !W.Previous_buttons;
+  W.Previous_buttons = Mouse_buttons;
+  bool table_changed = true, colors_changed = false;
+  switch (clicked) {
+    case SH_PALETTE: {
+      int color = Palette_cell_under_pointer(W.Palette);
+      if (color < 0) return;
+      if (pressed_now) Select_colors(color, color);
+      else Select_colors(W.Color_anchor, color);
+      colors_changed = true;
+      table_changed = false;
+      break;
+    }
+    case SH_TABLE_NUMBER:
+      Current_shade_table = Scroller_value;
+      Keep_undo();
+      break;
+    case SH_CELLS: {
+      int cell = Cell_under_pointer();
+      if (cell < 0) return;
+      if (pressed_now) Select_cells(cell, cell);
+      else Select_cells(W.Cell_anchor, cell);
+      break;
+    }
+    case SH_COPY:
+      Keep_undo();
+      memcpy(W.Clipboard, Table()->Entries, sizeof W.Clipboard);
+      table_changed = false;
+      break;
+    case SH_PASTE:
+      Keep_undo();
+      memcpy(Table()->Entries, W.Clipboard, sizeof W.Clipboard);
+      break;
+    case SH_INSERT: Keep_undo(); Insert_colors(Click_detail == 2); break;
+    case SH_DELETE:
+      Keep_undo();
+      Shade_delete(Table()->Entries, W.Cell_first, W.Cell_last);
+      Select_cells(W.Cell_first, W.Cell_first);
+      break;
+    case SH_BLANK: Keep_undo(); Blank_command(Click_detail == 2); break;
+    case SH_INVERT: Keep_undo(); Shade_reverse(Table()->Entries, W.Cell_first, W.Cell_last); break;
+    case SH_SWAP: {
+      int target = Wait_target_cell();
+      if (target < 0) return;
+      Keep_undo();
+      int end = Shade_swap(Table()->Entries, W.Cell_first, W.Cell_last, target);
+      Select_cells(target, end);
+      break;
+    }
+    case SH_DISABLE: Keep_undo(); Shade_disable(Table()->Entries, W.Cell_first, W.Cell_last, true); break;
+    case SH_ENABLE: Keep_undo(); Shade_disable(Table()->Entries, W.Cell_first, W.Cell_last, false); break;
+    case SH_STEP:
+      Keep_undo();
+      Table()->Step = (byte)Edit_number_zone(274, 174, 3, Table()->Step, 1, 255);
+      break;
+    case SH_UNDO: {
+      Shade_table t = *Table();
+      *Table() = W.Undo;
+      W.Undo = t;
+      break;
+    }
+    case SH_CLEAR:
+      Keep_undo();
+      Shade_blank(Table()->Entries, 0, LAST_CELL);
+      break;
+    case SH_MODE: Table()->Mode = (byte)((Table()->Mode + 1) % 3); break;
+    default: {
+      const int key = Key;
+      if (key == KEY_LEFT || key == KEY_RIGHT || key == KEY_UP || key == KEY_DOWN) {
+        int step = key == KEY_LEFT ? -1 : key == KEY_RIGHT ? 1 : key == KEY_UP ? -64 : 64;
+        int cell = W.Cell_first + step;
+        if (cell < 0 || cell > LAST_CELL) return;
+        Select_cells(cell, cell);
+      } else if (key == KEY_OPEN_BRACKET || key == KEY_CLOSE_BRACKET) {
+        int color = ((key == KEY_OPEN_BRACKET ? W.Color_first - 1 : W.Color_last + 1) + 256) % 256;
+        Select_colors(color, color);
+        colors_changed = true;
+        table_changed = false;
+      } else if (key == KEY_GRAVE || key == KEY_COMMA) {
+        int button;
+        int color = Pick_screen_color(&button);
+        if (button == 0) return;
+        Select_colors(color, color);
+        colors_changed = true;
+        table_changed = false;
+      } else {
+        return;
+      }
+    }
+  }
+  Hide_cursor();
+  if (clicked == SH_TABLE_NUMBER && W.Scroller->Position != Current_shade_table) {
+    W.Scroller->Position = Current_shade_table;
+    Draw_scroller_cursor(W.Scroller);
+  }
+  if (colors_changed) Draw_colors();
+  if (table_changed) Draw_table();
+  Show_cursor();
+}
+
 bool Shade_window() {
   memcpy(W.Saved, Shade_tables, sizeof W.Saved);
   W.Saved_current = Current_shade_table;
@@ -244,24 +368,23 @@ bool Shade_window() {
   Select_cells(0, 0);
 
   Open_window(310, 190, "Shade");
-  W.Palette = Add_palette(5, 16);                                                      // 1
-  Window_scroller* scroller = Add_scroller(192, 17, 84, SHADE_TABLE_COUNT, 1, Current_shade_table);  // 2
-  Add_zone(8, 127, 256, 53);                                                           // 3
-  Add_button(207, 17, 51, 14, "Cancel", 0, true, KEY_ESC);                             // 4
-  Add_button(261, 17, 43, 14, "OK", 0, true, KEY_ENTER);                               // 5
-  Add_button(206, 87, 27, 14, "Cpy", 1, true, 'C');                                    // 6
-  Add_button(234, 87, 43, 14, "Paste", 1, true, 'P');                                  // 7
-  Add_button(6, 107, 27, 14, "Ins", 0, true, KEY_INSERT);                              // 8
-  Add_button(38, 107, 27, 14, "Del", 0, true, KEY_DELETE);                             // 9
-  Add_button(66, 107, 43, 14, "Blank", 1, true, 'B');                                  // 10
-  Add_button(110, 107, 27, 14, "Inv", 1, true, 'I');                                   // 11
-  Add_button(138, 107, 27, 14, "Swp", 1, true, 'S');                                   // 12
-  Add_button(274, 133, 27, 14, "Set", 0, true, KEY_F1);                                // 13
-  Add_button(274, 148, 27, 14, "Clr", 0, true, KEY_F2);                                // 14
-  Add_input_zone(274, 174, 3);                                                         // 15
-  Add_button(170, 107, 35, 14, "Undo", 1, true, 'U');                                  // 16
-  Add_button(278, 87, 27, 14, "Clr", 0, true, KEY_BACKSPACE);                          // 17
-  Add_button(244, 107, 60, 14, "", 0, true, KEY_TAB);                                  // 18
+  W.Palette = Add_palette(5, 16);
+  W.Scroller = Add_scroller(192, 17, 84, SHADE_TABLE_COUNT, 1, Current_shade_table);
+  Add_zone(8, 127, 256, 53);
+  Add_ok_cancel(CANCEL_FIRST, {261, 17, 43}, {207, 17, 51});
+  Add_button(206, 87, 27, 14, "Cpy", 1, true, 'C');
+  Add_button(234, 87, 43, 14, "Paste", 1, true, 'P');
+  Add_button(6, 107, 27, 14, "Ins", 0, true, KEY_INSERT);
+  Add_button(38, 107, 27, 14, "Del", 0, true, KEY_DELETE);
+  Add_button(66, 107, 43, 14, "Blank", 1, true, 'B');
+  Add_button(110, 107, 27, 14, "Inv", 1, true, 'I');
+  Add_button(138, 107, 27, 14, "Swp", 1, true, 'S');
+  Add_button(274, 133, 27, 14, "Set", 0, true, KEY_F1);
+  Add_button(274, 148, 27, 14, "Clr", 0, true, KEY_F2);
+  Add_input_zone(274, 174, 3);
+  Add_button(170, 107, 35, 14, "Undo", 1, true, 'U');
+  Add_button(278, 87, 27, 14, "Clr", 0, true, KEY_BACKSPACE);
+  Add_button(244, 107, 60, 14, "", 0, true, KEY_TAB);
   Sunken_frame(171, 26, 18, 66);
   Sunken_frame(223, 34, 66, 50);
   Double_frame(5, 124, 262, 61);
@@ -271,111 +394,8 @@ bool Shade_window() {
   Draw_table();
   Show_cursor();
 
-  bool ok = false;
-  int previous_buttons = 0;
-  for (;;) {
-    const int clicked = Window_event();
-    const bool pressed_now = Mouse_buttons && !previous_buttons;
-    previous_buttons = Mouse_buttons;
-    if (clicked == 5) { ok = true; break; }
-    if (clicked == 4) break;
-    bool table_changed = true, colors_changed = false;
-    switch (clicked) {
-      case 1: {
-        int color = Palette_cell_under_pointer(W.Palette);
-        if (color < 0) continue;
-        if (pressed_now) Select_colors(color, color);
-        else Select_colors(W.Color_anchor, color);
-        colors_changed = true;
-        table_changed = false;
-        break;
-      }
-      case 2:
-        Current_shade_table = Scroller_value;
-        Keep_undo();
-        break;
-      case 3: {
-        int cell = Cell_under_pointer();
-        if (cell < 0) continue;
-        if (pressed_now) Select_cells(cell, cell);
-        else Select_cells(W.Cell_anchor, cell);
-        break;
-      }
-      case 6:
-        Keep_undo();
-        memcpy(W.Clipboard, Table()->Entries, sizeof W.Clipboard);
-        table_changed = false;
-        break;
-      case 7:
-        Keep_undo();
-        memcpy(Table()->Entries, W.Clipboard, sizeof W.Clipboard);
-        break;
-      case 8: Keep_undo(); Insert_colors(Click_detail == 2); break;
-      case 9:
-        Keep_undo();
-        Shade_delete(Table()->Entries, W.Cell_first, W.Cell_last);
-        Select_cells(W.Cell_first, W.Cell_first);
-        break;
-      case 10: Keep_undo(); Blank_command(Click_detail == 2); break;
-      case 11: Keep_undo(); Shade_reverse(Table()->Entries, W.Cell_first, W.Cell_last); break;
-      case 12: {
-        int target = Wait_target_cell();
-        if (target < 0) continue;
-        Keep_undo();
-        int end = Shade_swap(Table()->Entries, W.Cell_first, W.Cell_last, target);
-        Select_cells(target, end);
-        break;
-      }
-      case 13: Keep_undo(); Shade_disable(Table()->Entries, W.Cell_first, W.Cell_last, true); break;
-      case 14: Keep_undo(); Shade_disable(Table()->Entries, W.Cell_first, W.Cell_last, false); break;
-      case 15:
-        Keep_undo();
-        Table()->Step = (byte)Edit_number_zone(274, 174, 3, Table()->Step, 1, 255);
-        break;
-      case 16: {
-        Shade_table t = *Table();
-        *Table() = W.Undo;
-        W.Undo = t;
-        break;
-      }
-      case 17:
-        Keep_undo();
-        Shade_blank(Table()->Entries, 0, LAST_CELL);
-        break;
-      case 18: Table()->Mode = (byte)((Table()->Mode + 1) % 3); break;
-      default: {
-        const int key = Key;
-        if (key == KEY_LEFT || key == KEY_RIGHT || key == KEY_UP || key == KEY_DOWN) {
-          int step = key == KEY_LEFT ? -1 : key == KEY_RIGHT ? 1 : key == KEY_UP ? -64 : 64;
-          int cell = W.Cell_first + step;
-          if (cell < 0 || cell > LAST_CELL) continue;
-          Select_cells(cell, cell);
-        } else if (key == KEY_OPEN_BRACKET || key == KEY_CLOSE_BRACKET) {
-          int color = ((key == KEY_OPEN_BRACKET ? W.Color_first - 1 : W.Color_last + 1) + 256) % 256;
-          Select_colors(color, color);
-          colors_changed = true;
-          table_changed = false;
-        } else if (key == KEY_GRAVE || key == KEY_COMMA) {
-          int button;
-          int color = Pick_screen_color(&button);
-          if (button == 0) continue;
-          Select_colors(color, color);
-          colors_changed = true;
-          table_changed = false;
-        } else {
-          continue;
-        }
-      }
-    }
-    Hide_cursor();
-    if (clicked == 2 && scroller->Position != Current_shade_table) {
-      scroller->Position = Current_shade_table;
-      Draw_scroller_cursor(scroller);
-    }
-    if (colors_changed) Draw_colors();
-    if (table_changed) Draw_table();
-    Show_cursor();
-  }
+  W.Previous_buttons = 0;
+  bool ok = Run_ok_cancel(SH_OK, SH_CANCEL, Shade_gadget);
   Close_window();
   if (!ok) {
     memcpy(Shade_tables, W.Saved, sizeof W.Saved);

@@ -128,6 +128,34 @@ void Capture_key(const Editor_state& e) {
   Show_cursor();
 }
 
+Editor_state Editor;
+
+void Editor_gadget(int clicked) {
+  Editor_state& e = Editor;
+  if (clicked == GADGET_ASSIGN) {
+    Capture_key(e);
+  } else if (clicked == GADGET_RESET) {
+    Reset_shortcut(Selected(e));
+    Hide_cursor();
+    Show_key_text(Selected(e));
+    Show_cursor();
+  } else if (clicked == GADGET_LIST) {
+    // The lines start at y 69: the row under the pointer is its own line.
+    int line = (Mouse_y - Window_y - LIST_Y) / 8;
+    if (line < 0) line = 0;
+    if (line >= SHORTCUT_LIST_LINES) line = SHORTCUT_LIST_LINES - 1;
+    if (line != e.Line) {
+      e.Line = line;
+      Show_list(e);
+    }
+  } else if (clicked == GADGET_SCROLLER) {
+    e.First = Scroller_value;
+    Show_list(e);
+  } else if (clicked == 0 && Key && !(Key & (KEY_SHIFT | KEY_CTRL | KEY_ALT | KEY_RELEASE))) {
+    if (Shortcut_list_move(Key & 0xFF, &e.First, &e.Line)) Show_list(e);
+  }
+}
+
 }  // namespace
 
 bool Shortcut_list_move(int key, int* first, int* line) {
@@ -185,13 +213,13 @@ void Reset_shortcut(int record) {
 void Shortcut_editor() {
   static Editor_snapshot snapshot;  // too large for the stack of a window
   Take_snapshot(&snapshot);
-  Editor_state e = {0, 0, nullptr};
+  Editor_state& e = Editor;
+  e = {0, 0, nullptr};
 
   Open_window(299, 190, "Keyboard shortcuts settings");
   Add_button(150, 18, 67, 14, "Assign", 1, true, 'A');
   Add_button(150, 35, 67, 14, "Reset", 1, true, 'R');
-  Add_button(223, 18, 67, 14, "OK", 0, true, KEY_ENTER);
-  Add_button(223, 35, 67, 14, "Cancel", 0, true, KEY_ESC);
+  Add_ok_cancel(OK_FIRST, {223, 18, 67}, {223, 35, 67});
   Add_zone(LIST_X, LIST_Y, 8 * LABEL_CHARS + 1, 8 * SHORTCUT_LIST_LINES);
   Sunken_frame(17, 68, 251, 66);
   Window_block(18, 69, 249, 64, Menu_black);
@@ -201,38 +229,7 @@ void Shortcut_editor() {
   Print_window_text(18, 60, "Shortcut Name", Menu_black, Menu_light);
   Show_list(e);
 
-  bool cancelled = false;
-  for (;;) {
-    int clicked = Window_event();
-    if (clicked == GADGET_OK) break;
-    if (clicked == GADGET_CANCEL) {
-      cancelled = true;
-      break;
-    }
-    if (clicked == GADGET_ASSIGN) {
-      Capture_key(e);
-    } else if (clicked == GADGET_RESET) {
-      Reset_shortcut(Selected(e));
-      Hide_cursor();
-      Show_key_text(Selected(e));
-      Show_cursor();
-    } else if (clicked == GADGET_LIST) {
-      // The lines start at y 69: the row under the pointer is its own line.
-      int line = (Mouse_y - Window_y - LIST_Y) / 8;
-      if (line < 0) line = 0;
-      if (line >= SHORTCUT_LIST_LINES) line = SHORTCUT_LIST_LINES - 1;
-      if (line != e.Line) {
-        e.Line = line;
-        Show_list(e);
-      }
-    } else if (clicked == GADGET_SCROLLER) {
-      e.First = Scroller_value;
-      Show_list(e);
-    } else if (clicked == 0 && Key && !(Key & (KEY_SHIFT | KEY_CTRL | KEY_ALT | KEY_RELEASE))) {
-      if (Shortcut_list_move(Key & 0xFF, &e.First, &e.Line)) Show_list(e);
-    }
-  }
-  if (cancelled) Restore_snapshot(&snapshot);
+  if (!Run_ok_cancel(GADGET_OK, GADGET_CANCEL, Editor_gadget)) Restore_snapshot(&snapshot);
   Close_window();
   Hide_cursor();
   Draw_menu_bar();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/file_output.h"
 #include "core/settings.h"
 #include "display/input.h"
 #include "gui/menu_bar.h"
@@ -18,78 +19,79 @@ static_assert(int(SPECIAL_SHORTCUT_RECORDS) == int(SPECIAL_SHORTCUT_COUNT), "one
 // Couples with the main loop's special-shortcut actions (records 0..71 are
 // their indexes) and the menu-bar button numbers (records 72..131).
 Shortcut_record Shortcut_table[SHORTCUT_COUNT] = {
-  S(0, "Move mouse cursor 1 pixel up"),
-  S(1, "Move mouse cursor 1 pixel down"),
-  S(2, "Move mouse cursor 1 pixel left"),
-  S(3, "Move mouse cursor 1 pixel right"),
-  S(4, "Simulate left mouse click"),
-  S(5, "Simulate right mouse click"),
-  S(6, "Next foreground color"),
-  S(7, "Previous foreground color"),
-  S(8, "Next background color"),
-  S(9, "Previous background color"),
-  S(10, "Shrink paintbrush"),
-  S(11, "Enlarge paintbrush"),
-  S(12, "Next user-defined forecolor"),
-  S(13, "Previous user-defined forecolor"),
-  S(14, "Next user-defined backcolor"),
-  S(15, "Previous user-defined backcolor"),
-  S(16, "Scroll Up"),
-  S(17, "Scroll Down"),
-  S(18, "Scroll Left"),
-  S(19, "Scroll Right"),
-  S(20, "Faster Scroll Up"),
-  S(21, "Faster Scroll Down"),
-  S(22, "Faster Scroll Left"),
-  S(23, "Faster Scroll Right"),
-  S(24, "Slower Scroll Up"),
-  S(25, "Slower Scroll Down"),
-  S(26, "Slower Scroll Left"),
-  S(27, "Slower Scroll Right"),
-  S(28, "Show/hide cursor"),
-  S(29, "Single Pixel Paintbrush"),
-  S(30, "Continus Freehand drawing"),
-  S(31, "Horizontal brush flipping"),
-  S(32, "Vertical brush flipping"),
-  S(33, "90\xF8 brush rotation"),
-  S(34, "180\xF8 brush rotation"),
-  S(35, "Stretch brush"),
-  S(36, "Distort brush"),
-  S(37, "Outline brush"),
-  S(38, "Nibble brush"),
-  S(39, "Get colors from brush"),
-  S(40, "Recolorize brush"),
-  S(41, "Rotate by any angle"),
-  S(42, "Load brush"),
-  S(43, "Save brush"),
-  S(44, "Invert sieve"),
-  S(45, "Zoom in"),
-  S(46, "Zoom out"),
-  S(47, "Center brush attachment point"),
-  S(48, "Top-left brush attachment point"),
-  S(49, "Top-right brush attachment point"),
-  S(50, "Bottom-left brush attachment point"),
-  S(51, "Bottom-right brush attachment point"),
-  S(52, "Exclude colors menu"),
-  S(53, "Shade mode"),
-  S(54, "Shade menu"),
-  S(55, "Quick-shade mode"),
-  S(56, "Quick-shade menu"),
-  S(57, "Stencil mode"),
-  S(58, "Stencil menu"),
-  S(59, "Mask mode"),
-  S(60, "Mask menu"),
-  S(61, "Grid mode"),
-  S(62, "Grid menu"),
-  S(63, "Sieve mode"),
-  S(64, "Sieve menu"),
-  S(65, "Colorize mode"),
-  S(66, "Colorize menu"),
-  S(67, "Smooth mode"),
-  S(68, "Smooth menu"),
-  S(69, "Smear mode"),
-  S(70, "Tiling mode"),
-  S(71, "Tiling menu"),
+  S(SPECIAL_MOUSE_UP, "Move mouse cursor 1 pixel up"),
+  S(SPECIAL_MOUSE_DOWN, "Move mouse cursor 1 pixel down"),
+  S(SPECIAL_MOUSE_LEFT, "Move mouse cursor 1 pixel left"),
+  S(SPECIAL_MOUSE_RIGHT, "Move mouse cursor 1 pixel right"),
+  S(SPECIAL_CLICK_LEFT, "Simulate left mouse click"),
+  S(SPECIAL_CLICK_RIGHT, "Simulate right mouse click"),
+  S(SPECIAL_NEXT_FORE_COLOR, "Next foreground color"),
+  S(SPECIAL_PREVIOUS_FORE_COLOR, "Previous foreground color"),
+  S(SPECIAL_NEXT_BACK_COLOR, "Next background color"),
+  S(SPECIAL_PREVIOUS_BACK_COLOR, "Previous background color"),
+  S(SPECIAL_SHRINK_PAINTBRUSH, "Shrink paintbrush"),
+  S(SPECIAL_ENLARGE_PAINTBRUSH, "Enlarge paintbrush"),
+  S(SPECIAL_NEXT_USER_FORE_COLOR, "Next user-defined forecolor"),
+  S(SPECIAL_PREVIOUS_USER_FORE_COLOR, "Previous user-defined forecolor"),
+  S(SPECIAL_NEXT_USER_BACK_COLOR, "Next user-defined backcolor"),
+  S(SPECIAL_PREVIOUS_USER_BACK_COLOR, "Previous user-defined backcolor"),
+  S(SPECIAL_SCROLL_UP, "Scroll Up"),
+  S(SPECIAL_SCROLL_DOWN, "Scroll Down"),
+  S(SPECIAL_SCROLL_LEFT, "Scroll Left"),
+  S(SPECIAL_SCROLL_RIGHT, "Scroll Right"),
+  S(SPECIAL_FASTER_SCROLL_UP, "Faster Scroll Up"),
+  S(SPECIAL_FASTER_SCROLL_DOWN, "Faster Scroll Down"),
+  S(SPECIAL_FASTER_SCROLL_LEFT, "Faster Scroll Left"),
+  S(SPECIAL_FASTER_SCROLL_RIGHT, "Faster Scroll Right"),
+  S(SPECIAL_SLOWER_SCROLL_UP, "Slower Scroll Up"),
+  S(SPECIAL_SLOWER_SCROLL_DOWN, "Slower Scroll Down"),
+  S(SPECIAL_SLOWER_SCROLL_LEFT, "Slower Scroll Left"),
+  S(SPECIAL_SLOWER_SCROLL_RIGHT, "Slower Scroll Right"),
+  S(SPECIAL_SHOW_HIDE_CURSOR, "Show/hide cursor"),
+  S(SPECIAL_SINGLE_PIXEL_PAINTBRUSH, "Single Pixel Paintbrush"),
+  S(SPECIAL_CONTINUOUS_FREEHAND, "Continus Freehand drawing"),
+  S(SPECIAL_FLIP_X, "Horizontal brush flipping"),
+  S(SPECIAL_FLIP_Y, "Vertical brush flipping"),
+  S(SPECIAL_ROTATE_90, "90\xF8 brush rotation"),
+  S(SPECIAL_ROTATE_180, "180\xF8 brush rotation"),
+  S(SPECIAL_STRETCH, "Stretch brush"),
+  S(SPECIAL_DISTORT, "Distort brush"),
+  S(SPECIAL_OUTLINE, "Outline brush"),
+  S(SPECIAL_NIBBLE, "Nibble brush"),
+  S(SPECIAL_GET_BRUSH_COLORS, "Get colors from brush"),
+  S(SPECIAL_RECOLORIZE_BRUSH, "Recolorize brush"),
+  S(SPECIAL_ROTATE_ANY_ANGLE, "Rotate by any angle"),
+  S(SPECIAL_LOAD_BRUSH, "Load brush"),
+  S(SPECIAL_SAVE_BRUSH, "Save brush"),
+  S(SPECIAL_INVERT_SIEVE, "Invert sieve"),
+  S(SPECIAL_ZOOM_IN, "Zoom in"),
+  S(SPECIAL_ZOOM_OUT, "Zoom out"),
+  S(SPECIAL_CENTER_ATTACHMENT, "Center brush attachment point"),
+  S(SPECIAL_TOP_LEFT_ATTACHMENT, "Top-left brush attachment point"),
+  S(SPECIAL_TOP_RIGHT_ATTACHMENT, "Top-right brush attachment point"),
+  S(SPECIAL_BOTTOM_LEFT_ATTACHMENT, "Bottom-left brush attachment point"),
+  S(SPECIAL_BOTTOM_RIGHT_ATTACHMENT, "Bottom-right brush attachment point"),
+  S(SPECIAL_EXCLUDE_COLORS_MENU, "Exclude colors menu"),
+  S(SPECIAL_SHADE, "Shade mode"),
+  S(SPECIAL_SHADE_MENU, "Shade menu"),
+  S(SPECIAL_QUICK_SHADE, "Quick-shade mode"),
+  S(SPECIAL_QUICK_SHADE_MENU, "Quick-shade menu"),
+  S(SPECIAL_STENCIL, "Stencil mode"),
+  S(SPECIAL_STENCIL_MENU, "Stencil menu"),
+  S(SPECIAL_MASK, "Mask mode"),
+  S(SPECIAL_MASK_MENU, "Mask menu"),
+  S(SPECIAL_GRID, "Grid mode"),
+  S(SPECIAL_GRID_MENU, "Grid menu"),
+  S(SPECIAL_SIEVE, "Sieve mode"),
+  S(SPECIAL_SIEVE_MENU, "Sieve menu"),
+  S(SPECIAL_COLORIZE, "Colorize mode"),
+  S(SPECIAL_COLORIZE_MENU, "Colorize menu"),
+  S(SPECIAL_SMOOTH, "Smooth mode"),
+  S(SPECIAL_SMOOTH_MENU, "Smooth menu"),
+  S(SPECIAL_SMEAR, "Smear mode"),
+  S(SPECIAL_TILING, "Tiling mode"),
+  S(SPECIAL_TILING_MENU, "Tiling menu"),
+  // Button records: 72..131.
   B(SHORTCUT_LEFT, 0, "Paintbrush choice"),
   B(SHORTCUT_RIGHT, 0, "Paintbrush choice"),
   B(SHORTCUT_BOTH, 1, "Adjust picture"),
@@ -151,6 +153,7 @@ Shortcut_record Shortcut_table[SHORTCUT_COUNT] = {
   B(SHORTCUT_LEFT, 36, "Color Choice???"),
   B(SHORTCUT_LEFT, 37, "Hide ???"),
 };
+static_assert(sizeof Shortcut_table / sizeof Shortcut_table[0] == SHORTCUT_COUNT, "every record listed");
 
 #undef S
 #undef B
@@ -273,14 +276,24 @@ static int Label_occurrence(int record) {
 
 static int Quit_program_key() { return Shortcut_of("Quit program"); }
 
+// The path of the shortcut file, which reads as the shipped file when it
+// cannot be used and, when missing, is rewritten from it.
+static void Shortcut_file_with_fallback(char* path, int size) {
+  Shortcut_file_path(path, size);
+  Ini_set_fallback(path, Shipped_shortcut_file, Shipped_shortcut_file_size);
+}
+
+// Why the shipped shortcuts were taken at the last load (an errno value, 0
+// when the file was read), and whether the user has been told.
+static int Shortcut_file_error = 0;
+static bool Shortcut_notice_given = false;
+
 void Load_shortcuts() {
   Quit_shortcut_key = Quit_program_key;
   char path[PATH_SIZE + 32];
-  Shortcut_file_path(path, sizeof path);
-  // No file of its own (its directory could not be made): the installed
-  // defaults, so that the keys still work.
-  if (!File_exists(path)) snprintf(path, sizeof path, "%s%s", Program_directory_path, SHORTCUT_FILE_NAME);
+  Shortcut_file_with_fallback(path, sizeof path);
   Ini_forget();
+  Shortcut_file_error = Ini_read_error(path);
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     Shortcut_record& r = Shortcut_table[i];
     int n = Label_occurrence(i);
@@ -294,9 +307,21 @@ void Load_shortcuts() {
   }
 }
 
+std::string Shortcut_file_notice() {
+  if (Shortcut_file_error == 0) return "";
+  return std::string(SHORTCUT_FILE_NAME) + ": " + Reason_text(Shortcut_file_error) + "; the default shortcuts apply";
+}
+
+void Report_shortcut_file() {
+  std::string notice = Shortcut_file_notice();
+  if (notice.empty() || Shortcut_notice_given) return;
+  Shortcut_notice_given = true;
+  Error_box(notice.c_str(), "Error");
+}
+
 bool Save_shortcuts() {
   char path[PATH_SIZE + 32];
-  Shortcut_file_path(path, sizeof path);
+  Shortcut_file_with_fallback(path, sizeof path);
   bool ok = true;
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     const Shortcut_record& r = Shortcut_table[i];

@@ -2,6 +2,8 @@
 // the 132 shortcut records that tie each file section to a special shortcut
 // or to a side of a menu-bar button, and the text form of key codes.
 #pragma once
+#include <cstddef>
+#include <string>
 #include "core/ini.h"
 #include "core/state.h"
 
@@ -62,13 +64,27 @@ void Encode_shortcut(int key, char* text, int size);
 int Shortcut_destination(int record);
 void Set_shortcut_destination(int record, int key);
 
+// The shipped shortcut file, compiled in from data/Vmr2Keyboard.ini.
+extern const char Shipped_shortcut_file[];
+extern const size_t Shipped_shortcut_file_size;
+
 // Reads the five texts of every record from the shortcut file (absent keys
 // give empty texts) and puts the decoding of each record's DPShortCut into
-// its destination, in table order.  A missing file leaves every shortcut 0.
+// its destination, in table order.  A file that is missing, unreadable or
+// too large is replaced by the shipped file.
 void Load_shortcuts();
+// What the user is told after a load that took the shipped shortcuts
+// ("Vmr2Keyboard.ini: REASON; the default shortcuts apply"); "" when the
+// file was read.
+std::string Shortcut_file_notice();
+// Shows that notice in an error box, once per run; nothing when the file
+// was read.  Called when the program's window is up.
+void Report_shortcut_file();
 
 // Writes every record's texts into its section of the shortcut file and
-// writes the file.  Returns false when the file could not be written.
+// writes the file (a missing one is written from the shipped file, so that
+// it holds what was in force).  Returns false when the file could not be
+// written (noted with Note_write_failure).
 bool Save_shortcuts();
 
 // Current key code of the first record with that label, 0 for none.

@@ -22,8 +22,7 @@ void Copy_to_spare_page()
   Add_button(10, 88, 148, 14, "Palette and remap", 13, true, 'R');
   Add_button(44, 114, 80, 14, "Cancel", 0, true, KEY_ESC);
   Show_cursor();
-  int choice = 0;
-  while (choice < COPY_PIXELS_AND_PALETTE || choice > COPY_CANCEL) choice = Window_event();
+  int choice = Wait_gadget();
   Close_window();
   Run_copy_choice(choice);
 }

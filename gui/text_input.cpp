@@ -164,22 +164,22 @@ bool Confirm_box(const char* message) {
   int w = Message_box_width(message);
   Open_window(w, 60, "Confirmation");
   Print_window_text(w / 2 - 4 * length, 20, message, Menu_black, Menu_light);
+  enum { CONFIRM_YES = 1, CONFIRM_NO };
   Add_button(w / 3 - 20, 37, 40, 14, "Yes", 1, true, 'Y');
   Add_button(2 * w / 3 - 20, 37, 40, 14, "No", 1, true, 'N');
   Show_cursor();
   bool yes = false;
   for (;;) {
     int clicked = Window_event();
-    if (clicked == 1 || (clicked <= 0 && Key == KEY_ENTER)) { yes = true; break; }
-    if (clicked == 2 || (clicked <= 0 && Key == KEY_ESC)) break;
+    if (clicked == CONFIRM_YES || (clicked <= 0 && Key == KEY_ENTER)) { yes = true; break; }
+    if (clicked == CONFIRM_NO || (clicked <= 0 && Key == KEY_ESC)) break;
   }
   Close_window();
   Show_cursor();
   return yes;
 }
 
-// Loop of the one-button message windows: OK, Esc or O.
-static void Wait_ok() {
+void Wait_ok() {
   Show_cursor();
   for (;;) {
     int clicked = Window_event();

@@ -51,54 +51,54 @@ static void Draw_preset(int k, int x, int y) {
       if (p.Bitmap[l][c]) Window_pixel(left + c, top + l, Menu_black);
 }
 
+enum { PB_CANCEL = 1, PB_FIRST_PRESET };
+
 void Paintbrush_menu() {
   Open_window(310, 155, "Paintbrush menu");
   Double_frame(8, 21, 294, 107);
-  Add_button(122, 133, 67, 14, "Cancel", 0, true, KEY_ESC);  // 1
-  for (int k = 0; k < PAINTBRUSH_PRESET_COUNT; k++) {        // 2..49
+  Add_button(122, 133, 67, 14, "Cancel", 0, true, KEY_ESC);
+  for (int k = 0; k < PAINTBRUSH_PRESET_COUNT; k++) {
     int x = 13 + 24 * (k % 12), y = 27 + 25 * (k / 12);
     Add_button(x, y, PRESET_BUTTON_SIZE, PRESET_BUTTON_SIZE, "", 0, true, NO_SHORTCUT);
     Draw_preset(k, x, y);
   }
   Show_cursor();
-  int clicked;
-  do clicked = Window_event();
-  while (clicked <= 0);
+  int clicked = Wait_gadget();
   Close_window();
   // The cursor's preview shows the paintbrush: it goes off while it changes.
   Hide_cursor();
-  if (clicked >= 2) Choose_paintbrush_preset(clicked - 2);
+  if (clicked >= PB_FIRST_PRESET) Choose_paintbrush_preset(clicked - PB_FIRST_PRESET);
   Release_button(BUTTON_PAINTBRUSH);
   Show_cursor();
 }
 
 // ---------------------------------------------------------------- zoom factors
 
+enum { ZOOM_CANCEL = 1, ZOOM_FIRST_FACTOR };
+
 void Zoom_window() {
   Open_window(141, 114, "Zoom factors");
-  Add_button(45, 88, 51, 14, "Cancel", 0, true, KEY_ESC);  // 1
-  for (int k = 0; k < ZOOM_FACTOR_COUNT; k++) {            // 2..13
+  Add_button(45, 88, 51, 14, "Cancel", 0, true, KEY_ESC);
+  for (int k = 0; k < ZOOM_FACTOR_COUNT; k++) {
     char label[8];
     snprintf(label, sizeof label, "x%d", Zoom_factor_table[k]);
     Add_button(9 + 32 * (k % 4), 25 + 20 * (k / 4), 27, 14, label, 0, Zoom_factor_table[k] != Zoom_factor, KEY_F1 + k);
   }
   Show_cursor();
-  int clicked;
-  do clicked = Window_event();
-  while (clicked <= 0);
-  if (clicked >= 2) {
+  int clicked = Wait_gadget();
+  if (clicked >= ZOOM_FIRST_FACTOR) {
     // The layout belongs to the picture with its menu bar, not to the window.
     Hide_cursor();
     Menu_top = Saved_menu_top;
     Menu_visible = Saved_menu_visible;
-    Set_zoom(clicked - 2);
+    Set_zoom(clicked - ZOOM_FIRST_FACTOR);
     Menu_top = Screen_height;
     Menu_visible = false;
   }
   Close_window();
   Show_cursor();
   if (Magnifier_on || Current_operation == OP_MAGNIFIER) return;
-  if (clicked == 1) {
+  if (clicked == ZOOM_CANCEL) {
     Release_menu_button(BUTTON_MAGNIFIER);
   } else {
     // A chosen factor is meant to be seen: let the user place the magnifier.
@@ -133,6 +133,8 @@ int Method_icon_level(int method, int column, int row) {
   }
   return c < 4 ? 0 : c < 7 ? 1 : 2;
 }
+
+enum { GRAD_RANGE = 1, GRAD_NUMBER, GRAD_MIX, GRAD_DIRECTION, GRAD_METHOD, GRAD_OK, GRAD_CANCEL };
 
 struct Gradation_window_state {
   Window_palette* Grid;
@@ -210,6 +212,38 @@ static void Drag_gradation_range(Gradation_window_state& s, int anchor) {
   }
 }
 
+static Gradation_window_state Gradation_edit;
+
+static void Gradation_gadget(int clicked) {
+  Gradation_window_state& s = Gradation_edit;
+  Gradation_preset& g = Gradation_presets[Current_gradation];
+  if (clicked == GRAD_RANGE) {
+    Drag_gradation_range(s, Palette_cell_under_pointer(s.Grid));
+  } else if (clicked == GRAD_NUMBER) {
+    Current_gradation = Scroller_value;
+    Show_gradation(s);
+  } else if (clicked == GRAD_MIX) {
+    g.Mix = Scroller_value;
+    Gradation_changed();
+  } else if (clicked == GRAD_DIRECTION) {
+    g.Inverted = !g.Inverted;
+    Hide_cursor();
+    Draw_direction_label(g.Inverted != 0);
+    Show_cursor();
+    Gradation_changed();
+  } else if (clicked == GRAD_METHOD) {
+    g.Method = g.Method >= EXTRA_DITHERED ? BASIC : g.Method + 1;
+    Hide_cursor();
+    Draw_method_icon(g.Method);
+    Show_cursor();
+    Gradation_changed();
+  } else if (clicked == 0 && Is_pick_key(Key)) {
+    int button;
+    int color = Pick_screen_color(&button);
+    if (button) Set_gradation_range(s, color, color);
+  }
+}
+
 void Gradation_window() {
   Gradation_preset saved_presets[GRADATION_PRESET_COUNT];
   memcpy(saved_presets, Gradation_presets, sizeof saved_presets);
@@ -217,52 +251,21 @@ void Gradation_window() {
   const Gradation_preset& g0 = Gradation_presets[Current_gradation];
 
   Open_window(237, 133, "Gradation menu");
-  Gradation_window_state s;
-  s.Grid = Add_palette(48, 21);                                           // 1
-  s.Number = Add_scroller(218, 22, 75, GRADATION_PRESET_COUNT, 1, Current_gradation);  // 2
-  s.Mix = Add_scroller(31, 22, 84, 256, 1, g0.Mix);                       // 3
-  Add_button(8, 22, 15, 14, "", 0, true, KEY_TAB);                        // 4
-  Add_button(8, 92, 15, 14, "", 0, true, KEY_SHIFT | KEY_TAB);            // 5
-  Add_button(178, 112, 51, 14, "OK", 0, true, KEY_ENTER);                 // 6
-  Add_button(123, 112, 51, 14, "Cancel", 0, true, KEY_ESC);               // 7
+  Gradation_window_state& s = Gradation_edit;
+  s.Grid = Add_palette(48, 21);
+  s.Number = Add_scroller(218, 22, 75, GRADATION_PRESET_COUNT, 1, Current_gradation);
+  s.Mix = Add_scroller(31, 22, 84, 256, 1, g0.Mix);
+  Add_button(8, 22, 15, 14, "", 0, true, KEY_TAB);
+  Add_button(8, 92, 15, 14, "", 0, true, KEY_SHIFT | KEY_TAB);
+  Add_ok_cancel(OK_FIRST, {178, 112, 51}, {123, 112, 51});
   Print_window_text(5, 60, "MIX", Menu_dark, Menu_light);
   Sunken_frame(PREVIEW_X - 1, PREVIEW_Y - 1, PREVIEW_WIDTH + 2, PREVIEW_HEIGHT + 2);
   Show_gradation(s);
   Show_cursor();
 
-  int clicked;
-  for (;;) {
-    clicked = Window_event();
-    if (clicked == 6 || clicked == 7) break;
-    Gradation_preset& g = Gradation_presets[Current_gradation];
-    if (clicked == 1) {
-      Drag_gradation_range(s, Palette_cell_under_pointer(s.Grid));
-    } else if (clicked == 2) {
-      Current_gradation = Scroller_value;
-      Show_gradation(s);
-    } else if (clicked == 3) {
-      g.Mix = Scroller_value;
-      Gradation_changed();
-    } else if (clicked == 4) {
-      g.Inverted = !g.Inverted;
-      Hide_cursor();
-      Draw_direction_label(g.Inverted != 0);
-      Show_cursor();
-      Gradation_changed();
-    } else if (clicked == 5) {
-      g.Method = g.Method >= EXTRA_DITHERED ? BASIC : g.Method + 1;
-      Hide_cursor();
-      Draw_method_icon(g.Method);
-      Show_cursor();
-      Gradation_changed();
-    } else if (clicked == 0 && Is_pick_key(Key)) {
-      int button;
-      int color = Pick_screen_color(&button);
-      if (button) Set_gradation_range(s, color, color);
-    }
-  }
+  bool ok = Run_ok_cancel(GRAD_OK, GRAD_CANCEL, Gradation_gadget);
   Close_window();
-  if (clicked == 7) {
+  if (!ok) {
     memcpy(Gradation_presets, saved_presets, sizeof saved_presets);
     Current_gradation = saved_current;
   }
@@ -318,6 +321,21 @@ static void Restore_spray(const Spray_settings& s) {
 }
 
 enum { SPRAY_FLOW_TEXT_X = 195, SPRAY_FLOW_TEXT_Y = 130 };
+
+// The four input zones follow the Spray_field enum.
+enum {
+  SP_CANCEL = 1,
+  SP_OK,
+  SP_FLOW,
+  SP_PALETTE,
+  SP_MODE,
+  SP_PLUS_ONE,
+  SP_MINUS_ONE,
+  SP_DOUBLE,
+  SP_HALVE,
+  SP_CLEAR,
+  SP_FIRST_FIELD,
+};
 
 struct Spray_window_state {
   Window_palette* Grid;
@@ -390,27 +408,63 @@ static void Spray_grid_click(Spray_window_state& s, int k, int button) {
   Show_cursor();
 }
 
+static Spray_window_state Spray_edit;
+
+static void Spray_gadget(int clicked) {
+  Spray_window_state& s = Spray_edit;
+  switch (clicked) {
+    case SP_FLOW:
+      Spray_flow[s.Selected] = (byte)(SPRAY_FLOW_MAX - Scroller_value);
+      Hide_cursor();
+      Draw_spray_mark(s, s.Selected);
+      Show_selected_flow(s);
+      Show_cursor();
+      break;
+    case SP_PALETTE:
+      Spray_grid_click(s, Palette_cell_under_pointer(s.Grid), Mouse_buttons == 1 ? 1 : 2);
+      Wait_buttons_change();
+      break;
+    case SP_MODE:
+      Spray_mode = Spray_mode == MONO ? MULTI : MONO;
+      Show_spray_mode();
+      break;
+    case SP_PLUS_ONE: Spray_add_to_flows(1); Show_spray_flows(s); break;
+    case SP_MINUS_ONE: Spray_add_to_flows(-1); Show_spray_flows(s); break;
+    case SP_DOUBLE: Spray_double_flows(); Show_spray_flows(s); break;
+    case SP_HALVE: Spray_halve_flows(); Show_spray_flows(s); break;
+    case SP_CLEAR: Spray_clear_flows(); Show_spray_flows(s); break;
+    default:
+      if (clicked >= SP_FIRST_FIELD && clicked < SP_FIRST_FIELD + SPRAY_FIELD_COUNT) {
+        Edit_spray_field(s, clicked - SP_FIRST_FIELD);
+      } else if (clicked == 0 && Is_pick_key(Key)) {
+        int button;
+        int color = Pick_screen_color(&button);
+        if (button) Spray_grid_click(s, color, button);
+      }
+      break;
+  }
+}
+
 void Spray_window() {
   Spray_settings saved;
   Save_spray(saved);
 
   Open_window(226, 170, "Spray");
-  Spray_window_state s;
+  Spray_window_state& s = Spray_edit;
   s.Selected = Fore_color;
-  Add_button(110, 148, 51, 14, "Cancel", 0, true, KEY_ESC);                  // 1
-  Add_button(166, 148, 51, 14, "OK", 0, true, KEY_ENTER);                    // 2
-  s.Flow = Add_scroller(178, 62, 74, SPRAY_FLOW_MAX + 1, 1, SPRAY_FLOW_MAX - Spray_flow[s.Selected]);  // 3
-  s.Grid = Add_palette(7, 56);                                               // 4
-  Add_button(8, 148, 83, 14, "Mode:     ", 0, true, KEY_TAB);                // 5
-  Add_button(194, 62, 19, 14, "+1", 0, true, KEY_PAD_PLUS);               // 6
-  Add_button(194, 79, 19, 14, "-1", 0, true, KEY_PAD_MINUS);              // 7
-  Add_button(194, 96, 19, 14, "x2", 0, true, KEY_PAD_MULTIPLY);           // 8
-  Add_button(194, 113, 19, 14, "\xF6" "2", 0, true, KEY_PAD_DIVIDE);      // 9
-  Add_button(8, 37, 43, 14, "Clear", 1, true, 'C');                          // 10
-  s.Zones[SPRAY_FIELD_SIZE] = Add_input_zone(186, 23, 3);                    // 11
-  s.Zones[SPRAY_FIELD_DELAY] = Add_input_zone(194, 37, 2);                   // 12
-  s.Zones[SPRAY_FIELD_MONO_FLOW] = Add_input_zone(111, 22, 2);               // 13
-  s.Zones[SPRAY_FIELD_INIT] = Add_input_zone(111, 38, 2);                    // 14
+  Add_ok_cancel(CANCEL_FIRST, {166, 148, 51}, {110, 148, 51});
+  s.Flow = Add_scroller(178, 62, 74, SPRAY_FLOW_MAX + 1, 1, SPRAY_FLOW_MAX - Spray_flow[s.Selected]);
+  s.Grid = Add_palette(7, 56);
+  Add_button(8, 148, 83, 14, "Mode:     ", 0, true, KEY_TAB);
+  Add_button(194, 62, 19, 14, "+1", 0, true, KEY_PAD_PLUS);
+  Add_button(194, 79, 19, 14, "-1", 0, true, KEY_PAD_MINUS);
+  Add_button(194, 96, 19, 14, "x2", 0, true, KEY_PAD_MULTIPLY);
+  Add_button(194, 113, 19, 14, "\xF6" "2", 0, true, KEY_PAD_DIVIDE);
+  Add_button(8, 37, 43, 14, "Clear", 1, true, 'C');
+  s.Zones[SPRAY_FIELD_SIZE] = Add_input_zone(186, 23, 3);
+  s.Zones[SPRAY_FIELD_DELAY] = Add_input_zone(194, 37, 2);
+  s.Zones[SPRAY_FIELD_MONO_FLOW] = Add_input_zone(111, 22, 2);
+  s.Zones[SPRAY_FIELD_INIT] = Add_input_zone(111, 38, 2);
   Print_window_text(142, 25, "Size:", Menu_dark, Menu_light);
   Print_window_text(142, 39, "Delay:", Menu_dark, Menu_light);
   Print_window_text(27, 24, "Mono-Flow:", Menu_dark, Menu_light);
@@ -420,45 +474,9 @@ void Spray_window() {
   Show_spray_flows(s);
   Show_cursor();
 
-  int clicked;
-  for (;;) {
-    clicked = Window_event();
-    if (clicked == 1 || clicked == 2) break;
-    switch (clicked) {
-      case 3:
-        Spray_flow[s.Selected] = (byte)(SPRAY_FLOW_MAX - Scroller_value);
-        Hide_cursor();
-        Draw_spray_mark(s, s.Selected);
-        Show_selected_flow(s);
-        Show_cursor();
-        break;
-      case 4:
-        Spray_grid_click(s, Palette_cell_under_pointer(s.Grid), Mouse_buttons == 1 ? 1 : 2);
-        Wait_buttons_change();
-        break;
-      case 5:
-        Spray_mode = Spray_mode == MONO ? MULTI : MONO;
-        Show_spray_mode();
-        break;
-      case 6: Spray_add_to_flows(1); Show_spray_flows(s); break;
-      case 7: Spray_add_to_flows(-1); Show_spray_flows(s); break;
-      case 8: Spray_double_flows(); Show_spray_flows(s); break;
-      case 9: Spray_halve_flows(); Show_spray_flows(s); break;
-      case 10: Spray_clear_flows(); Show_spray_flows(s); break;
-      case 11: case 12: case 13: case 14:
-        Edit_spray_field(s, clicked - 11);
-        break;
-      default:
-        if (clicked == 0 && Is_pick_key(Key)) {
-          int button;
-          int color = Pick_screen_color(&button);
-          if (button) Spray_grid_click(s, color, button);
-        }
-        break;
-    }
-  }
+  bool ok = Run_ok_cancel(SP_OK, SP_CANCEL, Spray_gadget);
   Close_window();
-  if (clicked == 1) Restore_spray(saved);
+  if (!ok) Restore_spray(saved);
   Show_cursor();
   if (Current_operation != OP_SPRAY) Run_button(BUTTON_SPRAY, 1);
 }
@@ -555,9 +573,7 @@ void Brush_effects_window() {
   Print_window_text(20, 102, "Brush", Menu_dark, Menu_light);
   Print_window_text(16, 110, "handle", Menu_dark, Menu_light);
   Show_cursor();
-  int clicked;
-  do clicked = Window_event();
-  while (clicked <= 0);
+  int clicked = Wait_gadget();
   // Close first: the window gives back the cursor shape it found, and a
   // chosen brush tool must show its own.
   Close_window();

@@ -402,6 +402,31 @@ int Window_event() {
   return 0;
 }
 
+// ---------------------------------------------------------------- the standard pair and loops
+
+void Add_ok_cancel(Pair_order order, Button_place ok, Button_place cancel) {
+  for (int i = 0; i < 2; i++) {
+    if ((i == 0) == (order == OK_FIRST)) Add_button(ok.X, ok.Y, ok.Width, 14, "OK", 0, true, KEY_ENTER);
+    else Add_button(cancel.X, cancel.Y, cancel.Width, 14, "Cancel", 0, true, KEY_ESC);
+  }
+}
+
+bool Run_ok_cancel(int ok, int cancel, Gadget_routine handle) {
+  for (;;) {
+    int gadget = Window_event();
+    if (gadget == ok) return true;
+    if (gadget == cancel) return false;
+    handle(gadget);
+  }
+}
+
+int Wait_gadget() {
+  int gadget;
+  do gadget = Window_event();
+  while (gadget <= 0);
+  return gadget;
+}
+
 // ---------------------------------------------------------------- moving
 
 static void Invert_outline(int x, int y) {

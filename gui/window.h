@@ -84,6 +84,22 @@ int Palette_cell_under_pointer(Window_palette* palette);
 
 // One input poll; gadget number used, 0 for nothing, -1 for a click outside.
 int Window_event();
+
+// ---------------------------------------------------------------- the standard pair and loops
+// Where one button of the pair goes; the pair is 14 pixels high.
+struct Button_place {
+  int X, Y, Width;
+};
+enum Pair_order { OK_FIRST, CANCEL_FIRST };
+// Adds "OK" (Enter) and "Cancel" (Esc) as the next two gadgets, in `order`.
+void Add_ok_cancel(Pair_order order, Button_place ok, Button_place cancel);
+// A window's reaction to one Window_event result (gadget number, 0 or -1).
+typedef void (*Gadget_routine)(int gadget);
+// Polls Window_event until gadget `ok` or `cancel` is used, handing every
+// other result to `handle`; true for `ok`.  The window stays open.
+bool Run_ok_cancel(int ok, int cancel, Gadget_routine handle);
+// Polls Window_event until a gadget is used; returns its number.
+int Wait_gadget();
 // Drags the window by its title bar while a button is held.
 void Move_window(int grab_x, int grab_y);
 // Colour picked on the palette or anywhere on screen with the left button;

@@ -125,20 +125,8 @@ static void Insert_box(Color_box* list, int* size, const Color_box* box) {
   (*size)++;
 }
 
-static void Describe_box(Color_box* box) {
-  int64_t sum[3] = {0, 0, 0};
-  for (int r = box->Outer_lo[0]; r <= box->Outer_hi[0]; r++)
-    for (int g = box->Outer_lo[1]; g <= box->Outer_hi[1]; g++) {
-      const uint32_t* row = Cube.Counts + Cell_index(r, g, 0);
-      for (int b = box->Outer_lo[2]; b <= box->Outer_hi[2]; b++) {
-        if (!row[b]) continue;
-        sum[0] += (int64_t)r * row[b];
-        sum[1] += (int64_t)g * row[b];
-        sum[2] += (int64_t)b * row[b];
-      }
-    }
-  for (int a = 0; a < 3; a++)
-    box->Mean[a] = box->Count ? (byte)((sum[a] << (8 - Cube.Bits[a])) / box->Count) : 0;
+// Lightness and hue byte of the box's mean colour.
+static void Describe_mean(Color_box* box) {
   double r = box->Mean[0] / 255.0, g = box->Mean[1] / 255.0, b = box->Mean[2] / 255.0;
   box->Lightness = (byte)((0.30 * r + 0.59 * g + 0.11 * b) * 255);
   double max = r > g ? (r > b ? r : b) : (g > b ? g : b);
@@ -160,6 +148,23 @@ static void Describe_box(Color_box* box) {
   }
   int hue = (int)(angle * 255 / 360);
   box->Hue = (byte)(hue < 0 ? 0 : hue);
+}
+
+static void Describe_box(Color_box* box) {
+  int64_t sum[3] = {0, 0, 0};
+  for (int r = box->Outer_lo[0]; r <= box->Outer_hi[0]; r++)
+    for (int g = box->Outer_lo[1]; g <= box->Outer_hi[1]; g++) {
+      const uint32_t* row = Cube.Counts + Cell_index(r, g, 0);
+      for (int b = box->Outer_lo[2]; b <= box->Outer_hi[2]; b++) {
+        if (!row[b]) continue;
+        sum[0] += (int64_t)r * row[b];
+        sum[1] += (int64_t)g * row[b];
+        sum[2] += (int64_t)b * row[b];
+      }
+    }
+  for (int a = 0; a < 3; a++)
+    box->Mean[a] = box->Count ? (byte)((sum[a] << (8 - Cube.Bits[a])) / box->Count) : 0;
+  Describe_mean(box);
 }
 
 struct Hue_group {
@@ -204,6 +209,174 @@ static void Counting_sort(Color_box* list, int size, bool by_hue) {
   for (int i = 0; i < size; i++) sorted[start[by_hue ? list[i].Hue : list[i].Lightness]++] = list[i];
   memcpy(list, sorted, sizeof(Color_box) * size);
 }
+
+// Hue groups, then lightness, then hue: the order of the palette.  Box
+// means must be described first.
+static void Order_boxes(Color_box* list, int size) {
+  Group_hues(list, size);
+  Counting_sort(list, size, false);
+  Counting_sort(list, size, true);
+}
+
+// ---------------------------------------------------------------- exact colours
+
+enum { EXACT_SLOTS = 1024 };  // a power of two, well above 257 colours
+
+struct Exact_slot {
+  uint32_t Key;  // colour + 1, 0 when free
+  int Order;     // arrival number, then the palette index
+  int64_t Count;
+};
+
+static inline uint32_t Packed(const byte* p) { return ((uint32_t)p[0] << 16 | (uint32_t)p[1] << 8 | p[2]) + 1; }
+
+static Exact_slot* Find_slot(Exact_slot* slots, uint32_t key) {
+  uint32_t at = (key * 2654435761u) >> 22;
+  while (slots[at].Key && slots[at].Key != key) at = (at + 1) & (EXACT_SLOTS - 1);
+  return &slots[at];
+}
+
+// A picture of at most 256 distinct colours keeps them: each colour is a box
+// of its own, listed by count (ties in order of first appearance) and
+// ordered as median-cut boxes are.  False, with nothing written, for more.
+static bool Reduce_exactly(byte* destination, const byte* rgb, int64_t pixels, Palette palette) {
+  static Exact_slot slots[EXACT_SLOTS];
+  memset(slots, 0, sizeof slots);
+  Exact_slot* by_arrival[MAX_BOXES];
+  int distinct = 0;
+  uint32_t last_key = 0;
+  Exact_slot* last = nullptr;
+  const byte* p = rgb;
+  for (int64_t i = 0; i < pixels; i++, p += 3) {
+    uint32_t key = Packed(p);
+    if (key != last_key) {
+      last = Find_slot(slots, key);
+      last_key = key;
+      if (!last->Key) {
+        if (distinct == MAX_BOXES) return false;
+        last->Key = key;
+        last->Order = distinct;
+        by_arrival[distinct++] = last;
+      }
+    }
+    last->Count++;
+  }
+
+  static Color_box list[MAX_BOXES];
+  int size = 0;
+  for (int i = 0; i < distinct; i++) {
+    Color_box box;
+    memset(&box, 0, sizeof box);
+    box.Count = by_arrival[i]->Count;
+    uint32_t color = by_arrival[i]->Key - 1;
+    box.Mean[0] = (byte)(color >> 16);
+    box.Mean[1] = (byte)(color >> 8);
+    box.Mean[2] = (byte)color;
+    Describe_mean(&box);
+    Insert_box(list, &size, &box);
+  }
+  Order_boxes(list, size);
+  for (int j = 0; j < size; j++) {
+    palette[j].R = list[j].Mean[0];
+    palette[j].G = list[j].Mean[1];
+    palette[j].B = list[j].Mean[2];
+    Find_slot(slots, Packed(list[j].Mean))->Order = j;
+  }
+  last_key = 0;
+  p = rgb;
+  for (int64_t i = 0; i < pixels; i++, p += 3) {
+    uint32_t key = Packed(p);
+    if (key != last_key) {
+      last = Find_slot(slots, key);
+      last_key = key;
+    }
+    destination[i] = (byte)last->Order;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------- inverse map
+
+static inline int Squared_distance(const int a[3], const Rgb& c) {
+  int dr = a[0] - c.R, dg = a[1] - c.G, db = a[2] - c.B;
+  return dr * dr + dg * dg + db * db;
+}
+
+void Nearest_color_map_reference(byte* map, const Cube_depth& depth, const Palette palette, int count) {
+  const int bits[3] = {depth.Red, depth.Green, depth.Blue};
+  int cell = 0;
+  for (int r = 0; r < 1 << bits[0]; r++)
+    for (int g = 0; g < 1 << bits[1]; g++)
+      for (int b = 0; b < 1 << bits[2]; b++, cell++) {
+        const int at[3] = {r << (8 - bits[0]), g << (8 - bits[1]), b << (8 - bits[2])};
+        int best = 0, best_distance = 0x7FFFFFFF;
+        for (int j = 0; j < count; j++) {
+          int d = Squared_distance(at, palette[j]);
+          if (d < best_distance) {
+            best = j;
+            best_distance = d;
+          }
+        }
+        map[cell] = (byte)best;
+      }
+}
+
+enum { BLOCK = 4 };  // cells per side of a search block; every cube side is a multiple
+
+void Nearest_color_map(byte* map, const Cube_depth& depth, const Palette palette, int count) {
+  const int bits[3] = {depth.Red, depth.Green, depth.Blue};
+  if (count < 1) count = 1;
+  int candidates[MAX_BOXES];
+  int low[MAX_BOXES];
+  for (int r0 = 0; r0 < 1 << bits[0]; r0 += BLOCK)
+    for (int g0 = 0; g0 < 1 << bits[1]; g0 += BLOCK)
+      for (int b0 = 0; b0 < 1 << bits[2]; b0 += BLOCK) {
+        // The colours of the block's cells span lo .. hi on each axis.
+        const int start[3] = {r0, g0, b0};
+        int lo[3], hi[3];
+        for (int a = 0; a < 3; a++) {
+          lo[a] = start[a] << (8 - bits[a]);
+          hi[a] = (start[a] + BLOCK - 1) << (8 - bits[a]);
+        }
+        // An entry can be nearest for some cell only when its distance to
+        // the block is within the farthest distance of the best entry.
+        int limit = 0x7FFFFFFF;
+        for (int j = 0; j < count; j++) {
+          const int c[3] = {palette[j].R, palette[j].G, palette[j].B};
+          int near = 0, far = 0;
+          for (int a = 0; a < 3; a++) {
+            int below = lo[a] - c[a], above = c[a] - hi[a];
+            int gap = below > 0 ? below : above > 0 ? above : 0;
+            near += gap * gap;
+            int reach = c[a] - lo[a] > hi[a] - c[a] ? c[a] - lo[a] : hi[a] - c[a];
+            far += reach * reach;
+          }
+          low[j] = near;
+          if (far < limit) limit = far;
+        }
+        int n = 0;
+        for (int j = 0; j < count; j++)
+          if (low[j] <= limit) candidates[n++] = j;
+        for (int r = r0; r < r0 + BLOCK; r++)
+          for (int g = g0; g < g0 + BLOCK; g++) {
+            byte* row = map + ((r << (bits[1] + bits[2])) | (g << bits[2]));
+            for (int b = b0; b < b0 + BLOCK; b++) {
+              const int at[3] = {r << (8 - bits[0]), g << (8 - bits[1]), b << (8 - bits[2])};
+              int best = candidates[0], best_distance = 0x7FFFFFFF;
+              for (int k = 0; k < n; k++) {
+                int d = Squared_distance(at, palette[candidates[k]]);
+                if (d < best_distance) {
+                  best = candidates[k];
+                  best_distance = d;
+                }
+              }
+              row[b] = (byte)best;
+            }
+          }
+      }
+}
+
+// ---------------------------------------------------------------- median cut
 
 static void Release_cube() {
   free(Cube.Counts);
@@ -254,38 +427,45 @@ static bool Build_palette(const Cube_depth& depth, const byte* rgb, int64_t pixe
     Insert_box(list, &size, &second);
   }
   for (int i = 0; i < size; i++) Describe_box(&list[i]);
-  Group_hues(list, size);
-  Counting_sort(list, size, false);
-  Counting_sort(list, size, true);
+  Order_boxes(list, size);
   for (int j = 0; j < size; j++) {
-    const Color_box& box = list[j];
-    palette[j].R = box.Mean[0];
-    palette[j].G = box.Mean[1];
-    palette[j].B = box.Mean[2];
-    for (int r = box.Outer_lo[0]; r <= box.Outer_hi[0]; r++)
-      for (int g = box.Outer_lo[1]; g <= box.Outer_hi[1]; g++)
-        memset(Cube.Map + Cell_index(r, g, box.Outer_lo[2]), j, box.Outer_hi[2] - box.Outer_lo[2] + 1);
+    palette[j].R = list[j].Mean[0];
+    palette[j].G = list[j].Mean[1];
+    palette[j].B = list[j].Mean[2];
   }
+  // Cells map to the nearest mean, not to the box that holds them: the
+  // dithered error pushes colours into empty cells, whose box may lie far away.
+  Nearest_color_map(Cube.Map, depth, palette, size);
   return true;
 }
 
+// ---------------------------------------------------------------- dithering
+
 static inline byte Clamp_component(int v) { return (byte)(v < 0 ? 0 : v > 255 ? 255 : v); }
 
-static void Dither(byte* destination, byte* rgb, int width, int height, const Palette palette) {
+// A full error spread over an edge or a sparse palette runs away into
+// colours far from the picture's own: each component's error is limited.
+enum { ERROR_LIMIT = 16 };
+
+static inline int Limited_error(int e) { return e > ERROR_LIMIT ? ERROR_LIMIT : e < -ERROR_LIMIT ? -ERROR_LIMIT : e; }
+
+void Dither_picture_reference(byte* destination, byte* rgb, int width, int height, const byte* map,
+                              const Cube_depth& depth, const Palette palette) {
   for (int y = 0; y < height; y++) {
     byte* row = rgb + (int64_t)y * width * 3;
     byte* below = y + 1 < height ? row + (int64_t)width * 3 : nullptr;
     for (int x = 0; x < width; x++) {
       byte* p = row + 3 * x;
-      byte k = Cube.Map[Cell_of_color(p[0], p[1], p[2])];
+      int cell = (p[0] >> (8 - depth.Red)) << (depth.Green + depth.Blue) | (p[1] >> (8 - depth.Green)) << depth.Blue |
+                 p[2] >> (8 - depth.Blue);
+      byte k = map[cell];
       destination[(int64_t)y * width + x] = k;
       const byte chosen[3] = {palette[k].R, palette[k].G, palette[k].B};
+      bool last = x + 1 == width;
       for (int c = 0; c < 3; c++) {
-        int e = p[c] - chosen[c];
-        if (!e) continue;
+        int e = Limited_error(p[c] - chosen[c]);
         int right = e * 7 / 16, below_left = e * 3 / 16, straight = e * 4 / 16;
         int below_right = e - right - below_left - straight;
-        bool last = x + 1 == width;
         if (!last) p[3 + c] = Clamp_component(p[3 + c] + right);
         if (below) {
           byte* q = below + 3 * x;
@@ -298,12 +478,72 @@ static void Dither(byte* destination, byte* rgb, int width, int height, const Pa
   }
 }
 
+// The shares of each limited error, and components clamped to 0 .. 255 for
+// every value a share can give, so that the pixel loop only looks them up.
+struct Error_shares {
+  int8_t Right, Below_left, Below, Below_right;
+};
+static Error_shares Shares[2 * ERROR_LIMIT + 1];
+static byte Share_of_difference[511];  // difference + 255 -> limited error + ERROR_LIMIT
+static byte Clamped_plus[256 + 2 * ERROR_LIMIT];  // value + ERROR_LIMIT -> 0 .. 255
+
+static void Make_dither_tables() {
+  for (int e = -ERROR_LIMIT; e <= ERROR_LIMIT; e++) {
+    Error_shares& s = Shares[e + ERROR_LIMIT];
+    s.Right = (int8_t)(e * 7 / 16);
+    s.Below_left = (int8_t)(e * 3 / 16);
+    s.Below = (int8_t)(e * 4 / 16);
+    s.Below_right = (int8_t)(e - s.Right - s.Below_left - s.Below);
+  }
+  for (int d = -255; d <= 255; d++) Share_of_difference[d + 255] = (byte)(Limited_error(d) + ERROR_LIMIT);
+  for (int v = -ERROR_LIMIT; v < 256 + ERROR_LIMIT; v++) Clamped_plus[v + ERROR_LIMIT] = Clamp_component(v);
+}
+
+void Dither_picture(byte* destination, byte* rgb, int width, int height, const byte* map, const Cube_depth& depth,
+                    const Palette palette) {
+  static bool tables_made = false;
+  if (!tables_made) {
+    Make_dither_tables();
+    tables_made = true;
+  }
+  const byte* clamp = Clamped_plus + ERROR_LIMIT;
+  const int shift_r = 8 - depth.Red, shift_g = 8 - depth.Green, shift_b = 8 - depth.Blue;
+  const int place_r = depth.Green + depth.Blue, place_g = depth.Blue;
+  for (int y = 0; y < height; y++) {
+    byte* row = rgb + (int64_t)y * width * 3;
+    byte* below = row + (int64_t)width * 3;
+    bool has_below = y + 1 < height;
+    byte* out = destination + (int64_t)y * width;
+    for (int x = 0; x < width; x++) {
+      byte* p = row + 3 * x;
+      byte k = map[(p[0] >> shift_r) << place_r | (p[1] >> shift_g) << place_g | p[2] >> shift_b];
+      out[x] = k;
+      const byte chosen[3] = {palette[k].R, palette[k].G, palette[k].B};
+      bool last = x + 1 == width;
+      for (int c = 0; c < 3; c++) {
+        const Error_shares& s = Shares[Share_of_difference[p[c] - chosen[c] + 255]];
+        if (!last) p[3 + c] = clamp[p[3 + c] + s.Right];
+        if (has_below) {
+          byte* q = below + 3 * x;
+          if (x > 0) q[c - 3] = clamp[q[c - 3] + s.Below_left];
+          q[c] = clamp[q[c] + s.Below];
+          if (!last) q[3 + c] = clamp[q[3 + c] + s.Below_right];
+        }
+      }
+    }
+  }
+}
+
 int Reduce_true_color(byte* destination, byte* rgb, int width, int height, Palette palette) {
   if (!destination || !rgb || width < 1 || height < 1) return 1;
   int64_t pixels = (int64_t)width * height;
+  if (Reduce_exactly(destination, rgb, pixels, palette)) {
+    Last_reduction_depth = -1;
+    return 0;
+  }
   for (int d = Reduction_first_depth < 0 ? 0 : Reduction_first_depth; d < CUBE_DEPTH_COUNT; d++) {
     if (!Build_palette(Cube_depths[d], rgb, pixels, palette)) continue;
-    Dither(destination, rgb, width, height, palette);
+    Dither_picture(destination, rgb, width, height, Cube.Map, Cube_depths[d], palette);
     Release_cube();
     Last_reduction_depth = d;
     return 0;

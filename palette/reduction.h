@@ -1,5 +1,6 @@
-// Colour reduction of true-colour pictures: median cut over a histogram of
-// quantised colours, then Floyd-Steinberg dithering into palette indexes.
+// Colour reduction of true-colour pictures: pictures of at most 256 colours
+// exactly, others by median cut over a histogram of quantised colours, a
+// nearest-colour inverse map and Floyd-Steinberg dithering into indexes.
 #pragma once
 #include <cstdint>
 #include "core/state.h"
@@ -12,14 +13,34 @@ enum { CUBE_DEPTH_COUNT = 10 };
 extern const Cube_depth Cube_depths[CUBE_DEPTH_COUNT];
 
 // Builds a palette of at most 256 colours for the width x height triplets of
-// `rgb` (red first) into `palette` (entries past the number of boxes keep
-// their values) and writes the dithered indexes into `destination`.  `rgb`
-// is used as the dithering work area and changes.  Returns 0, or 1 when no
+// `rgb` (red first) into `palette` (entries past the colours used keep their
+// values) and writes the indexes into `destination`.  A picture of at most
+// 256 distinct colours gets exactly those colours and no dithering; others
+// are dithered, and `rgb` (the work area) changes.  Returns 0, or 1 when no
 // depth could be allocated (nothing written then).
 int Reduce_true_color(byte* destination, byte* rgb, int width, int height, Palette palette);
 
+// Fills `map` (2^(Red+Green+Blue) cells, indexed like the colour cube) with,
+// for every cell (R, G, B), the entry of palette[0 .. count-1] nearest to
+// (R << (8 - Red), G << (8 - Green), B << (8 - Blue)) by squared distance,
+// the lowest index winning ties.  Searches blocks of 4 x 4 x 4 cells with
+// only the entries that can be nearest for the block.
+void Nearest_color_map(byte* map, const Cube_depth& depth, const Palette palette, int count);
+// The same map by trying every entry for every cell.
+void Nearest_color_map_reference(byte* map, const Cube_depth& depth, const Palette palette, int count);
+
+// Floyd-Steinberg diffusion of the triplets of `rgb` (changed) into
+// `destination`, one `map` lookup per pixel; each component's error is
+// limited to -16 .. 16 before it is spread.
+void Dither_picture(byte* destination, byte* rgb, int width, int height, const byte* map, const Cube_depth& depth,
+                    const Palette palette);
+// The same, row by row and pixel by pixel in the buffer.
+void Dither_picture_reference(byte* destination, byte* rgb, int width, int height, const byte* map,
+                              const Cube_depth& depth, const Palette palette);
+
 // For tests: the Cube_depths index the last successful reduction used (-1
-// before any), and the first index tried (earlier depths are skipped as if
-// their cube could not be allocated; 0 normally).
+// before any, and after a picture stored exactly), and the first index tried
+// (earlier depths are skipped as if their cube could not be allocated; 0
+// normally).
 extern int Last_reduction_depth;
 extern int Reduction_first_depth;

@@ -45,17 +45,6 @@ std::vector<byte> Packed(const std::vector<byte>& picture) {
   return out;
 }
 
-int Convert(std::vector<std::string> args) {
-  args.insert(args.begin(), "--convert");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  int status = Convert_command((int)argv.size(), argv.data());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "");
-  return status;
-}
-
 class Atari_test : public Files_test {
  protected:
   int Load(const std::string& name) { return Load_picture_file(Path(name).c_str(), true); }
@@ -168,7 +157,9 @@ TEST_F(Atari_test, RoundTripKeepsPixelsAndTopPaletteBits) {
     memcpy(saved, Main_page.Palette, sizeof(Palette));
     Save("r", format);
     std::vector<byte> file = Read_file(Path("r"));
-    if (format == FORMAT_PI1) EXPECT_EQ(file.size(), 32034u);
+    if (format == FORMAT_PI1) {
+      EXPECT_EQ(file.size(), 32034u);
+    }
     if (format == FORMAT_PC1) {
       ASSERT_GT(file.size(), 50u);
       EXPECT_EQ(file[0], 128);

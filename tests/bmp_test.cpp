@@ -4,6 +4,7 @@
 // exchanged with Pillow, ImageMagick and the command-line conversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -39,29 +40,52 @@ struct Bmp_spec {
   int Bits = 8;
   uint32_t Compression = 0;
   uint32_t Colors_used = 0;
-  std::vector<Rgb> Table;  // written as blue, green, red, 0
-  Bytes Masks;             // written right after the header
+  std::vector<Rgb> Table;  // written as blue, green, red (and 0 unless after a 12-byte header)
+  Bytes Masks;             // in the header when it has room for them, else right after it
   Bytes Data;
+  int Info_size = 40;      // 12, 16, 40, 52, 56, 64, 108, 124 (or any other, to be refused)
+  Bytes Gap;               // between the colour table and the pixels
+  bool Data_offset = false;  // the file header gives the pixels' offset (else 0)
 };
 
 Bytes Bmp(const Bmp_spec& s) {
+  Bytes info;
+  Put_le32(info, (uint32_t)s.Info_size);
+  if (s.Info_size == 12) {
+    Put_le16(info, s.Width);
+    Put_le16(info, s.Height);
+    Put_le16(info, 1);
+    Put_le16(info, s.Bits);
+  } else {
+    Put_le32(info, (uint32_t)s.Width);
+    Put_le32(info, (uint32_t)s.Height);
+    Put_le16(info, 1);
+    Put_le16(info, s.Bits);
+    if (s.Info_size >= 40) {
+      Put_le32(info, s.Compression);
+      Put_le32(info, 0);
+      Put_le32(info, 2835);
+      Put_le32(info, 2835);
+      Put_le32(info, s.Colors_used);
+      Put_le32(info, 0);
+    }
+  }
+  const bool masks_inside = s.Info_size >= 52 && s.Info_size != 64;
+  if (masks_inside) info.insert(info.end(), s.Masks.begin(), s.Masks.end());
+  if (info.size() < (size_t)s.Info_size) info.resize((size_t)s.Info_size, 0);
   Bytes f = {'B', 'M'};
   Put_le32(f, 0);  // file size: ignored
   Put_le32(f, 0);
-  Put_le32(f, 0);  // data offset: ignored
-  Put_le32(f, 40);
-  Put_le32(f, (uint32_t)s.Width);
-  Put_le32(f, (uint32_t)s.Height);
-  Put_le16(f, 1);
-  Put_le16(f, s.Bits);
-  Put_le32(f, s.Compression);
-  Put_le32(f, 0);
-  Put_le32(f, 2835);
-  Put_le32(f, 2835);
-  Put_le32(f, s.Colors_used);
-  Put_le32(f, 0);
-  f.insert(f.end(), s.Masks.begin(), s.Masks.end());
-  for (const Rgb& c : s.Table) f.insert(f.end(), {c.B, c.G, c.R, 0});
+  Put_le32(f, 0);  // data offset, below
+  f.insert(f.end(), info.begin(), info.end());
+  if (!masks_inside) f.insert(f.end(), s.Masks.begin(), s.Masks.end());
+  for (const Rgb& c : s.Table) {
+    f.insert(f.end(), {c.B, c.G, c.R});
+    if (s.Info_size != 12) f.push_back(0);
+  }
+  f.insert(f.end(), s.Gap.begin(), s.Gap.end());
+  if (s.Data_offset)
+    for (int i = 0; i < 4; i++) f[10 + i] = (byte)(f.size() >> (8 * i));
   f.insert(f.end(), s.Data.begin(), s.Data.end());
   return f;
 }
@@ -204,6 +228,118 @@ TEST_F(Bmp_test, ColoursUsedSetsTheTableSize) {
   ASSERT_EQ(Load_bytes(Bmp(s)), 0);
   EXPECT_TRUE(Main_pixels() == pixels);
   EXPECT_EQ(Main_page.Palette[255].R, Colors(300)[255].R);
+}
+
+// Every information header in use: OS/2 1.x (12 bytes, 3-byte colours),
+// OS/2 2.x (16, 64) and Windows (40 to 124).  The table follows the header,
+// the pixels start where the file header says, after any gap.
+TEST_F(Bmp_test, EveryInformationHeaderSize) {
+  const int w = 13, h = 5;
+  const Bytes pixels = Noise((size_t)w * h, 77, 16);
+  const Bytes rgb = Case_rgb(w, h, 40);
+  Bytes bgr_rows;
+  for (int y = h - 1; y >= 0; y--) {
+    for (int x = 0; x < w; x++) {
+      const byte* p = &rgb[((size_t)y * w + x) * 3];
+      bgr_rows.insert(bgr_rows.end(), {p[2], p[1], p[0]});
+    }
+    bgr_rows.resize((bgr_rows.size() + 3) / 4 * 4, 0);
+  }
+  const std::string python = Python_with_pil();
+  int pillow_read = 0;
+  for (int size : {12, 16, 40, 52, 56, 64, 108, 124})
+    for (bool gap : {false, true}) {
+      SCOPED_TRACE(testing::Message() << size << "-byte header" << (gap ? ", a gap before the pixels" : ""));
+      Bmp_spec s;
+      s.Info_size = size;
+      s.Width = w;
+      s.Height = h;
+      s.Bits = 4;
+      s.Table = Colors(16);
+      s.Data = Packed_rows(pixels, w, h, 4);
+      if (gap) s.Gap = Bytes(10, 0xAB);
+      s.Data_offset = gap;
+      Write_file(Path("h.bmp"), Bmp(s));
+      Test_bmp(Path("h.bmp").c_str());
+      EXPECT_EQ(File_error, 0);
+      ASSERT_EQ(Load_bytes(Bmp(s)), 0);
+      EXPECT_EQ(Main_page.Width, w);
+      EXPECT_TRUE(Main_pixels() == pixels);
+      EXPECT_EQ(Main_page.Palette[15].R, Colors(16)[15].R);
+      EXPECT_EQ(Main_page.Palette[15].B, Colors(16)[15].B);
+      // Pillow, where it reads the header, sees the same picture.
+      if (!python.empty() && gap) {
+        std::string out;
+        Bytes theirs = Peer_rgb(PEER_PILLOW, Path("h.bmp"), w, h, &out);
+        if (!theirs.empty()) {
+          EXPECT_TRUE(Main_rgb() == theirs);
+        }
+        pillow_read += !theirs.empty();
+      }
+      // True colour has no table: the pixels follow the header or the gap.
+      s.Bits = 24;
+      s.Table.clear();
+      s.Data = bgr_rows;
+      EXPECT_TRUE(Load_rgb(Bmp(s)) == rgb);
+    }
+  if (!python.empty()) {
+    EXPECT_GE(pillow_read, 5);  // 12, 40, 64, 108 and 124 bytes at least
+  }
+  // An OS/2 file may be shorter than a Windows header: 36 bytes in all.
+  Bmp_spec tiny;
+  tiny.Info_size = 12;
+  tiny.Width = tiny.Height = 1;
+  tiny.Bits = 1;
+  tiny.Table = Colors(2);
+  tiny.Data = {0x80, 0, 0, 0};
+  ASSERT_EQ(Bmp(tiny).size(), 36u);
+  Write_file(Path("tiny.bmp"), Bmp(tiny));
+  ASSERT_EQ(Load_picture_file(Path("tiny.bmp").c_str(), true), 0);
+  EXPECT_EQ(Main_page.File_format, FORMAT_BMP);
+  EXPECT_EQ(Main_pixels(), Bytes{1});
+}
+
+// Bit-field masks live in the information header from 52 bytes on (OS/2's
+// 64 has none); after a 40-byte header they follow it.
+TEST_F(Bmp_test, MasksComeFromWhereTheHeaderKeepsThem) {
+  const Rgb want[2] = {{255, 0, 0}, {16, 200, 96}};
+  Bytes masks, data;
+  for (uint32_t m : {0xFFu, 0xFF00u, 0xFF000000u})
+    for (int i = 0; i < 4; i++) masks.push_back((byte)(m >> (8 * i)));
+  for (const Rgb& c : want) data.insert(data.end(), {c.R, c.G, 0x33, c.B});
+  for (int size : {40, 52, 56, 108, 124}) {
+    SCOPED_TRACE(size);
+    Bmp_spec s;
+    s.Info_size = size;
+    s.Width = 2;
+    s.Height = 1;
+    s.Bits = 32;
+    s.Compression = 3;
+    s.Masks = masks;
+    s.Data = data;
+    s.Data_offset = true;
+    EXPECT_EQ(Load_rgb(Bmp(s)), (Bytes{255, 0, 0, 16, 200, 96}));
+  }
+}
+
+// A data offset short of the table the header implies ends the table: the
+// writer stored only the colours it used.
+TEST_F(Bmp_test, DataOffsetEndsAShortColourTable) {
+  for (int clear : {1, 0}) {
+    Settings.Clear_palette = clear;
+    for (int i = 0; i < 256; i++) Main_page.Palette[i] = {1, 2, 3};
+    for (int size : {12, 40}) {
+      Bmp_spec s;
+      s.Info_size = size;
+      s.Table = Colors(4);
+      s.Data = Packed_rows(Bytes{0, 1, 2, 3, 3, 2, 1, 0}, 4, 2, 8);
+      s.Data_offset = true;
+      ASSERT_EQ(Load_bytes(Bmp(s)), 0) << size;
+      EXPECT_EQ(Main_pixels(), (Bytes{0, 1, 2, 3, 3, 2, 1, 0}));
+      EXPECT_EQ(Main_page.Palette[3].G, Colors(4)[3].G);
+      EXPECT_EQ(Main_page.Palette[4].R, clear ? 0 : 1);
+    }
+  }
 }
 
 TEST_F(Bmp_test, Rle8Codes) {
@@ -358,7 +494,7 @@ TEST_F(Bmp_test, RefusedAndDamagedFiles) {
   Bytes header_only = Bmp(ok);
   header_only.resize(40);
   Bytes info_size = Bmp(ok);
-  info_size[14] = 12;
+  info_size[14] = 20;
   Bytes short_table = Bmp(ok);
   short_table.resize(54 + 1000);
   Bytes bad_signature = Bmp(ok);
@@ -373,7 +509,9 @@ TEST_F(Bmp_test, RefusedAndDamagedFiles) {
   const Case cases[] = {
       {"short header", header_only, 1},
       {"signature", bad_signature, 1},
-      {"information header of 12 bytes", info_size, 1},
+      {"information header of 20 bytes", info_size, 1},
+      {"OS/2 2.x Huffman coding", with([](Bmp_spec& s) { s.Info_size = 64; s.Bits = 1; s.Compression = 3; }), 1},
+      {"data offset past the end", [&] { Bytes f = Bmp(ok); f[12] = 1; return f; }(), 1},
       {"zero width", with([](Bmp_spec& s) { s.Width = 0; }), 1},
       {"zero height", with([](Bmp_spec& s) { s.Height = 0; }), 1},
       {"negative width", with([](Bmp_spec& s) { s.Width = -4; }), 1},
@@ -499,6 +637,87 @@ TEST_F(Bmp_test, ImageMagickFilesLoad) {
     EXPECT_EQ(Main_page.Height, c.Height);
     EXPECT_TRUE(Main_rgb() == rgb);
   }
+}
+
+// Files of today's writers, each header kind among them, load with the
+// pixels and colours the writer's own decoder gives; the command-line
+// conversion takes them too.
+TEST_F(Bmp_test, OtherProgramsFilesOfEveryHeaderLoad) {
+  struct Case {
+    Peer Writer;
+    const char* Options;  // and the output's coder prefix
+    int Colors;
+    int Info_size;        // the header the writer is known to write
+    int Bits;
+  };
+  const Case cases[] = {
+      {PEER_IMAGEMAGICK, "-type palette bmp:", 16, 124, 4},
+      {PEER_IMAGEMAGICK, "-type palette bmp:", 200, 124, 8},
+      {PEER_IMAGEMAGICK, "-type truecolor bmp:", 300, 124, 24},
+      {PEER_IMAGEMAGICK, "-alpha on bmp:", 300, 124, 32},
+      {PEER_IMAGEMAGICK, "-define bmp:subtype=RGB565 bmp:", 300, 124, 16},
+      {PEER_IMAGEMAGICK, "-type palette bmp2:", 16, 12, 4},
+      {PEER_IMAGEMAGICK, "-type truecolor bmp2:", 300, 12, 24},
+      {PEER_IMAGEMAGICK, "-type palette -compress RLE bmp3:", 100, 40, 8},
+      {PEER_GRAPHICSMAGICK, "-type palette bmp:", 16, 40, 4},
+      {PEER_GRAPHICSMAGICK, "-type palette bmp2:", 200, 12, 8},
+      {PEER_GRAPHICSMAGICK, "bmp2:", 300, 12, 24},
+      {PEER_GRAPHICSMAGICK, "bmp3:", 300, 40, 24},
+      {PEER_NETPBM, "ppmtobmp -os2", 2, 12, 1},
+      {PEER_NETPBM, "ppmtobmp -os2", 16, 12, 4},
+      {PEER_NETPBM, "ppmtobmp -os2", 200, 12, 8},
+      {PEER_NETPBM, "ppmtobmp -os2 -bpp 24", 300, 12, 24},
+      {PEER_NETPBM, "ppmtobmp -windows", 16, 40, 4},
+      {PEER_NETPBM, "ppmtobmp -windows -bpp 24", 300, 40, 24},
+      {PEER_PILLOW, "P", 256, 40, 8},
+      {PEER_PILLOW, "RGB", 300, 40, 24},
+  };
+  bool any = false;
+  for (const Case& c : cases) {
+    if (!Have_peer(c.Writer)) continue;
+    any = true;
+    SCOPED_TRACE(testing::Message() << Peer_name(c.Writer) << " " << c.Options << ", " << c.Colors << " colours");
+    const int w = 19, h = 7;
+    Bytes rgb = Case_rgb(w, h, c.Colors);
+    if (c.Colors == 2) Make_two_level(&rgb);
+    ASSERT_TRUE(Write_ppm(Path("in.ppm"), w, h, rgb));
+    std::string out, options = c.Options, file = Path("theirs.bmp"), target = file;
+    // The coder prefix goes with the output's name.
+    const size_t space = options.rfind(' ');
+    if (c.Writer == PEER_IMAGEMAGICK || c.Writer == PEER_GRAPHICSMAGICK) {
+      target = options.substr(space == std::string::npos ? 0 : space + 1) + file;
+      options = space == std::string::npos ? "" : options.substr(0, space);
+    }
+    ASSERT_EQ(Peer_write(c.Writer, Path("in.ppm"), target, options, &out), 0) << out;
+    Bytes theirs = Read_file(file);
+    ASSERT_GT(theirs.size(), 30u);
+    EXPECT_EQ(Le32(theirs, 14), (uint32_t)c.Info_size);
+    EXPECT_EQ(theirs[c.Info_size == 12 ? 24 : 28], c.Bits);
+    Bytes decoded = Peer_rgb(c.Writer, file, w, h, &out);
+    ASSERT_FALSE(decoded.empty()) << out;
+    Set_main_picture(8, 8, Bytes(64, 0));
+    if (c.Bits > 8) {
+      // True colour is compared before the reduction, which is not exact.
+      // Widening 5 and 6 bits to 8, the decoders differ by one: ours
+      // rounds, ImageMagick repeats the top bits, Pillow truncates.
+      Bytes ours = Load_rgb(theirs);
+      ASSERT_EQ(ours.size(), decoded.size());
+      int worst = 0;
+      for (size_t i = 0; i < ours.size(); i++) worst = std::max(worst, std::abs(ours[i] - decoded[i]));
+      EXPECT_LE(worst, c.Bits == 16 ? 1 : 0);
+      ASSERT_EQ(Load_picture_file(file.c_str(), true), 0);
+    } else {
+      ASSERT_EQ(Load_picture_file(file.c_str(), true), 0);
+      EXPECT_EQ(Main_page.Width, w);
+      EXPECT_EQ(Main_page.Height, h);
+      EXPECT_TRUE(Main_rgb() == decoded);
+    }
+    const int status = Program_convert(file, Path("out.png"), &out);
+    if (status >= 0) {
+      EXPECT_EQ(status, 0) << out;
+    }
+  }
+  if (!any) GTEST_SKIP() << "no other program writes BMP here";
 }
 
 }  // namespace

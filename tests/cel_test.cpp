@@ -3,6 +3,7 @@
 // and a conversion from the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,17 +17,6 @@
 
 namespace {
 
-int Convert(std::vector<std::string> args) {
-  args.insert(args.begin(), "--convert");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  int status = Convert_command((int)argv.size(), argv.data());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "");
-  return status;
-}
-
 std::vector<byte> Kiss_cel(int bits, int width, int height, int x_offset, int y_offset, const std::vector<byte>& data) {
   std::vector<byte> f(32, 0);
   memcpy(f.data(), "KiSS", 4);
@@ -36,7 +26,8 @@ std::vector<byte> Kiss_cel(int bits, int width, int height, int x_offset, int y_
   Put_le16(&f[10], height);
   Put_le16(&f[12], x_offset);
   Put_le16(&f[14], y_offset);
-  f.insert(f.end(), data.begin(), data.end());
+  f.resize(32 + data.size());
+  std::copy(data.begin(), data.end(), f.begin() + 32);
   return f;
 }
 

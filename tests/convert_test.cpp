@@ -328,7 +328,7 @@ TEST_F(Convert_test, FailuresGiveStatus1AndOneLine) {
       {"missing input", {Path("nothing.png"), Path("o.gif")}, "cannot be read"},
       {"not a picture", {Path("notes.txt"), Path("o.gif")}, "not a picture"},
       {"damaged with no picture", {Path("noimage.gif"), Path("keep.png")}, "no picture"},
-      {"output directory missing", {Path("in.png"), Path("none/o.gif")}, "could not write"},
+      {"output directory missing", {Path("in.png"), Path("none/o.gif")}, "none/o.gif: no such file or directory"},
       {"several inputs, no directory", {"--format", "GIF", Path("in.png"), Path("in.gif"), Path("o.gif")}, "not a directory"},
   };
   for (const Case& c : cases) {

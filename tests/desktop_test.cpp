@@ -192,7 +192,8 @@ TEST_F(Directories, UnwritableSettingsAreReportedInTheWindowAtQuit) {
   Headless_backend.Error_box = kept;
   Config_directory_path[0] = 0;
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
-  EXPECT_EQ(Headless_error_boxes[0], "Error: The settings could not be saved in " + where + ": Not a directory");
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot write " + where + "VMR2.INI: not a directory; Cannot write " + where +
+                                         "Vmr2Keyboard.ini: not a directory");
   EXPECT_TRUE(Screen_at_box);
   EXPECT_FALSE(Display_ready);
   Harness_stop();

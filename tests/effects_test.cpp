@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 
 extern int64_t Available_memory_override;
+#include "tests/support/view_fixture.h"
 
 namespace {
 
@@ -29,25 +30,10 @@ class Effects : public ::testing::Test {
   std::vector<byte> spare;
 
   void SetUp() override {
-    Headless_reset();
-    Available_memory_override = 1LL << 30;
-    Platform_init(&Headless_backend);
-    Build_video_modes();
-    Build_zoom_multiples();
     Settings.FX_feedback = 1;
     Menu_visible = true;
-    Blank_page(&Main_page);
-    Blank_page(&Spare_page);
-    // A grey ramp: every RGB grey has an exact match.
-    for (int i = 0; i < 256; i++) Main_page.Palette[i] = Rgb{byte(i), byte(i), byte(i)};
     memset(Excluded_colors, 0, sizeof Excluded_colors);
-    View_state fresh;
-    Default_view(&fresh);
-    Load_view(&fresh);
-    Set_video_mode(VIDEO_MODE_640_480);
-    ASSERT_TRUE(Allocate_backup_lists(4, W, H));
-    Compute_limits();
-    Init_effects();
+    ASSERT_TRUE(Start_drawing_page(W, H, 4, true));
     memset(Shade_tables, 0, sizeof Shade_tables);
     Current_shade_table = 0;
     memset(Stencil, 0, sizeof Stencil);
@@ -193,7 +179,7 @@ TEST_F(Effects, ShadeLookups) {
     Shade_table t;
     memset(&t, 0, sizeof t);
     // Everything past the listed entries is blank.
-    for (int i = 0; i < SHADE_TABLE_SIZE; i++) t.Entries[i] = i < (int)c.Entries.size() ? c.Entries[i] : BLANK;
+    for (int i = 0; i < SHADE_TABLE_SIZE; i++) t.Entries[i] = i < (int)c.Entries.size() ? c.Entries[i] : (uint32_t)BLANK;
     t.Step = (byte)c.Step;
     t.Mode = (byte)c.Mode;
     Build_shade_lookups(&t);

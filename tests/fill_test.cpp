@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 
 extern int64_t Available_memory_override;
+#include "tests/support/view_fixture.h"
 
 namespace {
 
@@ -30,20 +31,8 @@ class Fill : public ::testing::Test {
  protected:
   static const int W = 700, H = 500;
   void SetUp() override {
-    Headless_reset();
-    Available_memory_override = 1LL << 30;
-    Platform_init(&Headless_backend);
-    Build_video_modes();
-    Build_zoom_multiples();
     Default_settings(&Settings);
-    Blank_page(&Main_page);
-    View_state fresh;
-    Default_view(&fresh);
-    Load_view(&fresh);
-    Set_video_mode(VIDEO_MODE_640_480);
-    ASSERT_TRUE(Allocate_backup_lists(3, W, H));
-    Compute_limits();
-    Init_effects();
+    ASSERT_TRUE(Start_drawing_page(W, H, 3));
     Init_paintbrush();
     Init_spray();
     std::memset(Main_page.Pixels, 0, size_t(W) * H);

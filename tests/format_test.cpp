@@ -275,7 +275,7 @@ TEST_F(Save_test, WriteFailureLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(result, 1) << format;
     EXPECT_EQ(Read_file(Path("pic.png")), Old) << format;
     EXPECT_EQ(List_directory(Dir), std::vector<std::string>{"pic.png"}) << format;
-    EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Error"});
+    EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot write " + Path("pic.png") + ": file too large"});
     EXPECT_TRUE(Main_modified);
     // And no file where there was none.
     setrlimit(RLIMIT_FSIZE, &small);

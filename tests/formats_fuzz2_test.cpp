@@ -38,13 +38,6 @@ const Format_case Formats[] = {
     {"pcx", Save_pcx, Load_pcx_file, 128},
 };
 
-void Put_be16(Bytes& v, int x) {
-  v.push_back((byte)(x >> 8));
-  v.push_back((byte)x);
-}
-void Put_be32(Bytes& v, uint32_t x) {
-  for (int s = 24; s >= 0; s -= 8) v.push_back((byte)(x >> s));
-}
 void Put_le32(Bytes& v, uint32_t x) {
   for (int s = 0; s < 32; s += 8) v.push_back((byte)(x >> s));
 }
@@ -164,28 +157,13 @@ class Bad_input2_test : public Files_test {
     Rgb_buffer_used = false;
   }
   // Loads `data` from memory; returns File_error.
-  static int Load_memory(Memory_loader load, Bytes data) {
-    if (data.empty()) data.push_back(0);  // fmemopen needs a buffer
-    FILE* f = fmemopen(data.data(), data.size(), "rb");
-    if (!f) return -1;
-    load(f, (int64_t)data.size());
-    fclose(f);
-    int result = File_error;
+  static int Load_and_drop(Memory_loader load, Bytes data) {
+    int result = Load_memory(load, data);
     Drop_rgb();
     return result;
   }
   static int Load_trimmed(Memory_loader load, const Bytes& data, size_t length) {
-    return Load_memory(load, Bytes(data.begin(), data.begin() + length));
-  }
-  // Whatever happened, the page is still consistent.
-  static void Expect_sane_page() {
-    ASSERT_NE(Main_page.Pixels, nullptr);
-    ASSERT_GE(Main_page.Width, 1);
-    ASSERT_GE(Main_page.Height, 1);
-    // Touch every pixel: ASan reports a buffer smaller than its size.
-    unsigned sum = 0;
-    for (int64_t i = 0; i < (int64_t)Main_page.Width * Main_page.Height; i++) sum += Main_page.Pixels[i];
-    (void)sum;
+    return Load_and_drop(load, Bytes(data.begin(), data.begin() + length));
   }
   // Every picture file this test makes of one format: the saved one and the
   // other layouts its loader decodes.
@@ -229,7 +207,7 @@ TEST_F(Bad_input2_test, TruncatedFiles) {
   for (const Format_case& format : Formats)
     for (const Bytes& base : Bases(format)) {
       SCOPED_TRACE(format.Name);
-      ASSERT_LE(Load_memory(format.Load, base), 2);
+      ASSERT_LE(Load_and_drop(format.Load, base), 2);
       for (size_t length = 0; length < base.size(); length++) {
         int result = Load_trimmed(format.Load, base, length);
         if (length < format.Header_size)
@@ -252,7 +230,7 @@ TEST_F(Bad_input2_test, BitFlippedFiles) {
         for (int bit : {0, 3, 7}) {
           Bytes bad = base;
           bad[at] ^= (byte)(1 << bit);
-          int result = Load_memory(format.Load, bad);
+          int result = Load_and_drop(format.Load, bad);
           EXPECT_TRUE(result >= 0 && result <= 2) << at << ":" << bit << " gave " << result;
           Expect_sane_page();
         }

@@ -64,25 +64,6 @@ class Bad_input3_test : public Files_test {
     EXPECT_EQ(Save_picture_file(path.c_str(), true), 0);
     return Read_file(path);
   }
-  static int Load_memory(File_loader load, std::vector<byte> data) {
-    if (data.empty()) data.push_back(0);  // fmemopen needs a buffer
-    FILE* f = fmemopen(data.data(), data.size(), "rb");
-    if (!f) return -1;
-    load(f, (int64_t)data.size());
-    fclose(f);
-    return File_error;
-  }
-  // Whatever happened, the page and the brush are still consistent.
-  static void Expect_sane() {
-    ASSERT_NE(Main_page.Pixels, nullptr);
-    ASSERT_GE(Main_page.Width, 1);
-    ASSERT_GE(Main_page.Height, 1);
-    unsigned sum = 0;
-    for (int64_t i = 0; i < (int64_t)Main_page.Width * Main_page.Height; i++) sum += Main_page.Pixels[i];
-    ASSERT_NE(Brush, nullptr);
-    for (int64_t i = 0; i < (int64_t)Brush_width * Brush_height; i++) sum += Brush[i];
-    (void)sum;
-  }
   // The loads below run one after another without the commands around them:
   // a loader that stopped may have left Main_page's size as the file said.
   static void Restore_size() {
@@ -93,16 +74,27 @@ class Bad_input3_test : public Files_test {
   }
 };
 
-// What a file cut to `length` bytes of the `full` saved ones must give.
+// Rows of `row_bytes` cut to `data` bytes: damage while at least a
+// sixteenth of them is there, else a header promising more than the file
+// holds (refused).
+int Cut_rows_result(int64_t data, int64_t row_bytes, int64_t rows) {
+  return data >= 0 && 16 * data >= rows * row_bytes ? 2 : 1;
+}
+
+// What a file cut to `length` bytes of the `full` saved ones must give
+// (the saved picture is 37 x 23).
 int Truncated_result(const Format_case& c, const std::vector<byte>& base, size_t length) {
   const size_t full = base.size();
+  const int64_t n = (int64_t)length;
   if (length >= full) return 0;
   switch (c.Format) {
-    case FORMAT_IMG: return length < 896 ? 1 : 2;
-    case FORMAT_SCX: return length < 778 ? 1 : 2;
+    case FORMAT_IMG: return length < 896 ? 1 : Cut_rows_result(n - 896, 37, 23);
+    case FORMAT_SCX: return length < 778 ? 1 : Cut_rows_result(n - 778, 37, 23);
     case FORMAT_PI1: return 1;
     case FORMAT_PC1: return length < 34 ? 1 : length < full - 16 ? 2 : 0;
-    case FORMAT_CEL: return c.Wide_colors && length >= 32 ? 2 : 1;
+    case FORMAT_CEL:
+      // The "KiSS" cel of 8 bits, cropped: its size is in its header.
+      return c.Wide_colors && length >= 32 ? Cut_rows_result(n - 32, Get_le16(&base[8]), Get_le16(&base[10])) : 1;
     case FORMAT_KCF: return c.Wide_colors && length >= 32 ? 2 : 1;
     case FORMAT_PAL: return 2;
   }
@@ -125,7 +117,7 @@ TEST_F(Bad_input3_test, TruncatedFiles) {
         int result = Load_memory(c.Load, cut);
         Restore_size();
         ASSERT_EQ(result, n == 0 ? Truncated_result(c, base, 1) : Truncated_result(c, base, n)) << n;
-        Expect_sane();
+        Expect_sane_page(true);
       }
     }
     Pixel_sink = Picture_sink;
@@ -147,7 +139,7 @@ TEST_F(Bad_input3_test, BitFlippedFiles) {
         int result = Load_memory(c.Load, bad);
         Restore_size();
         ASSERT_TRUE(result >= 0 && result <= 2) << at << ":" << bit << " gave " << result;
-        Expect_sane();
+        Expect_sane_page(true);
       }
     }
   }
@@ -172,13 +164,13 @@ TEST_F(Bad_input3_test, RandomBytesAfterTheSignatures) {
       int result = Load_memory(loaders[k], junk);
       Restore_size();
       ASSERT_TRUE(result >= 0 && result <= 2) << k << " round " << round << " gave " << result;
-      Expect_sane();
+      Expect_sane_page(true);
     }
   }
 }
 
-// Headers that announce far more than memory holds: refused before anything
-// is allocated, the picture left as it was; into the brush, no memory for it.
+// Headers that announce far more than the file holds: refused before
+// anything is allocated, the picture or the brush left as it was.
 TEST_F(Bad_input3_test, OversizedHeaders) {
   std::vector<byte> img(896, 0);
   const byte signature[] = {0x01, 0x00, 0x47, 0x12, 0x6D, 0xB0};
@@ -201,9 +193,11 @@ TEST_F(Bad_input3_test, OversizedHeaders) {
     EXPECT_EQ(Load_picture_file(Path("huge").c_str(), true), 1);
     EXPECT_EQ(Main_page.Pixels, pixels);
     EXPECT_EQ(Main_page.Width, 37);
-    Expect_sane();
+    Expect_sane_page(true);
     Pixel_sink = Brush_sink;
-    EXPECT_EQ(Load_picture_file(Path("huge").c_str(), false), 3);
+    byte* brush = Brush;
+    EXPECT_EQ(Load_picture_file(Path("huge").c_str(), false), 1);
+    EXPECT_EQ(Brush, brush);
     Pixel_sink = Picture_sink;
     Restore_size();
     free(Brush);

@@ -41,25 +41,6 @@ class Bad_input_test : public Files_test {
     EXPECT_EQ(File_error, 0);
     return Read_file(Path(name));
   }
-  // Loads `data` from memory with `load`; returns File_error.
-  static int Load_memory(void (*load)(FILE*, int64_t), std::vector<byte> data) {
-    if (data.empty()) data.push_back(0);  // fmemopen needs a buffer
-    FILE* f = fmemopen(data.data(), data.size(), "rb");
-    if (!f) return -1;
-    load(f, (int64_t)data.size());
-    fclose(f);
-    return File_error;
-  }
-  // Whatever happened, the page is still consistent.
-  static void Expect_sane_page() {
-    ASSERT_NE(Main_page.Pixels, nullptr);
-    ASSERT_GE(Main_page.Width, 1);
-    ASSERT_GE(Main_page.Height, 1);
-    // Touch every pixel: ASan reports a buffer smaller than its size.
-    unsigned sum = 0;
-    for (int64_t i = 0; i < (int64_t)Main_page.Width * Main_page.Height; i++) sum += Main_page.Pixels[i];
-    (void)sum;
-  }
 };
 
 void Put_be32(std::vector<byte>& v, uint32_t x) {
@@ -107,12 +88,12 @@ TEST_F(Bad_input_test, TruncatedPkm) {
   for (size_t length = 0; length < base.size(); length++) {
     std::vector<byte> cut(base.begin(), base.begin() + length);
     int result = Load_memory(Load_pkm_file, cut);
-    if (length < 780)
+    // No pixel data at all cannot give the picture: refused.  Data cut
+    // short anywhere else is damage.
+    if (length < 780 || length == 780u + post)
       EXPECT_EQ(result, 1) << length;
-    else if (length < 780u + post)
-      EXPECT_EQ(result, 2) << length;
     else
-      EXPECT_TRUE(result == 0 || result == 2) << length << " gave " << result;
+      EXPECT_EQ(result, 2) << length;
     Expect_sane_page();
   }
 }
@@ -139,9 +120,11 @@ TEST_F(Bad_input_test, OversizedPkmHeader) {
   EXPECT_EQ(Main_page.Pixels, pixels);
   EXPECT_EQ(Main_page.Width, 37);
   Expect_sane_page();
-  // Into the brush: refused as no memory for the brush.
+  // Into the brush: refused just the same, before the brush is touched.
   Pixel_sink = Brush_sink;
-  EXPECT_EQ(Load_picture_file(Path("huge.pkm").c_str(), false), 3);
+  byte* brush = Brush;
+  EXPECT_EQ(Load_picture_file(Path("huge.pkm").c_str(), false), 1);
+  EXPECT_EQ(Brush, brush);
   Pixel_sink = Picture_sink;
 }
 
@@ -149,12 +132,15 @@ TEST_F(Bad_input_test, TruncatedPng) {
   std::vector<byte> base = Saved(Save_png, "base.png");
   for (size_t length = 0; length < base.size(); length++) {
     std::vector<byte> cut(base.begin(), base.begin() + length);
-    EXPECT_EQ(Load_memory(Load_png_file, cut), 1) << length;
+    // Refused before the page is made (1), or damaged after it (2).
+    int result = Load_memory(Load_png_file, cut);
+    EXPECT_TRUE(result == 1 || result == 2) << length << " gave " << result;
     Expect_sane_page();
   }
   // And through the detection, from a file.
   Write_file(Path("cut.png"), std::vector<byte>(base.begin(), base.begin() + base.size() / 2));
-  EXPECT_EQ(Load_picture_file(Path("cut.png").c_str(), true), 1);
+  int result = Load_picture_file(Path("cut.png").c_str(), true);
+  EXPECT_TRUE(result == 1 || result == 2) << result;
 }
 
 TEST_F(Bad_input_test, BitFlippedPng) {
@@ -164,7 +150,7 @@ TEST_F(Bad_input_test, BitFlippedPng) {
       std::vector<byte> bad = base;
       bad[at] ^= (byte)(1 << bit);
       int result = Load_memory(Load_png_file, bad);
-      EXPECT_TRUE(result == 0 || result == 1) << at << ":" << bit << " gave " << result;
+      EXPECT_TRUE(result >= 0 && result <= 2) << at << ":" << bit << " gave " << result;
       Expect_sane_page();
     }
 }
@@ -186,7 +172,7 @@ TEST_F(Bad_input_test, BitFlippedPngWithValidChecksums) {
         std::vector<byte> rest = Lying_png(1, 1, 0);  // its IDAT and IEND follow signature and IHDR
         f.insert(f.end(), rest.begin() + 8 + 25, rest.end());
         int result = Load_memory(Load_png_file, f);
-        EXPECT_TRUE(result == 0 || result == 1) << field << ":" << bit;
+        EXPECT_TRUE(result >= 0 && result <= 2) << field << ":" << bit;
         Expect_sane_page();
       }
   }

@@ -84,25 +84,6 @@ class Gif_bad_input_test : public Files_test {
     Available_memory_override = -1;
     Files_test::TearDown();
   }
-  // Loads `data` from memory; returns File_error.
-  static int Load_memory(std::vector<byte> data) {
-    if (data.empty()) data.push_back(0);  // fmemopen needs a buffer
-    FILE* f = fmemopen(data.data(), data.size(), "rb");
-    if (!f) return -1;
-    Load_gif_file(f, (int64_t)data.size());
-    fclose(f);
-    return File_error;
-  }
-  // Whatever happened, the page is consistent: touch every pixel, so that
-  // AddressSanitizer sees a buffer smaller than its size.
-  static void Expect_sane_page() {
-    ASSERT_NE(Main_page.Pixels, nullptr);
-    ASSERT_GE(Main_page.Width, 1);
-    ASSERT_GE(Main_page.Height, 1);
-    unsigned sum = 0;
-    for (int64_t i = 0; i < (int64_t)Main_page.Width * Main_page.Height; i++) sum += Main_page.Pixels[i];
-    (void)sum;
-  }
   static void Expect_failed_or_damaged(int error) {
     EXPECT_TRUE(error == 1 || error == 2) << "File_error " << error;
     Expect_sane_page();
@@ -140,7 +121,7 @@ class Gif_bad_input_test : public Files_test {
 
 TEST_F(Gif_bad_input_test, SeedsLoadCleanly) {
   for (const auto& seed : Seeds()) {
-    EXPECT_EQ(Load_memory(seed), 0);
+    EXPECT_EQ(Load_memory(Load_gif_file, seed), 0);
     Expect_sane_page();
   }
 }
@@ -149,7 +130,7 @@ TEST_F(Gif_bad_input_test, EveryTruncationFailsOrIsDamaged) {
   for (const auto& seed : Seeds()) {
     // The last two bytes (terminator and trailer) are never read.
     for (size_t keep = 0; keep + 2 < seed.size(); keep += seed.size() > 2000 ? 3 : 1) {
-      int error = Load_memory(std::vector<byte>(seed.begin(), seed.begin() + keep));
+      int error = Load_memory(Load_gif_file, std::vector<byte>(seed.begin(), seed.begin() + keep));
       ASSERT_TRUE(error == 1 || error == 2) << "kept " << keep << " of " << seed.size() << ": " << error;
       Expect_sane_page();
     }
@@ -168,7 +149,7 @@ TEST_F(Gif_bad_input_test, BitFlipsNeverCrash) {
         size_t at = ((size_t)r.Next() << 15 | r.Next()) % limit;
         f[at] ^= (byte)(1 << (r.Next() % 8));
       }
-      int error = Load_memory(f);
+      int error = Load_memory(Load_gif_file, f);
       ASSERT_GE(error, 0);
       ASSERT_LE(error, 2);
       Expect_sane_page();
@@ -187,7 +168,7 @@ TEST_F(Gif_bad_input_test, RandomCodeStreams) {
     std::vector<byte> data(r.Next() % 3000);
     for (byte& b : data) b = (byte)r.Next();
     Append_data(&f, data);
-    int error = Load_memory(f);
+    int error = Load_memory(Load_gif_file, f);
     ASSERT_TRUE(error == 0 || error == 2) << "round " << round << ": " << error;
     Expect_sane_page();
   }
@@ -229,17 +210,18 @@ TEST_F(Gif_bad_input_test, HostileStructure) {
       {"only empty sub-blocks", &zero_blocks, 2},
       {"65535 x 65535", &huge, 1},
       {"huge screen, small image", &huge_screen, 2},
-      {"65535 x 1 with almost no data", &wide, 2},
+      {"65535 x 1 with almost no data", &wide, 1},
       {"code size 200", &big_code_size, 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Set_main_picture(37, 23, F_picture(37, 23));
-    EXPECT_EQ(Load_memory(*c.File), c.Error);
+    EXPECT_EQ(Load_memory(Load_gif_file, *c.File), c.Error);
     Expect_sane_page();
   }
-  // Only the 65535 x 65535 picture was refused for want of memory.
-  EXPECT_EQ(Out_of_memory_notices, 1);
+  // The pictures larger than their data can fill are refused from the
+  // header: no page is asked for.
+  EXPECT_EQ(Out_of_memory_notices, 0);
 }
 
 // Every code names the entry being made (the longest string the table can
@@ -259,7 +241,7 @@ TEST_F(Gif_bad_input_test, LongestStringsStayInBounds) {
     }
     p.Put(257, width);
     Append_data(&f, p.Done());
-    EXPECT_EQ(Load_memory(f), 2);  // rows left over
+    EXPECT_EQ(Load_memory(Load_gif_file, f), 2);  // rows left over
     Expect_sane_page();
     // Strings 1, 2, 3 ... pixels long, all colour 7.
     EXPECT_EQ(Main_page.Pixels[0], 7);

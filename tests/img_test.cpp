@@ -15,17 +15,6 @@
 
 namespace {
 
-int Convert(std::vector<std::string> args) {
-  args.insert(args.begin(), "--convert");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  int status = Convert_command((int)argv.size(), argv.data());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "");
-  return status;
-}
-
 std::vector<byte> Img_file(int width, int height, const std::vector<byte>& pixels) {
   std::vector<byte> f(896, 0);
   const byte signature[] = {0x01, 0x00, 0x47, 0x12, 0x6D, 0xB0};

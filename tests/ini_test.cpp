@@ -8,47 +8,25 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/file_output.h"
 #include "core/ini.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
-class Ini : public ::testing::Test {
+class Ini : public Scratch_ini_test {
  protected:
-  std::string Dir;
-  void SetUp() override {
-    char name[] = "/tmp/vemra_ini_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    Dir = name;
-    Ini_write();
-    Ini_forget();
-  }
-  void TearDown() override {
-    Ini_write();
-    Ini_forget();
-    std::string command = "rm -rf '" + Dir + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  std::string Path(const char* name = "test.ini") { return Dir + "/" + name; }
+  std::string Path(const char* name = "test.ini") { return Scratch_ini_test::Path(name); }
   void Put(const std::string& text, const char* name = "test.ini") {
-    FILE* f = fopen(Path(name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
+    Put_file(text, name);
     Ini_forget();
   }
-  std::string Get(const char* name = "test.ini") {
-    std::string text;
-    FILE* f = fopen(Path(name).c_str(), "rb");
-    if (!f) return "<missing>";
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    fclose(f);
-    return text;
-  }
+  std::string Get(const char* name = "test.ini") { return Get_file(name); }
   std::string Text(const char* section, const char* key) {
     char value[INI_VALUE_SIZE];
     if (!Ini_read(section, key, Path().c_str(), value, sizeof value)) return "<absent>";
@@ -262,18 +240,34 @@ TEST_F(Ini, ReaderSeesWhatTheWriterWrote) {
 
 TEST_F(Ini, FailedWriteKeepsTheOldFileAndDropsTheEdit) {
   Put("[S]\nk=1\n");
-  // The temporary file cannot be created where a directory stands.
-  ASSERT_EQ(mkdir((Path() + ".tmp").c_str(), 0755), 0);
+  Put("mine", "test.ini.tmp");  // a user's file, not the writer's temporary
+  // Files cannot grow past 4 bytes: the new text does not fit.
+  struct rlimit old_limit;
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 4;
+  setrlimit(RLIMIT_FSIZE, &small);
   Ini_write("S", "k", Path().c_str(), 2);
-  EXPECT_FALSE(Ini_write());
+  Clear_write_failures();
+  bool written = Ini_write();
+  setrlimit(RLIMIT_FSIZE, &old_limit);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Write_failure_text(), "Cannot write " + Path() + ": file too large");
   EXPECT_EQ(Get(), "[S]\nk=1\n");
-  rmdir((Path() + ".tmp").c_str());
   Ini_write("S", "j", Path().c_str(), 3);
   ASSERT_TRUE(Ini_write());
   EXPECT_EQ(Get(), "[S]\nk=1\n\nj=3\n");  // the dropped edit is gone
+  EXPECT_EQ(Get("test.ini.tmp"), "mine");
+  std::string listing;
+  ASSERT_EQ(Run_command("ls -A '" + Dir + "'", &listing), 0);
+  EXPECT_EQ(listing, "test.ini\ntest.ini.tmp\n");  // no temporary left
 
+  Clear_write_failures();
   Ini_write("S", "k", (Dir + "/no/such/dir.ini").c_str(), 1);
   EXPECT_FALSE(Ini_write());
+  EXPECT_EQ(Write_failure_text(), "Cannot write " + Dir + "/no/such/dir.ini: no such file or directory");
 }
 
 // Whatever a file holds, reading stays inside it, and a value written into

@@ -322,11 +322,11 @@ TEST_F(Dispatch, CloseRequestDeliversTheQuitKey)
   Pump_events();
   EXPECT_EQ(Raw.Pending_key, KEY_CTRL | 'Q');
   Raw.Pending_key = 0;
-  Quit_shortcut_key = [] { return 0; };  // nothing bound: ignored
+  // Nothing bound: the request still runs the quit command.
+  Quit_shortcut_key = [] { return 0; };
   Harness_close_request();
-  Pump_events();
-  EXPECT_EQ(Raw.Pending_key, 0);
-  EXPECT_FALSE(Quit_requested);
+  Harness_turns(1);
+  EXPECT_TRUE(Quit_requested);
   Button_table[BUTTON_QUIT].Left_shortcut = saved;
 }
 

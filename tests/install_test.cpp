@@ -119,7 +119,7 @@ TEST_F(Installed, ReadOnlyPrefixKeepsTheSettingsPerUser) {
   // Settings that cannot be written are reported; the run still ends well.
   std::ofstream(Root + "user/file") << "x";
   ASSERT_EQ(Run_installed("--script " + Root + "quit.vms", Root + "user/file", &err), 0);
-  EXPECT_NE(err.find("The settings could not be saved in " + Root + "user/file/vemra/"), std::string::npos) << err;
+  EXPECT_NE(err.find("Cannot write " + Root + "user/file/vemra/VMR2.INI: not a directory"), std::string::npos) << err;
 }
 
 TEST_F(Installed, DesktopEntryPassesItsValidator) {

@@ -24,16 +24,6 @@ namespace {
 
 typedef std::vector<byte> Bytes;
 
-void Put_be16(Bytes& v, int x) {
-  v.push_back((byte)(x >> 8));
-  v.push_back((byte)x);
-}
-void Put_be32(Bytes& v, uint32_t x) {
-  for (int s = 24; s >= 0; s -= 8) v.push_back((byte)(x >> s));
-}
-uint32_t Be32(const Bytes& v, size_t at) {
-  return ((uint32_t)v[at] << 24) | ((uint32_t)v[at + 1] << 16) | ((uint32_t)v[at + 2] << 8) | v[at + 3];
-}
 
 // One IFF chunk with its pad byte.
 Bytes Chunk(const char* id, const Bytes& data) {

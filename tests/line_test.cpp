@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 
 extern int64_t Available_memory_override;
+#include "tests/support/view_fixture.h"
 
 namespace {
 
@@ -40,20 +41,8 @@ void Record(int x, int y, byte c) {
 class Lines : public ::testing::Test {
  protected:
   void SetUp() override {
-    Headless_reset();
-    Available_memory_override = 1LL << 30;
-    Platform_init(&Headless_backend);
-    Build_video_modes();
-    Build_zoom_multiples();
     Settings.FX_feedback = 1;
-    Blank_page(&Main_page);
-    View_state fresh;
-    Default_view(&fresh);
-    Load_view(&fresh);
-    Set_video_mode(VIDEO_MODE_640_480);
-    ASSERT_TRUE(Allocate_backup_lists(2, W, H));
-    Compute_limits();
-    Init_effects();
+    ASSERT_TRUE(Start_drawing_page(W, H, 2));
     for (int i = 0; i < W * H; i++) Main_page.Pixels[i] = byte(i * 7);
     Redraw_picture();
     Real_display = Display_picture_pixel;

@@ -21,6 +21,7 @@
 #include "display/status.h"
 
 extern int64_t Available_memory_override;
+#include "tests/support/view_fixture.h"
 
 namespace {
 
@@ -44,23 +45,9 @@ class Paintbrush : public ::testing::Test {
   int old_w, old_h, old_ox, old_oy;
 
   void SetUp() override {
-    Headless_reset();
-    Available_memory_override = 1LL << 30;
-    Platform_init(&Headless_backend);
-    Build_video_modes();
-    Build_zoom_multiples();
     Settings.FX_feedback = 1;
     Menu_visible = true;
-    Blank_page(&Main_page);
-    Blank_page(&Spare_page);
-    for (int i = 0; i < 256; i++) Main_page.Palette[i] = Rgb{byte(i), byte(i), byte(i)};
-    View_state fresh;
-    Default_view(&fresh);
-    Load_view(&fresh);
-    Set_video_mode(VIDEO_MODE_640_480);
-    ASSERT_TRUE(Allocate_backup_lists(3, W, H));
-    Compute_limits();
-    Init_effects();
+    ASSERT_TRUE(Start_drawing_page(W, H, 3, true));
     Current_operation = OP_CONTINUOUS_DRAW;
     old_brush = Brush;
     old_w = Brush_width;

@@ -577,4 +577,85 @@ TEST_F(Palette_window, UsedCountsOnDemandAndBackspacePutsSafetyColours) {
   EXPECT_EQ(Used_count, 3);
 }
 
+
+// What a renumbering command does, and what Undo after it must give back.
+struct Renumbering_case {
+  const char* Name;
+  void (*Command)();
+};
+
+TEST_F(Palette_window, UndoAfterARenumberingGivesThePictureBack) {
+  Main_page.Palette[20] = Rgb{0, 0, 0};
+  Main_page.Palette[21] = Rgb{4, 0, 0};
+  Main_page.Palette[22] = Rgb{200, 200, 200};
+  memcpy(Original, Main_page.Palette, sizeof(Palette));
+  const Renumbering_case cases[] = {
+      {"X-Swap",
+       [] {
+         Click_cell(22);
+         Click_in(95, 54);
+         Click_cell(200);
+       }},
+      {"X-Inv.",
+       [] {
+         Harness_press(1, Cell_x(18), Cell_y(18));
+         Harness_move(Cell_x(23), Cell_y(23));
+         Harness_release(1);
+         Harness_tap('V');
+       }},
+      {"Reduce to 2",  // merges 20 and 21: only the page before it can part them again
+       [] {
+         Click_in(275, 44);
+         for (int i = 0; i < 3; i++) {
+           Harness_tap(KEY_BACKSPACE);
+           Harness_tap(KEY_DELETE);
+         }
+         Harness_type("2");
+         Harness_tap(KEY_ENTER);
+         Click_in(264, 27);
+       }},
+  };
+  auto shown = [](const Rgb& c) { return ((uint32_t)c.R << 16) | ((uint32_t)c.G << 8) | c.B; };
+  for (const Renumbering_case& c : cases) {
+    Three_colour_picture(20, 22, 21);
+    std::vector<byte> before = Main_pixels_now();
+    Open_editor();
+    c.Command();
+    Harness_tap('U');
+    Ok();
+    Harness_drain();
+    Expect_closed();
+    EXPECT_EQ(Main_pixels_now(), before) << c.Name;
+    EXPECT_EQ(memcmp(Main_page.Palette, Original, sizeof(Palette)), 0) << c.Name;
+    EXPECT_EQ(Harness_frame(305, 105), shown(Original[22])) << c.Name;
+    EXPECT_EQ(Harness_frame(5, 0), shown(Original[21])) << c.Name;
+    EXPECT_EQ(Harness_frame(100, 50), shown(Original[20])) << c.Name;
+
+    // Undo twice gives the command's result again.
+    Open_editor();
+    c.Command();
+    Ok();
+    Harness_drain();
+    std::vector<byte> renumbered = Main_pixels_now();
+    Palette palette;
+    memcpy(palette, Main_page.Palette, sizeof palette);
+    EXPECT_NE(renumbered, before) << c.Name;
+    if (c.Command == cases[2].Command) {
+      EXPECT_EQ(Used_count, 2);  // the merge did happen
+    }
+    Undo_command();
+    ASSERT_EQ(Main_pixels_now(), before) << c.Name;
+    Open_editor();
+    c.Command();
+    Harness_tap('U');
+    Harness_tap('U');
+    Ok();
+    Harness_drain();
+    EXPECT_EQ(Main_pixels_now(), renumbered) << c.Name;
+    EXPECT_EQ(memcmp(Main_page.Palette, palette, sizeof(Palette)), 0) << c.Name;
+    Undo_command();
+    EXPECT_EQ(memcmp(Main_page.Palette, Original, sizeof(Palette)), 0) << c.Name;
+  }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 // of a palette file, damage, and conversions from the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,17 +18,6 @@
 #include "tests/support/fixtures.h"
 
 namespace {
-
-int Convert(std::vector<std::string> args) {
-  args.insert(args.begin(), "--convert");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  int status = Convert_command((int)argv.size(), argv.data());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "");
-  return status;
-}
 
 // Old kind: colour i of the file is red i % 16, green (i / 16) % 16, blue 15 - i % 16.
 std::vector<byte> Old_kcf() {
@@ -46,7 +36,8 @@ std::vector<byte> Kiss_kcf(int bits, int per_group, int groups, const std::vecto
   f[5] = (byte)bits;
   Put_le16(&f[8], per_group);
   Put_le16(&f[10], groups);
-  f.insert(f.end(), colors.begin(), colors.end());
+  f.resize(32 + colors.size());
+  std::copy(colors.begin(), colors.end(), f.begin() + 32);
   return f;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -396,7 +397,7 @@ TEST_F(Pcx_test, RefusedAndDamagedFiles) {
       {"3 bits", with([](Pcx_spec& s) { s.Bits = 3; }), 1},
       {"5 planes", with([](Pcx_spec& s) { s.Planes = 5; }), 1},
       {"xmax below xmin", inverted, 1},
-      {"odd line length", with([](Pcx_spec& s) { s.Line_bytes = 5; }), 1},
+      {"odd line length short of the width", with([](Pcx_spec& s) { s.Line_bytes = 3; }), 1},
       {"line too short for the width", with([](Pcx_spec& s) { s.Line_bytes = 2; }), 1},
       {"zero line length", with([](Pcx_spec& s) { s.Line_bytes = 0; }), 1},
       {"three planes of 4 bits", with([](Pcx_spec& s) { s.Planes = 3; s.Bits = 4; }), 1},
@@ -452,6 +453,51 @@ TEST_F(Pcx_test, ConvertsToAndFromOtherFormats) {
   ASSERT_NO_FATAL_FAILURE(Check_converts_through_png("a.pcx"));
 }
 
+// An odd line length that covers the row is read; its padding bytes are
+// passed over, raw or packed, planar or packed pixels.
+TEST_F(Pcx_test, OddLineLengthsThatCoverTheRow) {
+  struct Case {
+    int Width, Bits, Planes, Line_bytes;
+  };
+  const Case cases[] = {{3, 8, 1, 3}, {3, 8, 1, 5}, {9, 1, 1, 3}, {9, 1, 4, 3}, {5, 2, 1, 3}, {5, 4, 1, 3}, {3, 8, 3, 3}};
+  for (const Case& c : cases)
+    for (int encoding : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << c.Width << " pixels of " << c.Bits << " bits in " << c.Planes
+                                      << " planes, lines of " << c.Line_bytes << (encoding ? ", packed" : ""));
+      Pcx_spec s;
+      s.Width = c.Width;
+      s.Height = 3;
+      s.Bits = c.Bits;
+      s.Planes = c.Planes;
+      s.Line_bytes = c.Line_bytes;
+      s.Encoding = encoding;
+      const bool true_color = c.Planes == 3;
+      const int levels = true_color ? 256 : 1 << (c.Bits * c.Planes);
+      Bytes pixels = Noise((size_t)c.Width * s.Height * (true_color ? 3 : 1), c.Width + c.Bits, levels);
+      Bytes lines;
+      if (true_color) {
+        // Planes red, green, blue; the padding byte is 0x77.
+        for (int y = 0; y < s.Height; y++)
+          for (int p = 0; p < 3; p++) {
+            for (int x = 0; x < c.Width; x++) lines.push_back(pixels[((size_t)y * c.Width + x) * 3 + p]);
+            lines.resize(lines.size() + c.Line_bytes - c.Width, 0x77);
+          }
+      } else {
+        lines = Lines(pixels, s);
+      }
+      s.Data = encoding ? Encode(lines, (size_t)c.Line_bytes * c.Planes) : lines;
+      s.Header_colors = Colors(16);
+      Set_main_picture(8, 8, Bytes(64, 0));
+      if (true_color) {
+        EXPECT_TRUE(Load_rgb(Pcx(s)) == pixels);
+        continue;
+      }
+      ASSERT_EQ(Load_bytes(Pcx(s)), 0);
+      EXPECT_EQ(Main_page.Width, c.Width);
+      EXPECT_TRUE(Main_pixels() == pixels);
+    }
+}
+
 // ---------------------------------------------------------------- other programs
 TEST_F(Pcx_test, OurFilesDecodeElsewhere) {
   std::string python = Python_with_pil();
@@ -489,8 +535,8 @@ TEST_F(Pcx_test, OtherProgramsFilesLoad) {
   };
   const Case cases[] = {
       {"pil", 37, 23, 256, "P"},     {"pil", 13, 5, 2, "1"},          {"pil", 21, 7, 6, "RGB"},
-      // ImageMagick and netpbm write a line length of the width itself,
-      // which an odd width makes odd: such files are refused.
+      // Odd widths, which ImageMagick and netpbm give odd line lengths,
+      // are in OddLineLengthsOfOtherPrograms.
       {"im", 38, 23, 200, ""},       {"im", 30, 11, 5, "-type truecolor"},
       {"netpbm", 14, 5, 16, ""},     {"netpbm", 30, 7, 8, "-planes 3"}, {"netpbm", 12, 4, 16, "-packed"},
       {"netpbm", 22, 9, 100, "-8bit"}, {"netpbm", 18, 3, 9, "-24bit"},
@@ -529,6 +575,78 @@ TEST_F(Pcx_test, OtherProgramsFilesLoad) {
     EXPECT_EQ(Main_page.Height, c.Height);
     EXPECT_TRUE(Main_rgb() == expected);
   }
+}
+
+// ImageMagick, GraphicsMagick and netpbm give an odd width an odd line
+// length, at every depth: the files load with what the writer's own
+// decoder shows, and the command-line conversion takes them.
+TEST_F(Pcx_test, OddLineLengthsOfOtherPrograms) {
+  struct Case {
+    Peer Writer;
+    const char* Options;
+    int Width, Colors;
+    int Bits, Planes;  // what the writer is known to write
+  };
+  const Case cases[] = {
+      {PEER_NETPBM, "ppmtopcx", 19, 2, 1, 1},           {PEER_NETPBM, "ppmtopcx -packed", 9, 4, 2, 1},
+      {PEER_NETPBM, "ppmtopcx -packed", 13, 16, 4, 1},  {PEER_NETPBM, "ppmtopcx", 19, 8, 1, 3},
+      {PEER_NETPBM, "ppmtopcx", 19, 16, 1, 4},          {PEER_NETPBM, "ppmtopcx -8bit", 13, 100, 8, 1},
+      {PEER_NETPBM, "ppmtopcx -24bit", 13, 300, 8, 3},  {PEER_IMAGEMAGICK, "-type palette", 19, 16, 8, 1},
+      {PEER_IMAGEMAGICK, "", 13, 300, 8, 3},            {PEER_GRAPHICSMAGICK, "-type palette", 19, 16, 8, 1},
+      {PEER_GRAPHICSMAGICK, "-monochrome", 19, 2, 1, 1}, {PEER_GRAPHICSMAGICK, "", 13, 300, 8, 3},
+  };
+  bool any = false;
+  for (const Case& c : cases) {
+    if (!Have_peer(c.Writer)) continue;
+    any = true;
+    SCOPED_TRACE(testing::Message() << Peer_name(c.Writer) << " " << c.Options << ", width " << c.Width);
+    const int h = 5;
+    Bytes rgb = Case_rgb(c.Width, h, c.Colors);
+    if (c.Colors == 2) Make_two_level(&rgb);
+    ASSERT_TRUE(Write_ppm(Path("in.ppm"), c.Width, h, rgb));
+    const std::string file = Path("theirs.pcx");
+    const std::string target = c.Writer == PEER_NETPBM ? file : "pcx:" + file;
+    std::string out;
+    ASSERT_EQ(Peer_write(c.Writer, Path("in.ppm"), target, c.Options, &out), 0) << out;
+    Bytes theirs = Read_file(file);
+    ASSERT_GE(theirs.size(), 128u);
+    EXPECT_EQ(theirs[3], c.Bits);
+    EXPECT_EQ(theirs[65], c.Planes);
+    EXPECT_EQ(Get_le16(&theirs[66]) % 2, 1);
+    Bytes decoded = Peer_rgb(c.Writer, file, c.Width, h, &out);
+    ASSERT_FALSE(decoded.empty()) << out;
+    Set_main_picture(8, 8, Bytes(64, 0));
+    if (c.Planes == 3 && c.Bits == 8) {
+      // True colour is compared before the reduction, which is not exact.
+      EXPECT_TRUE(Load_rgb(theirs) == decoded);
+      ASSERT_EQ(Load_picture_file(file.c_str(), true), 0);
+    } else {
+      ASSERT_EQ(Load_picture_file(file.c_str(), true), 0);
+      ASSERT_EQ(Main_page.Width, c.Width);
+      ASSERT_EQ(Main_page.Height, h);
+      if (c.Planes * c.Bits > 2) {
+        EXPECT_TRUE(Main_rgb() == decoded);
+      } else {
+        // Two and four colours take the format's fixed colours, not the
+        // header's: the same pixels, told apart the same way.
+        std::vector<byte> ours = Main_pixels();
+        std::map<byte, std::vector<byte>> colour_of;
+        std::map<std::vector<byte>, byte> index_of;
+        for (size_t i = 0; i < ours.size(); i++) {
+          std::vector<byte> theirs_colour(decoded.begin() + 3 * i, decoded.begin() + 3 * i + 3);
+          colour_of.emplace(ours[i], theirs_colour);
+          index_of.emplace(theirs_colour, ours[i]);
+          EXPECT_EQ(colour_of[ours[i]], theirs_colour) << i;
+          EXPECT_EQ(index_of[theirs_colour], ours[i]) << i;
+        }
+      }
+    }
+    const int status = Program_convert(file, Path("out.png"), &out);
+    if (status >= 0) {
+      EXPECT_EQ(status, 0) << out;
+    }
+  }
+  if (!any) GTEST_SKIP() << "no other program writes PCX here";
 }
 
 }  // namespace

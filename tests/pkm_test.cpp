@@ -229,10 +229,14 @@ TEST_F(Pkm_test, ChunkValuesReadBeforeDamageStay) {
 }
 
 TEST_F(Pkm_test, ShortPixelData) {
-  // Ending between packets: not damaged, the rest stays colour 0.
+  // Ending between packets: damaged, what came loads and the rest stays colour 0.
   Write_file(Path("s.pkm"), Pkm_file(4, 2, 1, 0, Standard_chunks, {1, 6, 3}));
-  ASSERT_EQ(Load("s.pkm"), 0);
+  ASSERT_EQ(Load("s.pkm"), 2);
   EXPECT_EQ(Main_pixels(), (std::vector<byte>{6, 6, 6, 0, 0, 0, 0, 0}));
+  // The last packet ending exactly on the last pixel is whole.
+  Write_file(Path("s.pkm"), Pkm_file(4, 2, 1, 0, Standard_chunks, {1, 6, 3, 1, 7, 5}));
+  ASSERT_EQ(Load("s.pkm"), 0);
+  EXPECT_EQ(Main_pixels(), (std::vector<byte>{6, 6, 6, 7, 7, 7, 7, 7}));
   // Ending inside a packet: damaged, the pixels before it stay.
   Write_file(Path("s.pkm"), Pkm_file(4, 2, 1, 0, Standard_chunks, {9, 1, 6}));
   EXPECT_EQ(Load("s.pkm"), 2);

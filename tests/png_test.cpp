@@ -1,13 +1,15 @@
 // ctest-labels: unit asan
 // PNG: bit depths, interlacing, grey, truecolour through the reduction,
-// refused 16-bit files, the comment chunk, and files other programs read
-// and write.
+// 16-bit files, the page's rows against the per-pixel sinks, cut-short and
+// lying files, the comment chunk, and files other programs read and write.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
+#include <zlib.h>
 
 #include "core/settings.h"
 #include "files/file_io.h"
@@ -17,6 +19,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/interop.h"
 
 namespace {
 
@@ -141,23 +144,33 @@ TEST_F(Png_test, GreyWithTransparencyOrAlphaStaysOneBytePerPixel) {
   EXPECT_EQ(Main_pixels(), (std::vector<byte>{10, 20, 30, 40, 50, 60, 70, 80}));
 }
 
-TEST_F(Png_test, SixteenBitFilesAreRefused) {
-  for (int color_type : {0, 2, 6}) {
-    Png_layout t;
-    t.Width = 3;
-    t.Height = 2;
-    t.Color_type = color_type;
-    t.Bit_depth = 16;
-    t.Samples.assign(3 * 2 * Png_channels(color_type), 40000);
-    ASSERT_TRUE(Write_test_png(Path("16.png"), t));
-    Set_main_picture(4, 4, std::vector<byte>(16, 9));
-    int count = Main_backups.Count;
-    Headless_error_boxes.clear();
-    EXPECT_EQ(Load("16.png"), 1) << color_type;
-    // Recognised as PNG, so not handed to the other formats: no "Error" box.
-    EXPECT_TRUE(Headless_error_boxes.empty());
-    EXPECT_EQ(Main_backups.Count, count);
-    EXPECT_EQ(Main_pixels(), std::vector<byte>(16, 9));
+// 16-bit samples keep their high byte: greys (with or without alpha) as
+// indexes, colours as the triplets the reduction gets.
+TEST_F(Png_test, SixteenBitSamplesKeepTheirHighByte) {
+  for (bool interlaced : {false, true}) {
+    for (int color_type : {0, 4, 2, 6}) {
+      SCOPED_TRACE(testing::Message() << "colour type " << color_type << (interlaced ? ", interlaced" : ""));
+      const int w = 13, h = 9, channels = Png_channels(color_type);
+      Png_layout t;
+      t.Width = w;
+      t.Height = h;
+      t.Color_type = color_type;
+      t.Bit_depth = 16;
+      t.Interlaced = interlaced;
+      for (int i = 0; i < w * h * channels; i++) t.Samples.push_back((i * 40503 + 77) & 0xFFFF);
+      ASSERT_TRUE(Write_test_png(Path("16.png"), t));
+      // Every sample but alpha, high byte only.
+      std::vector<byte> expected;
+      for (int i = 0; i < w * h * channels; i++)
+        if (!(color_type & 4) || i % channels != channels - 1) expected.push_back((byte)(t.Samples[i] >> 8));
+      if (color_type & 2) {
+        EXPECT_EQ(Load_rgb_with(Load_png_file, "16.png", Read_file(Path("16.png"))), expected);
+      } else {
+        ASSERT_EQ(Load("16.png"), 0);
+        EXPECT_EQ(Main_page.Width, w);
+        EXPECT_EQ(Main_pixels(), expected);
+      }
+    }
   }
 }
 
@@ -177,12 +190,13 @@ TEST_F(Png_test, TruecolourIsReducedThroughTheRgbPath) {
     Mark_palette();
     ASSERT_EQ(Load("tc.png"), 0) << color_type;
     // Black, red, green, blue are ordered by hue (black and red share hue
-    // 0, black the darker): the indexes are the F's stroke numbers.
+    // 0, black the darker): the indexes are the F's stroke numbers, and
+    // four colours are kept exactly.
     EXPECT_EQ(Main_pixels(), F_picture(w, h)) << color_type;
     EXPECT_EQ(Main_page.Palette[0].R, 0);
-    EXPECT_EQ(Main_page.Palette[1].R, 252);
-    EXPECT_EQ(Main_page.Palette[2].G, 252);
-    EXPECT_EQ(Main_page.Palette[3].B, 248);
+    EXPECT_EQ(Main_page.Palette[1].R, 255);
+    EXPECT_EQ(Main_page.Palette[2].G, 255);
+    EXPECT_EQ(Main_page.Palette[3].B, 255);
     EXPECT_EQ(Main_page.Palette[4].R, 1);  // past the boxes: unchanged
     EXPECT_EQ(Rgb_buffer, nullptr);
   }
@@ -317,6 +331,196 @@ TEST_F(Png_test, FilesWrittenByAnotherEncoderLoadTheSamePixels) {
   std::vector<byte> grey;
   for (byte b : f) grey.push_back((byte)(b * 60));
   EXPECT_EQ(Main_pixels(), grey);
+}
+
+// 16-bit files as netpbm, ImageMagick and Pillow write them: the samples
+// that reach the picture are the high bytes of those the peer decodes.
+TEST_F(Png_test, SixteenBitFilesOfOtherProgramsLoad) {
+  const int w = 23, h = 11;
+  // Samples whose low bytes differ from their high bytes.
+  std::vector<int> samples;
+  for (int i = 0; i < w * h * 3; i++) samples.push_back((i * 52361 + 1234) & 0xFFFF);
+  auto netpbm_file = [&](const char* magic, int channels) {
+    std::string head = std::string(magic) + "\n" + std::to_string(w) + " " + std::to_string(h) + "\n65535\n";
+    std::vector<byte> f(head.begin(), head.end());
+    for (int i = 0; i < w * h * channels; i++) f.insert(f.end(), {(byte)(samples[i] >> 8), (byte)samples[i]});
+    return f;
+  };
+  ASSERT_TRUE(Write_file(Path("in.ppm"), netpbm_file("P6", 3)));
+  ASSERT_TRUE(Write_file(Path("in.pgm"), netpbm_file("P5", 1)));
+  std::vector<byte> le_grey;
+  for (int i = 0; i < w * h; i++) le_grey.insert(le_grey.end(), {(byte)samples[i], (byte)(samples[i] >> 8)});
+  ASSERT_TRUE(Write_file(Path("grey.le"), le_grey));
+  const std::string python = Python_with_pil();
+  const bool magick = Run_command("command -v convert >/dev/null 2>&1") == 0;
+  struct Case {
+    const char* Name;
+    bool Available;
+    std::string Command;  // writes out.png
+    bool Colour;
+  } cases[] = {
+      {"pnmtopng, colour", Run_command("command -v pnmtopng >/dev/null 2>&1") == 0,
+       "pnmtopng '" + Path("in.ppm") + "' > '" + Path("out.png") + "'", true},
+      {"pnmtopng, grey", Run_command("command -v pnmtopng >/dev/null 2>&1") == 0,
+       "pnmtopng '" + Path("in.pgm") + "' > '" + Path("out.png") + "'", false},
+      {"ImageMagick, colour", magick, "convert '" + Path("in.ppm") + "' PNG48:'" + Path("out.png") + "'", true},
+      {"ImageMagick, colour and alpha", magick, "convert '" + Path("in.ppm") + "' -alpha on PNG64:'" + Path("out.png") + "'",
+       true},
+      {"ImageMagick, grey", magick,
+       "convert '" + Path("in.pgm") + "' -define png:bit-depth=16 -define png:color-type=0 '" + Path("out.png") + "'",
+       false},
+      {"Pillow, grey", !python.empty(),
+       python + " -c \"import sys; from PIL import Image; Image.frombytes('I;16', (" + std::to_string(w) + ", " +
+           std::to_string(h) + "), open(sys.argv[1], 'rb').read()).save(sys.argv[2])\" '" + Path("grey.le") + "' '" +
+           Path("out.png") + "'",
+       false},
+  };
+  const std::string program = std::string(VEMRA_BINARY_DIR) + "/vemra";
+  int ran = 0;
+  for (const Case& c : cases) {
+    if (!c.Available) continue;
+    SCOPED_TRACE(c.Name);
+    std::string out;
+    ASSERT_EQ(Run_command(c.Command + " 2>&1", &out), 0) << out;
+    Read_png_result r = Read_test_png(Path("out.png"));
+    ASSERT_TRUE(r.Ok);
+    ASSERT_EQ(r.Bit_depth, 16);
+    std::vector<byte> expected;
+    for (int i = 0; i < w * h * (c.Colour ? 3 : 1); i++) expected.push_back((byte)(samples[i] >> 8));
+    if (magick) {
+      // ImageMagick's own decoding of the file, 16 bits a sample.
+      ASSERT_EQ(Run_command("convert '" + Path("out.png") + "' -depth 16 -endian MSB '" + (c.Colour ? "rgb:" : "gray:") +
+                                Path("peer.raw") + "' 2>&1",
+                            &out),
+                0)
+          << out;
+      std::vector<byte> peer = Read_file(Path("peer.raw")), high;
+      for (size_t i = 0; i < peer.size(); i += 2) high.push_back(peer[i]);
+      EXPECT_EQ(high, expected);
+    }
+    if (c.Colour) {
+      EXPECT_EQ(Load_rgb_with(Load_png_file, "copy.png", Read_file(Path("out.png"))), expected);
+      // Fewer than 257 colours: the reduction keeps them exactly.
+      ASSERT_EQ(Load("out.png"), 0);
+      EXPECT_EQ(Main_rgb(), expected);
+    } else {
+      ASSERT_EQ(Load("out.png"), 0);
+      EXPECT_EQ(Main_pixels(), expected);
+    }
+    if (File_exists(program.c_str())) {
+      EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("out.png") + "' '" + Path("out.gif") + "' 2>&1", &out), 0)
+          << out;
+    }
+    ran++;
+  }
+  if (ran == 0) GTEST_SKIP() << "neither netpbm, ImageMagick nor Pillow installed";
+}
+
+// The page gets its rows straight from libpng; the brush takes every pixel
+// through its sink.  Both end the same.
+TEST_F(Png_test, PageAndSinkLoadAlike) {
+  std::vector<Png_layout> files;
+  for (int depth : {1, 4, 8}) files.push_back(Cycling_png(3, depth, 37, 21));
+  files.push_back(Cycling_png(0, 8, 64, 3));
+  files.push_back(Cycling_png(3, 8, 45, 29));
+  files.back().Interlaced = true;
+  Png_layout grey16 = Cycling_png(0, 8, 9, 30);
+  grey16.Bit_depth = 16;
+  for (int& v : grey16.Samples) v = v * 1000 + 7;
+  files.push_back(grey16);
+  for (size_t i = 0; i < files.size(); i++) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(Write_test_png(Path("p.png"), files[i]));
+    ASSERT_EQ(Load("p.png"), 0);
+    std::vector<byte> page = Main_pixels();
+    Pixel_sink = Brush_sink;
+    ASSERT_EQ(Load_picture_file(Path("p.png").c_str(), false), 0);
+    Pixel_sink = Picture_sink;
+    ASSERT_EQ(page.size(), (size_t)Brush_width * Brush_height);
+    EXPECT_EQ(std::vector<byte>(Brush, Brush + page.size()), page);
+  }
+}
+
+// A file cut inside its image data keeps the rows it held, and says it is
+// damaged; the rows it did not hold stay colour 0.
+TEST_F(Png_test, CutShortFileLoadsWhatItHolds) {
+  // Rows that deflate badly, in several image data chunks, so that the cut
+  // falls well inside the picture.
+  const int w = 256, h = 256;
+  Png_layout t = Cycling_png(3, 8, w, h);
+  std::vector<byte> noise = Noise((size_t)w * h, 11, 256);
+  t.Samples.assign(noise.begin(), noise.end());
+  t.Palette.resize(256);
+  ASSERT_TRUE(Write_test_png(Path("whole.png"), t));
+  std::vector<byte> whole = Read_file(Path("whole.png"));
+  for (bool brush : {false, true}) {
+    SCOPED_TRACE(brush ? "brush" : "page");
+    ASSERT_TRUE(Write_file(Path("cut.png"), std::vector<byte>(whole.begin(), whole.begin() + (long)whole.size() / 2)));
+    if (brush) Pixel_sink = Brush_sink;
+    EXPECT_EQ(Load_picture_file(Path("cut.png").c_str(), !brush), 2);
+    Pixel_sink = Picture_sink;
+    std::vector<byte> got = brush ? std::vector<byte>(Brush, Brush + (size_t)Brush_width * Brush_height) : Main_pixels();
+    ASSERT_EQ(got.size(), noise.size());
+    // Whole rows of the picture, then only zeros (the last row read may be partial).
+    size_t same = 0;
+    while (same < got.size() && got[same] == noise[same]) same++;
+    EXPECT_GE(same, (size_t)w * (h / 3));
+    size_t first_zero_row = (same / w + 1) * w;
+    EXPECT_EQ(std::count(got.begin() + (long)first_zero_row, got.end(), 0), (long)(got.size() - first_zero_row));
+  }
+}
+
+// A header that announces more rows than the rest of the file can inflate
+// to is refused before any page or preview is made.
+int Prepared_previews = 0;
+void Ignore_preview_pixel(int, int, byte) {}
+void Count_preview_prepare(int, int, int64_t, int) { Prepared_previews++; }
+
+TEST_F(Png_test, PicturesLargerThanTheirDataAreRefused) {
+  // A small file whose header is made to say `width` x `height`.
+  auto lying = [&](uint32_t width, uint32_t height, int color_type) {
+    Png_layout t = Cycling_png(color_type, 8, 4, 4);
+    if (color_type == 2) t.Samples.resize(4 * 4 * 3, 9);
+    Write_test_png(Path("small.png"), t);
+    std::vector<byte> f = Read_file(Path("small.png"));
+    // IHDR's data starts at 16; its CRC covers the type and the data.
+    for (int i = 0; i < 4; i++) {
+      f[16 + i] = (byte)(width >> (24 - 8 * i));
+      f[20 + i] = (byte)(height >> (24 - 8 * i));
+    }
+    uint32_t crc = (uint32_t)crc32(crc32(0, nullptr, 0), &f[12], 17);
+    for (int i = 0; i < 4; i++) f[29 + i] = (byte)(crc >> (24 - 8 * i));
+    return f;
+  };
+  struct Case {
+    uint32_t Width, Height;
+    int Color_type;
+  } cases[] = {{65535, 65535, 3}, {30000, 30000, 2}, {100000, 1, 0}, {1, 100000, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height);
+    ASSERT_TRUE(Write_file(Path("huge.png"), lying(c.Width, c.Height, c.Color_type)));
+    Set_main_picture(5, 5, std::vector<byte>(25, 4));
+    int backups = Main_backups.Count;
+    EXPECT_EQ(Load("huge.png"), 1);
+    EXPECT_EQ(Main_backups.Count, backups);
+    EXPECT_EQ(Main_pixels(), std::vector<byte>(25, 4));
+    Preview_hooks = {Ignore_preview_pixel, Count_preview_prepare};
+    Pixel_sink = Ignore_preview_pixel;
+    Prepared_previews = 0;
+    EXPECT_EQ(Load_picture_file(Path("huge.png").c_str(), false), 1);
+    EXPECT_EQ(Prepared_previews, 0);
+    Pixel_sink = Picture_sink;
+    Preview_hooks = {nullptr, nullptr};
+  }
+  EXPECT_EQ(Out_of_memory_notices, 0);
+  // A picture of one colour is deflate's best case: it still loads.
+  Png_layout flat;
+  flat.Width = flat.Height = 3000;
+  flat.Samples.assign((size_t)3000 * 3000, 5);
+  flat.Palette.assign(8, Rgb{1, 2, 3});
+  ASSERT_TRUE(Write_test_png(Path("flat.png"), flat));
+  ASSERT_EQ(Load("flat.png"), 0);
+  EXPECT_EQ(Main_pixels(), std::vector<byte>((size_t)3000 * 3000, 5));
 }
 
 }  // namespace

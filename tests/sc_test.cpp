@@ -17,17 +17,6 @@
 
 namespace {
 
-int Convert(std::vector<std::string> args) {
-  args.insert(args.begin(), "--convert");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  int status = Convert_command((int)argv.size(), argv.data());
-  std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "");
-  return status;
-}
-
 std::vector<byte> Sc_header(int width, int height, int storage) {
   std::vector<byte> f = {'R', 'I', 'X', '3', 0, 0, 0, 0, 0xAF, (byte)storage};
   Put_le16(&f[4], width);

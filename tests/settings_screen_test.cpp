@@ -234,7 +234,7 @@ TEST_F(Settings_screen_session, SaveFailureIsReported) {
   Close();
   Harness_drain();
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
-  EXPECT_EQ(Headless_error_boxes[0], "Error: Error");
+  EXPECT_EQ(Headless_error_boxes[0].find("Error: Cannot write " + path + ": "), 0u) << Headless_error_boxes[0];
   rmdir(path.c_str());
 }
 

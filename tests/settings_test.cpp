@@ -17,44 +17,14 @@
 #include "gui/shortcuts.h"
 #include "display/input.h"
 #include "core/state.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
-class Settings_file : public ::testing::Test {
+class Settings_file : public Scratch_ini_test {
  protected:
-  std::string Dir;
-  void SetUp() override {
-    char name[] = "/tmp/vemra_settings_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    Dir = name;
-    Copy_text(Program_directory_path, (Dir + "/").c_str(), PATH_SIZE);
-    Ini_write();
-    Ini_forget();
-  }
-  void TearDown() override {
-    Ini_write();
-    Ini_forget();
-    Program_directory_path[0] = 0;
-    std::string command = "rm -rf '" + Dir + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  std::string Path(const char* name) { return Dir + "/" + name; }
-  void Put(const std::string& text, const char* name = "VMR2.INI") {
-    FILE* f = fopen(Path(name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  std::string Get(const char* name = "VMR2.INI") {
-    std::string text;
-    FILE* f = fopen(Path(name).c_str(), "rb");
-    if (!f) return "<missing>";
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    fclose(f);
-    return text;
-  }
+  void Put(const std::string& text, const char* name = "VMR2.INI") { Put_file(text, name); }
+  std::string Get(const char* name = "VMR2.INI") { return Get_file(name); }
   Settings_record Loaded(const std::string& text) {
     Put(text);
     Settings_record record;

@@ -21,6 +21,7 @@
 #include "platform/platform.h"
 
 extern int64_t Available_memory_override;
+#include "tests/support/view_fixture.h"
 
 namespace {
 
@@ -38,20 +39,8 @@ class Shapes : public ::testing::Test {
  protected:
   static const int W = 700, H = 500;  // larger than the view: the limits cut it at 639, 435
   void SetUp() override {
-    Headless_reset();
-    Available_memory_override = 1LL << 30;
-    Platform_init(&Headless_backend);
-    Build_video_modes();
-    Build_zoom_multiples();
     Default_settings(&Settings);
-    Blank_page(&Main_page);
-    View_state fresh;
-    Default_view(&fresh);
-    Load_view(&fresh);
-    Set_video_mode(VIDEO_MODE_640_480);
-    ASSERT_TRUE(Allocate_backup_lists(2, W, H));
-    Compute_limits();
-    Init_effects();
+    ASSERT_TRUE(Start_drawing_page(W, H, 2));
     Init_paintbrush();
     std::memset(Main_page.Pixels, 0, size_t(W) * H);
     Redraw_picture();
@@ -168,7 +157,9 @@ TEST_F(Shapes, FilledCircleAndEllipse) {
   Fill_circle(638, 434, 5, 25, 9);
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++)
-      if (Pixel(x, y) == 9) ASSERT_TRUE(x <= Limit_visible_right && y <= Limit_visible_bottom) << x << "," << y;
+      if (Pixel(x, y) == 9) {
+        ASSERT_TRUE(x <= Limit_visible_right && y <= Limit_visible_bottom) << x << "," << y;
+      }
   EXPECT_EQ(Pixel(639, 435), 9);
 }
 
@@ -264,12 +255,15 @@ TEST_F(Shapes, ConcavePolygonCoversItsInside) {
   };
   for (int y = 0; y < 100; y++)
     for (int x = 0; x < 100; x++) {
-      if (inside(x, y) && inside(x + 0.9, y) && inside(x - 0.9, y) && inside(x, y + 0.9) && inside(x, y - 0.9))
+      if (inside(x, y) && inside(x + 0.9, y) && inside(x - 0.9, y) && inside(x, y + 0.9) && inside(x, y - 0.9)) {
         ASSERT_EQ(Pixel(x, y), 6) << x << "," << y;
+      }
       bool near = false;
       for (double ox = -1.2; ox < 1.3; ox += 0.4)
         for (double oy = -1.2; oy < 1.3; oy += 0.4) near = near || inside(x + ox, y + oy);
-      if (!near) ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
+      if (!near) {
+        ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
+      }
     }
 }
 

@@ -9,12 +9,16 @@
 #include <map>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 #include "core/ini.h"
 #include "gui/shortcuts.h"
 #include "display/input.h"
 #include "core/state.h"
 #include "gui/menu_bar.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -103,43 +107,16 @@ TEST(Shortcut_text, EveryOtherKeyRoundTripsAsAQuotedCharacter) {
   }
 }
 
-class Shortcut_file : public ::testing::Test {
+class Shortcut_file : public Scratch_ini_test {
  protected:
-  std::string Dir;
   void SetUp() override {
-    char name[] = "/tmp/vemra_shortcuts_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    Dir = name;
-    Copy_text(Program_directory_path, (Dir + "/").c_str(), PATH_SIZE);
-    Ini_write();
-    Ini_forget();
+    Scratch_ini_test::SetUp();
     for (Button& b : Button_table) b.Left_shortcut = b.Right_shortcut = NO_SHORTCUT;
     for (int& k : Special_shortcuts) k = 12345;
   }
-  void TearDown() override {
-    Ini_write();
-    Ini_forget();
-    Program_directory_path[0] = 0;
-    std::string command = "rm -rf '" + Dir + "'";
-    ASSERT_EQ(system(command.c_str()), 0);
-  }
-  std::string File() { return Dir + "/Vmr2Keyboard.ini"; }
-  void Put(const std::string& text) {
-    FILE* f = fopen(File().c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    fwrite(text.data(), 1, text.size(), f);
-    fclose(f);
-  }
-  std::string Get() {
-    std::string text;
-    FILE* f = fopen(File().c_str(), "rb");
-    if (!f) return "<missing>";
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
-    fclose(f);
-    return text;
-  }
+  std::string File() { return Path("Vmr2Keyboard.ini"); }
+  void Put(const std::string& text) { Put_file(text, "Vmr2Keyboard.ini"); }
+  std::string Get() { return Get_file("Vmr2Keyboard.ini"); }
   void Put_shipped() {
     FILE* f = fopen(VEMRA_SOURCE_DIR "/data/Vmr2Keyboard.ini", "rb");
     ASSERT_NE(f, nullptr);
@@ -152,30 +129,80 @@ class Shortcut_file : public ::testing::Test {
   }
 };
 
-TEST_F(Shortcut_file, MissingFileUnbindsEverythingAndSavesEmptySections) {
+// Every record's destination after a load.
+static std::vector<int> Destinations() {
+  std::vector<int> keys;
+  for (int i = 0; i < SHORTCUT_COUNT; i++) keys.push_back(Shortcut_destination(i));
+  return keys;
+}
+
+TEST_F(Shortcut_file, CompiledInFileIsTheShippedOne) {
+  Put_shipped();
+  EXPECT_EQ(std::string(Shipped_shortcut_file, Shipped_shortcut_file_size), Get());
+  EXPECT_EQ(strlen(Shipped_shortcut_file), Shipped_shortcut_file_size);
+}
+
+// A file that is missing, cannot be read or is too large gives the shipped
+// shortcuts and a notice; only a missing one is written back, from the
+// shipped file, so that quitting never leaves a file of empty keys.
+TEST_F(Shortcut_file, UnusableFileTakesTheShippedShortcuts) {
+  Put_shipped();
+  const std::string shipped = Get();
   Load_shortcuts();
-  for (int i = 0; i < SHORTCUT_COUNT; i++) {
-    EXPECT_EQ(Shortcut_destination(i), 0) << Shortcut_table[i].Label;
-    EXPECT_STREQ(Shortcut_table[i].DPShortCut, "");
-    EXPECT_TRUE(Shortcut_table[i].Has_default);
+  const std::vector<int> expected = Destinations();
+  EXPECT_EQ(Shortcut_file_notice(), "");
+  ASSERT_NE(Shortcut_of("Quit program"), 0);
+
+  struct Case {
+    const char* Name;
+    void (*Make)(const std::string& path);
+    const char* Reason;
+    bool Rewritten;
+  } cases[] = {
+      {"missing", [](const std::string&) {}, "no such file or directory", true},
+      // Read as a file, a directory fails as the file system has it fail.
+      {"a directory", [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0755), 0); }, nullptr, false},
+      {"too large",
+       [](const std::string& path) {
+         FILE* f = fopen(path.c_str(), "wb");
+         ASSERT_NE(f, nullptr);
+         ASSERT_EQ(ftruncate(fileno(f), 17L << 20), 0);
+         fclose(f);
+       },
+       "file too large", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string command = "rm -rf '" + File() + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+    c.Make(File());
+    for (Button& b : Button_table) b.Left_shortcut = b.Right_shortcut = NO_SHORTCUT;
+    Load_shortcuts();
+    EXPECT_EQ(Destinations(), expected);
+    EXPECT_STREQ(Shortcut_table[123].Description, "Quits the program");
+    std::string notice = Shortcut_file_notice();
+    if (c.Reason)
+      EXPECT_EQ(notice, std::string("Vmr2Keyboard.ini: ") + c.Reason + "; the default shortcuts apply");
+    else
+      EXPECT_EQ(notice.find("Vmr2Keyboard.ini: "), 0u) << notice;
+    struct stat before;
+    bool existed = stat(File().c_str(), &before) == 0;
+    EXPECT_EQ(Save_shortcuts(), c.Rewritten);
+    if (c.Rewritten) {
+      EXPECT_EQ(Get(), shipped);
+    } else {
+      struct stat after;
+      ASSERT_TRUE(existed);
+      ASSERT_EQ(stat(File().c_str(), &after), 0);
+      EXPECT_EQ(after.st_size, before.st_size);
+      EXPECT_EQ(after.st_mode, before.st_mode);
+    }
   }
-  for (int k : Special_shortcuts) EXPECT_EQ(k, 0);
-  EXPECT_EQ(Shortcut_of("Quit program"), 0);
   // Sides that no record names keep the button table's value.
   EXPECT_EQ(Button_table[16].Right_shortcut, NO_SHORTCUT);
   EXPECT_EQ(Button_table[17].Left_shortcut, NO_SHORTCUT);
   EXPECT_EQ(Button_table[36].Right_shortcut, NO_SHORTCUT);
   EXPECT_EQ(Button_table[37].Right_shortcut, NO_SHORTCUT);
-
-  ASSERT_TRUE(Save_shortcuts());
-  std::string text = Get();
-  EXPECT_EQ(text.find("[Move mouse cursor 1 pixel up]\n\nDescription=\n\nInfo=\n\nShortCut=\n\n"
-                      "DPShortCut=\n\nDefaultShortCut=\n\n[Move mouse cursor 1 pixel down]\n"),
-            0u);
-  size_t sections = 0;
-  for (size_t p = text.find("\n["); p != std::string::npos; p = text.find("\n[", p + 1)) sections++;
-  EXPECT_EQ(sections + 1, size_t(SHORTCUT_COUNT));
-  EXPECT_NE(text.find("[90\xF8 brush rotation]"), std::string::npos);
 }
 
 TEST_F(Shortcut_file, RecordsReachTheirDestinations) {
@@ -308,3 +335,14 @@ TEST_F(Shortcut_file, DamagedFilesLoadWithoutHarm) {
 }
 
 }  // namespace
+
+// The special records are indexed by the special-shortcut enum: record i
+// must drive special shortcut i, or a key would run another command.
+TEST(Shortcut_table_layout, SpecialRecordsStandAtTheirOwnIndex) {
+  for (int i = 0; i < SPECIAL_SHORTCUT_COUNT; i++) {
+    EXPECT_EQ(Shortcut_table[i].Kind, SHORTCUT_SPECIAL) << i;
+    EXPECT_EQ(Shortcut_table[i].Index, i) << i;
+  }
+  EXPECT_STREQ(Shortcut_table[SPECIAL_TILING_MENU].Label, "Tiling menu");
+  EXPECT_EQ(Shortcut_table[SPECIAL_SHORTCUT_COUNT].Kind, SHORTCUT_LEFT);
+}

@@ -11,6 +11,7 @@
 
 #include "core/settings.h"
 #include "display/input.h"
+#include "gui/shortcuts.h"
 #include "core/operation.h"
 #include "app/startup.h"
 #include "core/state.h"
@@ -119,8 +120,12 @@ TEST(Startup, FailuresShowTheErrorBoxAndStartupGoesOn)
   options.Copy_data = false;
   options.Available_memory = 1000;
   Harness_start(options);
-  ASSERT_GE(Headless_error_boxes.size(), 2u);
-  for (const std::string& box : Headless_error_boxes) EXPECT_EQ(box, "Error: Error");
+  // The shortcut file is missing too: the shipped one serves, and says so.
+  ASSERT_GE(Headless_error_boxes.size(), 3u);
+  EXPECT_EQ(Headless_error_boxes.back(),
+            "Error: Vmr2Keyboard.ini: no such file or directory; the default shortcuts apply");
+  for (size_t i = 0; i + 1 < Headless_error_boxes.size(); i++) EXPECT_EQ(Headless_error_boxes[i], "Error: Error");
+  EXPECT_NE(Shortcut_of("Quit program"), 0);
   EXPECT_TRUE(Display_ready);
   EXPECT_EQ(Current_operation, OP_CONTINUOUS_DRAW);
   Harness_turns(3);  // the loop runs without pages

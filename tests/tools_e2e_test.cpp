@@ -28,6 +28,7 @@
 #include "gui/menu_bar.h"
 #include "gui/window.h"
 #include "history/backup.h"
+#include "platform/keys.h"
 #include "tests/support/e2e.h"
 #include "tests/support/harness.h"
 #include "display/status.h"
@@ -177,6 +178,33 @@ TEST_F(Tools_e2e, StatusTextsWhileDragging) {
   EXPECT_TRUE(Status_shows("X:-  10   Y:+  30", 0));
   Release(LEFT);
   EXPECT_TRUE(Status_shows("X: 190   Y: 130            ", 0));
+
+  // The gradient rectangle: the rectangle's size, then the direction's
+  // offsets.
+  Click_button(BUTTON_GRAD_RECTANGLES, LEFT);
+  Move(10, 10);
+  Press(LEFT, 10, 10);
+  EXPECT_TRUE(Status_shows("\x1D:   1   \x12:   1", 0));
+  Move(30, 15);
+  EXPECT_TRUE(Status_shows("\x1D:  21   \x12:   6", 0));
+  Release(LEFT);
+  EXPECT_TRUE(Status_shows("X:  30   Y:  15", 0));
+  Move(12, 12);
+  Press(LEFT, 12, 12);
+  EXPECT_TRUE(Status_shows("X:\xF1   0   Y:\xF1   0", 0));
+  Move(25, 9);
+  EXPECT_TRUE(Status_shows("X:+  13   Y:-   3", 0));
+  Release(LEFT);
+  EXPECT_TRUE(Status_shows("X:  25   Y:   9            ", 0));
+
+  // Left half done, its numbers go.
+  Drag(LEFT, 10, 10, 30, 15);
+  Move(12, 12);
+  Press(LEFT, 12, 12);
+  Move(25, 9);
+  Harness_tap(KEY_ESC);
+  Release(LEFT);
+  EXPECT_TRUE(Status_shows("X:  25   Y:   9            ", 0));
 }
 
 TEST_F(Tools_e2e, EmptyRectangles) {
@@ -596,7 +624,8 @@ TEST_F(Tools_e2e, PreviewsLeaveBothViewsClean) {
   };
   const Gesture tools[] = {{BUTTON_EMPTY_CIRCLES, LEFT},  {BUTTON_EMPTY_CIRCLES, RIGHT}, {BUTTON_POLYFILL, LEFT},
                            {BUTTON_POLYFILL, RIGHT},      {BUTTON_POLYLINES, LEFT},      {BUTTON_POLYLINES, RIGHT},
-                           {BUTTON_GRAD_SPHERES, LEFT}, {BUTTON_FILLED_RECTANGLES, LEFT}};
+                           {BUTTON_GRAD_SPHERES, LEFT}, {BUTTON_FILLED_RECTANGLES, LEFT},
+                           {BUTTON_GRAD_RECTANGLES, LEFT}};
   for (const Gesture& g : tools) {
     for (int x0 : {130, mx}) {
       const int y0 = x0 == mx ? my : 140;

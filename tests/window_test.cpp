@@ -364,4 +364,68 @@ TEST_F(Toolkit, PickScreenColorTakesAnyPixelAndEscCancels) {
   Main_page.Pixels[11 * Main_page.Width + 11] = 0;
 }
 
+// Gadgets handed to the window's own routine by Run_ok_cancel (0 left out).
+std::vector<int> Handled;
+void Record_gadget(int gadget) {
+  if (gadget != 0) Handled.push_back(gadget);
+}
+
+TEST_F(Toolkit, OkCancelPairTakesTheNextNumbersAndEndsTheLoop) {
+  enum Ending { CLICK_OK, CLICK_CANCEL, ENTER, ESC };
+  struct Case {
+    Pair_order Order;
+    Ending End;
+    int Ok, Cancel;  // the numbers the pair gets after one button
+    bool Result;
+  };
+  const Case cases[] = {
+      {OK_FIRST, CLICK_OK, 2, 3, true},
+      {OK_FIRST, ESC, 2, 3, false},
+      {CANCEL_FIRST, CLICK_CANCEL, 3, 2, false},
+      {CANCEL_FIRST, ENTER, 3, 2, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.End);
+    Open_window(200, 100, "Pair");
+    Add_button(10, 20, 40, 14, "A", 0, true, 'A');
+    Add_ok_cancel(c.Order, {130, 80, 60}, {10, 80, 50});
+    EXPECT_EQ(Gadget_count, 3);
+    for (Window_button* b = Window_buttons; b; b = b->Next) {
+      if (b->Number == 1) continue;
+      bool ok = b->Number == c.Ok;
+      EXPECT_EQ(b->X, ok ? 130 : 10);
+      EXPECT_EQ(b->Y, 80);
+      EXPECT_EQ(b->Width, ok ? 60 : 50);
+      EXPECT_EQ(b->Height, 14);
+      EXPECT_EQ(b->Shortcut, ok ? KEY_ENTER : KEY_ESC);
+    }
+    // The labels, centred: glyph g inks column 0 of row g mod 8.
+    EXPECT_EQ(Window_pixel_at(130 + (60 - 16 + 1) / 2, 83 + 'O' % 8), Menu_black);
+    EXPECT_EQ(Window_pixel_at(10 + (50 - 48 + 1) / 2, 83 + 'C' % 8), Menu_black);
+
+    Press_key('A');
+    Click(WX - 5, WY + 50);  // outside
+    if (c.End == CLICK_OK) Click(WX + 150, WY + 85);
+    if (c.End == CLICK_CANCEL) Click(WX + 30, WY + 85);
+    if (c.End == ENTER) Press_key(KEY_ENTER);
+    if (c.End == ESC) Press_key(KEY_ESC);
+    Handled.clear();
+    EXPECT_EQ(Run_ok_cancel(c.Ok, c.Cancel, Record_gadget), c.Result);
+    EXPECT_EQ(Handled, (std::vector<int>{1, -1}));
+    while (Headless_queued_events() > 0) Poll_input();
+    Close_window();
+  }
+}
+
+TEST_F(Toolkit, WaitGadgetPassesOverNothingAndClicksOutside) {
+  Open_window(200, 100, "Wait");
+  Add_button(10, 20, 40, 14, "A", 0, true, 'A');
+  Add_button(10, 40, 40, 14, "B", 0, true, 'B');
+  Click(WX - 5, WY + 50);
+  Press_key('Z');
+  Click(WX + 20, WY + 45);
+  EXPECT_EQ(Wait_gadget(), 2);
+  while (Headless_queued_events() > 0) Poll_input();
+}
+
 }  // namespace

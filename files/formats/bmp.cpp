@@ -9,13 +9,16 @@
 #include "files/format.h"
 
 enum {
+  BMP_FILE_HEADER_SIZE = 14,
   BMP_HEADER_SIZE = 54,  // file header and the 40-byte information header
   BMP_INFO_SIZE = 40,
+  BMP_LARGEST_INFO = 124,
   BMP_TABLE_SIZE = 1024, // 256 entries of blue, green, red, 0
   BMP_RGB = 0,
   BMP_RLE8 = 1,
   BMP_RLE4 = 2,
   BMP_BITFIELDS = 3,
+  BMP_LONGEST_RUN = 255, // pixels one two-byte run-length code gives
 };
 
 static inline uint32_t Get_le32(const byte* p) {
@@ -34,28 +37,71 @@ struct Bmp_header {
   int Bits;
   uint32_t Compression;
   uint32_t Colors_used;
+  int Info_size;         // 12, 16, 40, 52, 56, 64, 108 or 124
+  int Entry_size;        // of a colour-table entry: 3 after a 12-byte header, else 4
+  uint32_t Data_offset;  // from the file header; one inside the headers is not used
+  bool Header_masks;     // Masks come from the information header
+  uint32_t Masks[3];     // red, green, blue
 };
 
+// The information header sizes in use: OS/2 1.x (12), OS/2 2.x (16, 64),
+// Windows (40) and its later versions (52, 56, 108, 124).
+static bool Known_info_size(uint32_t size) {
+  switch (size) {
+    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: return true;
+    default: return false;
+  }
+}
+
+// `h` holds the file header and the whole information header.
 static bool Parse_header(const byte* h, Bmp_header* out) {
-  if (h[0] != 'B' || h[1] != 'M' || Get_le32(h + 14) != BMP_INFO_SIZE) return false;
-  int32_t width = (int32_t)Get_le32(h + 18), height = (int32_t)Get_le32(h + 22);
+  memset(out, 0, sizeof(*out));
+  out->Info_size = (int)Get_le32(h + 14);
+  out->Data_offset = Get_le32(h + 10);
+  int32_t width, height;
+  if (out->Info_size == 12) {
+    // 16-bit unsigned sizes, no compression, 3-byte colour entries.
+    width = Get_le16(h + 18);
+    height = Get_le16(h + 20);
+    out->Bits = Get_le16(h + 24);
+    out->Entry_size = 3;
+  } else {
+    width = (int32_t)Get_le32(h + 18);
+    height = (int32_t)Get_le32(h + 22);
+    out->Bits = Get_le16(h + 28);
+    out->Entry_size = 4;
+    // The short OS/2 2.x header ends after the bit count: the rest is 0.
+    if (out->Info_size >= BMP_INFO_SIZE) {
+      out->Compression = Get_le32(h + 30);
+      out->Colors_used = Get_le32(h + 46);
+    }
+    // OS/2 2.x numbers its compressions apart from Windows: its 3 is not bit fields.
+    if (out->Info_size == 64 && out->Compression > BMP_RLE4) out->Compression = UINT32_MAX;
+    out->Header_masks = out->Info_size >= 52 && out->Info_size != 64;
+    if (out->Header_masks)
+      for (int i = 0; i < 3; i++) out->Masks[i] = Get_le32(h + BMP_HEADER_SIZE + 4 * i);
+  }
   if (width == 0 || height == 0) return false;
   out->Width = width;
   out->Top_down = height < 0;
   out->Height = height == INT32_MIN ? 0 : height < 0 ? -height : height;
-  out->Bits = Get_le16(h + 28);
-  out->Compression = Get_le32(h + 30);
-  out->Colors_used = Get_le32(h + 46);
   return true;
+}
+
+// Reads the file header and the information header, whatever its size.
+static bool Read_header(FILE* f, Bmp_header* out) {
+  byte h[BMP_FILE_HEADER_SIZE + BMP_LARGEST_INFO];
+  if (!Read_block(f, h, BMP_FILE_HEADER_SIZE + 4) || h[0] != 'B' || h[1] != 'M') return false;
+  const uint32_t info = Get_le32(h + 14);
+  return Known_info_size(info) && Read_block(f, h + BMP_FILE_HEADER_SIZE + 4, info - 4) && Parse_header(h, out);
 }
 
 void Test_bmp(const char* path) {
   File_error = 1;
   FILE* f = Open_input(path);
   if (!f) return;
-  byte h[BMP_HEADER_SIZE];
   Bmp_header header;
-  if (Read_block(f, h, sizeof(h)) && Parse_header(h, &header)) File_error = 0;
+  if (Read_header(f, &header)) File_error = 0;
   fclose(f);
 }
 
@@ -170,11 +216,21 @@ static inline byte Component(uint32_t pixel, const Bmp_channel& c) {
   return (byte)((v * 255 + max / 2) / max);
 }
 
+// The pixel data starts at the file header's offset.  An offset inside the
+// headers (writers leave it 0) is not used: the data follows the colour table.
+static bool Seek_pixels(FILE* f, const Bmp_header& h, long table_start) {
+  if (h.Data_offset < (uint64_t)table_start) return true;
+  return fseek(f, (long)h.Data_offset, SEEK_SET) == 0;
+}
+
 static void Load_true_color(FILE* f, int64_t file_size, const Bmp_header& h) {
   Bmp_channel red, green, blue;
   if (h.Bits == 16 || h.Bits == 32) {
     uint32_t masks[3];
-    if (h.Compression == BMP_BITFIELDS) {
+    if (h.Compression == BMP_BITFIELDS && h.Header_masks) {
+      memcpy(masks, h.Masks, sizeof(masks));
+    } else if (h.Compression == BMP_BITFIELDS) {
+      // After a 40-byte header the masks follow it.
       byte m[12];
       if (!Read_block(f, m, sizeof(m))) {
         File_error = 1;
@@ -190,7 +246,13 @@ static void Load_true_color(FILE* f, int64_t file_size, const Bmp_header& h) {
     green = Channel(masks[1]);
     blue = Channel(masks[2]);
   }
+  const long table_start = ftell(f);
+  if (table_start < 0 || !Seek_pixels(f, h, table_start)) {
+    File_error = 1;
+    return;
+  }
   const int64_t row_size = Row_size(h.Width, h.Bits);
+  if (!Picture_fits(h.Width, h.Height, Most_from_rows(Bytes_left(f, file_size), row_size, h.Width))) return;
   if (!Can_hold_temporary(row_size)) {
     File_error = 1;
     return;
@@ -229,10 +291,8 @@ static void Load_true_color(FILE* f, int64_t file_size, const Bmp_header& h) {
 
 void Load_bmp_file(FILE* f, int64_t file_size) {
   File_error = 0;
-  byte h[BMP_HEADER_SIZE];
   Bmp_header header;
-  if (file_size < 0 || !Read_block(f, h, sizeof(h)) || !Parse_header(h, &header) || header.Width < 0 ||
-      header.Height == 0) {
+  if (file_size < 0 || !Read_header(f, &header) || header.Width < 0 || header.Height == 0) {
     File_error = 1;
     return;
   }
@@ -257,19 +317,26 @@ void Load_bmp_file(FILE* f, int64_t file_size) {
     File_error = 1;
     return;
   }
-  // Entries past the 256 a palette holds are read over: the pixels follow
-  // the table directly.
+  // The colour table follows the information header; entries past the 256
+  // a palette holds are read over, and a data offset cuts the table short.
+  const long here = ftell(f);
+  const int entry = header.Entry_size;
   int64_t entries = header.Colors_used ? header.Colors_used : 1 << header.Bits;
-  int kept = entries > 256 ? 256 : (int)entries;
+  if (here >= 0 && header.Data_offset >= (uint64_t)here && entries > (header.Data_offset - here) / entry)
+    entries = (header.Data_offset - here) / entry;
+  const int kept = entries > 256 ? 256 : (int)entries;
   byte table[BMP_TABLE_SIZE];
-  long here = ftell(f);
-  if (here < 0 || here + entries * 4 > file_size || !Read_block(f, table, (size_t)kept * 4) ||
-      fseek(f, (long)(here + entries * 4), SEEK_SET) != 0) {
+  if (here < 0 || here + entries * entry > file_size || !Read_block(f, table, (size_t)kept * entry) ||
+      fseek(f, (long)(here + entries * entry), SEEK_SET) != 0 || !Seek_pixels(f, header, here)) {
     File_error = 1;
     return;
   }
-  byte* row = nullptr;
   const int64_t row_size = Row_size(header.Width, header.Bits);
+  const int64_t data = Bytes_left(f, file_size);
+  const int64_t most = compression == BMP_RGB ? Most_from_rows(data, row_size, header.Width)
+                                              : Most_from_packets(data, 2, BMP_LONGEST_RUN);
+  if (!Picture_fits(header.Width, header.Height, most)) return;
+  byte* row = nullptr;
   if (compression == BMP_RGB) {
     if (!Can_hold_temporary(row_size) || !(row = (byte*)malloc((size_t)row_size))) {
       File_error = 1;
@@ -288,7 +355,10 @@ void Load_bmp_file(FILE* f, int64_t file_size) {
   Main_page.Width = header.Width;
   Main_page.Height = header.Height;
   Clear_palette_if_set();
-  for (int i = 0; i < kept; i++) Main_page.Palette[i] = {table[4 * i + 2], table[4 * i + 1], table[4 * i]};
+  for (int i = 0; i < kept; i++) {
+    const byte* c = table + entry * i;
+    Main_page.Palette[i] = {c[2], c[1], c[0]};
+  }
   Show_loaded_palette();
 
   if (compression == BMP_RGB) {

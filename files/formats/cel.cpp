@@ -84,6 +84,9 @@ void Load_cel_file(FILE* f, int64_t file_size) {
     File_error = 1;
     return;
   }
+  // The offsets are free: only the cel itself comes from the data.
+  const int row_bytes = bits == 8 ? cel_width : (cel_width + 1) / 2;
+  if (!Picture_fits(cel_width, cel_height, Most_from_rows(Bytes_left(f, file_size), row_bytes, cel_width))) return;
   const int width = cel_width + x_offset, height = cel_height + y_offset;
   if (!Open_reader(f)) return;
   File_screen_width = width;
@@ -95,9 +98,12 @@ void Load_cel_file(FILE* f, int64_t file_size) {
   }
   Main_page.Width = width;
   Main_page.Height = height;
-  for (int y = 0; y < height; y++) {
-    const int blank = y < y_offset ? width : x_offset;
-    for (int x = 0; x < blank; x++) Pixel_sink(x, y, 0);
+  // The page and the brush start blank; only other sinks need the margins.
+  if (!Sink_starts_blank()) {
+    for (int y = 0; y < height; y++) {
+      const int blank = y < y_offset ? width : x_offset;
+      for (int x = 0; x < blank; x++) Pixel_sink(x, y, 0);
+    }
   }
   for (int y = 0; y < cel_height && Read_cel_row(x_offset, y_offset + y, cel_width, bits); y++) {
   }

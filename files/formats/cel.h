@@ -11,8 +11,9 @@
 void Test_cel(const char* path);
 // Loads through Prepare_picture and Pixel_sink; a "KiSS" cel becomes a
 // picture of (width + x offset) x (height + y offset), colour 0 above and
-// left of it.  File_error 1 for a short or foreign header or bits per pixel
-// other than 4 and 8 (nothing changed), 2 when the rows end early.
+// left of it.  File_error 1 for a short or foreign header, bits per pixel
+// other than 4 and 8 or a cel larger than its rows could give (nothing
+// changed), 2 when the rows end early.
 void Load_cel(const char* path);
 // Saves the old kind when the pixels use only colours 0 to 15, else an
 // 8-bit "KiSS" cel cropped to the first row and the first column holding a

@@ -1,5 +1,6 @@
 #include "files/formats/gif.h"
 
+#include <cstdlib>
 #include <cstring>
 
 #include "core/settings.h"
@@ -10,7 +11,6 @@
 enum {
   GIF_TABLE_SIZE = 4096,  // codes 0..4095: the table never holds more
   GIF_MAX_BITS = 12,
-  GIF_NO_CODE = 4096,     // "none" in the encoder's child and sibling links
   GIF_BLOCK_SIZE = 255,
 };
 
@@ -46,32 +46,83 @@ static bool Skip_sub_blocks(FILE* f) {
   }
 }
 
-// Bits of the image data, least significant first, across the sub-blocks.
+// Bits of the image data, least significant first.  The data bytes of
+// several sub-blocks are gathered into one run, so that most codes are taken
+// with one four-byte load instead of a byte and a block check at a time.
+enum { GIF_DATA_SIZE = 16 * GIF_BLOCK_SIZE };
 struct Gif_code_reader {
-  uint32_t Bits;
+  uint64_t Bits;
   int Count;       // bits held in Bits
-  int Block_left;  // bytes left in the current sub-block
+  int At, Filled;  // next byte of Data, bytes in Data
+  bool Ended;      // the empty sub-block or the end of the file was met
+  byte Data[GIF_DATA_SIZE];
 };
 
-static inline byte Next_data_byte() {
+static inline byte Next_file_byte() {
   if (File_reader.Position < File_reader.Filled) return File_reader.Buffer[File_reader.Position++];
   return Read_byte();
+}
+
+// Copies up to `count` bytes from the reader; fewer when the file ends.
+static int Take_bytes(byte* out, int count) {
+  int taken = 0;
+  while (taken < count) {
+    int n = File_reader.Filled - File_reader.Position;
+    if (n > count - taken) n = count - taken;
+    if (n > 0) {
+      memcpy(out + taken, File_reader.Buffer + File_reader.Position, (size_t)n);
+      File_reader.Position += n;
+      taken += n;
+      continue;
+    }
+    byte b = Read_byte();
+    if (File_error != 0) break;
+    out[taken++] = b;
+  }
+  return taken;
+}
+
+// Refills the empty run with the next sub-blocks, up to the empty one.  The
+// end of the file only ends the run: the bytes before it are still decoded,
+// and the decoder reports the damage when it needs more (it runs only while
+// File_error is 0, so the reader's 2 is taken back here).
+static void Gather_sub_blocks(Gif_code_reader* r) {
+  r->At = r->Filled = 0;
+  while (!r->Ended && r->Filled + GIF_BLOCK_SIZE <= GIF_DATA_SIZE) {
+    byte size = Next_file_byte();
+    if (File_error == 0 && size > 0) r->Filled += Take_bytes(r->Data + r->Filled, size);
+    if (File_error != 0 || size == 0) r->Ended = true;
+  }
+  File_error = 0;
+}
+
+// Byte by byte at the end of a run; false when the data ends first.
+static bool Fill_bits(Gif_code_reader* r, int width) {
+  while (r->Count < width) {
+    if (r->At == r->Filled) {
+      if (r->Ended) return false;
+      Gather_sub_blocks(r);
+      if (r->At == r->Filled) return false;
+    }
+    r->Bits |= (uint64_t)r->Data[r->At++] << r->Count;
+    r->Count += 8;
+  }
+  return true;
 }
 
 // The next code of `width` bits; -1 when the data ends (an empty sub-block
 // or the end of the file) before it is complete.
 static inline int Next_code(Gif_code_reader* r, int width) {
-  while (r->Count < width) {
-    if (r->Block_left == 0) {
-      byte size = Next_data_byte();
-      if (File_error != 0 || size == 0) return -1;
-      r->Block_left = size;
+  if (r->Count < width) {
+    if (r->Filled - r->At >= 4) {
+      const byte* d = r->Data + r->At;
+      uint32_t v = (uint32_t)d[0] | (uint32_t)d[1] << 8 | (uint32_t)d[2] << 16 | (uint32_t)d[3] << 24;
+      r->Bits |= (uint64_t)v << r->Count;
+      r->At += 4;
+      r->Count += 32;
+    } else if (!Fill_bits(r, width)) {
+      return -1;
     }
-    byte b = Next_data_byte();
-    if (File_error != 0) return -1;
-    r->Block_left--;
-    r->Bits |= (uint32_t)b << r->Count;
-    r->Count += 8;
   }
   int code = (int)(r->Bits & ((1u << width) - 1));
   r->Bits >>= width;
@@ -85,6 +136,9 @@ struct Gif_placement {
   bool Interlaced;
   int Pass;   // 0..3
   bool Done;  // every row reached
+  // The page itself when the pixels are bound for Main_page (the plain
+  // sink, the page of the image's size): rows are written, not sent.
+  byte* Page;
 };
 
 static const int Pass_start[4] = {0, 4, 2, 1};
@@ -108,19 +162,44 @@ static void Next_row(Gif_placement* p) {
   }
 }
 
-// Sends the string on the stack (its first pixel on top) to the sink, row
-// piece by row piece.
-static inline void Place_string(Gif_placement* p, const byte* stack, int depth) {
+// Sends `length` pixels to their rows, a row piece at a time.
+static void Place_string(Gif_placement* p, const byte* pixels, int length) {
   const Pixel_sink_routine sink = Pixel_sink;
-  while (depth > 0 && !p->Done) {
+  while (length > 0 && !p->Done) {
     int n = p->Width - p->X;
-    if (n > depth) n = depth;
+    if (n > length) n = length;
     const int x = p->X, y = p->Y;
-    for (int i = 0; i < n; i++) sink(x + i, y, stack[depth - 1 - i]);
-    depth -= n;
+    if (p->Page)
+      memcpy(p->Page + (int64_t)y * p->Width + x, pixels, (size_t)n);
+    else
+      for (int i = 0; i < n; i++) sink(x + i, y, pixels[i]);
+    pixels += n;
+    length -= n;
     p->X += n;
     if (p->X == p->Width) Next_row(p);
   }
+}
+
+// The decoder's table: each entry is its prefix code plus one pixel, and
+// knows its string's length, so that a string is written in place from its
+// last pixel back to its first.
+struct Lzw_table {
+  uint16_t Prefix[GIF_TABLE_SIZE];
+  uint16_t Length[GIF_TABLE_SIZE];
+  byte Suffix[GIF_TABLE_SIZE];
+};
+
+// Writes the string of `code` at out[0 .. Length[code]) and returns its
+// first pixel.  Codes below the clear code are single pixels (codes of more
+// than 8 bits keep their low byte).
+static inline byte Write_string(const Lzw_table* t, int clear, int code, byte* out) {
+  byte* p = out + t->Length[code] - 1;
+  while (code > clear) {
+    *p-- = t->Suffix[code];
+    code = t->Prefix[code];
+  }
+  *p = (byte)code;
+  return (byte)code;
 }
 
 // Decodes the image data up to the end code; File_error 2 on a code beyond
@@ -128,14 +207,20 @@ static inline void Place_string(Gif_placement* p, const byte* stack, int depth) 
 // clear code: the first code, and the first after any clear code, adds no
 // table entry, and a clear code after a clear code only resets again.
 static void Decode_lzw(int code_size, Gif_placement* place) {
-  uint16_t prefix[GIF_TABLE_SIZE];
-  byte suffix[GIF_TABLE_SIZE];
-  byte stack[GIF_TABLE_SIZE];
+  Lzw_table table;
+  byte string[GIF_TABLE_SIZE];
+  static Gif_code_reader reader;
   const int clear = 1 << code_size, end = clear + 1;
+  for (int i = 0; i < clear; i++) table.Length[i] = 1;
   int width = code_size + 1, max = (1 << width) - 1, next_free = clear + 2;
   int previous = -1;  // none right after a clear
-  byte first = 0;     // first pixel of the previous code's string
-  Gif_code_reader reader = {0, 0, 0};
+  reader.Bits = 0;
+  reader.Count = reader.At = reader.Filled = 0;
+  reader.Ended = false;
+  // Rows in order on the page are one run of bytes: strings go straight there.
+  byte* const direct = place->Page && !place->Interlaced ? place->Page : nullptr;
+  const int64_t total = (int64_t)place->Width * place->Height;
+  int64_t at = 0;
   for (;;) {
     int code = Next_code(&reader, width);
     if (code < 0) {
@@ -157,26 +242,34 @@ static void Decode_lzw(int code_size, Gif_placement* place) {
       File_error = 2;
       return;
     }
-    // Every table entry's prefix is a smaller code, so a string never holds
-    // more than 4096 pixels; the bound on `depth` only guards that rule.
-    int depth = 0, current;
+    // Every table entry's prefix is a smaller code and one pixel shorter,
+    // so a string never holds more than 4096 pixels.
+    const int length = code == next_free ? table.Length[previous] + 1 : table.Length[code];
+    byte* out = direct && total - at >= length ? direct + at : string;
+    byte first;
     if (code == next_free) {
-      stack[depth++] = first;
-      current = previous;
+      first = Write_string(&table, clear, previous, out);
+      out[length - 1] = first;
     } else {
-      current = code;
+      first = Write_string(&table, clear, code, out);
     }
-    while (current > clear && depth < GIF_TABLE_SIZE - 1) {
-      stack[depth++] = suffix[current];
-      current = prefix[current];
+    if (direct) {
+      if (out == string) {
+        // The last string, cut at the picture's end.
+        memcpy(direct + at, string, (size_t)(total - at));
+        at = total;
+      } else {
+        at += length;
+      }
+      if (at == total) place->Done = true;
+    } else {
+      Place_string(place, string, length);
     }
-    first = (byte)current;
-    stack[depth++] = first;
-    Place_string(place, stack, depth);
     // A full table stays as it is until the next clear code.
     if (previous >= 0 && next_free < GIF_TABLE_SIZE) {
-      prefix[next_free] = (uint16_t)previous;
-      suffix[next_free] = first;
+      table.Prefix[next_free] = (uint16_t)previous;
+      table.Suffix[next_free] = first;
+      table.Length[next_free] = (uint16_t)(table.Length[previous] + 1);
       next_free++;
       if (next_free > max && width < GIF_MAX_BITS) {
         width++;
@@ -185,6 +278,14 @@ static void Decode_lzw(int code_size, Gif_placement* place) {
     }
     previous = code;
   }
+}
+
+// The most pixels `remaining` bytes of image data can give: every code takes
+// at least code size + 1 bits and gives at most the longest string the table
+// can hold.  A code size the decoder refuses counts as the loosest, 1.
+static int64_t Most_pixels(int64_t remaining, int code_size) {
+  if (code_size < 1 || code_size > GIF_MAX_BITS - 1) code_size = 1;
+  return remaining * 8 / (code_size + 1) * (GIF_TABLE_SIZE - 1 - (1 << code_size));
 }
 
 void Load_gif_file(FILE* f, int64_t file_size) {
@@ -234,13 +335,25 @@ void Load_gif_file(FILE* f, int64_t file_size) {
     File_error = 2;
     return;
   }
+  // The local table and the code size are read before the page is made:
+  // the bytes left after them bound the picture the file can hold.
+  bool local_read = true, code_size_read = false;
+  byte code_size = 0;
+  if (flags & 0x80) local_read = Read_color_table(f, flags, table, &entries);
+  if (local_read) code_size_read = Read_block(f, &code_size, 1);
+  const int64_t position = ftell(f);
+  if (file_size >= 0 && position >= 0 &&
+      Most_pixels(file_size - position, code_size_read ? code_size : 0) < (int64_t)width * height) {
+    File_error = 1;
+    return;
+  }
   Prepare_picture(width, height, file_size, FORMAT_GIF);
   if (File_error != 0) return;
   Main_page.Width = width;
   Main_page.Height = height;
 
   if (flags & 0x80) {
-    if (!Read_color_table(f, flags, table, &entries)) {
+    if (!local_read) {
       File_error = 2;
       return;
     }
@@ -249,18 +362,15 @@ void Load_gif_file(FILE* f, int64_t file_size) {
   }
   Show_loaded_palette();
 
-  byte code_size;
-  if (!Read_block(f, &code_size, 1)) {
-    File_error = 2;
-    return;
-  }
-  // Pixels are bytes, and codes of 12 bits must hold the clear code.
-  if (code_size < 1 || code_size > 8) {
+  // A code of 12 bits must be able to name the clear code.
+  if (!code_size_read || code_size < 1 || code_size > GIF_MAX_BITS - 1) {
     File_error = 2;
     return;
   }
   if (!Open_reader(f)) return;
-  Gif_placement place = {0, 0, width, height, (flags & 0x40) != 0, 0, false};
+  Gif_placement place = {0, 0, width, height, (flags & 0x40) != 0, 0, false, nullptr};
+  if (Pixel_sink == Picture_sink && Main_page.Pixels && Main_page.Width == width && Main_page.Height == height)
+    place.Page = Main_page.Pixels;
   Decode_lzw(code_size, &place);
   Close_reader();
   if (File_error == 0 && !place.Done) File_error = 2;
@@ -317,30 +427,47 @@ static inline void Put_code(Gif_code_writer* w, int code) {
   }
 }
 
+// The encoder's string table: entry (string, pixel) -> code, found by open
+// addressing in a table twice the largest number of entries.  A slot holds
+// string << 20 | pixel << 12 | code, and 0 when empty (no entry has a code
+// below the first free one).
+enum { GIF_HASH_BITS = 13, GIF_HASH_SIZE = 1 << GIF_HASH_BITS };
+
+static inline uint32_t Hash_slot(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - GIF_HASH_BITS); }
+
 static void Encode_lzw(int width, int height) {
   enum { CLEAR = 256, END = 257, FIRST_FREE = 258 };
-  uint16_t child[GIF_TABLE_SIZE], sibling[GIF_TABLE_SIZE];
-  byte suffix[GIF_TABLE_SIZE];
-  // Entries get their own child link when they are made; only the roots
-  // need resetting.
-  for (int i = 0; i < FIRST_FREE; i++) child[i] = GIF_NO_CODE;
+  static uint32_t slots[GIF_HASH_SIZE];
+  memset(slots, 0, sizeof(slots));
+  // Rows come straight from the page when the page is what is saved.
+  const bool from_page = Pixel_source == Picture_source && Main_page.Pixels;
+  byte* row_buffer = from_page ? nullptr : (byte*)malloc((size_t)width);
+  if (!from_page && !row_buffer) {
+    File_error = 1;
+    return;
+  }
   Gif_code_writer w = {0, 0, 9, 0, {0}};
   int max = 511, next_free = FIRST_FREE;
   Put_code(&w, CLEAR);
   int string = Pixel_source(0, 0);
   for (int y = 0; y < height && File_error == 0; y++) {
+    const byte* row;
+    if (from_page) {
+      row = Main_page.Pixels + (int64_t)y * width;
+    } else {
+      for (int x = 0; x < width; x++) row_buffer[x] = Pixel_source(x, y);
+      row = row_buffer;
+    }
     for (int x = y == 0 ? 1 : 0; x < width; x++) {
-      byte c = Pixel_source(x, y);
-      int k = child[string];
-      while (k != GIF_NO_CODE && suffix[k] != c) k = sibling[k];
-      if (k != GIF_NO_CODE) {
-        string = k;
+      const byte c = row[x];
+      const uint32_t key = (uint32_t)string << 8 | c;
+      uint32_t h = Hash_slot(key), slot;
+      while ((slot = slots[h]) != 0 && slot >> 12 != key) h = (h + 1) & (GIF_HASH_SIZE - 1);
+      if (slot != 0) {
+        string = (int)(slot & 0xFFF);
         continue;
       }
-      suffix[next_free] = c;
-      child[next_free] = GIF_NO_CODE;
-      sibling[next_free] = child[string];
-      child[string] = (uint16_t)next_free;
+      slots[h] = key << 12 | (uint32_t)next_free;
       next_free++;
       Put_code(&w, string);
       string = c;
@@ -351,13 +478,14 @@ static void Encode_lzw(int width, int height) {
         }
       } else {
         Put_code(&w, CLEAR);
-        for (int i = 0; i < FIRST_FREE; i++) child[i] = GIF_NO_CODE;
+        memset(slots, 0, sizeof(slots));
         w.Width = 9;
         max = 511;
         next_free = FIRST_FREE;
       }
     }
   }
+  free(row_buffer);
   Put_code(&w, string);
   // A decoder adds an entry for the last code and widens its codes on the
   // same rule as after every other code before it reads the end code: the

@@ -24,6 +24,7 @@ void Load_img_file(FILE* f, int64_t file_size) {
     return;
   }
   const int width = Get_le16(h + 6), height = Get_le16(h + 8);
+  if (!Picture_fits(width, height, Most_from_rows(Bytes_left(f, file_size), width, width))) return;
   if (!Open_reader(f)) return;
   Prepare_picture(width, height, file_size, FORMAT_IMG);
   if (File_error != 0) {

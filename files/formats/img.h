@@ -8,7 +8,8 @@
 // non-zero width and height, else 1.
 void Test_img(const char* path);
 // Loads through Prepare_picture and Pixel_sink.  File_error 1 for a short
-// or foreign header, 2 when the pixel rows end early (the rows read stay).
+// or foreign header or a picture larger than its rows could give (nothing
+// changed), 2 when the pixel rows end early (the rows read stay).
 void Load_img(const char* path);
 // Saves Main_page's size and palette, pixels from Pixel_source; File_error 0
 // or 1 (also 1 for a picture wider or higher than 65535).

@@ -12,6 +12,7 @@ enum {
   LBM_BODY_LENGTH_AT = 820,  // offset of the BODY length in a file this unit writes
   LBM_DATA_AT = 824,         // offset of the packed rows in a file this unit writes
   LBM_MAX_RUN = 128,
+  LBM_LONGEST_RUN = 129,     // a count byte of 128 repeats its byte 129 times
   LBM_MAX_PLANES = 8,        // an index is one byte
 };
 
@@ -297,6 +298,12 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
   const int stride_bits = (width + 15) / 16 * 16;
   const int row_planes = header.Planes + (header.Masking == 1 ? 1 : 0);
   const int row_bytes = chunky ? (width + 1) / 2 * 2 : row_planes * stride_bits / 8;
+  // A two-byte packet gives at most 129 bytes of rows.
+  const int64_t data = Bytes_left(f, file_size);
+  const int64_t most = header.Compression == 0
+                           ? Most_from_rows(data, row_bytes, width)
+                           : Most_from_packets(Most_from_packets(data, 2, LBM_LONGEST_RUN), row_bytes, width);
+  if (!Picture_fits(width, height, most)) return;
   byte* row = (byte*)malloc((size_t)row_bytes);
   if (!row) {
     File_error = 1;

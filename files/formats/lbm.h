@@ -13,7 +13,8 @@
 void Test_lbm(const char* path);
 // Loads through Prepare_picture and Pixel_sink (hold-and-modify pictures
 // through Rgb_sink, as true colour).  File_error 1 for a missing or
-// impossible header or colour map (nothing changed); 2 when the body is
+// impossible header or colour map, or a picture larger than the body could
+// give (nothing changed); 2 when the body is
 // missing, damaged or ends early (the rows decoded so far stay).
 void Load_lbm(const char* path);
 // Saves Main_page's size and palette and Back_color as a "PBM " file, pixels

@@ -24,6 +24,9 @@ struct Pcx_header {
   byte Cga_flag;       // header byte 19: chooses the four-colour palette
 };
 
+// The bytes a plane line needs for the width.
+static int64_t Line_needs(const Pcx_header& h) { return ((int64_t)h.Width * h.Bits + 7) / 8; }
+
 static bool Parse_header(const byte* h, Pcx_header* out) {
   out->Version = h[1];
   out->Encoding = h[2];
@@ -38,9 +41,11 @@ static bool Parse_header(const byte* h, Pcx_header* out) {
   out->Colors = h + 16;
   out->Cga_flag = h[19];
   const int bits = out->Bits, planes = out->Planes;
+  // Lines are meant to be of even length, but writers give an odd width
+  // its own odd length: that is fine as long as it covers the row.
   return h[0] == 10 && out->Encoding <= 1 && (bits == 1 || bits == 2 || bits == 4 || bits == 8) &&
          (planes == 1 || planes == 2 || planes == 3 || planes == 4 || planes == 8) && xmax >= xmin && ymax >= ymin &&
-         out->Line_bytes % 2 == 0;
+         (out->Line_bytes % 2 == 0 || out->Line_bytes >= Line_needs(*out));
 }
 
 void Test_pcx(const char* path) {
@@ -194,8 +199,7 @@ void Load_pcx_file(FILE* f, int64_t file_size) {
   }
   const Pcx_kind kind = Kind_of(header);
   // A line too short for the width would make pixels come from outside it.
-  const int64_t needed = kind == PCX_TRUE_COLOR ? header.Width : ((int64_t)header.Width * header.Bits + 7) / 8;
-  if (kind == PCX_IMPOSSIBLE || header.Line_bytes < needed) {
+  if (kind == PCX_IMPOSSIBLE || header.Line_bytes < Line_needs(header)) {
     File_error = 1;
     return;
   }
@@ -210,6 +214,15 @@ void Load_pcx_file(FILE* f, int64_t file_size) {
   if (kind != PCX_TRUE_COLOR && !Read_palette(f, file_size, header, palette, defined)) {
     free(line);
     File_error = 2;
+    return;
+  }
+  // Raw lines are stored whole; a two-byte run gives at most 63 bytes of lines.
+  const int64_t data = Bytes_left(f, file_size);
+  const int64_t most = header.Encoding == 0
+                           ? Most_from_rows(data, line_size, header.Width)
+                           : Most_from_packets(Most_from_packets(data, 2, PCX_MAX_RUN), line_size, header.Width);
+  if (!Picture_fits(header.Width, header.Height, most)) {
+    free(line);
     return;
   }
   if (header.Encoding == 1 && !Open_reader(f)) {

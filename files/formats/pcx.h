@@ -9,11 +9,12 @@
 
 // File_error 0 when the file holds a 128-byte header with manufacturer 10,
 // encoding 0 or 1, 1, 2, 4 or 8 bits per pixel, 1, 2, 3, 4 or 8 planes, a
-// window whose maximum is not below its minimum and an even line length; else 1.
+// window whose maximum is not below its minimum and a line length that is
+// even or covers the row (odd widths get odd lengths from some writers); else 1.
 void Test_pcx(const char* path);
 // Loads through Prepare_picture and Pixel_sink (true colour through
-// Rgb_sink).  File_error 1 for a short or impossible header (nothing
-// changed); 2 when the lines are short, a run goes past a line or the
+// Rgb_sink).  File_error 1 for a short or impossible header or a picture
+// larger than the data could give (nothing changed); 2 when the lines are short, a run goes past a line or the
 // picture, or the data ends early (the pixels decoded so far stay).
 void Load_pcx(const char* path);
 // Saves Main_page's size and palette, pixels from Pixel_source; the screen

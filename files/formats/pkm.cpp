@@ -105,6 +105,12 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
   }
   Read_chunks(f, header.Post_header_size, file_size);
   if (File_error != 0) return;
+  // A long run gives the most pixels for its four bytes; with equal markers
+  // only short runs exist.
+  const int64_t budget = file_size - PKM_HEADER_SIZE - header.Post_header_size;
+  const int64_t most = header.Short_marker == header.Long_marker ? Most_from_packets(budget, 3, 255)
+                                                                 : Most_from_packets(budget, 4, PKM_MAX_RUN);
+  if (!Picture_fits(header.Width, header.Height, most)) return;
 
   if (!Open_reader(f)) return;
   Prepare_picture(header.Width, header.Height, file_size, FORMAT_PKM);
@@ -123,7 +129,6 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
 
   const int64_t width = header.Width;
   const int64_t total = width * header.Height;
-  const int64_t budget = file_size - PKM_HEADER_SIZE - header.Post_header_size;
   int64_t consumed = 0, index = 0;
   int x = 0, y = 0;  // the pixel at `index`
   while (consumed < budget && File_error == 0 && index < total) {
@@ -158,6 +163,8 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
       }
     }
   }
+  // Data that ends before the last pixel is damage, as in every other format.
+  if (File_error == 0 && index < total) File_error = 2;
   Close_reader();
 }
 

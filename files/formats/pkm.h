@@ -8,7 +8,10 @@
 // File_error 0 when the file holds a full header with the signature and a
 // non-zero width and height, else 1.
 void Test_pkm(const char* path);
-// Loads through Prepare_picture and Pixel_sink; File_error as the format's table says.
+// Loads through Prepare_picture and Pixel_sink.  File_error 1 for a short
+// or foreign header or a picture larger than its data could give (nothing
+// changed); 2 for damaged chunks (the picture untouched) or pixel data that
+// ends before the last pixel (the pixels decoded so far stay).
 void Load_pkm(const char* path);
 // Saves Main_page's size, palette and comment and Back_color, pixels from Pixel_source.
 void Save_pkm(const char* path);

@@ -31,6 +31,7 @@ static struct {
   png_infop Info;
   png_bytep Pixels;
   png_bytepp Rows;
+  bool Delivering;  // the picture was prepared: an error now is damage
 } Reading;
 
 static void End_reading() {
@@ -41,6 +42,24 @@ static void End_reading() {
   Reading.Info = nullptr;
   Reading.Rows = nullptr;
   Reading.Pixels = nullptr;
+  Reading.Delivering = false;
+}
+
+// Deflate gives at most 1032 bytes for one byte of its stream (a 258-byte
+// match in two bits); the rows need a filter byte and their packed samples.
+static bool Data_can_fill(int64_t remaining, png_uint_32 width, png_uint_32 height, int bits_per_pixel) {
+  int64_t row_bytes = 1 + ((int64_t)width * bits_per_pixel + 7) / 8;
+  int64_t most = (remaining + 1) * 1032;
+  return row_bytes <= most && (int64_t)height <= most / row_bytes;
+}
+
+// Sends row `y` of `width` decoded pixels to the current sink.
+static void Deliver_row(const png_byte* row, png_uint_32 width, png_uint_32 y, bool true_color) {
+  if (true_color) {
+    for (png_uint_32 x = 0; x < width; x++, row += 3) Rgb_sink((int)x, (int)y, row[0], row[1], row[2]);
+  } else {
+    for (png_uint_32 x = 0; x < width; x++) Pixel_sink((int)x, (int)y, row[x]);
+  }
 }
 
 void Load_png_file(FILE* f, int64_t file_size) {
@@ -54,8 +73,9 @@ void Load_png_file(FILE* f, int64_t file_size) {
     return;
   }
   if (setjmp(png_jmpbuf(Reading.Png))) {
+    // Rows read before the error stay where they went.
+    File_error = Reading.Delivering ? 2 : 1;
     End_reading();
-    File_error = 1;
     return;
   }
   png_structp png = Reading.Png;
@@ -66,14 +86,13 @@ void Load_png_file(FILE* f, int64_t file_size) {
   png_uint_32 width, height;
   int bit_depth, color_type, interlace;
   png_get_IHDR(png, info, &width, &height, &bit_depth, &color_type, &interlace, nullptr, nullptr);
-  if (bit_depth > 8) {
-    End_reading();
-    return;
-  }
+  const int bits_per_pixel = bit_depth * png_get_channels(png, info);
   // Palette and grey pictures arrive as one byte per pixel holding the index
   // or the grey level: no inversion, no filler, transparency ignored.
-  // Truecolour arrives as red, green, blue with any alpha dropped.
+  // Truecolour arrives as red, green, blue with any alpha dropped.  16-bit
+  // samples keep their high byte.
   bool true_color = (color_type & PNG_COLOR_MASK_COLOR) && color_type != PNG_COLOR_TYPE_PALETTE;
+  if (bit_depth == 16) png_set_strip_16(png);
   if (bit_depth < 8) png_set_packing(png);
   if (color_type == PNG_COLOR_TYPE_GRAY && bit_depth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (color_type & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
@@ -87,21 +106,13 @@ void Load_png_file(FILE* f, int64_t file_size) {
     End_reading();
     return;
   }
-  // The decoded rows must fit in memory, or the header lies about the size.
-  int64_t total = (int64_t)row_bytes * height;
-  if (total / (int64_t)height != (int64_t)row_bytes || !Can_hold_temporary(total)) {
+  // A header that announces more rows than the rest of the file can
+  // inflate to is refused before anything is allocated.
+  const int64_t position = ftell(f);
+  if (file_size >= 0 && position >= 0 && !Data_can_fill(file_size - position, width, height, bits_per_pixel)) {
     End_reading();
     return;
   }
-  Reading.Pixels = (png_bytep)malloc((size_t)total);
-  Reading.Rows = (png_bytepp)malloc(sizeof(png_bytep) * (size_t)height);
-  if (!Reading.Pixels || !Reading.Rows) {
-    End_reading();
-    return;
-  }
-  for (png_uint_32 y = 0; y < height; y++) Reading.Rows[y] = Reading.Pixels + (size_t)y * row_bytes;
-  png_read_image(png, Reading.Rows);
-  png_read_end(png, nullptr);
 
   File_screen_width = (int32_t)width;
   File_screen_height = (int32_t)height;
@@ -125,14 +136,34 @@ void Load_png_file(FILE* f, int64_t file_size) {
     }
     Show_loaded_palette();
   }
-  for (png_uint_32 y = 0; y < height; y++) {
-    const png_byte* row = Reading.Rows[y];
-    if (true_color) {
-      for (png_uint_32 x = 0; x < width; x++, row += 3) Rgb_sink((int)x, (int)y, row[0], row[1], row[2]);
-    } else {
-      for (png_uint_32 x = 0; x < width; x++) Pixel_sink((int)x, (int)y, row[x]);
+  Reading.Delivering = true;
+  Reading.Rows = (png_bytepp)malloc(sizeof(png_bytep) * (size_t)height);
+  if (!Reading.Rows) png_error(png, "no memory");
+  if (!true_color && Pixel_sink == Picture_sink && Main_page.Pixels) {
+    // The plain page sink: libpng writes the rows into the page itself (the
+    // interlace passes merge there as in any row buffer).
+    for (png_uint_32 y = 0; y < height; y++) Reading.Rows[y] = Main_page.Pixels + (size_t)y * width;
+    png_read_image(png, Reading.Rows);
+  } else if (interlace == PNG_INTERLACE_NONE) {
+    // Previews, the brush and truecolour take every pixel through their
+    // sink, from one row at a time.
+    Reading.Pixels = (png_bytep)malloc(row_bytes);
+    if (!Reading.Pixels) png_error(png, "no memory");
+    for (png_uint_32 y = 0; y < height; y++) {
+      png_read_row(png, Reading.Pixels, nullptr);
+      Deliver_row(Reading.Pixels, width, y, true_color);
     }
+  } else {
+    // The passes are merged in a whole picture before it is sent.
+    int64_t total = (int64_t)row_bytes * height;
+    if (!Can_hold_temporary(total)) png_error(png, "no memory");
+    Reading.Pixels = (png_bytep)malloc((size_t)total);
+    if (!Reading.Pixels) png_error(png, "no memory");
+    for (png_uint_32 y = 0; y < height; y++) Reading.Rows[y] = Reading.Pixels + (size_t)y * row_bytes;
+    png_read_image(png, Reading.Rows);
+    for (png_uint_32 y = 0; y < height; y++) Deliver_row(Reading.Rows[y], width, y, true_color);
   }
+  png_read_end(png, nullptr);
   End_reading();
   File_error = 0;
 }

@@ -37,6 +37,9 @@ void Load_sc_file(FILE* f, int64_t file_size) {
     File_error = 1;
     return;
   }
+  const int plane_bytes = (width + 7) / 8;
+  const int row_bytes = planes == 0 ? width : planes * plane_bytes;
+  if (!Picture_fits(width, height, Most_from_rows(Bytes_left(f, file_size), row_bytes, width))) return;
   if (!Open_reader(f)) return;
   Prepare_picture(width, height, file_size, FORMAT_SCX);
   if (File_error != 0) {
@@ -52,8 +55,7 @@ void Load_sc_file(FILE* f, int64_t file_size) {
   if (planes == 0) {
     Read_pixel_rows(width, height);
   } else {
-    const int plane_bytes = (width + 7) / 8;
-    std::vector<byte> row((size_t)planes * plane_bytes);
+    std::vector<byte> row((size_t)row_bytes);
     for (int y = 0; y < height && Read_bytes(row.data(), (int)row.size()); y++)
       for (int x = 0; x < width; x++) {
         const int byte_at = x / 8, bit = 7 - x % 8;

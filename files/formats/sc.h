@@ -10,8 +10,9 @@
 // height (10 bytes read), else 1.
 void Test_sc(const char* path);
 // Loads through Prepare_picture and Pixel_sink.  File_error 1 for a short
-// header or palette or a storage byte above 8 (nothing changed), 2 when
-// the pixel rows end early (the rows read stay).
+// header or palette, a storage byte above 8 or a picture larger than its
+// rows could give (nothing changed), 2 when the pixel rows end early (the
+// rows read stay).
 void Load_sc(const char* path);
 // Saves Main_page's size and 256-colour palette and one byte per pixel from
 // Pixel_source; File_error 0 or 1 (also 1 beyond 65535 pixels a side).

@@ -10,6 +10,7 @@
 
 #include "core/settings.h"
 #include "app/convert.h"
+#include "core/ini.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "history/backup.h"
@@ -341,4 +342,85 @@ std::vector<byte> Files_test::Save_as(const std::string& name, int format) {
 void Files_test::Make_noise_picture(int width, int height, uint32_t seed) {
   Set_main_picture(width, height, Noise((size_t)width * height, seed, 256));
   for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)(i * 7), (byte)(255 - i), (byte)(i * 13 + 1)};
+}
+
+int Convert(std::vector<std::string> args) {
+  args.insert(args.begin(), "--convert");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  testing::internal::CaptureStderr();
+  int status = Convert_command((int)argv.size(), argv.data());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "");
+  return status;
+}
+
+void Put_be16(std::vector<byte>& v, int x) {
+  v.push_back((byte)(x >> 8));
+  v.push_back((byte)x);
+}
+
+void Put_be32(std::vector<byte>& v, uint32_t x) {
+  for (int s = 24; s >= 0; s -= 8) v.push_back((byte)(x >> s));
+}
+
+uint32_t Be32(const std::vector<byte>& v, size_t at) {
+  return ((uint32_t)v[at] << 24) | ((uint32_t)v[at + 1] << 16) | ((uint32_t)v[at + 2] << 8) | v[at + 3];
+}
+
+int Load_memory(void (*load)(FILE* file, int64_t file_size), std::vector<byte> data) {
+  if (data.empty()) data.push_back(0);  // fmemopen needs a buffer
+  FILE* f = fmemopen(data.data(), data.size(), "rb");
+  if (!f) return -1;
+  load(f, (int64_t)data.size());
+  fclose(f);
+  return File_error;
+}
+
+void Expect_sane_page(bool brush) {
+  ASSERT_NE(Main_page.Pixels, nullptr);
+  ASSERT_GE(Main_page.Width, 1);
+  ASSERT_GE(Main_page.Height, 1);
+  unsigned sum = 0;
+  for (int64_t i = 0; i < (int64_t)Main_page.Width * Main_page.Height; i++) sum += Main_page.Pixels[i];
+  if (brush) {
+    ASSERT_NE(Brush, nullptr);
+    for (int64_t i = 0; i < (int64_t)Brush_width * Brush_height; i++) sum += Brush[i];
+  }
+  (void)sum;
+}
+
+void Scratch_ini_test::SetUp() {
+  char name[] = "/tmp/vemra_ini_XXXXXX";
+  ASSERT_NE(mkdtemp(name), nullptr);
+  Dir = name;
+  Copy_text(Program_directory_path, (Dir + "/").c_str(), PATH_SIZE);
+  Ini_write();
+  Ini_forget();
+}
+
+void Scratch_ini_test::TearDown() {
+  Ini_write();
+  Ini_forget();
+  Program_directory_path[0] = 0;
+  std::string command = "rm -rf '" + Dir + "'";
+  ASSERT_EQ(system(command.c_str()), 0);
+}
+
+void Scratch_ini_test::Put_file(const std::string& text, const std::string& name) {
+  FILE* f = fopen(Path(name).c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  fwrite(text.data(), 1, text.size(), f);
+  fclose(f);
+}
+
+std::string Scratch_ini_test::Get_file(const std::string& name) const {
+  std::string text;
+  FILE* f = fopen(Path(name).c_str(), "rb");
+  if (!f) return "<missing>";
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+  fclose(f);
+  return text;
 }

@@ -39,6 +39,20 @@ class Files_test : public ::testing::Test {
 };
 extern int Out_of_memory_notices;
 
+// A scratch directory that is also the program's directory, for the tests of
+// the INI files: pending INI edits are written and forgotten around each test.
+class Scratch_ini_test : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  std::string Path(const std::string& name) const { return Dir + "/" + name; }
+  // Writes `text` as the file `name` of the directory.
+  void Put_file(const std::string& text, const std::string& name);
+  // The file's text, "<missing>" when it cannot be read.
+  std::string Get_file(const std::string& name) const;
+  std::string Dir;
+};
+
 std::vector<byte> Read_file(const std::string& path);
 bool Write_file(const std::string& path, const std::vector<byte>& data);
 // Names in a directory (without "." and "..").
@@ -78,6 +92,23 @@ struct Read_png_result {
   std::vector<std::pair<std::string, std::string>> Texts;
 };
 Read_png_result Read_test_png(const std::string& path);
+
+// Loads `data` from memory with a loader of an open file; returns File_error.
+int Load_memory(void (*load)(FILE* file, int64_t file_size), std::vector<byte> data);
+// Whatever a load did, the page (and with `brush` the brush too) is still
+// consistent: every pixel is touched, so AddressSanitizer sees a buffer
+// smaller than its size.
+void Expect_sane_page(bool brush = false);
+
+// The command-line conversion with `args` after "--convert"; it must print
+// nothing on standard error.  Returns its exit status.
+int Convert(std::vector<std::string> args);
+
+// Big-endian numbers appended to a file being built (IFF chunks and the like).
+void Put_be16(std::vector<byte>& v, int x);
+void Put_be32(std::vector<byte>& v, uint32_t x);
+// The big-endian 32-bit number at `at`.
+uint32_t Be32(const std::vector<byte>& v, size_t at);
 
 // Runs a shell command; returns its exit status and fills `output` with stdout.
 int Run_command(const std::string& command, std::string* output = nullptr);

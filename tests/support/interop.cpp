@@ -1,6 +1,7 @@
 #include "tests/support/interop.h"
 
 #include <cctype>
+#include <cstdio>
 
 #include "tests/support/fixtures.h"
 
@@ -105,4 +106,77 @@ int Pillow_save(const std::string& python, const std::string& ppm, const std::st
                               "im.save(sys.argv[2])\" '" +
                          ppm + "' '" + file + "' " + mode + " '" + idx + "' '" + pal + "' 2>&1",
                      output);
+}
+
+// ---------------------------------------------------------------- peers
+const char* Peer_name(Peer peer) {
+  switch (peer) {
+    case PEER_PILLOW: return "Pillow";
+    case PEER_IMAGEMAGICK: return "ImageMagick";
+    case PEER_GRAPHICSMAGICK: return "GraphicsMagick";
+    case PEER_NETPBM: return "netpbm";
+  }
+  return "?";
+}
+
+bool Have_peer(Peer peer) {
+  switch (peer) {
+    case PEER_PILLOW: return !Python_with_pil().empty();
+    case PEER_IMAGEMAGICK: return Have_imagemagick();
+    case PEER_GRAPHICSMAGICK: return Have_program("gm");
+    case PEER_NETPBM:
+      return Have_program("bmptopnm") && Have_program("ppmtobmp") && Have_program("pcxtoppm") &&
+             Have_program("ppmtopcx") && Have_program("ppmtoppm") && Have_program("pamdepth");
+  }
+  return false;
+}
+
+static std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+int Peer_write(Peer peer, const std::string& ppm, const std::string& output_name, const std::string& options,
+               std::string* output) {
+  switch (peer) {
+    case PEER_PILLOW: return Pillow_save(Python_with_pil(), ppm, output_name, options, output);
+    case PEER_IMAGEMAGICK:
+      return Run_command("convert " + Quoted(ppm) + " " + options + " " + Quoted(output_name) + " 2>&1", output);
+    case PEER_GRAPHICSMAGICK:
+      return Run_command("gm convert " + Quoted(ppm) + " " + options + " " + Quoted(output_name) + " 2>&1", output);
+    case PEER_NETPBM:
+      return Run_command(options + " " + Quoted(ppm) + " 2>/dev/null > " + Quoted(output_name), output);
+  }
+  return -1;
+}
+
+std::vector<byte> Peer_rgb(Peer peer, const std::string& file, int width, int height, std::string* output) {
+  const std::string rgb = file + ".rgb";
+  remove(rgb.c_str());
+  int status = -1;
+  switch (peer) {
+    case PEER_PILLOW: status = Pillow_to_rgb(Python_with_pil(), file, rgb, width, height, output); break;
+    case PEER_IMAGEMAGICK: status = Imagemagick_to_rgb(file, rgb, output); break;
+    case PEER_GRAPHICSMAGICK:
+      status = Run_command("gm convert " + Quoted(file) + " -depth 8 " + Quoted("rgb:" + rgb) + " 2>&1", output);
+      break;
+    case PEER_NETPBM: {
+      // Two-level and grey pictures come out as PBM or PGM: made PPM of maxval 255.
+      const bool pcx = file.size() > 4 && file.compare(file.size() - 4, 4, ".pcx") == 0;
+      const std::string ppm = file + ".ppm";
+      status = Run_command(std::string(pcx ? "pcxtoppm " : "bmptopnm ") + Quoted(file) +
+                               " 2>/dev/null | ppmtoppm | pamdepth 255 > " + Quoted(ppm),
+                           output);
+      int w = 0, h = 0;
+      std::vector<byte> triplets = Read_ppm(ppm, &w, &h);
+      if (status != 0 || w != width || h != height) return {};
+      return triplets;
+    }
+  }
+  std::vector<byte> triplets = Read_file(rgb);
+  if (status != 0 || triplets.size() != (size_t)width * height * 3) return {};
+  return triplets;
+}
+
+int Program_convert(const std::string& input, const std::string& output_file, std::string* output) {
+  const std::string program = std::string(VEMRA_BINARY_DIR) + "/vemra";
+  if (Run_command("test -x " + Quoted(program)) != 0) return -1;
+  return Run_command(Quoted(program) + " --convert " + Quoted(input) + " " + Quoted(output_file) + " 2>&1", output);
 }

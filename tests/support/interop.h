@@ -40,3 +40,24 @@ int Imagemagick_to_rgb(const std::string& file, const std::string& rgb_path, std
 // "1" (two levels, undithered) or "RGB".  Scratch files go beside `file`.
 int Pillow_save(const std::string& python, const std::string& ppm, const std::string& file, const std::string& mode,
                 std::string* output);
+
+// ---------------------------------------------------------------- peers
+// The programs whose files the format tests load and whose decoding they
+// compare with.
+enum Peer { PEER_PILLOW, PEER_IMAGEMAGICK, PEER_GRAPHICSMAGICK, PEER_NETPBM };
+const char* Peer_name(Peer peer);
+// The peer is installed (netpbm: its BMP and PCX programs).
+bool Have_peer(Peer peer);
+// `peer` writes the picture of the PPM `ppm` as `file`.  ImageMagick and
+// GraphicsMagick run "convert PPM OPTIONS OUTPUT" (OUTPUT may carry a
+// coder prefix such as "bmp3:"); netpbm runs OPTIONS, which start with the
+// program's name, on the PPM into `file`; for Pillow OPTIONS is
+// Pillow_save's mode.  Returns the exit status, messages in *output.
+int Peer_write(Peer peer, const std::string& ppm, const std::string& output_name, const std::string& options,
+               std::string* output);
+// `peer`'s own decoding of `file` (a BMP or a PCX for netpbm) as RGB
+// triplets of a width x height picture; empty when it fails.
+std::vector<byte> Peer_rgb(Peer peer, const std::string& file, int width, int height, std::string* output);
+// Runs the built program "vemra --convert INPUT OUTPUT"; its exit status,
+// or -1 when the program is not built.  Standard error in *output.
+int Program_convert(const std::string& input, const std::string& output_file, std::string* output);
