@@ -140,4 +140,25 @@ TEST_F(Installed, AppStreamFilePassesItsValidator) {
       << output;
 }
 
+// The Debian package: the same files under /usr, and Debian's runtime
+// packages of the libraries as its dependencies.
+TEST_F(Installed, DebianPackageDependsOnTheRuntimePackages) {
+  if (!Have("cpack") || !Have("dpkg-deb")) GTEST_SKIP() << "cpack or dpkg-deb is missing";
+  std::string out = Root + "deb";
+  std::string output;
+  ASSERT_EQ(Run_command("cd '" VEMRA_BINARY_DIR "' && cpack -G DEB -B " + out + " 2>&1", &output), 0) << output;
+  std::string deb = out + "/vemra_2.00_amd64.deb";
+  if (!fs::exists(deb))
+    for (const auto& entry : fs::directory_iterator(out))
+      if (entry.path().extension() == ".deb") deb = entry.path().string();
+  std::string depends, files;
+  ASSERT_EQ(Run_command("dpkg-deb -f " + deb + " Depends", &depends), 0);
+  for (const char* package : {"libsdl2-2.0-0", "libpng16-16", "zlib1g", "libc6"})
+    EXPECT_NE(depends.find(package), std::string::npos) << package << " not in: " << depends;
+  ASSERT_EQ(Run_command("dpkg-deb -c " + deb, &files), 0);
+  for (const char* f : {"./usr/bin/vemra", "./usr/share/vemra/Skin/Default.png", "./usr/share/applications/vemra.desktop",
+                        "./usr/share/man/man1/vemra.1"})
+    EXPECT_NE(files.find(f), std::string::npos) << f;
+}
+
 }  // namespace
