@@ -478,8 +478,13 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: out->Kind = EVENT_CLOSE_REQUEST; return true;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // The mouse maps through the new placement before the next flip.
+          Compute_placement();
+          Drawn_surface = nullptr;
+          out->Kind = EVENT_EXPOSE;
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
           Drawn_surface = nullptr;  // the borders too
           out->Kind = EVENT_EXPOSE;
