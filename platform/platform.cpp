@@ -269,7 +269,7 @@ std::string Config_directory_of(const std::string& program_directory, const std:
   // is writable (a root running /usr/local/bin/vemra).
   std::string program = With_slash(program_directory);
   if (With_slash(data_directory) == program && access(program.c_str(), W_OK) == 0) return program;
-  // The base directory specification ignores a relative value.
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as XDG says.
   if (xdg_config_home && xdg_config_home[0] == '/') return With_slash(xdg_config_home) + "vemra/";
   return With_slash(home) + ".config/vemra/";
 }
