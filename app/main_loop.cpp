@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/operation.h"
+#include "core/settings.h"
 #include "display/cursor.h"
 #include "display/input.h"
 #include "display/screen.h"
@@ -15,25 +16,32 @@
 #include "gui/file_commands.h"
 #include "gui/effect_windows.h"
 #include "gui/menu_bar.h"
+#include "gui/series_window.h"
 #include "gui/text_input.h"
 #include "palette/color_match.h"
+#include "palette/cycling.h"
 #include "drawing/engine.h"
 #include "display/status.h"
 
 // ---------------------------------------------------------------- special shortcuts
 
-static void Step_fore_color(int d)
+static void Next_fore_color() { Set_fore_color(Fore_color + 1); }
+static void Previous_fore_color() { Set_fore_color(Fore_color - 1); }
+static void Next_back_color() { Set_back_color(Back_color + 1); }
+static void Previous_back_color() { Set_back_color(Back_color - 1); }
+
+// The user's colour series: an empty series leaves the colours alone.
+static void Step_in_series(void (*set)(int), byte current, int direction)
 {
-  Mark_fore_color(Menu_black);
-  Fore_color = (byte)(Fore_color + d);
-  Show_fore_color();
-  Draw_color_box();
-  Mark_fore_color(Menu_white);
+  int color = Series_neighbour(Settings.User_color_series, current, direction);
+  if (color >= 0) set(color);
 }
-static void Next_fore_color() { Step_fore_color(1); }
-static void Previous_fore_color() { Step_fore_color(-1); }
-static void Next_back_color() { Back_color = (byte)(Back_color + 1); Draw_color_box(); }
-static void Previous_back_color() { Back_color = (byte)(Back_color - 1); Draw_color_box(); }
+static void Next_user_fore_color() { Step_in_series(Set_fore_color, Fore_color, 1); }
+static void Previous_user_fore_color() { Step_in_series(Set_fore_color, Fore_color, -1); }
+static void Next_user_back_color() { Step_in_series(Set_back_color, Back_color, 1); }
+static void Previous_user_back_color() { Step_in_series(Set_back_color, Back_color, -1); }
+
+static void Toggle_color_cycling() { Switch_cycling(!Cycling_on); }
 
 // Normal steps are an eighth of the screen (a quarter of the magnified
 // area), faster ones a quarter (a half); slower ones move a single pixel.
@@ -92,6 +100,7 @@ static void Bottom_right_attachment() { Set_attachment(Brush_width - 1, Brush_he
 
 static void Stretch_brush() { Select_operation(OP_STRETCH_BRUSH); }
 static void Rotate_any_angle() { Select_operation(OP_ROTATE_BRUSH); }
+static void Distort_brush_shortcut() { Select_operation(OP_DISTORT_BRUSH); }
 static void Zoom_in() { Zoom_step(1); }
 static void Zoom_out() { Zoom_step(-1); }
 
@@ -121,10 +130,10 @@ Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
   Previous_back_color,     // SPECIAL_PREVIOUS_BACK_COLOR
   Shrink_paintbrush,       // SPECIAL_SHRINK_PAINTBRUSH
   Enlarge_paintbrush,      // SPECIAL_ENLARGE_PAINTBRUSH
-  Not_available_box,       // SPECIAL_NEXT_USER_FORE_COLOR "Next user-defined forecolor"
-  Not_available_box,       // SPECIAL_PREVIOUS_USER_FORE_COLOR
-  Not_available_box,       // SPECIAL_NEXT_USER_BACK_COLOR
-  Not_available_box,       // SPECIAL_PREVIOUS_USER_BACK_COLOR
+  Next_user_fore_color,    // SPECIAL_NEXT_USER_FORE_COLOR "Next user-defined forecolor"
+  Previous_user_fore_color, // SPECIAL_PREVIOUS_USER_FORE_COLOR
+  Next_user_back_color,    // SPECIAL_NEXT_USER_BACK_COLOR
+  Previous_user_back_color, // SPECIAL_PREVIOUS_USER_BACK_COLOR
   Scroll_up,               // SPECIAL_SCROLL_UP
   Scroll_down,             // SPECIAL_SCROLL_DOWN
   Scroll_left,             // SPECIAL_SCROLL_LEFT
@@ -145,7 +154,7 @@ Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
   Transpose_shortcut,      // SPECIAL_ROTATE_90 90 degree rotation
   Turn_180_shortcut,       // 34 180 degree rotation
   Stretch_brush,           // SPECIAL_STRETCH
-  Not_available_box,       // SPECIAL_DISTORT "Distort brush"
+  Distort_brush_shortcut,  // SPECIAL_DISTORT "Distort brush"
   Outline_shortcut,        // SPECIAL_OUTLINE "Outline brush"
   Nibble_shortcut,         // SPECIAL_NIBBLE "Nibble brush"
   Get_brush_colors_shortcut, // SPECIAL_GET_BRUSH_COLORS "Get colors from brush"
@@ -181,6 +190,7 @@ Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
   Smear_shortcut,              // SPECIAL_SMEAR
   Tiling_shortcut,             // SPECIAL_TILING
   Tiling_menu, // SPECIAL_TILING_MENU "Tiling menu"
+  Toggle_color_cycling,    // SPECIAL_COLOR_CYCLING "Color cycling"
 };
 static_assert(sizeof Special_actions / sizeof Special_actions[0] == SPECIAL_SHORTCUT_COUNT, "one action per special shortcut");
 
@@ -331,6 +341,8 @@ void Main_loop_turn()
     Picture_zone_turn();
   Previous_in_menu = in_menu;
   Clear_typed_chars();
+  // Shown by the next turn's present, after the pump's idle sleep.
+  Cycle_colors_turn();
 }
 
 void Main_loop()

@@ -16,6 +16,7 @@
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/brush.h"
+#include "drawing/distort.h"
 #include "drawing/effects.h"
 #include "drawing/fill.h"
 #include "drawing/gradient.h"
@@ -31,6 +32,7 @@
 #include "history/backup.h"
 #include "history/spare.h"
 #include "palette/color_match.h"
+#include "palette/cycling.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 #include "app/image_output.h"
@@ -114,6 +116,7 @@ void Initialise()
   Line_mode = OP_LINE;
   Curve_mode = OP_CURVE_3_POINTS;
   Init_effects();
+  Cycling_on = false;
   Init_spray();
   Build_zoom_multiples();
   std::memset(Special_shortcuts, 0, sizeof Special_shortcuts);
@@ -127,6 +130,7 @@ void Initialise()
   Register_shape_operations();
   Register_fill_operations();
   Register_brush_operations();
+  Register_distort_operation();
   Register_pipette_operations();
   Cursor_held = false;
 

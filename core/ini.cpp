@@ -215,8 +215,8 @@ void Edit(std::string& text, const char* section, int occurrence, const char* ke
 
 }  // namespace
 
-bool Ini_read(const char* section, const char* key, const char* path, char* value, int size,
-              int occurrence) {
+static bool Read_value(const char* section, const char* key, const char* path, char* value, int size,
+                       int occurrence, size_t limit) {
   if (size > 0) value[0] = 0;
   const std::string& text = *Reader_text(path);
   size_t body_begin, body_end, value_begin, value_end;
@@ -224,13 +224,22 @@ bool Ini_read(const char* section, const char* key, const char* path, char* valu
       !Find_key(text, body_begin, body_end, key, &value_begin, &value_end))
     return false;
   size_t length = value_end - value_begin;
-  if (length > INI_VALUE_SIZE - 1) length = INI_VALUE_SIZE - 1;
+  if (length > limit) length = limit;
   if (size <= 0) return true;
   if (length > static_cast<size_t>(size - 1)) length = static_cast<size_t>(size - 1);
   // A zero byte inside a binary file's value ends the text there.
   memcpy(value, text.data() + value_begin, length);
   value[length] = 0;
   return true;
+}
+
+bool Ini_read(const char* section, const char* key, const char* path, char* value, int size,
+              int occurrence) {
+  return Read_value(section, key, path, value, size, occurrence, INI_VALUE_SIZE - 1);
+}
+
+bool Ini_read_long(const char* section, const char* key, const char* path, char* value, int size) {
+  return Read_value(section, key, path, value, size, 0, static_cast<size_t>(-1));
 }
 
 bool Ini_read(const char* section, const char* key, const char* path, bool default_value) {

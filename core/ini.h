@@ -14,6 +14,9 @@ enum { INI_VALUE_SIZE = 32 };  // a value holds at most 31 characters
 // is kept and reused while the same path is asked for.
 bool Ini_read(const char* section, const char* key, const char* path, char* value, int size,
               int occurrence = 0);
+// The same without the 31-character limit, for the one list the settings
+// keep (at most size - 1 characters).
+bool Ini_read_long(const char* section, const char* key, const char* path, char* value, int size);
 // Boolean form: true for "yes", "true" or "1" in any case; the default when
 // the key is absent; false for any other value.
 bool Ini_read(const char* section, const char* key, const char* path, bool default_value);

@@ -18,7 +18,7 @@ int Curve_mode = OP_CURVE_3_POINTS;
 
 const byte Cursor_shape_table[OPERATION_COUNT] = {
     1, 1, 1, 1, 1, 1, 8, 8, 1, 1, 1, 1, 1, 1, 8, 1,  // 0..15
-    2, 9, 1, 1, 1, 1, 1, 1, 1, 4, 1, 1, 10, 8, 8, 0, // 16..31
+    2, 9, 1, 1, 1, 1, 1, 1, 1, 4, 1, 1, 10, 8, 8, 8, // 16..31
 };
 static_assert(sizeof(Cursor_shape_table) == OPERATION_COUNT, "one cursor shape per operation");
 
@@ -48,7 +48,7 @@ int Pop() {
 
 bool Is_temporary_operation(int op) {
   return op == OP_BRUSH_GRAB || op == OP_LASSO || op == OP_PIPETTE || op == OP_MAGNIFIER ||
-         op == OP_ROTATE_BRUSH || op == OP_STRETCH_BRUSH;
+         op == OP_ROTATE_BRUSH || op == OP_STRETCH_BRUSH || op == OP_DISTORT_BRUSH;
 }
 
 int Distance(int x1, int y1, int x2, int y2) {

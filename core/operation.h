@@ -37,7 +37,8 @@ enum Operation_number {
   OP_ROTATE_BRUSH = 28,
   OP_STRETCH_BRUSH = 29,
   OP_GRADIENT_RECTANGLE = 30,
-  OP_USED_COUNT = 31,  // 31 keeps its default entries
+  OP_DISTORT_BRUSH = 31,
+  OP_USED_COUNT = 32,
 };
 
 enum {
@@ -58,7 +59,7 @@ extern Operation_entry Operation_table[OPERATION_COUNT][MOUSE_STATE_COUNT][STACK
 extern int Operation_stack[STACK_DEPTH_COUNT];
 extern byte Operation_stack_depth;
 
-extern int Current_operation;   // 0..30
+extern int Current_operation;   // 0..31
 extern int Previous_operation;  // where a temporary operation returns to
 extern bool Started_in_magnifier;
 
@@ -78,6 +79,7 @@ const Operation_entry* Current_operation_entry();
 void Push(int value);
 int Pop();
 
+// 14, 15, 16, 17, 28, 29 and 31: they return to Previous_operation.
 bool Is_temporary_operation(int op);
 
 // Euclidean distance rounded to nearest, halves away from zero.

@@ -12,7 +12,7 @@ const char* const SETTINGS_FILE_NAME = "VMR2.INI";
 
 namespace {
 
-enum Setting_type { SETTING_BOOLEAN, SETTING_INTEGER, SETTING_TRIPLET };
+enum Setting_type { SETTING_BOOLEAN, SETTING_INTEGER, SETTING_TRIPLET, SETTING_SERIES };
 
 // How a value is kept in the file.
 enum Stored_form {
@@ -31,13 +31,16 @@ struct Setting_entry {
   Rgb Settings_record::*Color;
   int Default;                // packed for a triplet
   int Minimum, Maximum;       // a value read outside these takes the default
+  Color_series Settings_record::*Series;
 };
 
-#define BOOLEAN(rs, ws, key, def) {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1}
+#define BOOLEAN(rs, ws, key, def) {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1, nullptr}
 #define INTEGER(rs, ws, key, form, def, low, high) \
-  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high}
+  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high, nullptr}
 #define TRIPLET(rs, ws, key, def) \
-  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF}
+  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF, nullptr}
+// Empty by default.
+#define SERIES(rs, ws, key) {rs, ws, #key, SETTING_SERIES, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, &Settings_record::key}
 
 // In the order the keys are written.
 const Setting_entry Setting_table[] = {
@@ -78,14 +81,19 @@ const Setting_entry Setting_table[] = {
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Save_screen_size_in_GIF, 0),
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Auto_nb_colors_used, 1),
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Default_video_mode, STORED_AS_IS, 0, INT_MIN, INT_MAX),
+  SERIES("MISCELLANEOUS", "MISCELLANEOUS", User_color_series),
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Window_scale, STORED_AS_IS, 0, 0, 8),
 };
 enum { SETTING_COUNT = sizeof Setting_table / sizeof Setting_table[0] };
-static_assert(SETTING_COUNT == 38, "every key of the settings file has one entry");
+static_assert(SETTING_COUNT == 39, "every key of the settings file has one entry");
 
 #undef BOOLEAN
 #undef INTEGER
 #undef TRIPLET
+#undef SERIES
+
+// Room for 256 indexes of three digits and their commas.
+enum { SERIES_TEXT_SIZE = COLOR_SERIES_SIZE * 4 + 1 };
 
 long long To_file(int form, long long value) {
   return form == STORED_MINUS_ONE ? value - 1 : form == STORED_TWO_MINUS ? 2 - value : value;
@@ -106,6 +114,37 @@ Settings_record Default_record() {
 
 }  // namespace
 
+void Parse_color_series(const char* text, Color_series* series) {
+  series->Count = 0;
+  bool seen[256] = {};
+  const char* p = text;
+  while (*p && series->Count < COLOR_SERIES_SIZE) {
+    while (*p == ' ' || *p == ',') p++;
+    if (*p < '0' || *p > '9') {
+      // Anything else ends the list: what came before it stands.
+      break;
+    }
+    int value = 0;
+    while (*p >= '0' && *p <= '9') {
+      if (value < 1000) value = value * 10 + (*p - '0');
+      p++;
+    }
+    if (value > 255 || seen[value]) continue;
+    seen[value] = true;
+    series->Colors[series->Count++] = (byte)value;
+  }
+}
+
+void Format_color_series(const Color_series& series, char* text, int size) {
+  int used = 0;
+  if (size > 0) text[0] = 0;
+  for (int i = 0; i < series.Count && i < COLOR_SERIES_SIZE; i++) {
+    int n = snprintf(text + used, static_cast<size_t>(size - used), i ? ",%d" : "%d", series.Colors[i]);
+    if (n < 0 || used + n >= size) break;
+    used += n;
+  }
+}
+
 Settings_record Settings = Default_record();
 
 void Default_settings(Settings_record* record) {
@@ -113,6 +152,8 @@ void Default_settings(Settings_record* record) {
   for (const Setting_entry& entry : Setting_table) {
     if (entry.Type == SETTING_TRIPLET)
       record->*entry.Color = Unpack(entry.Default);
+    else if (entry.Type == SETTING_SERIES)
+      (record->*entry.Series).Count = 0;
     else
       record->*entry.Field = entry.Default;
   }
@@ -151,6 +192,12 @@ int Load_settings(Settings_record* record) {
       case SETTING_TRIPLET:
         record->*entry.Color = Unpack(Ini_read_triplet(entry.Read_section, entry.Key, path, entry.Default));
         break;
+      case SETTING_SERIES: {
+        char text[SERIES_TEXT_SIZE];
+        Ini_read_long(entry.Read_section, entry.Key, path, text, sizeof text);
+        Parse_color_series(text, &(record->*entry.Series));
+        break;
+      }
     }
   }
   Core_hooks.Load_shortcuts();
@@ -173,6 +220,12 @@ int Save_settings(const Settings_record* record) {
       case SETTING_TRIPLET: {
         Rgb c = record->*entry.Color;
         Ini_write_triplet(entry.Write_section, entry.Key, path, Pack_triplet(c.R, c.G, c.B));
+        break;
+      }
+      case SETTING_SERIES: {
+        char text[SERIES_TEXT_SIZE];
+        Format_color_series(record->*entry.Series, text, sizeof text);
+        Ini_write(entry.Write_section, entry.Key, path, static_cast<const char*>(text));
         break;
       }
     }

@@ -4,6 +4,13 @@
 #pragma once
 #include "core/state.h"
 
+// An ordered list of distinct palette indexes.
+enum { COLOR_SERIES_SIZE = 256 };
+struct Color_series {
+  int Count;
+  byte Colors[COLOR_SERIES_SIZE];
+};
+
 // Booleans are ints: 0 off, anything else on.  Field names are the file's keys.
 struct Settings_record {
   // MOUSE
@@ -48,6 +55,9 @@ struct Settings_record {
   int Save_screen_size_in_GIF;
   int Auto_nb_colors_used;
   int Default_video_mode;   // read and written only
+  // The user's colour series, stepped through by the special shortcuts;
+  // written as its indexes separated by commas, empty by default.
+  Color_series User_color_series;
   int Window_scale;         // the window's whole-number scale: 0 automatic, 1..8
   // Fixed reference colours, not in the file.
   Rgb Black_color;          // 0,0,0
@@ -77,6 +87,12 @@ void Settings_file_path(char* path, int size);
 // (Load_shortcuts).  Returns 0 on success, also for a missing file; non-zero
 // when the file exists but cannot be read (the defaults apply).
 int Load_settings(Settings_record* record);
+
+// The file form of a colour series: decimal indexes separated by commas.
+// Parsing skips indexes above 255 and repeats, and stops at anything that
+// is not a number; formatting stops where `size` ends.
+void Parse_color_series(const char* text, Color_series* series);
+void Format_color_series(const Color_series& series, char* text, int size);
 
 // Writes every key of the record in table order, writes the file, then the
 // keyboard shortcuts (Save_shortcuts) and their file.  Returns 0 on success,

@@ -16,6 +16,19 @@ static_assert(sizeof(Palette) == 768, "palette must be 768 packed bytes");
 
 enum { COMMENT_SIZE = 33, PATH_SIZE = 260 };
 
+// One colour-cycling range of a picture: the displayed colours of
+// First..Last rotate by one place at every step.  A range with First >= Last
+// cycles nothing.
+enum { CYCLE_RANGE_COUNT = 16 };
+// Rate unit of the picture files that carry ranges: 16384 is 60 steps a second.
+enum { CYCLE_RATE_60_STEPS = 16384 };
+struct Cycle_range {
+  byte First, Last;
+  uint16_t Rate;  // steps a second = Rate x 60 / 16384
+  bool Reverse;   // colours move towards lower indexes
+  bool Active;
+};
+
 // One header per picture, copied whole between a page and its backups.
 struct Page {
   byte* Pixels;   // Width x Height bytes, row-major, top row first
@@ -26,6 +39,8 @@ struct Page {
   char Directory[PATH_SIZE];   // zero-terminated
   char File_name[PATH_SIZE];   // zero-terminated, no directory
   byte File_format;            // 1-based index into Format_table, 13 = PNG
+  // Slots with First >= Last are unused; a new picture has all zero.
+  Cycle_range Cycles[CYCLE_RANGE_COUNT];
 };
 
 // A blank header: no pixels, zero sizes, all-zero texts and palette, PNG.

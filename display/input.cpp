@@ -18,9 +18,10 @@ int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
 int (*Quit_shortcut_key)() = nullptr;
 void (*Dropped_file_handler)(const char* path) = nullptr;
 
-// Characters typed since the main loop last cleared them (text fields and
-// type-ahead read them with Take_typed_char).
-static char Typed[64];
+// Characters typed since the main loop last cleared them, as code points
+// (text fields and type-ahead read them with Take_typed_char, the text tool
+// with Take_typed_code_point).
+static int Typed[64];
 static int Typed_count = 0;
 
 // Dropped files of the current drop, delivered at its end.
@@ -56,12 +57,19 @@ int Modifier_bits()
   return (Raw.Shift ? KEY_SHIFT : 0) | (Raw.Ctrl ? KEY_CTRL : 0) | (Raw.Alt ? KEY_ALT : 0);
 }
 
-int Take_typed_char()
+int Take_typed_code_point()
 {
   if (Typed_count == 0) return 0;
-  int c = (unsigned char)Typed[0];
-  std::memmove(Typed, Typed + 1, --Typed_count);
+  int c = Typed[0];
+  std::memmove(Typed, Typed + 1, sizeof Typed[0] * --Typed_count);
   return c;
+}
+
+int Take_typed_char()
+{
+  for (int c; (c = Take_typed_code_point()) != 0;)
+    if (c < 127) return c;
+  return 0;
 }
 
 void Clear_typed_chars() { Typed_count = 0; }
@@ -111,7 +119,8 @@ void Handle_event(const Platform_event& event)
       }
       break;
     case EVENT_TEXT:
-      if (event.Text >= 32 && event.Text < 127 && Typed_count < (int)sizeof Typed) Typed[Typed_count++] = event.Text;
+      if (event.Text >= 32 && event.Text != 127 && event.Text <= 0x10FFFF && Typed_count < (int)(sizeof Typed / sizeof Typed[0]))
+        Typed[Typed_count++] = event.Text;
       break;
     case EVENT_MOUSE_MOVE:
       Raw.Mouse_x = event.X;

@@ -53,8 +53,11 @@ int Compose_key_code(int virtual_key, int modifiers, bool release);
 
 // Printable characters typed (text input) since the main loop's last turn:
 // text fields and type-ahead take them one at a time, 0 when none is left.
-// Editing keys arrive as key codes, not here.
+// Editing keys arrive as key codes, not here.  Take_typed_char gives the
+// printable ASCII ones only (passing over the others); Take_typed_code_point
+// gives every character, as a Unicode code point.
 int Take_typed_char();
+int Take_typed_code_point();
 // True while typed characters wait to be taken.
 bool Typed_chars_pending();
 void Clear_typed_chars();
@@ -152,9 +155,12 @@ enum Special_shortcut {
   SPECIAL_SMEAR,                       // "Smear mode"
   SPECIAL_TILING,                      // "Tiling mode"
   SPECIAL_TILING_MENU,                 // "Tiling menu"
+  // Added after the 72 of the original file, so that their records keep
+  // their places; its record is the shortcut file's last.
+  SPECIAL_COLOR_CYCLING,               // "Color cycling"
   SPECIAL_SHORTCUT_COUNT
 };
-static_assert(SPECIAL_SHORTCUT_COUNT == 72, "72 special shortcuts");
+static_assert(SPECIAL_SHORTCUT_COUNT == 73, "72 special shortcuts and color cycling");
 // Key codes of the special shortcuts, 0 = unbound.  The first six (cursor
 // moves and simulated clicks) act inside the poll; the rest are the main
 // loop's (app/main_loop.h).

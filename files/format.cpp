@@ -142,6 +142,8 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
       File_error = 1;
       return;
     }
+    // Cycling ranges come only from the file that carries them.
+    memset(Main_page.Cycles, 0, sizeof Main_page.Cycles);
     if (true_color) {
       Rgb_sink = Rgb_buffer_sink;
       Rgb_buffer_used = true;

@@ -21,6 +21,7 @@
 #include "gui/settings_screen.h"
 #include "gui/shortcut_editor.h"
 #include "gui/text_input.h"
+#include "gui/text_window.h"
 #include "gui/tool_windows.h"
 #include "gui/window.h"
 #include "history/backup.h"
@@ -156,8 +157,6 @@ static void Pipette_release() { Leave_pipette(); }
 
 // ---------------------------------------------------------------- commands
 
-static void Not_available() { Not_available_box(); }
-
 static void Paintbrush_right() {
   Hide_cursor();
   Set_paintbrush_shape(MONO_BRUSH);
@@ -283,7 +282,7 @@ static const Button_row Button_rows[BUTTON_COUNT] = {
     /* BUTTON_LASSO */ {"Lasso / Restore brush", 107, 2, 15, 15, LOWER_RIGHT, FAMILY_TEMPORARY, Lasso_left, Restore_brush, Lasso_release},
     /* BUTTON_BRUSH_EFFECTS */ {"Brush effects", 106, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Brush_effects_window, Brush_effects_window, nullptr},
     /* BUTTON_DRAWING_MODES */ {"Drawing modes (effects)", 123, 1, 16, 16, RECTANGLE, FAMILY_EFFECTS, Drawing_modes_window, Drawing_modes_window, nullptr},
-    /* BUTTON_TEXT */ {"Text", 123, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Not_available, Not_available, nullptr},
+    /* BUTTON_TEXT */ {"Text", 123, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Text_window, Text_window, nullptr},
     /* BUTTON_MAGNIFIER */ {"Magnify mode / Menu", 140, 1, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Magnifier_button_press, Zoom_window, Magnifier_button_release},
     /* BUTTON_PIPETTE */ {"Pipette / Invert colors", 140, 18, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Pipette_left, Pipette_right, Pipette_release},
     /* BUTTON_SCREEN_SIZE */ {"Screen size / Safe. res.", 161, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, Screen_size_window, Safe_resolution, nullptr},

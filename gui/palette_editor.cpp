@@ -11,12 +11,15 @@
 #include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
+#include "gui/cycling_window.h"
 #include "gui/effect_windows.h"
 #include "gui/menu_bar.h"
+#include "gui/series_window.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "palette/cycling.h"
 #include "display/status.h"
 
 Palette Working_palette;
@@ -245,6 +248,7 @@ enum {
   G_INVERT,
   G_X_INVERT,
   G_REDUCE_ZONE,
+  G_CYCLING,
 };
 
 static Window_palette* Editor_grid;
@@ -618,6 +622,9 @@ static void Draw_editor() {
   Add_button(6, 32, 59, 14, "Invert", 1, true, 'I');                          // 21
   Add_button(66, 32, 59, 14, "X-Inv.", 5, true, 'V');                         // 22
   Add_input_zone(263, 39, 3);                                                 // 23
+  // In the gap beside "Undo": the editor ends as with OK and the colour
+  // cycling window opens on the palette kept.
+  Add_button(42, 168, 19, 14, "\x1D", 0, true, 'Y');                        // 24
 
   Print_window_text(184, 71, "R", Menu_dark, Menu_light);
   Print_window_text(211, 71, "G", Menu_dark, Menu_light);
@@ -666,6 +673,8 @@ void Palette_editor() {
   Keep_palette(Working_palette, Main_page.Palette);
   Keep_palette(Undo_palette, Main_page.Palette);
   Keep_palette(Gauge_base, Main_page.Palette);
+  // Colour cycling may have left the display on rotated colours.
+  if (!Display_shows(Working_palette)) Upload_palette(Working_palette);
   Block_first = Block_last = Block_anchor = Fore_color;
   Used_count = -1;
   Picture_backed_up = false;
@@ -681,7 +690,7 @@ void Palette_editor() {
   int clicked;
   for (;;) {
     clicked = Window_event();
-    if (clicked == G_CANCEL || clicked == G_OK) break;
+    if (clicked == G_CANCEL || clicked == G_OK || clicked == G_CYCLING) break;
     bool moved = Mouse_x != last_x || Mouse_y != last_y || Mouse_buttons != last_buttons;
     switch (clicked) {
       case -1:
@@ -772,7 +781,7 @@ void Palette_editor() {
     last_buttons = Mouse_buttons;
   }
 
-  bool ok = clicked == G_OK;
+  bool ok = clicked == G_OK || clicked == G_CYCLING;
   Hide_cursor();
   if (ok) {
     // The change gets its own undo step unless a renumbering made one.
@@ -789,15 +798,20 @@ void Palette_editor() {
   Show_cursor();
   // The renumbered picture goes back through the page's undo.
   if (!ok && Picture_backed_up) Run_button(BUTTON_UNDO, 1);
+  if (clicked == G_CYCLING) {
+    Cycling_window();
+    Show_cursor();
+  }
 }
 
 // ---------------------------------------------------------------- palettes window
 
 void Palettes_window() {
-  Open_window(200, 80, "Palettes");
+  Open_window(200, 97, "Palettes");
   Add_button(10, 20, 180, 14, "Colors for best match", 12, true, 'B');  // 1
-  Add_button(10, 37, 180, 14, "User's color series", 14, false, NO_SHORTCUT);  // 2
-  Add_button(60, 60, 80, 14, "Cancel", 0, true, KEY_ESC);  // 3
+  Add_button(10, 37, 180, 14, "User's color series", 14, true, 'S');  // 2
+  Add_button(60, 77, 80, 14, "Cancel", 0, true, KEY_ESC);  // 3
+  Add_button(10, 54, 180, 14, "Color cycling", 7, true, 'C');  // 4
   Show_cursor();
   int clicked;
   do clicked = Window_event();
@@ -808,6 +822,12 @@ void Palettes_window() {
   Show_cursor();
   if (clicked == 1) {
     Tag_window("Tag colors to exclude", Excluded_colors, nullptr, true);
+    Show_cursor();
+  } else if (clicked == 2) {
+    Color_series_window();
+    Show_cursor();
+  } else if (clicked == 4) {
+    Cycling_window();
     Show_cursor();
   }
 }

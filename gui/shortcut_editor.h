@@ -13,7 +13,7 @@ void Shortcut_editor();
 
 // Applies a list key (Up, Down, Page Up, Page Down, Home, End: virtual-key
 // numbers) to the first shown record and the selected line (0..7) of the
-// 132-record list; false, with nothing changed, for any other key.
+// list of all the records; false, with nothing changed, for any other key.
 bool Shortcut_list_move(int key, int* first, int* line);
 
 // Gives record `record` the key: its ShortCut and start-up texts become the

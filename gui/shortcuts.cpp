@@ -11,13 +11,16 @@
 
 const char* const SHORTCUT_FILE_NAME = "Vmr2Keyboard.ini";
 
-static_assert(int(SPECIAL_SHORTCUT_RECORDS) == int(SPECIAL_SHORTCUT_COUNT), "one record per special shortcut");
+static_assert(int(SPECIAL_SHORTCUT_RECORDS) + 1 == int(SPECIAL_SHORTCUT_COUNT), "one record per special shortcut");
+static_assert(SPECIAL_SHORTCUT_RECORDS + BUTTON_SHORTCUT_RECORDS + 1 == SHORTCUT_COUNT, "the cycling record comes last");
 
 #define S(index, label) {SHORTCUT_SPECIAL, index, label, {}, {}, {}, {}, {}, false}
 #define B(kind, button, label) {kind, button, label, {}, {}, {}, {}, {}, false}
 
 // Couples with the main loop's special-shortcut actions (records 0..71 are
-// their indexes) and the menu-bar button numbers (records 72..131).
+// their indexes), the menu-bar button numbers (records 72..131) and the
+// cycling shortcut (record 132, after the buttons so that the older records
+// keep their places).
 Shortcut_record Shortcut_table[SHORTCUT_COUNT] = {
   S(SPECIAL_MOUSE_UP, "Move mouse cursor 1 pixel up"),
   S(SPECIAL_MOUSE_DOWN, "Move mouse cursor 1 pixel down"),
@@ -152,6 +155,7 @@ Shortcut_record Shortcut_table[SHORTCUT_COUNT] = {
   B(SHORTCUT_RIGHT, 35, "Scroll palette to the right faster"),
   B(SHORTCUT_LEFT, 36, "Color Choice???"),
   B(SHORTCUT_LEFT, 37, "Hide ???"),
+  S(SPECIAL_COLOR_CYCLING, "Color cycling"),
 };
 static_assert(sizeof Shortcut_table / sizeof Shortcut_table[0] == SHORTCUT_COUNT, "every record listed");
 

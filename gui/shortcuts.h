@@ -1,5 +1,5 @@
 // The keyboard shortcut file "Vmr2Keyboard.ini" in the configuration directory:
-// the 132 shortcut records that tie each file section to a special shortcut
+// the 133 shortcut records that tie each file section to a special shortcut
 // or to a side of a menu-bar button, and the text form of key codes.
 #pragma once
 #include <cstddef>
@@ -8,8 +8,10 @@
 #include "core/state.h"
 
 enum {
-  SHORTCUT_COUNT = 132,
+  SHORTCUT_COUNT = 133,
   SPECIAL_SHORTCUT_RECORDS = 72,  // records 0..71 are Special_shortcuts 0..71
+  BUTTON_SHORTCUT_RECORDS = 60,   // records 72..131 drive buttons
+  // Record 132 drives SPECIAL_COLOR_CYCLING.
   KEY_NAME_COUNT = 45,
 };
 

@@ -206,16 +206,3 @@ void Out_of_memory_box() {
   Add_button(60, 53, 40, 14, "OK", 1, true, KEY_ENTER);
   Wait_ok();
 }
-
-void Not_available_box() {
-  Open_window(160, 76, "Not available yet!");
-  Print_window_text(8, 20, "This function will", Menu_black, Menu_light);
-  Print_window_text(12, 28, "be implemented in", Menu_black, Menu_light);
-  Print_window_text(16, 36, "a later version.", Menu_black, Menu_light);
-  Add_button(60, 53, 40, 14, "OK", 1, true, KEY_ENTER);
-  Wait_ok();
-  Hide_cursor();
-  Release_button(BUTTON_GRAD_RECTANGLES);
-  Release_button(BUTTON_TEXT);
-  Show_cursor();
-}

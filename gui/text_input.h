@@ -17,8 +17,6 @@ bool Confirm_box(const char* message);
 int Message_box_width(const char* message);
 void Warning_box(const char* message);
 void Out_of_memory_box();
-// Also releases the gradation-rectangle and text buttons.
-void Not_available_box();
 // The loop of a window with one button: shows the pointer, waits for the
 // button, Esc or O, closes the window and shows the pointer again.
 void Wait_ok();

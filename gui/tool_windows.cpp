@@ -587,7 +587,7 @@ void Brush_effects_window() {
     case FX_ROTATE_180: Turn_180_shortcut(); break;
     case FX_ANY_ANGLE: Around_cursor([] { Select_operation(OP_ROTATE_BRUSH); }); break;
     case FX_STRETCH: Around_cursor([] { Select_operation(OP_STRETCH_BRUSH); }); break;
-    case FX_DISTORT: Not_available_box(); break;
+    case FX_DISTORT: Around_cursor([] { Select_operation(OP_DISTORT_BRUSH); }); break;
     case FX_RECOLORIZE: Recolorize_shortcut(); break;
     case FX_GET_COLORS: Get_brush_colors_shortcut(); break;
     case FX_HANDLE_TOP_LEFT: Around_cursor(Brush_attachment_top_left); break;

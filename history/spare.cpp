@@ -67,9 +67,11 @@ static bool Copy_pixels()
   return true;
 }
 
+// The cycling ranges animate the palette's entries, so they go with it.
 static void Copy_whole_palette()
 {
   std::memcpy(Spare_page.Palette, Main_page.Palette, sizeof(Palette));
+  std::memcpy(Spare_page.Cycles, Main_page.Cycles, sizeof Spare_page.Cycles);
   Synchronise_spare();
   Spare_modified = true;
 }

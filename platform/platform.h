@@ -14,7 +14,7 @@ enum Event_kind {
   EVENT_NONE,
   EVENT_KEY_DOWN,       // Key = virtual-key number (Windows numbering, DECISIONS)
   EVENT_KEY_UP,         // Key = virtual-key number
-  EVENT_TEXT,           // Text = one typed printable ASCII character
+  EVENT_TEXT,           // Text = one typed character, a Unicode code point (the backends decode UTF-8)
   EVENT_MOUSE_MOVE,     // X, Y = client coordinates mapped back to buffer pixels
   EVENT_BUTTON_DOWN,    // Button = 1 left, 2 right
   EVENT_BUTTON_UP,
@@ -34,7 +34,7 @@ struct Platform_event {
   int X = 0, Y = 0;
   int Button = 0;
   int Active = 0;
-  char Text = 0;
+  int Text = 0;
   std::string Path;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/text_render.h"
 
 enum Step_kind { STEP_EVENTS, STEP_IDLE, STEP_SCREENSHOT, STEP_DUMP, STEP_ECHO };
 
@@ -258,15 +259,22 @@ static bool Parse_line(const std::string& raw, int number, std::string* error)
   } else if (lc == "type") {
     std::string text = Rest_of_line(line, command);
     if (text.empty()) return fail("expected: type TEXT");
-    for (char c : text) {
+    for (size_t i = 0; i < text.size();) {
+      const int cp = Utf8_next(text, &i);
+      Platform_event t = Make(EVENT_TEXT);
+      t.Text = cp;
+      if (cp >= 160 && cp != 0xFFFD) {
+        // No US key types it: the character comes alone, as from an input method.
+        Add_events(number, {t});
+        continue;
+      }
+      const char c = char(cp);
       bool shift;
-      int key = Key_of_char(c, &shift);
-      if (!key) return fail("only printable ASCII can be typed");
+      int key = cp < 127 ? Key_of_char(c, &shift) : 0;
+      if (!key) return fail("only printable characters can be typed");
       std::vector<Platform_event> down, up;
       if (shift) down.push_back(Key_event(EVENT_KEY_DOWN, 16));
       down.push_back(Key_event(EVENT_KEY_DOWN, key));
-      Platform_event t = Make(EVENT_TEXT);
-      t.Text = c;
       down.push_back(t);
       up.push_back(Key_event(EVENT_KEY_UP, key));
       if (shift) up.push_back(Key_event(EVENT_KEY_UP, 16));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/text_render.h"
 
 static SDL_Window* Window = nullptr;
 // With a GPU: an accelerated renderer and a streaming texture that it
@@ -445,11 +446,13 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
     }
     case SDL_TEXTINPUT: {
       bool first = true;
-      for (const char* p = e.text.text; *p; p++) {
-        if ((unsigned char)*p < 32 || (unsigned char)*p > 126) continue;
+      const std::string typed = e.text.text;
+      for (size_t i = 0; i < typed.size();) {
+        const int cp = Utf8_next(typed, &i);
+        if (cp < 32 || (cp >= 127 && cp < 160)) continue;
         Platform_event t;
         t.Kind = EVENT_TEXT;
-        t.Text = *p;
+        t.Text = cp;
         if (first) *out = t;
         else Pending.push_back(t);
         first = false;

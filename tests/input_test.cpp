@@ -110,6 +110,19 @@ TEST_F(Key_codes, TypedTextIsKeptApartFromKeyCodes)
   EXPECT_EQ(Take_typed_char(), '?');
   EXPECT_EQ(Take_typed_char(), 'Z');
   EXPECT_EQ(Take_typed_char(), 0);
+
+  // Beyond ASCII: the text tool takes every character, the ASCII fields
+  // pass over what they cannot hold.
+  for (int c : {0xE9, int('b'), 0x2211}) {
+    t.Text = c;
+    Handle_event(t);
+  }
+  EXPECT_EQ(Take_typed_char(), 'b');
+  EXPECT_EQ(Take_typed_code_point(), 0x2211);
+  EXPECT_EQ(Take_typed_code_point(), 0);
+  t.Text = 0xE9;
+  Handle_event(t);
+  EXPECT_EQ(Take_typed_code_point(), 0xE9);
 }
 
 TEST_F(Key_codes, SystemCursorShowsOnlyWhenInactiveOrOffAWindowedClientArea)

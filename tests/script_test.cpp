@@ -88,6 +88,19 @@ TEST(Script, TypedTextGivesKeysAndCharacters)
   EXPECT_EQ(pumps[4][2].Text, '!');
 }
 
+// Beyond ASCII no US key types the character: it comes alone, decoded.
+TEST(Script, TypedUnicodeComesAsCodePointsAlone)
+{
+  auto pumps = Pumps("type \xC3\xA9\xE2\x88\x91" "a\n");
+  ASSERT_EQ(pumps.size(), 4u);
+  ASSERT_EQ(pumps[0].size(), 1u);
+  EXPECT_EQ(pumps[0][0].Kind, EVENT_TEXT);
+  EXPECT_EQ(pumps[0][0].Text, 0xE9);
+  ASSERT_EQ(pumps[1].size(), 1u);
+  EXPECT_EQ(pumps[1][0].Text, 0x2211);
+  EXPECT_EQ(pumps[2][1].Text, 'a');
+}
+
 TEST(Script, MouseStepsIdleAndOtherEvents)
 {
   auto pumps = Pumps("# a comment\n\nmove 10 20\nclick right 5 6\nidle 3\ndrag left 0 0 10 0 2\nclose\ndrop a.png b.png\n");
@@ -113,7 +126,7 @@ TEST(Script, MouseStepsIdleAndOtherEvents)
 TEST(Script, BadLinesAreRejectedWithTheirNumber)
 {
   const char* bad[] = {"jump 1 2", "move 1", "move a b", "key Ctrl+Nothing", "press middle", "idle -1",
-                       "type caf\xc3\xa9", "screenshot", "drag left 1 2 3", "active 2"};
+                       "type caf\x7f", "screenshot", "drag left 1 2 3", "active 2"};
   for (const char* line : bad) {
     std::string error;
     EXPECT_FALSE(Script_load_text(std::string("move 1 1\n") + line + "\n", &error)) << line;

@@ -84,7 +84,7 @@ const char Default_file[] =
     "Gauges_scrolling_speed_Right=3\n\nAuto_save=yes\n\nVertices_per_polygon=1024\n\n"
     "Fast_zoom=yes\n\nSeparate_colors=yes\n\nFX_feedback=yes\n\nSafety_colors=yes\n\n"
     "Opening_message=yes\n\nClear_with_stencil=yes\n\nAuto_discontinuous=no\n\n"
-    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n\nWindow_scale=0\n";
+    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n\nUser_color_series=\n\nWindow_scale=0\n";
 
 TEST_F(Settings_file, DefaultsAreWrittenIntoAnEmptyFileInTableOrder) {
   Settings_record record;

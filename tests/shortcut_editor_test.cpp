@@ -25,15 +25,18 @@ namespace {
 enum { UP = 38, DOWN = 40, PAGE_UP = 33, PAGE_DOWN = 34, HOME = 36, END = 35, F5 = 116 };
 
 TEST(Shortcut_list, KeysMoveTheSelectionAndScroll) {
+  // First shown record of the last page, and the last first record from
+  // which Page Down still scrolls by 7.
+  const int LAST = SHORTCUT_COUNT - 8, LAST_STEP = SHORTCUT_COUNT - 24;
   const struct {
     int Key, First, Line, Want_first, Want_line;
   } cases[] = {
-      {DOWN, 0, 3, 0, 4},        {DOWN, 0, 7, 1, 7},          {DOWN, 124, 7, 124, 7},
+      {DOWN, 0, 3, 0, 4},        {DOWN, 0, 7, 1, 7},          {DOWN, LAST, 7, LAST, 7},
       {UP, 5, 3, 5, 2},          {UP, 5, 0, 4, 0},            {UP, 0, 0, 0, 0},
       {PAGE_UP, 20, 4, 20, 0},   {PAGE_UP, 20, 0, 13, 0},     {PAGE_UP, 7, 0, 0, 0},
       {PAGE_UP, 3, 0, 0, 0},     {PAGE_DOWN, 20, 2, 20, 7},   {PAGE_DOWN, 20, 7, 27, 7},
-      {PAGE_DOWN, 108, 7, 115, 7}, {PAGE_DOWN, 109, 7, 124, 7}, {PAGE_DOWN, 124, 7, 124, 7},
-      {HOME, 60, 5, 0, 0},       {END, 3, 1, 124, 7},
+      {PAGE_DOWN, LAST_STEP, 7, LAST_STEP + 7, 7}, {PAGE_DOWN, LAST_STEP + 1, 7, LAST, 7},
+      {PAGE_DOWN, LAST, 7, LAST, 7}, {HOME, 60, 5, 0, 0},     {END, 3, 1, LAST, 7},
   };
   for (const auto& c : cases) {
     int first = c.First, line = c.Line;

@@ -339,10 +339,15 @@ TEST_F(Shortcut_file, DamagedFilesLoadWithoutHarm) {
 // The special records are indexed by the special-shortcut enum: record i
 // must drive special shortcut i, or a key would run another command.
 TEST(Shortcut_table_layout, SpecialRecordsStandAtTheirOwnIndex) {
-  for (int i = 0; i < SPECIAL_SHORTCUT_COUNT; i++) {
+  for (int i = 0; i < SPECIAL_SHORTCUT_RECORDS; i++) {
     EXPECT_EQ(Shortcut_table[i].Kind, SHORTCUT_SPECIAL) << i;
     EXPECT_EQ(Shortcut_table[i].Index, i) << i;
   }
   EXPECT_STREQ(Shortcut_table[SPECIAL_TILING_MENU].Label, "Tiling menu");
-  EXPECT_EQ(Shortcut_table[SPECIAL_SHORTCUT_COUNT].Kind, SHORTCUT_LEFT);
+  EXPECT_EQ(Shortcut_table[SPECIAL_SHORTCUT_RECORDS].Kind, SHORTCUT_LEFT);
+  // The one added later follows the buttons.
+  const Shortcut_record& last = Shortcut_table[SHORTCUT_COUNT - 1];
+  EXPECT_EQ(last.Kind, SHORTCUT_SPECIAL);
+  EXPECT_EQ(last.Index, SPECIAL_COLOR_CYCLING);
+  EXPECT_STREQ(last.Label, "Color cycling");
 }

@@ -305,15 +305,6 @@ TEST_F(Input_line, MessageWindowsEndWithTheirKeys) {
   Out_of_memory_box();
   EXPECT_EQ(Window_width, 216);
   Poll_input();
-
-  Button_table[BUTTON_TEXT].Pressed = true;
-  Button_table[BUTTON_GRAD_RECTANGLES].Pressed = true;
-  Press(ENTER);
-  Not_available_box();
-  EXPECT_EQ(Window_width, 160);
-  EXPECT_FALSE(Button_table[BUTTON_TEXT].Pressed);
-  EXPECT_FALSE(Button_table[BUTTON_GRAD_RECTANGLES].Pressed);
-  Poll_input();
 }
 
 }  // namespace

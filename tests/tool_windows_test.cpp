@@ -483,7 +483,7 @@ TEST_F(Tool_windows, BrushEffectsOutlineGrowsTheBrushInTheForeColour) {
 TEST_F(Tool_windows, BrushEffectsToolsShowTheirOwnCursor) {
   struct {
     int X, Y, Key, Operation;
-  } tools[] = {{95, 67, 0, OP_ROTATE_BRUSH}, {0, 0, 'T', OP_STRETCH_BRUSH}};
+  } tools[] = {{95, 67, 0, OP_ROTATE_BRUSH}, {0, 0, 'T', OP_STRETCH_BRUSH}, {0, 0, 'D', OP_DISTORT_BRUSH}};
   for (const auto& t : tools) {
     Then([&t] {
       if (t.Key) Harness_tap(t.Key);
@@ -500,21 +500,6 @@ TEST_F(Tool_windows, BrushEffectsToolsShowTheirOwnCursor) {
     EXPECT_EQ(Current_operation, OP_CONTINUOUS_DRAW);
   }
   EXPECT_EQ(Unplanned_idles, 0);
-}
-
-TEST_F(Tool_windows, BrushEffectsDistortIsNotAvailable) {
-  Set_brush(3, 2, {1, 2, 3, 4, 5, 6});
-  Then([] { Harness_tap('D'); });
-  Then([] {
-    EXPECT_TRUE(Window_open) << "the \"Not available yet!\" box";
-    EXPECT_EQ(Window_width, 160);
-    Harness_tap(KEY_ENTER);
-  });
-  Click_button(BUTTON_BRUSH_EFFECTS, LEFT);
-  EXPECT_EQ(Brush_pixels(), (std::vector<byte>{1, 2, 3, 4, 5, 6}));
-  EXPECT_FALSE(Window_open);
-  EXPECT_EQ(Unplanned_idles, 0);
-  Expect_picture_shown();
 }
 
 TEST_F(Tool_windows, BrushEffectsLoadOpensTheFileSelector) {

@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "files/file_io.h"
 #include "files/format.h"
+#include "palette/cycling.h"
 
 enum {
   LBM_BMHD_SIZE = 20,
@@ -75,7 +76,37 @@ enum { CAMG_HALF_BRITE = 0x80, CAMG_HAM = 0x800 };
 struct Lbm_camg {
   bool Seen;
   uint32_t Mode;
+  // Colour-cycling chunks passed on the way: CRNG (rate, flags, range) and
+  // the older CCRT (direction, range, time between steps).
+  Cycle_range Crng[CYCLE_RANGE_COUNT];
+  int Crng_count;
+  Cycle_range Ccrt[CYCLE_RANGE_COUNT];
+  int Ccrt_count;
 };
+
+enum { CRNG_SIZE = 8, CCRT_SIZE = 14, CRNG_ACTIVE = 1, CRNG_REVERSE = 2 };
+
+// A range with its ends in order; one that cycles nothing is left out.
+static void Note_range(Cycle_range* list, int* count, int low, int high, int rate, bool reverse, bool active) {
+  if (low > high) { int t = low; low = high; high = t; }
+  if (low == high || *count >= CYCLE_RANGE_COUNT) return;
+  list[(*count)++] = Cycle_range{(byte)low, (byte)high, (uint16_t)rate, reverse, active};
+}
+
+static void Parse_crng(const byte* c, Lbm_camg* camg) {
+  int flags = Get_be16(c + 4);
+  Note_range(camg->Crng, &camg->Crng_count, c[6], c[7], Get_be16(c + 2), (flags & CRNG_REVERSE) != 0,
+             (flags & CRNG_ACTIVE) != 0);
+}
+
+// The time between steps becomes the rate of the CRNG form.
+static void Parse_ccrt(const byte* c, Lbm_camg* camg) {
+  int direction = (int16_t)Get_be16(c);
+  int64_t microseconds = (int64_t)Get_be32(c + 4) * 1000000 + Get_be32(c + 8);
+  int64_t rate = microseconds > 0 ? (int64_t)CYCLE_RATE_60_STEPS * 1000000 / (60 * microseconds) : 0;
+  if (rate > 65535) rate = 65535;
+  Note_range(camg->Ccrt, &camg->Ccrt_count, c[2], c[3], (int)rate, direction < 0, direction != 0);
+}
 
 // Reads chunk identifiers from the current position, skipping every other
 // chunk with its pad byte, until `wanted`; the position is then right after
@@ -95,6 +126,16 @@ static bool Find_chunk(FILE* f, const char* wanted, int64_t file_size, Lbm_camg*
       camg->Seen = true;
       camg->Mode = Get_be32(mode);
       skip -= 4;
+    } else if (memcmp(id, "CRNG", 4) == 0 && skip >= CRNG_SIZE) {
+      byte c[CRNG_SIZE];
+      if (!Read_block(f, c, sizeof c)) return false;
+      Parse_crng(c, camg);
+      skip -= CRNG_SIZE;
+    } else if (memcmp(id, "CCRT", 4) == 0 && skip >= CCRT_SIZE) {
+      byte c[CCRT_SIZE];
+      if (!Read_block(f, c, sizeof c)) return false;
+      Parse_ccrt(c, camg);
+      skip -= CCRT_SIZE;
     }
     if (!Skip_forward(f, skip + (Get_be32(length) & 1), file_size)) return false;
   }
@@ -236,7 +277,8 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
   File_error = 0;
   bool chunky;
   byte length[4], h[LBM_BMHD_SIZE];
-  Lbm_camg camg = {false, 0};
+  Lbm_camg camg;
+  memset(&camg, 0, sizeof camg);
   if (file_size < 0 || !Read_form_header(f, &chunky) || !Find_chunk(f, "BMHD", file_size, &camg) ||
       !Read_block(f, length, 4) || !Read_block(f, h, sizeof(h))) {
     File_error = 1;
@@ -325,6 +367,9 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
   Main_page.Width = width;
   Main_page.Height = height;
   Back_color = header.Back;
+  // CRNG is the richer form: CCRT counts only in a file without it.
+  if (Pixel_sink == Picture_sink)
+    memcpy(Main_page.Cycles, camg.Crng_count ? camg.Crng : camg.Ccrt, sizeof Main_page.Cycles);
   // A hold-and-modify picture gets its palette from the colour reduction.
   if (!ham) {
     Clear_palette_if_set();
@@ -447,7 +492,11 @@ void Save_lbm(const char* path) {
     page_width = width;
     page_height = height;
   }
-  byte h[LBM_DATA_AT];
+  // The used cycling ranges go between CMAP and BODY, one CRNG chunk each.
+  const int ranges = Used_range_count(Main_page.Cycles);
+  const int cycles_size = ranges * (8 + CRNG_SIZE);
+  const long data_at = LBM_DATA_AT + cycles_size;
+  byte h[LBM_DATA_AT + CYCLE_RANGE_COUNT * (8 + CRNG_SIZE)];
   memset(h, 0, sizeof(h));
   memcpy(h, "FORM", 4);
   memcpy(h + 8, "PBM ", 4);
@@ -469,12 +518,23 @@ void Save_lbm(const char* path) {
   memcpy(h + 40, "CMAP", 4);
   Put_be32(h + 44, 768);
   memcpy(h + 48, Main_page.Palette, 768);
-  memcpy(h + 816, "BODY", 4);
+  byte* c = h + 816;
+  for (const Cycle_range& range : Main_page.Cycles) {
+    if (!Range_used(range)) continue;
+    memcpy(c, "CRNG", 4);
+    Put_be32(c + 4, CRNG_SIZE);
+    Put_be16(c + 10, range.Rate);
+    Put_be16(c + 12, (range.Active ? CRNG_ACTIVE : 0) | (range.Reverse ? CRNG_REVERSE : 0));
+    c[14] = range.First;
+    c[15] = range.Last;
+    c += 8 + CRNG_SIZE;
+  }
+  memcpy(c, "BODY", 4);
 
   File_error = 0;
   FILE* f = Begin_output(path);
   if (!f) return;
-  if (Write_block(f, h, sizeof(h)) && Open_writer(f)) {
+  if (Write_block(f, h, (size_t)data_at) && Open_writer(f)) {
     const int row_width = (width + 1) / 2 * 2;
     Lbm_packer packer = {{0}, 0, false};
     for (int y = 0; y < height && File_error == 0; y++) {
@@ -487,13 +547,13 @@ void Save_lbm(const char* path) {
   }
   if (File_error == 0) {
     long size = ftell(f);
-    if (size < LBM_DATA_AT || (int64_t)size > 0xFFFFFFFFLL - 1) {
+    if (size < data_at || (int64_t)size > 0xFFFFFFFFLL - 1) {
       File_error = 1;
     } else {
-      const long body = size - LBM_DATA_AT;
+      const long body = size - data_at;
       static const byte pad = 0;
       // The FORM length counts the pad byte that completes an odd body.
-      if ((!(body & 1) || Write_block(f, &pad, 1)) && Patch_be32(f, LBM_BODY_LENGTH_AT, (uint32_t)body))
+      if ((!(body & 1) || Write_block(f, &pad, 1)) && Patch_be32(f, LBM_BODY_LENGTH_AT + cycles_size, (uint32_t)body))
         Patch_be32(f, 4, (uint32_t)(size + (body & 1) - 8));
     }
   }

@@ -5,8 +5,24 @@
 #include "core/state.h"
 #include "files/file_io.h"
 #include "files/format.h"
+#include "palette/cycling.h"
 
 enum { PKM_HEADER_SIZE = 780, PKM_MAX_RUN = 65535 };
+
+// The cycling chunk: for every used range its first and last index, its
+// rate (16-bit) and flags (1 active, 2 reverse).  Older readers skip it.
+enum { PKM_CYCLES_CHUNK = 3, PKM_RANGE_SIZE = 5, PKM_RANGE_ACTIVE = 1, PKM_RANGE_REVERSE = 2 };
+
+static void Parse_cycles(const byte* data, int length, Cycle_range ranges[CYCLE_RANGE_COUNT]) {
+  memset(ranges, 0, CYCLE_RANGE_COUNT * sizeof(Cycle_range));
+  int n = 0;
+  for (int at = 0; at + PKM_RANGE_SIZE <= length && n < CYCLE_RANGE_COUNT; at += PKM_RANGE_SIZE) {
+    const byte* r = data + at;
+    if (r[0] >= r[1]) continue;
+    ranges[n++] = Cycle_range{r[0], r[1], (uint16_t)Get_le16(r + 2), (r[4] & PKM_RANGE_REVERSE) != 0,
+                              (r[4] & PKM_RANGE_ACTIVE) != 0};
+  }
+}
 
 struct Pkm_header {
   byte Short_marker, Long_marker;
@@ -44,8 +60,10 @@ static bool Skip_bytes(FILE* f, int count, int64_t file_size) {
   return fseek(f, count, SEEK_CUR) == 0;
 }
 
-// Reads the post-header chunks; File_error 2 on any damage.
-static void Read_chunks(FILE* f, int size, int64_t file_size) {
+// Reads the post-header chunks; File_error 2 on any damage.  The cycling
+// ranges go to `cycles` (zero when the file has none).
+static void Read_chunks(FILE* f, int size, int64_t file_size, Cycle_range cycles[CYCLE_RANGE_COUNT]) {
+  memset(cycles, 0, CYCLE_RANGE_COUNT * sizeof(Cycle_range));
   int consumed = 0;
   while (consumed < size && File_error == 0) {
     byte tl[2];
@@ -82,6 +100,13 @@ static void Read_chunks(FILE* f, int size, int64_t file_size) {
         }
         Back_color = data[0];
         break;
+      case PKM_CYCLES_CHUNK:
+        if (!Read_block(f, data, length)) {
+          File_error = 2;
+          break;
+        }
+        Parse_cycles(data, length, cycles);
+        break;
       default:
         if (!Skip_bytes(f, length, file_size)) File_error = 2;
         break;
@@ -103,7 +128,8 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
     File_error = 2;
     return;
   }
-  Read_chunks(f, header.Post_header_size, file_size);
+  Cycle_range cycles[CYCLE_RANGE_COUNT];
+  Read_chunks(f, header.Post_header_size, file_size, cycles);
   if (File_error != 0) return;
   // A long run gives the most pixels for its four bytes; with equal markers
   // only short runs exist.
@@ -120,6 +146,7 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
   }
   Main_page.Width = header.Width;
   Main_page.Height = header.Height;
+  if (Pixel_sink == Picture_sink) memcpy(Main_page.Cycles, cycles, sizeof Main_page.Cycles);
   for (int i = 0; i < 256; i++) {
     Main_page.Palette[i].R = (byte)(header.Palette[3 * i] * 4);
     Main_page.Palette[i].G = (byte)(header.Palette[3 * i + 1] * 4);
@@ -234,7 +261,9 @@ void Save_pkm(const char* path) {
     h[11 + 3 * i] = Main_page.Palette[i].G / 4;
     h[12 + 3 * i] = Main_page.Palette[i].B / 4;
   }
-  Put_le16(h + 778, comment_length ? 11 + comment_length : 9);
+  const int ranges = Used_range_count(Main_page.Cycles);
+  const int cycles_size = ranges ? 2 + ranges * PKM_RANGE_SIZE : 0;
+  Put_le16(h + 778, (comment_length ? 11 + comment_length : 9) + cycles_size);
 
   File_error = 0;
   FILE* f = Begin_output(path);
@@ -254,6 +283,18 @@ void Save_pkm(const char* path) {
     Write_byte(2);
     Write_byte(1);
     Write_byte(Back_color);
+    if (ranges) {
+      Write_byte(PKM_CYCLES_CHUNK);
+      Write_byte((byte)(ranges * PKM_RANGE_SIZE));
+      for (const Cycle_range& range : Main_page.Cycles) {
+        if (!Range_used(range)) continue;
+        Write_byte(range.First);
+        Write_byte(range.Last);
+        Write_byte((byte)range.Rate);
+        Write_byte((byte)(range.Rate >> 8));
+        Write_byte((byte)((range.Active ? PKM_RANGE_ACTIVE : 0) | (range.Reverse ? PKM_RANGE_REVERSE : 0)));
+      }
+    }
 
     // Runs go on from the end of a row onto the next row.
     int x = 0, y = 0;

@@ -11,6 +11,7 @@
 #include "app/startup.h"
 #include "core/state.h"
 #include "display/screen.h"
+#include "platform/text_render.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 
@@ -182,9 +183,9 @@ void Harness_tap(int key)
 
 void Harness_type(const std::string& text)
 {
-  for (char c : text) {
+  for (size_t i = 0; i < text.size();) {
     Platform_event e = Event(EVENT_TEXT);
-    e.Text = c;
+    e.Text = Utf8_next(text, &i);
     Headless_push_event(e);
   }
   Headless_push_batch_break();

@@ -40,7 +40,7 @@ void Harness_key_down(int key_with_modifiers);
 void Harness_key_up(int key_with_modifiers);
 // Press batch then release batch.
 void Harness_tap(int key_with_modifiers);
-void Harness_type(const std::string& text);  // one TEXT event per character, one batch
+void Harness_type(const std::string& text);  // one TEXT event per (UTF-8) character, one batch
 // A key press and the character it types in one batch, then its release, as
 // a real keyboard delivers them.
 void Harness_key_typed(int key_with_modifiers, char c);
