@@ -353,6 +353,10 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
 
 // ---------------------------------------------------------------- a large desktop
 
+struct Area {
+  int Left, Top, Right, Bottom;
+};
+
 class Large_desktop : public Real_window {
  protected:
   Large_desktop() { screen = "1920x1080x24"; }
@@ -373,6 +377,7 @@ class Large_desktop : public Real_window {
   {
     return Read_xwd(Output_of("DISPLAY=" + display + " xwd -silent -id " + std::to_string(id)));
   }
+  Image Dump_with_cursor(unsigned long id, Area area, int x, int y, int* cx, int* cy) const;
   // Waits until the window has this size (a resize takes a moment).
   bool Wait_geometry(unsigned long id, const std::string& size) const
   {
@@ -404,6 +409,24 @@ static bool Cursor_middle(const Image& image, int left, int top, int right, int 
   return true;
 }
 
+// A dump of the window once the drawn cursor in `area` has come near
+// (x, y) (the program takes a moment to follow the pointer), or the last
+// one tried; *cx, *cy the cursor's middle (-1 when none is drawn).
+Image Large_desktop::Dump_with_cursor(unsigned long id, Area area, int x, int y, int* cx, int* cy) const
+{
+  Image image;
+  for (int i = 0; i < 40; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    image = Dump(id);
+    *cx = *cy = -1;
+    if (image.Width < area.Right || image.Height < area.Bottom) continue;
+    if (Cursor_middle(image, area.Left, area.Top, area.Right, area.Bottom, cx, cy) && std::abs(*cx - x) <= 4 &&
+        std::abs(*cy - y) <= 4)
+      break;
+  }
+  return image;
+}
+
 // On 1920 x 1080 the window opens at scale 2 (1280 x 960); resized to
 // 1000 x 800 it shows the screen at scale 1, centred on black.  In both the
 // pointer lands on the screen pixel under it: the drawn cursor is where the
@@ -417,12 +440,10 @@ TEST_F(Large_desktop, WindowScalesAndTheMouseMapsThroughScaleAndBorders)
   std::string window = std::to_string(id);
 
   Output_of(X() + "mousemove --window " + window + " 401 301");
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  Image big = Dump(id);
+  int cx = 0, cy = 0;
+  Image big = Dump_with_cursor(id, {0, 0, 1280, 436 * 2}, 401, 301, &cx, &cy);
   ASSERT_EQ(big.Width, 1280);
   ASSERT_EQ(big.Height, 960);
-  int cx = 0, cy = 0;
-  ASSERT_TRUE(Cursor_middle(big, 0, 0, 1280, 436 * 2, &cx, &cy)) << "no cursor drawn";
   EXPECT_NEAR(cx, 401, 4);
   EXPECT_NEAR(cy, 301, 4);
   // The menu bar fills the bottom 88 rows, every pixel doubled.
@@ -436,12 +457,10 @@ TEST_F(Large_desktop, WindowScalesAndTheMouseMapsThroughScaleAndBorders)
   Output_of(X() + "windowsize " + window + " 1000 800");
   ASSERT_TRUE(Wait_geometry(id, "1000x800"));
   Output_of(X() + "mousemove --window " + window + " 480 360");
-  std::this_thread::sleep_for(std::chrono::milliseconds(400));
-  Image small = Dump(id);
+  // Screen pixel (300, 200) under the pointer: 180 and 160 of border.
+  Image small = Dump_with_cursor(id, {180, 160, 820, 160 + 436}, 480, 360, &cx, &cy);
   ASSERT_EQ(small.Width, 1000);
   ASSERT_EQ(small.Height, 800);
-  // Screen pixel (300, 200) under the pointer: 180 and 160 of border.
-  ASSERT_TRUE(Cursor_middle(small, 180, 160, 820, 160 + 436, &cx, &cy)) << "no cursor drawn";
   EXPECT_NEAR(cx, 480, 2);
   EXPECT_NEAR(cy, 360, 2);
   int lit_border = 0;
