@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/file_output.h"
+#include "core/settings.h"
 #include "display/input.h"
 #include "gui/menu_bar.h"
 #include "platform/platform.h"
@@ -231,7 +232,7 @@ int Name_prefix(const char* p) {
 }  // namespace
 
 void Shortcut_file_path(char* path, int size) {
-  snprintf(path, static_cast<size_t>(size), "%s%s", Program_directory_path, SHORTCUT_FILE_NAME);
+  snprintf(path, static_cast<size_t>(size), "%s%s", Configuration_directory(), SHORTCUT_FILE_NAME);
 }
 
 int Decode_shortcut(const char* text) {

@@ -1,4 +1,4 @@
-// The keyboard shortcut file "Vmr2Keyboard.ini" in the program's directory:
+// The keyboard shortcut file "Vmr2Keyboard.ini" in the configuration directory:
 // the 133 shortcut records that tie each file section to a special shortcut
 // or to a side of a menu-bar button, and the text form of key codes.
 #pragma once
@@ -51,7 +51,7 @@ extern const Key_name Key_names[KEY_NAME_COUNT];
 
 extern const char* const SHORTCUT_FILE_NAME;  // "Vmr2Keyboard.ini"
 
-// Full path of the shortcut file: Program_directory_path + "Vmr2Keyboard.ini".
+// Full path of the shortcut file: Configuration_directory() + "Vmr2Keyboard.ini".
 void Shortcut_file_path(char* path, int size);
 
 // Key code of a shortcut text: tokens separated by spaces, tabs or "+";

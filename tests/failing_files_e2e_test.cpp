@@ -209,6 +209,7 @@ class Failing_quit : public Failing_files {
     {
       std::unique_ptr<Ordinary_user> user(ordinary ? new Ordinary_user : nullptr);
       if (user && user->Failed) GTEST_SKIP() << "cannot switch to an ordinary user";
+      Harness_tap(KEY_ENTER);  // the error window's OK
       Harness_quit();
     }
     ASSERT_EQ(Headless_error_boxes.size(), 1u);

@@ -25,8 +25,8 @@
 namespace {
 
 const int MENU_TOP = 480 - 44;
-// The window is 307 x 182, centred on 640 x 480.
-const int WX = 166, WY = 149;
+// The window is 307 x 201, centred on 640 x 480.
+const int WX = 166, WY = 139;
 
 class Settings_screen_session : public ::testing::Test {
  protected:
@@ -74,6 +74,31 @@ TEST_F(Settings_screen_session, TogglesAndChoicesApplyWhenTheWindowCloses) {
   Close();
   Harness_drain();
   EXPECT_EQ(Settings.Cursor_aspect, 1);
+}
+
+// The window scale cycles Auto, 1 .. 8, Auto; closing hands it to the
+// platform, and the window made anew at that scale shows the whole screen.
+TEST_F(Settings_screen_session, WindowScaleCyclesAndReachesTheWindow) {
+  ASSERT_FALSE(Display_full_screen);
+  ASSERT_EQ(Settings.Window_scale, 0);
+  Open();
+  Click_in(6, 182);
+  Click_in(6, 182);
+  Close();
+  Harness_drain();
+  EXPECT_EQ(Settings.Window_scale, 2);
+  EXPECT_EQ(Window_scale_choice, 2);
+  EXPECT_TRUE(Headless_display_open);
+  // The menu bar is in the frame again, not the black of a new display.
+  EXPECT_EQ(Harness_frame(3, MENU_TOP + 3), Palette_32[Harness_screen(3, MENU_TOP + 3)]);
+  EXPECT_NE(Harness_frame(3, MENU_TOP + 3), 0u);
+
+  Open();
+  for (int i = 0; i < 7; i++) Click_in(6, 182);
+  Close();
+  Harness_drain();
+  EXPECT_EQ(Settings.Window_scale, 0);
+  EXPECT_EQ(Window_scale_choice, 0);
 }
 
 TEST_F(Settings_screen_session, DisplayModeSwitchesOnlyWhenTheSettingChanged) {
