@@ -6,11 +6,13 @@
 #include "core/state.h"
 #include "files/format.h"
 #include "platform/headless.h"
+#include "platform/platform.h"
 #include "tests/support/harness.h"
 
 const char* const FUZZ_INPUT_PATH = "fuzz-input";
 
 static void No_box() {}
+static void No_error_box(const char*, const char*) {}
 
 static void Stop_program() { Harness_stop(false); }
 
@@ -23,7 +25,11 @@ void Fuzz_start()
   // Room for every honest small picture, not for what a lying header asks.
   options.Available_memory = 12 << 20;
   Harness_start(options);
+  // Most inputs are refused: their error windows would wait for a click,
+  // and even their lines on standard error would drown the fuzzer's.
   Out_of_memory_notice = No_box;
+  Screen_error_box = nullptr;
+  Headless_backend.Error_box = No_error_box;
   std::atexit(Stop_program);
 }
 

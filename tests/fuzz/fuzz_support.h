@@ -9,7 +9,8 @@
 extern const char* const FUZZ_INPUT_PATH;
 
 // Starts the program the first time (later calls do nothing).  Windows that
-// would wait for a click (the no-memory box) are replaced by no-ops.
+// would wait for a click (the no-memory box, the error window) are replaced
+// by no-ops, and error lines are not printed.
 void Fuzz_start();
 
 // Whatever a load did, the page and the brush are still consistent: sizes

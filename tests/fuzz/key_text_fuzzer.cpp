@@ -18,11 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   Encode_shortcut(key, encoded, sizeof encoded);
   Fuzz_require(strlen(encoded) < INI_VALUE_SIZE - 1, "the text of a key does not fit a value");
   int low = key & 0xFF;
-  // No text names these codes: a line end cannot stand in quotes, and the
-  // names of 16 to 18 are the modifiers.
-  if (low == '\n' || (low >= 16 && low <= 18)) return 0;
   bool named = false;
   for (const Key_name& k : Key_names) named = named || k.Code == low;
+  // No text names these codes: a line end cannot stand in quotes, the names
+  // of 16 to 18 are the modifiers, and a quoted punctuation character is
+  // its key's code, not the character's.
+  if (low == '\n' || (low >= 16 && low <= 18) || (!named && strchr(";=,-./`[\\]'", low))) return 0;
   int want = low == 0 ? 0 : (key & ~0xFF) | (!named && low >= 'a' && low <= 'z' ? low - 32 : low);
   Fuzz_require(Decode_shortcut(encoded) == want, "the text of a key code decodes to another code");
   return 0;
