@@ -463,7 +463,9 @@ void Brush_completion() {
     for (int i = 0; i < 3 && Current_operation != OP_DISCONTINUOUS_DRAW; i++) Upper_hooks.Run_button(BUTTON_FREEHAND, 2);
   Hide_cursor();
   Set_paintbrush_shape(COLOR_BRUSH);
-  if (Settings.Coordinates == 1 && Menu_visible) Print_status("X:       Y:", 0);
+  // As wide as the longest text a brush tool leaves there (distort's signed
+  // offsets), so that none of it stays behind the coordinates.
+  if (Settings.Coordinates == 1 && Menu_visible) Print_status("X:       Y:             ", 0);
   Show_coordinates();
   Show_cursor();
 }

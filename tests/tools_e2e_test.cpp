@@ -134,23 +134,6 @@ class Tools_e2e : public E2e_test {
   static void Expect_one_undo_clears() { Expect_one_undo_restores(Blank()); }
 };
 
-// The status line already shows `text` at `column` when printing it again
-// changes no pixel.
-static ::testing::AssertionResult Status_shows(const char* text, int column) {
-  auto capture = [] {
-    std::vector<byte> row;
-    for (int y = Status_y; y < Status_y + 8; y++)
-      for (int x = 18; x < 18 + 8 * 24; x++) row.push_back(Harness_screen(x, y));
-    return row;
-  };
-  std::vector<byte> before = capture();
-  Hide_cursor();
-  Print_status(text, column);
-  Show_cursor();
-  if (capture() == before) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the status line does not show \"" << text << "\"";
-}
-
 TEST_F(Tools_e2e, StatusTextsWhileDragging) {
   ASSERT_EQ(Settings.Coordinates, 1) << "relative coordinates at start";
   Click_button(BUTTON_EMPTY_RECTANGLES, LEFT);
