@@ -520,10 +520,11 @@ TEST_F(Series_session, ShortcutsStepAndWrapAndTheSeriesOutlivesARestart) {
   auto cell_y = [](int i) { return wy + 18 + 5 + 5 * (i % 16); };
   Click_menu_button(BUTTON_PALETTE, 2);
   Harness_tap('S');
-  for (int c : {30, 50, 70, 90}) Click(cell_x(c), cell_y(c));
+  for (int c : {30, 50, 70, 90, 110}) Click(cell_x(c), cell_y(c));
+  Harness_tap('R');               // the underlined key removes 110
   Harness_tap('E');               // 90 moves before 70
   Click(cell_x(50), cell_y(50));  // selects 50 (already there)
-  Harness_tap(KEY_DELETE);        // and removes it
+  Harness_tap(KEY_DELETE);        // and Delete removes it
   Harness_tap(KEY_ENTER);
   Harness_drain();
   EXPECT_FALSE(Window_open);
