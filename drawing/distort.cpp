@@ -85,25 +85,14 @@ void Distort_map(const int corners[8], byte* out, int out_width, int out_height)
   }
 }
 
-// The bounding box of the corners: its top-left and size.
-static void Bounds(const int corners[8], int* left, int* top, int* width, int* height) {
-  int lx = corners[0], hx = corners[0], ly = corners[1], hy = corners[1];
-  for (int i = 1; i < 4; i++) {
-    lx = std::min(lx, corners[2 * i]);
-    hx = std::max(hx, corners[2 * i]);
-    ly = std::min(ly, corners[2 * i + 1]);
-    hy = std::max(hy, corners[2 * i + 1]);
-  }
-  *left = lx;
-  *top = ly;
-  *width = hx - lx;
-  *height = hy - ly;
-}
-
-// The quadrilateral mapped into a buffer of its bounding box; false when it
-// has no area.
+// The quadrilateral mapped into a buffer of its bounding box (the handles
+// are outer corners, so the box spans max - min pixels); false when it has
+// no area.
 static bool Map_into_box(const int corners[8], std::vector<byte>* pixels, int* left, int* top, int* w, int* h) {
-  Bounds(corners, left, top, w, h);
+  int right, bottom;
+  Corner_span(corners, left, top, &right, &bottom);
+  *w = right - *left;
+  *h = bottom - *top;
   if (*w < 1 || *h < 1) return false;
   int relative[8];
   for (int i = 0; i < 4; i++) {
