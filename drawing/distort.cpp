@@ -165,10 +165,19 @@ static void Show_drag_start() {
 
 static int& Slot(int n) { return Operation_stack[Operation_stack_depth - n]; }
 
-static void Leave() {
+// Back to the tool before, its coordinates on the status line in place of
+// the drag's wider signed offsets.
+static void Back_to_previous_tool() {
   Distort_active = false;
-  Wait_buttons_change();
   Select_operation(Previous_operation);
+  Hide_cursor();
+  Print_coordinates();
+  Show_cursor();
+}
+
+static void Leave() {
+  Wait_buttons_change();
+  Back_to_previous_tool();
 }
 
 // Esc leaves the operation with the brush as it was.  A button still held
@@ -177,8 +186,7 @@ static bool Escape_leaves() {
   if (Key != KEY_ESC) return false;
   Key = 0;
   if (Mouse_buttons) Wait_buttons_change();
-  Distort_active = false;
-  Select_operation(Previous_operation);
+  Back_to_previous_tool();
   return true;
 }
 
@@ -260,8 +268,7 @@ static void Distort_confirm() {
   if (Distort_brush(Distort_corners)) {
     Brush_completion();
   } else {
-    Wait_buttons_change();
-    Select_operation(Previous_operation);
+    Leave();
   }
 }
 

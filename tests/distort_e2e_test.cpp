@@ -175,6 +175,7 @@ TEST_F(Distort_tool, PlacingDragMovesTheWholeBrush) {
 // were and nothing of the preview on the screen; so does a right click
 // before the brush is placed.
 TEST_F(Distort_tool, EscapeAndRightClickLeave) {
+  Settings.Coordinates = 1;
   Grab_brush(10, 10, 13, 13, false);
   const Rows original = Brush_rows();
   Click_button(BUTTON_LINES, LEFT);
@@ -199,6 +200,9 @@ TEST_F(Distort_tool, EscapeAndRightClickLeave) {
     EXPECT_EQ(Operation_stack_depth, 0) << c.Name;
     EXPECT_FALSE(Distort_active) << c.Name;
     EXPECT_EQ(Brush_rows(), original) << c.Name;
+    // The line tool's coordinates, with nothing left of the offsets.
+    const char* shown = c.Dragging ? "X: 120   Y:  90         " : c.Placed ? "X: 100   Y: 100         " : "X: 150   Y: 150         ";
+    EXPECT_TRUE(Status_shows(shown, 0)) << c.Name;
     Expect_screen_shows_picture();
   }
   Select_distort();
