@@ -1,6 +1,6 @@
-// Program entry: no arguments opens the window; `--script FILE` runs a
-// script headless; `--window-script FILE` runs it in a real window;
-// `--convert` converts picture files without a display.
+// Program entry: the command line.  Pictures named on it open in the window;
+// `--script FILE` runs a script headless, `--window-script FILE` in a real
+// window; `--convert` converts picture files without a display.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,29 +11,77 @@
 #include "platform/platform.h"
 #include "platform/script.h"
 
+// Couples with CPACK_PACKAGE_VERSION in packaging/CMakeLists.txt.
+static const char VERSION_TEXT[] = "Vemra 2.00";
+
+// Every option; the README's command-line section lists the same.
+static const char USAGE_TEXT[] =
+    "usage: vemra [PICTURE [SPARE_PICTURE]]\n"
+    "                                   open the window, with PICTURE on the main page\n"
+    "                                   and SPARE_PICTURE on the spare page\n"
+    "       vemra --script FILE [PICTURE [SPARE_PICTURE]]\n"
+    "                                   run an input script without a display\n"
+    "       vemra --window-script FILE [PICTURE [SPARE_PICTURE]]\n"
+    "                                   run an input script in the window\n"
+    "       vemra --convert [--format NAME] IN OUT\n"
+    "       vemra --convert --format NAME IN... DIRECTORY\n"
+    "                                   convert pictures without a display\n"
+    "       vemra --help                print this text\n"
+    "       vemra --version             print the program's name and version\n";
+
 static int Usage()
 {
-  std::fprintf(stderr,
-               "usage: vemra                       open the program's window\n"
-               "       vemra --script FILE         run an input script without a display\n"
-               "       vemra --window-script FILE  run an input script in the window\n"
-               "       vemra --convert [--format NAME] IN OUT\n"
-               "       vemra --convert --format NAME IN... DIRECTORY\n"
-               "                                   convert pictures without a display\n");
+  std::fputs(USAGE_TEXT, stderr);
   return 2;
 }
 
-// Further command-line modes register here (see Command_line_modes).
-struct Command_line_mode {
-  const char* Option;
-  int (*Run)(int argc, char** argv);  // argv[0] is the option itself
-};
-
-static int Run_script(const char* path, Platform_backend* backend)
+static int Help(int argc, char** argv)
 {
+  if (argc != 1) return Usage();
+  std::fputs(USAGE_TEXT, stdout);
+  return 0;
+}
+
+static int Version(int argc, char** argv)
+{
+  if (argc != 1) return Usage();
+  std::printf("%s\n", VERSION_TEXT);
+  return 0;
+}
+
+// Takes the picture arguments from argv[0] on: at most two, and no option
+// among them ("--" ends the options, for a name that starts with "-").
+static bool Take_pictures(int argc, char** argv)
+{
+  int first = 0;
+  if (argc > 0 && std::strcmp(argv[0], "--") == 0) first = 1;
+  else
+    for (int i = 0; i < argc; i++)
+      if (argv[i][0] == '-' && argv[i][1]) return false;
+  int count = argc - first;
+  if (count > 2) return false;
+  Set_start_files(count >= 1 ? argv[first] : nullptr, count >= 2 ? argv[first + 1] : nullptr);
+  return true;
+}
+
+static int Run_window(Platform_backend* backend)
+{
+  if (!Platform_init(backend)) {
+    std::fprintf(stderr, "vemra: the display could not be opened\n");
+    return 1;
+  }
+  Install_script_hooks();
+  int status = Run_program();
+  Platform_shutdown();
+  return status;
+}
+
+static int Run_script(int argc, char** argv, Platform_backend* backend)
+{
+  if (argc < 2 || !Take_pictures(argc - 2, argv + 2)) return Usage();
   std::string error;
-  if (!Script_load_file(path, &error)) {
-    std::fprintf(stderr, "vemra: %s: %s\n", path, error.c_str());
+  if (!Script_load_file(argv[1], &error)) {
+    std::fprintf(stderr, "vemra: %s: %s\n", argv[1], error.c_str());
     return 2;
   }
   if (!Platform_init(backend)) {
@@ -47,37 +95,29 @@ static int Run_script(const char* path, Platform_backend* backend)
   return status;
 }
 
-static int Headless_script_mode(int argc, char** argv)
-{
-  if (argc != 2) return Usage();
-  return Run_script(argv[1], &Headless_backend);
-}
+static int Headless_script_mode(int argc, char** argv) { return Run_script(argc, argv, &Headless_backend); }
+static int Window_script_mode(int argc, char** argv) { return Run_script(argc, argv, &Sdl_backend); }
 
-static int Window_script_mode(int argc, char** argv)
-{
-  if (argc != 2) return Usage();
-  return Run_script(argv[1], &Sdl_backend);
-}
+// The modes an option selects; argv[0] is the option itself.
+struct Command_line_mode {
+  const char* Option;
+  int (*Run)(int argc, char** argv);
+};
 
 static const Command_line_mode Command_line_modes[] = {
   {"--script", Headless_script_mode},
   {"--window-script", Window_script_mode},
   {"--convert", Convert_command},
+  {"--help", Help},
+  {"-h", Help},
+  {"--version", Version},
 };
 
 int main(int argc, char** argv)
 {
-  if (argc <= 1) {
-    if (!Platform_init(&Sdl_backend)) {
-      std::fprintf(stderr, "vemra: the display could not be opened\n");
-      return 1;
-    }
-    Install_script_hooks();
-    int status = Run_program();
-    Platform_shutdown();
-    return status;
-  }
-  for (const Command_line_mode& mode : Command_line_modes)
-    if (std::strcmp(argv[1], mode.Option) == 0) return mode.Run(argc - 1, argv + 1);
-  return Usage();
+  if (argc > 1)
+    for (const Command_line_mode& mode : Command_line_modes)
+      if (std::strcmp(argv[1], mode.Option) == 0) return mode.Run(argc - 1, argv + 1);
+  if (!Take_pictures(argc - 1, argv + 1)) return Usage();
+  return Run_window(&Sdl_backend);
 }

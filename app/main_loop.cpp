@@ -208,7 +208,7 @@ int Find_special_shortcut(int key)
 {
   if (key == 0) return -1;
   for (int i = 0; i < SPECIAL_SHORTCUT_COUNT; i++)
-    if (Special_shortcuts[i] == key) return i;
+    if (Is_special_key(i, key)) return i;
   return -1;
 }
 
@@ -262,24 +262,35 @@ static void Dispatch_key()
     // A button's key in the middle of a gesture (undo, the page jump, a
     // window...) would redraw under the gesture's markers, which its next
     // step then puts back where nothing is: the gesture ends first.
-    if (Key == Button_table[b].Left_shortcut || Key == Button_table[b].Right_shortcut) Cut_gesture_short();
-    if (Key == Button_table[b].Left_shortcut) {
+    bool left = Is_button_key(b, 1, Key), right = Is_button_key(b, 2, Key);
+    if (left || right) Cut_gesture_short();
+    if (left) {
       Run_button(b, 1);
       Previous_button = -1;
       return;
     }
-    if (Key == Button_table[b].Right_shortcut) {
+    if (right) {
       Run_button(b, 2);
       Previous_button = -1;
       return;
     }
   }
+  // As on a window's buttons, Shift with a button's left key that nothing
+  // else takes is its right click (Ctrl+Shift+Z redoes where Ctrl+Z undoes).
+  if (!(Key & KEY_SHIFT)) return;
+  for (int b = 0; b < BUTTON_COUNT; b++)
+    if (Button_table[b].Right_action && Is_button_key(b, 1, Key & ~KEY_SHIFT)) {
+      Cut_gesture_short();
+      Run_button(b, 2);
+      Previous_button = -1;
+      return;
+    }
 }
 
 static void Menu_zone_turn()
 {
   int d = Button_under_pointer();
-  if (d != Previous_button || !Previous_in_menu || Previous_button == BUTTON_COLORS) {
+  if (!Status_message.Held && (d != Previous_button || !Previous_in_menu || Previous_button == BUTTON_COLORS)) {
     Hide_cursor();
     if (d == -1) {
       if (Menu_visible) Clear_status_text();
@@ -315,7 +326,7 @@ static void Menu_zone_turn()
 
 static void Picture_zone_turn()
 {
-  if (Previous_in_menu && Menu_visible) {
+  if (Previous_in_menu && Menu_visible && !Status_message.Held) {
     Hide_cursor();
     if (Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE)
       Print_status("X:       Y:       (    )", 0);
@@ -327,6 +338,87 @@ static void Picture_zone_turn()
   Run_current_operation();
 }
 
+// ---------------------------------------------------------------- the wheel
+
+// Ctrl+wheel: the magnifier zooms, the picture point under the pointer
+// staying under it; up from the normal view switches it on there, down
+// from the smallest factor switches it off.
+static void Wheel_zoom(int steps)
+{
+  for (; steps != 0; steps += steps > 0 ? -1 : 1) {
+    int d = steps > 0 ? 1 : -1;
+    if (!Magnifier_on) {
+      if (d > 0 && Current_operation != OP_MAGNIFIER) Run_button(BUTTON_MAGNIFIER, 1);
+      return;
+    }
+    if (d < 0 && Zoom_index() == 0) {
+      Release_button(BUTTON_MAGNIFIER);
+      return;
+    }
+    bool inside = Mouse_x >= Magnifier_x && Mouse_y < Menu_top;
+    int px = 0, py = 0;
+    if (inside) Screen_point_to_picture(Mouse_x, Mouse_y, &px, &py);
+    Hide_cursor();
+    Zoom_step(d);
+    if (inside) {
+      Magnifier_offset_x = px - (Mouse_x - Magnifier_x) / Zoom_factor;
+      Magnifier_offset_y = py - Mouse_y / Zoom_factor;
+      Compute_magnifier_layout();
+      Compute_limits();
+      Redraw_picture();
+      Screen_to_picture();
+    }
+    Show_cursor();
+  }
+}
+
+// The wheel over the picture scrolls it (Shift: sideways) as the scroll
+// keys do; with Ctrl it zooms.  Not in the middle of a gesture.
+static void Wheel_turn()
+{
+  if (Operation_stack_depth > 0) return;
+  int modifiers = Modifier_bits();
+  if (modifiers & KEY_CTRL) {
+    Wheel_zoom(Wheel_y);
+    return;
+  }
+  int across = (modifiers & KEY_SHIFT) ? -Wheel_y : Wheel_x;
+  int down = (modifiers & KEY_SHIFT) ? 0 : -Wheel_y;
+  Hide_cursor();
+  if (across || down) Scroll_step(across, down, SCROLL_NORMAL);
+  Show_cursor();
+}
+
+// The title and the file name in the status line follow unsaved changes
+// and the magnifier's factor, whoever changed them.
+static void Follow_page_state()
+{
+  static int shown = -1;
+  int state = (Main_modified ? 1 : 0) | (Magnifier_on ? 2 : 0) | Zoom_factor << 2;
+  if (state == shown || Window_open) return;
+  shown = state;
+  Set_window_title(Main_page.File_name);
+  // Under a command's message the name comes back with the status line.
+  if (Status_message.Held) return;
+  Hide_cursor();
+  Print_file_name();
+  Show_cursor();
+}
+
+// A command's message stays until the pointer moves; then the status line
+// is written anew as on entering its zone.
+static void Follow_status_message(bool in_menu)
+{
+  if (!Status_message.Held || (Mouse_x == Status_message.Mouse_x && Mouse_y == Status_message.Mouse_y)) return;
+  Status_message.Held = false;
+  Previous_in_menu = !in_menu;
+  Previous_button = -1;
+  Hide_cursor();
+  if (Bar_on_screen()) Fill_screen_block(18, Status_y, Screen_width - 18, 8, Menu_light);
+  Print_file_name();
+  Show_cursor();
+}
+
 void Main_loop_turn()
 {
   Poll_input();
@@ -335,10 +427,14 @@ void Main_loop_turn()
   bool typed_for_brush = Typed_chars_pending() && Brush_gesture_takes_typed_keys();
   if (Key != 0 && !typed_for_brush) Dispatch_key();
   bool in_menu = Mouse_y >= Menu_top || (Magnifier_on && Split_x <= Mouse_x && Mouse_x < Magnifier_x);
-  if (in_menu)
+  Follow_page_state();
+  Follow_status_message(in_menu);
+  if (in_menu) {
     Menu_zone_turn();
-  else
+  } else {
+    if (Wheel_x || Wheel_y) Wheel_turn();
     Picture_zone_turn();
+  }
   Previous_in_menu = in_menu;
   Clear_typed_chars();
   // Shown by the next turn's present, after the pump's idle sleep.

@@ -40,6 +40,7 @@
 #include "display/status.h"
 #include "core/hooks.h"
 #include "display/hooks.h"
+#include "gui/error_window.h"
 
 static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
 
@@ -51,6 +52,19 @@ static void Page_identity(Page* page, const char* directory)
   Copy_text(page->File_name, "Untitled.png", PATH_SIZE);
   page->File_format = 13;
   std::memset(page->Comment, 0, COMMENT_SIZE);
+}
+
+// The configuration files of an installation live per user; a first start
+// makes their directory and copies the installed defaults into it.  What
+// fails here shows when the files are written at quit.
+static void Prepare_config_directory()
+{
+  std::string config = Config_directory(), data = Program_directory_path;
+  Copy_text(Config_directory_path, config.c_str(), PATH_SIZE);
+  if (config == data || !Make_directories(config)) return;
+  const char* defaults[] = {SHORTCUT_FILE_NAME, SETTINGS_FILE_NAME};
+  for (const char* name : defaults)
+    if (!File_exists(config + name) && File_exists(data + name)) Copy_file(data + name, config + name);
 }
 
 static bool Full_screen_from_settings() { return Settings.FullScreen != 0; }
@@ -67,7 +81,8 @@ void Initialise()
   // 2. The colour-distance tables are computed on the fly by Color_distance.
 
   // 3. Where the program lives and where the user is.
-  Copy_text(Program_directory_path, Program_directory().c_str(), PATH_SIZE);
+  Copy_text(Program_directory_path, Data_directory().c_str(), PATH_SIZE);
+  Prepare_config_directory();
   std::string current = Current_directory();
   Init_load_save(current.c_str());
 
@@ -157,7 +172,11 @@ void Initialise()
   // 14. The first video mode.
   Full_screen_setting = Full_screen_from_settings;
   Current_video_mode = -1;
+  Set_window_scale(Settings.Window_scale);
   Set_video_mode(VIDEO_MODE_640_480);
+  // From here on errors show in the program's own screen, drawn with the
+  // skin's font (without a skin the system box goes on telling them).
+  if (Screen_buffer && Cursor_bitmaps_loaded) Screen_error_box = Error_window;
 
   // 15. Both pages.
   if (!Allocate_backup_lists(Settings.Undo_pages + 1, Screen_width, Screen_height)) Startup_error();
@@ -188,6 +207,7 @@ void Initialise()
 
 void Release_program()
 {
+  Screen_error_box = nullptr;
   Hide_cursor();
   // 1.
   Release_paintbrush();
@@ -203,8 +223,34 @@ void Release_program()
 
 void Shut_down()
 {
-  Release_program();
+  // Written while the screen still exists, so that a failure is reported
+  // in the program's window; nothing else depends on it.
   if (Save_settings(&Settings) != 0) Show_write_failure();
+  Release_program();
+}
+
+static std::string Start_files[2];
+
+void Set_start_files(const char* main_file, const char* spare_file)
+{
+  const char* files[2] = {main_file, spare_file};
+  for (int i = 0; i < 2; i++) {
+    Start_files[i] = files[i] ? files[i] : "";
+    // The page keeps the file's directory: make it absolute now.
+    if (!Start_files[i].empty() && Start_files[i][0] != '/') Start_files[i] = Current_directory() + Start_files[i];
+  }
+}
+
+static void Open_start_files()
+{
+  std::string main_file = Start_files[0], spare_file = Start_files[1];
+  Start_files[0].clear();
+  Start_files[1].clear();
+  if (!main_file.empty()) Open_dropped_file(main_file.c_str());
+  if (spare_file.empty()) return;
+  Jump_to_spare_page();
+  Open_dropped_file(spare_file.c_str());
+  Jump_to_spare_page();
 }
 
 bool Start_program()
@@ -217,6 +263,7 @@ bool Start_program()
   Report_shortcut_file();
   if (Settings.Opening_message) Credits_window();
   Release_logo();
+  Open_start_files();
   return true;
 }
 

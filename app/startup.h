@@ -6,14 +6,20 @@
 // start-up goes on with the next one.  The platform backend must be
 // initialised and the window created first.
 void Initialise();
-// Releases everything after Main_loop and writes the settings and shortcut
-// files ("Error" box when that fails).
+// Writes the settings and shortcut files (an "Error" box saying where and
+// why when that fails), then releases everything after Main_loop.
 void Shut_down();
 // Shut_down without writing the configuration files (steps 1 to 4).
 void Release_program();
 
+// Pictures named on the command line (null or "" for none), taken by the
+// next Start_program: the first is opened on the main page, the second on
+// the spare page, after the opening message, as a dropped file is.
+void Set_start_files(const char* main_file, const char* spare_file);
+
 // Everything before the main loop, once the backend is chosen: the window,
-// Initialise, the opening message.  False when no window can be made.
+// Initialise, the opening message, the start files.  False when no window
+// can be made.
 bool Start_program();
 // Start_program, Main_loop, Shut_down.  Returns the exit status.
 int Run_program();

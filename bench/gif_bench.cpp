@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -21,20 +20,12 @@
 #include "history/backup.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/bench_pictures.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
 const int SIDE = 4096;
-
-std::string Scratch_path(const char* name) {
-  struct stat st;
-  std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
-  if (dir.empty()) {
-    const char* tmp = getenv("TMPDIR");
-    dir = tmp && *tmp ? tmp : "/tmp";
-  }
-  return dir + "/vemra_gif_bench_" + std::to_string(getpid()) + "_" + name;
-}
 
 std::vector<byte> Pictures[2];       // 0 pixel art, 1 noise
 std::vector<byte> Files[2];          // the pictures as saved by Save_gif
@@ -56,33 +47,15 @@ void Setup() {
   Screen_height = 480;
   if (!Allocate_backup_lists(2, SIDE, SIDE)) abort();
   for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)i, (byte)(i * 3), (byte)(255 - i)};
-  uint32_t state = 7;
+  Pictures[0] = Pixel_art(SIDE);
+  Pictures[1] = Noise_picture(SIDE);
   for (int kind = 0; kind < 2; kind++) {
-    std::vector<byte>& p = Pictures[kind];
-    p.resize((size_t)SIDE * SIDE);
-    for (int y = 0; y < SIDE; y++)
-      for (int x = 0; x < SIDE; x++) {
-        byte c;
-        state = state * 1103515245 + 12345;
-        if (kind == 1 || y >= SIDE * 3 / 4)
-          c = (byte)(state >> 24);
-        else if (y < SIDE / 2)
-          c = (byte)((x / 64 + y / 64) % 16);
-        else
-          c = (byte)(32 + ((x + ((x ^ y) & 3)) >> 4) % 64);
-        p[(size_t)y * SIDE + x] = c;
-      }
-    memcpy(Main_page.Pixels, p.data(), p.size());
-    std::string path = Scratch_path("seed.gif");
+    memcpy(Main_page.Pixels, Pictures[kind].data(), Pictures[kind].size());
+    std::string path = Scratch_path("vemra_gif_bench", "seed.gif");
     Save_gif(path.c_str());
     if (File_error != 0) abort();
-    FILE* f = fopen(path.c_str(), "rb");
-    if (!f) abort();
-    fseek(f, 0, SEEK_END);
-    Files[kind].resize((size_t)ftell(f));
-    fseek(f, 0, SEEK_SET);
-    if (fread(Files[kind].data(), 1, Files[kind].size(), f) != Files[kind].size()) abort();
-    fclose(f);
+    Files[kind] = Read_file(path);
+    if (Files[kind].empty()) abort();
     unlink(path.c_str());
   }
   Current_picture = 1;
@@ -113,7 +86,7 @@ void Vemra_encode(benchmark::State& state) {
   Setup();
   int kind = (int)state.range(0);
   Use_picture(kind);
-  std::string path = Scratch_path("vemra.gif");
+  std::string path = Scratch_path("vemra_gif_bench", "vemra.gif");
   for (auto _ : state) {
     Save_gif(path.c_str());
     if (File_error != 0) state.SkipWithError("save failed");

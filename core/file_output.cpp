@@ -12,8 +12,14 @@
 
 // ---------------------------------------------------------------- write failures
 static std::vector<std::string> Write_failures;
+static int Last_error = 0;
 
-void Clear_write_failures() { Write_failures.clear(); }
+void Clear_write_failures() {
+  Write_failures.clear();
+  Last_error = 0;
+}
+
+int Last_write_error() { return Last_error; }
 
 std::string Reason_text(int error) {
   std::string reason = strerror(error);
@@ -22,6 +28,7 @@ std::string Reason_text(int error) {
 }
 
 void Note_write_failure(const char* path, int error) {
+  Last_error = error;
   std::string text = std::string("Cannot write ") + path;
   if (error != 0) text += ": " + Reason_text(error);
   Write_failures.push_back(text);

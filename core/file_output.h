@@ -40,6 +40,8 @@ void Clear_write_failures();
 void Note_write_failure(const char* path, int error);
 // "" when nothing failed.
 std::string Write_failure_text();
+// The errno value of the last failure noted (0 when none or not known).
+int Last_write_error();
 // Tells the user: Error_box titled "Error" with Write_failure_text, or with
 // "Error" when no failure was noted.
 void Show_write_failure();

@@ -61,7 +61,7 @@ const Setting_entry Setting_table[] = {
   BOOLEAN("LOADING", "LOADING", Auto_set_resolution, 0),
   INTEGER("LOADING", "LOADING", Set_resolution_according_to, STORED_AS_IS, 1, 1, 2),
   BOOLEAN("LOADING", "LOADING", Clear_palette, 1),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FullScreen, 1),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FullScreen, 0),  // a first start is windowed
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Draw_limits, 1),
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Adjust_brush_pick, 1),
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Coordinates, STORED_TWO_MINUS, 1, 1, 2),
@@ -82,9 +82,10 @@ const Setting_entry Setting_table[] = {
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Auto_nb_colors_used, 1),
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Default_video_mode, STORED_AS_IS, 0, INT_MIN, INT_MAX),
   SERIES("MISCELLANEOUS", "MISCELLANEOUS", User_color_series),
+  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Window_scale, STORED_AS_IS, 0, 0, 8),
 };
 enum { SETTING_COUNT = sizeof Setting_table / sizeof Setting_table[0] };
-static_assert(SETTING_COUNT == 38, "every key of the settings file has one entry");
+static_assert(SETTING_COUNT == 39, "every key of the settings file has one entry");
 
 #undef BOOLEAN
 #undef INTEGER
@@ -160,8 +161,14 @@ void Default_settings(Settings_record* record) {
   record->White_color = Rgb{255, 255, 255};
 }
 
+char Config_directory_path[PATH_SIZE];
+
+const char* Configuration_directory() {
+  return Config_directory_path[0] ? Config_directory_path : Program_directory_path;
+}
+
 void Settings_file_path(char* path, int size) {
-  snprintf(path, static_cast<size_t>(size), "%s%s", Program_directory_path, SETTINGS_FILE_NAME);
+  snprintf(path, static_cast<size_t>(size), "%s%s", Configuration_directory(), SETTINGS_FILE_NAME);
 }
 
 int Load_settings(Settings_record* record) {

@@ -1,4 +1,4 @@
-// The settings file "VMR2.INI" in the program's directory and the Settings
+// The settings file "VMR2.INI" in the configuration directory and the Settings
 // record it fills.  One table of typed entries drives both reading and
 // writing.
 #pragma once
@@ -58,6 +58,7 @@ struct Settings_record {
   // The user's colour series, stepped through by the special shortcuts;
   // written as its indexes separated by commas, empty by default.
   Color_series User_color_series;
+  int Window_scale;         // the window's whole-number scale: 0 automatic, 1..8
   // Fixed reference colours, not in the file.
   Rgb Black_color;          // 0,0,0
   Rgb White_color;          // 255,255,255
@@ -66,13 +67,19 @@ struct Settings_record {
 // The program's settings; holds the defaults until Load_settings runs.
 extern Settings_record Settings;
 
-// File names in the program's directory.
+// Where the settings and shortcut files are read and written (ending with
+// "/"); empty means Program_directory_path.
+extern char Config_directory_path[PATH_SIZE];
+// Config_directory_path, or Program_directory_path when it is empty.
+const char* Configuration_directory();
+
+// File names in the configuration directory.
 extern const char* const SETTINGS_FILE_NAME;  // "VMR2.INI"
 
 // Puts every default into the record.
 void Default_settings(Settings_record* record);
 
-// Full path of the settings file: Program_directory_path + "VMR2.INI".
+// Full path of the settings file: Configuration_directory() + "VMR2.INI".
 void Settings_file_path(char* path, int size);
 
 // Reads every key of the settings file into the record (missing keys and

@@ -72,7 +72,8 @@ extern int Key;               // key code taken this turn, 0 for none
 
 extern bool Quit_requested;
 
-// Directory of the executable, ending with "/".
+// Directory of the program's data files, ending with "/": the executable's,
+// or "../share/vemra/" beside it in an installation.
 extern char Program_directory_path[PATH_SIZE];
 
 // Copies at most size-1 bytes and always terminates.

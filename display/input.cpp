@@ -13,8 +13,15 @@
 #include "display/view.h"
 #include "display/status.h"
 
-Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, true, true};
+Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
+int Special_shortcuts2[SPECIAL_SHORTCUT_COUNT];
+int Wheel_x, Wheel_y;
+
+bool Is_special_key(int index, int key)
+{
+  return key != 0 && (Special_shortcuts[index] == key || Special_shortcuts2[index] == key);
+}
 int (*Quit_shortcut_key)() = nullptr;
 void (*Dropped_file_handler)(const char* path) = nullptr;
 
@@ -32,7 +39,7 @@ static int System_cursor_state = -1;
 
 void Reset_raw_input()
 {
-  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, true, true};
+  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
   Typed_count = 0;
   Dropped.clear();
   System_cursor_state = -1;
@@ -127,12 +134,25 @@ void Handle_event(const Platform_event& event)
       Raw.Mouse_y = event.Y;
       break;
     case EVENT_BUTTON_DOWN:
-      if (event.Button == 1) Raw.Buttons |= 1;
-      if (event.Button == 2) Raw.Buttons |= 2;
+      if (event.Button == 1 || event.Button == 2) {
+        Raw.Buttons |= event.Button;
+        Raw.Unseen_presses |= event.Button;
+        Raw.Deferred_releases &= ~event.Button;
+      }
       break;
     case EVENT_BUTTON_UP:
-      if (event.Button == 1) Raw.Buttons &= ~1;
-      if (event.Button == 2) Raw.Buttons &= ~2;
+      if (event.Button == 1 || event.Button == 2) {
+        // A tap brings press and release in one pump: clearing the bit now
+        // would lose the click.
+        if (Raw.Unseen_presses & event.Button)
+          Raw.Deferred_releases |= event.Button;
+        else
+          Raw.Buttons &= ~event.Button;
+      }
+      break;
+    case EVENT_WHEEL:
+      Raw.Wheel_x += event.X;
+      Raw.Wheel_y += event.Y;
       break;
     case EVENT_CLOSE_REQUEST:
       Raw.Pending_key = Close_request_key();
@@ -192,12 +212,12 @@ void Pump_events()
 static bool Apply_click_keys(int k)
 {
   bool matched = false;
-  if (Special_shortcuts[SPECIAL_CLICK_LEFT] && k == Special_shortcuts[SPECIAL_CLICK_LEFT]) { Raw.Buttons |= 1; matched = true; }
-  if (Special_shortcuts[SPECIAL_CLICK_RIGHT] && k == Special_shortcuts[SPECIAL_CLICK_RIGHT]) { Raw.Buttons |= 2; matched = true; }
+  if (Is_special_key(SPECIAL_CLICK_LEFT, k)) { Raw.Buttons |= 1; matched = true; }
+  if (Is_special_key(SPECIAL_CLICK_RIGHT, k)) { Raw.Buttons |= 2; matched = true; }
   if (k & KEY_RELEASE) {
     int base = k & ~KEY_RELEASE;
-    if (Special_shortcuts[SPECIAL_CLICK_LEFT] && base == Special_shortcuts[SPECIAL_CLICK_LEFT]) { Raw.Buttons &= ~1; matched = true; }
-    if (Special_shortcuts[SPECIAL_CLICK_RIGHT] && base == Special_shortcuts[SPECIAL_CLICK_RIGHT]) { Raw.Buttons &= ~2; matched = true; }
+    if (Is_special_key(SPECIAL_CLICK_LEFT, base)) { Raw.Buttons &= ~1; matched = true; }
+    if (Is_special_key(SPECIAL_CLICK_RIGHT, base)) { Raw.Buttons &= ~2; matched = true; }
   }
   return matched;
 }
@@ -209,12 +229,20 @@ static void Clear_pending_key()
   Raw.Deferred_release = 0;
 }
 
+// Releases held back for a press that has now been published.
+static void Apply_deferred_releases()
+{
+  Raw.Buttons &= ~(Raw.Deferred_releases & ~Raw.Unseen_presses);
+  Raw.Deferred_releases &= Raw.Unseen_presses;
+}
+
 static int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
 void Poll_input()
 {
   Key = 0;
   Hide_cursor();
+  Apply_deferred_releases();
   Pump_events();
 
   if (Operation_stack_depth > 0) {
@@ -230,10 +258,10 @@ void Poll_input()
 
   int k = Raw.Pending_key;
   if (k & 0xFF) {
-    if (k == Special_shortcuts[SPECIAL_MOUSE_UP]) Raw.Mouse_y--;
-    if (k == Special_shortcuts[SPECIAL_MOUSE_DOWN]) Raw.Mouse_y++;
-    if (k == Special_shortcuts[SPECIAL_MOUSE_LEFT]) Raw.Mouse_x--;
-    if (k == Special_shortcuts[SPECIAL_MOUSE_RIGHT]) Raw.Mouse_x++;
+    if (Is_special_key(SPECIAL_MOUSE_UP, k)) Raw.Mouse_y--;
+    if (Is_special_key(SPECIAL_MOUSE_DOWN, k)) Raw.Mouse_y++;
+    if (Is_special_key(SPECIAL_MOUSE_LEFT, k)) Raw.Mouse_x--;
+    if (Is_special_key(SPECIAL_MOUSE_RIGHT, k)) Raw.Mouse_x++;
     Apply_click_keys(k);
     if (!(k & KEY_RELEASE)) Key = k;
     Clear_pending_key();
@@ -248,6 +276,10 @@ void Poll_input()
   Mouse_x = Raw.Mouse_x;
   Mouse_y = Raw.Mouse_y;
   Mouse_buttons = Raw.Buttons;
+  Raw.Unseen_presses = 0;
+  Wheel_x = Raw.Wheel_x;
+  Wheel_y = Raw.Wheel_y;
+  Raw.Wheel_x = Raw.Wheel_y = 0;
   Screen_to_picture();
 
   Show_cursor();
@@ -258,7 +290,10 @@ void Wait_buttons_change()
 {
   if (Raw.Buttons) {
     int start = Raw.Buttons;
+    Raw.Unseen_presses = 0;
     while (Raw.Buttons == start) {
+      Apply_deferred_releases();
+      if (Raw.Buttons != start) break;
       Pump_events();
       // A simulated click is released by its key, which only the poll
       // reads: without this a click made with the key would wait forever.

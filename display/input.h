@@ -13,6 +13,12 @@ struct Raw_input {
   bool Shift, Ctrl, Alt;
   int Mouse_x, Mouse_y;  // client coordinates of the last move
   int Buttons;           // bit 0 left, bit 1 right
+  // Presses no turn has published yet, and releases that came before their
+  // press was published: such a release takes effect at the next turn (or
+  // wait for a button change), so that a quick click is still one turn down.
+  int Unseen_presses;
+  int Deferred_releases;
+  int Wheel_x, Wheel_y;  // wheel notches not yet published (up and right positive)
   bool Active;           // the application is the active one
   bool Pointer_over;     // the pointer is over the client area
 };
@@ -61,6 +67,10 @@ int Take_typed_code_point();
 // True while typed characters wait to be taken.
 bool Typed_chars_pending();
 void Clear_typed_chars();
+
+// Wheel notches of this turn (published by Poll_input with the snapshot):
+// Wheel_y up (away from the user) positive, Wheel_x right positive.
+extern int Wheel_x, Wheel_y;
 
 // ---------------------------------------------------------------- the turn
 // One input turn: Key = 0, cursor hidden, events pumped, the mouse kept off
@@ -165,3 +175,7 @@ static_assert(SPECIAL_SHORTCUT_COUNT == 73, "72 special shortcuts and color cycl
 // moves and simulated clicks) act inside the poll; the rest are the main
 // loop's (app/main_loop.h).
 extern int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
+// Their second keys (desktop keys beside the classic ones), 0 = none.
+extern int Special_shortcuts2[SPECIAL_SHORTCUT_COUNT];
+// Either key of special shortcut `index` is `key` (never for key 0).
+bool Is_special_key(int index, int key);

@@ -601,6 +601,7 @@ void Toggle_full_screen()
 void Set_window_title(const char* file_name)
 {
   char title[PATH_SIZE + 32];
-  std::snprintf(title, sizeof title, "%s - %s", file_name ? file_name : "", WINDOW_TITLE);
+  // A picture with unsaved changes is marked, as desktop programs mark it.
+  std::snprintf(title, sizeof title, "%s%s - %s", Main_modified ? "*" : "", file_name ? file_name : "", WINDOW_TITLE);
   Platform_set_window_title(title);
 }

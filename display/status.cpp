@@ -1,6 +1,7 @@
 // The status line, the palette area and text in the font (see status.h).
 #include "display/status.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/settings.h"
@@ -8,6 +9,7 @@
 #include "display/hooks.h"
 #include "display/screen.h"
 #include "display/skin_data.h"
+#include "display/view.h"
 
 byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
 int Palette_offset;
@@ -187,13 +189,31 @@ void Print_file_name() {
   if (!Bar_on_screen() || Screen_width <= 224) return;
   // The whole name area: a shorter name must not leave the end of a longer one.
   Fill_screen_block(224, Status_y, Screen_width - 224, 8, Menu_light);
+  // The magnifier's factor while it is on, and "*" for unsaved changes.
+  char text[PATH_SIZE + 16];
+  if (Magnifier_on)
+    snprintf(text, sizeof text, "x%d %s%s", Zoom_factor, Main_modified ? "*" : "", Main_page.File_name);
+  else
+    snprintf(text, sizeof text, "%s%s", Main_modified ? "*" : "", Main_page.File_name);
   // A long name shows its end, kept clear of the label area.
   int room = (Screen_width - 224) / 8;
-  const char* name = Main_page.File_name;
+  const char* name = text;
   int length = (int)strlen(name);
   if (length > room) {
     name += length - room;
     length = room;
   }
   Print_text(Screen_width - 8 * length, Status_y, name, Menu_black, Menu_light);
+}
+
+Status_message_record Status_message = {false, 0, 0};
+
+void Print_status_message(const char* text) {
+  if (!Bar_on_screen()) return;
+  Fill_screen_block(18, Status_y, Screen_width - 18, 8, Menu_light);
+  char shown[256];
+  int room = (Screen_width - 18) / 8;
+  snprintf(shown, sizeof shown, "%.*s", room < 255 ? room : 255, text);
+  Print_text(18, Status_y, shown, Menu_black, Menu_light);
+  Status_message = {true, Mouse_x, Mouse_y};
 }

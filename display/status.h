@@ -113,7 +113,17 @@ void Set_back_color(int color);
 void Print_status(const char* text, int column);
 // Clears the label area (18, Status_y, 192 x 8).
 void Clear_status_label();
-// Clears (224, Status_y, 96 x 8) and prints Main_page.File_name against the
-// screen's right edge.
+// Clears the status line from x 224 and prints Main_page.File_name against
+// the screen's right edge: "*" before it for unsaved changes, and the
+// magnifier's factor ("x4 ") while the magnifier is on.
 void Print_file_name();
+// A message across the whole status line (what a command did); it stays
+// while the pointer stays where it was (Status_message.Held), and the main
+// loop rewrites the line once the pointer moves.
+void Print_status_message(const char* text);
+struct Status_message_record {
+  bool Held;
+  int Mouse_x, Mouse_y;  // where the pointer was
+};
+extern Status_message_record Status_message;
 

@@ -27,7 +27,7 @@
 // A brush larger than this is refused as impossible (no picture is larger).
 static const int64_t BRUSH_MAX_PIXELS = int64_t(1) << 30;
 
-static void Brush_error() { Error_box("Error", "Error"); }
+static void Brush_error() { Error_box("Cannot make the brush: too large", "Error"); }
 
 // The last-resort brush: one opaque pixel and the smallest smear buffer.
 static void Fall_back_to_single_pixel() {

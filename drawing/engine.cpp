@@ -137,8 +137,9 @@ void Format_relative(int current, int start, char out[6]) {
 }
 
 void Show_coordinates() {
-  // A held cursor means a window owns the screen: its status line is not ours.
-  if (!Menu_visible || Cursor_held) return;
+  // A held cursor means a window owns the screen: its status line is not
+  // ours; a command's message stays until the pointer moves.
+  if (!Menu_visible || Cursor_held || Status_message.Held) return;
   char text[8];
   if (Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE) {
     Read_pipette_color();

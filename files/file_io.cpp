@@ -1,5 +1,6 @@
 #include "files/file_io.h"
 
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -15,6 +16,13 @@
 File_reader_state File_reader = {nullptr, nullptr, 0, 0};
 File_writer_state File_writer = {nullptr, nullptr, 0};
 bool (*Keep_old_file)(const char* target) = nullptr;
+int File_errno = 0;
+int64_t Input_stop_offset = -1;
+
+// The first system error of a save is the one that explains it.
+static void Note_errno() {
+  if (File_errno == 0) File_errno = errno;
+}
 
 // ---------------------------------------------------------------- paths
 static char Letter_for_width(int width, bool lower) {
@@ -48,9 +56,36 @@ void Build_file_path(char* out, int size, bool saving_form) {
 
 Memory_input_record Memory_input = {nullptr, 0};
 
+// A real input file goes through an unbuffered stream over a buffered one,
+// so that where the loader stopped reading is known when it closes the file.
+static ssize_t Counted_read(void* cookie, char* data, size_t size) {
+  size_t got = fread(data, 1, size, (FILE*)cookie);
+  return ferror((FILE*)cookie) ? -1 : (ssize_t)got;
+}
+static int Counted_seek(void* cookie, off64_t* offset, int whence) {
+  FILE* f = (FILE*)cookie;
+  if (fseeko(f, (off_t)*offset, whence) != 0) return -1;
+  *offset = ftello(f);
+  return 0;
+}
+static int Counted_close(void* cookie) {
+  Input_stop_offset = ftello((FILE*)cookie);
+  return fclose((FILE*)cookie);
+}
+
 FILE* Open_input(const char* path) {
+  Input_stop_offset = -1;
   if (Memory_input.Data) return fmemopen((void*)Memory_input.Data, Memory_input.Size, "rb");
-  return fopen(path, "rb");
+  FILE* inner = fopen(path, "rb");
+  if (!inner) {
+    File_errno = errno;
+    return nullptr;
+  }
+  cookie_io_functions_t io = {Counted_read, nullptr, Counted_seek, Counted_close};
+  FILE* f = fopencookie(inner, "rb", io);
+  if (!f) return inner;
+  setvbuf(f, nullptr, _IONBF, 0);
+  return f;
 }
 
 bool File_exists(const char* path) {
@@ -75,6 +110,7 @@ bool Read_block(FILE* file, void* data, size_t count) {
 
 bool Write_block(FILE* file, const void* data, size_t count) {
   if (count == 0 || fwrite(data, 1, count, file) == count) return true;
+  Note_errno();
   Replacement_error(errno);
   File_error = 1;
   return false;
@@ -181,14 +217,21 @@ void Flush_writer() {
 
 // ---------------------------------------------------------------- atomic output
 FILE* Begin_output(const char* path) {
+  File_errno = 0;
   FILE* f = Begin_replacement(path);
-  if (!f) File_error = 1;
+  if (!f) {
+    File_errno = Last_write_error();
+    File_error = 1;
+  }
   return f;
 }
 
 void End_output(FILE* file) {
   if (!file) return;
-  if (!End_replacement(file, File_error == 0, Keep_old_file)) File_error = 1;
+  if (!End_replacement(file, File_error == 0, Keep_old_file)) {
+    File_error = 1;
+    if (File_errno == 0) File_errno = Last_write_error();
+  }
 }
 
 // ---------------------------------------------------------------- plain pictures
@@ -226,4 +269,29 @@ void Save_header_and_pixels(const char* path, const byte* header, size_t size) {
     Flush_writer();
   }
   End_output(f);
+}
+
+// ---------------------------------------------------------------- reasons
+std::string File_failure_reason(int kind, int error_number) {
+  switch (kind) {
+    case FAILURE_UNKNOWN_FORMAT: return "not a picture in any known format";
+    case FAILURE_DAMAGED:
+      if (Input_stop_offset < 0) return "damaged";
+      return "damaged at or after byte " + std::to_string((long long)Input_stop_offset);
+    case FAILURE_UNSUPPORTED: return "damaged or of an unsupported kind";
+    case FAILURE_MEMORY: return "too large for the memory";
+    default: break;
+  }
+  std::string reason = kind == FAILURE_WRITE ? "cannot write" : "cannot read";
+  switch (error_number) {
+    case 0: return reason;
+    case ENOSPC: case EDQUOT: return reason + ": no space left";
+    case EACCES: case EPERM: return reason + ": permission denied";
+    case EROFS: return reason + ": read-only file system";
+    case ENOENT: case ENOTDIR: return reason + (kind == FAILURE_WRITE ? ": directory gone" : ": no such file");
+    default: break;
+  }
+  std::string text = strerror(error_number);
+  if (!text.empty()) text[0] = (char)tolower((unsigned char)text[0]);
+  return reason + ": " + text;
 }

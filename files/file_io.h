@@ -25,6 +25,27 @@ struct Memory_input_record {
   size_t Size;
 };
 extern Memory_input_record Memory_input;
+// Where the loader stopped reading the file it last opened through
+// Open_input, in bytes from its start; -1 while it is open or unknown.
+extern int64_t Input_stop_offset;
+// The system error (errno) of the last failed open for reading or of the
+// first failed call of the last save; 0 when none.
+extern int File_errno;
+
+// What went wrong, for the error window and standard error.
+enum File_failure_kind {
+  FAILURE_UNKNOWN_FORMAT,  // "not a picture in any known format"
+  FAILURE_DAMAGED,         // "damaged at or after byte N", N = Input_stop_offset
+  FAILURE_UNSUPPORTED,     // "damaged or of an unsupported kind": its format's test passed
+  FAILURE_MEMORY,          // "too large for the memory"
+  FAILURE_READ,            // "cannot read: ..." from the system error
+  FAILURE_WRITE,           // "cannot write: no space left", "permission denied",
+                           // "read-only file system", "directory gone", ...
+};
+// The reason text of a failure; `error_number` (an errno value) explains
+// FAILURE_READ and FAILURE_WRITE.
+std::string File_failure_reason(int kind, int error_number);
+
 // The file can be opened for reading.
 bool File_exists(const char* path);
 // Size of an open file in bytes (-1 when it cannot be told); the position is kept.

@@ -404,13 +404,49 @@ void Name_for_format(char* name, int size, int filter)
   const Format_entry* wanted = Format_of(filter);
   char* dot = strrchr(name, '.');
   if (!wanted || !dot || dot == name || Extension_matches(name, filter)) return;
-  bool known = false;
-  for (int n = 1; n <= FORMAT_COUNT && !known; n++) known = Extension_matches(name, n);
-  if (!known) return;
-  bool capitals = true;
+  bool capitals = dot[1] != 0;
   for (const char* p = dot + 1; *p; p++)
     if (*p >= 'a' && *p <= 'z') capitals = false;
   int at = (int)(dot + 1 - name);
   for (int i = 0; wanted->Name[i] && at < size - 1; i++) name[at++] = capitals ? wanted->Name[i] : Lower(wanted->Name[i]);
   name[at] = 0;
+}
+
+// ---------------------------------------------------------------- typed paths
+
+bool Resolve_typed_path(const char* typed, const char* current, const char* home, std::string* directory,
+                        std::string* name)
+{
+  std::string path = typed;
+  if (path == "~" || path.rfind("~/", 0) == 0) path = std::string(home) + (path.size() > 1 ? path.substr(2) : "");
+  else if (path.empty() || path[0] != '/') path = std::string(current) + path;
+  size_t slash = path.rfind('/');
+  std::string last = path.substr(slash + 1);
+  std::string where = path.substr(0, slash + 1);
+  if (last == "." || last == "..") {
+    where = path + "/";
+    last.clear();
+  }
+  char* real = realpath(where.c_str(), nullptr);
+  if (!real) return false;
+  std::string resolved = real;
+  free(real);
+  struct stat st;
+  if (stat(resolved.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (resolved.empty() || resolved.back() != '/') resolved += '/';
+  *directory = resolved;
+  *name = last;
+  return true;
+}
+
+std::string List_name_text(const char* name, int width)
+{
+  std::string n = name;
+  if ((int)n.size() <= width) return n;
+  // The extension, when it is short, whole at the end; else the name's tail.
+  size_t dot = n.rfind('.');
+  int tail = (dot != std::string::npos && dot > 0 && (int)(n.size() - dot) <= width / 2) ? (int)(n.size() - dot)
+                                                                                        : (width - 1) / 2;
+  int head = width - 1 - tail;
+  return n.substr(0, head) + "~" + n.substr(n.size() - tail);
 }

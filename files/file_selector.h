@@ -4,6 +4,7 @@
 // gui/file_selector_window.h.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "core/state.h"
 
 enum {
@@ -39,8 +40,9 @@ const File_entry* File_entry_at(int index);
 int Find_file_entry(const char* name);
 // The name's extension is one of format `filter`'s (0 matches everything).
 bool Extension_matches(const char* name, int filter);
-// When `name` ends in another format's extension, that extension becomes
-// format `filter`'s name (lower case, or capitals when it was in capitals).
+// Unless it already is one of format `filter`'s, the extension `name`
+// carries becomes that format's name (lower case, or capitals when it was
+// in capitals); a name without an extension stays as it is.
 void Name_for_format(char* name, int size, int filter);
 
 // ---------------------------------------------------------------- selector memory
@@ -90,7 +92,20 @@ bool List_move(int key, int count, int* first, int* line);
 // The position after the highlighted entry of `count` entries was deleted.
 void Position_after_delete(int count, int* first, int* line);
 
+// ---------------------------------------------------------------- typed paths
+// A path typed into the name field ("~/pics/cat.png", "../x.gif", an
+// absolute path, "sub/"): "~" is `home`, a relative path starts at
+// `current`; *directory gets the existing directory it names (resolved,
+// ending with "/") and *name the last component ("" when the path ends with
+// "/" or names a directory with ".." or ".").  False when the directory
+// does not exist.
+bool Resolve_typed_path(const char* typed, const char* current, const char* home, std::string* directory,
+                        std::string* name);
+
 // ---------------------------------------------------------------- texts
+// `name` in `width` characters for the list: a longer name is cut in the
+// middle ("~" where the cut is), so that its end with the extension shows.
+std::string List_name_text(const char* name, int width);
 // The path as the 37-character line above the list shows it.
 void Path_display_text(const char* path, char out[38]);
 // "VERY BIG!" from 10000 on, else width and height right-aligned in 4, "x" between.

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/settings.h"
 #include "display/screen.h"
@@ -117,6 +118,11 @@ static bool Allocate_rgb_buffer(int width, int height) {
   return true;
 }
 
+int Reduced_colors = 0;
+
+// Prepare_picture refused the picture for want of memory (and said so).
+static bool Memory_refused = false;
+
 void Prepare_picture(int width, int height, int64_t file_size, int format) {
   File_error = 0;
   if (width < 1 || height < 1) {
@@ -132,6 +138,7 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
     if (true_color && !Allocate_rgb_buffer(width, height)) {
       Derive_menu_colors(Main_page.Palette);
       Out_of_memory_notice();
+      Memory_refused = true;
       File_error = 1;
       return;
     }
@@ -139,6 +146,7 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
       Release_rgb_buffer();
       Derive_menu_colors(Main_page.Palette);
       Out_of_memory_notice();
+      Memory_refused = true;
       File_error = 1;
       return;
     }
@@ -217,6 +225,25 @@ int Saving_screen_width() { return Screen_width; }
 int Saving_screen_height() { return Screen_height; }
 
 // ---------------------------------------------------------------- generic operations
+// "Cannot load NAME: reason" in the error window and on standard error.
+static void Report_failure(const char* verb, const char* path, int kind) {
+  const char* slash = strrchr(path, '/');
+  std::string text = std::string("Cannot ") + verb + " " + (slash ? slash + 1 : path) + ": " +
+                     File_failure_reason(kind, File_errno);
+  Error_box(text.c_str(), "Error");
+}
+
+// After a load that its format's test let through.  What was decoded stays
+// (File_error 2 and 3): the user is told the rest is missing.  A file that
+// could not be loaded at all holds impossible values or a variant the
+// loader does not take; a refusal for memory was already told.
+static void Report_load_failure(const char* path) {
+  if (Loading_preview()) return;
+  if (File_error == 1 && !Memory_refused) Report_failure("load", path, FAILURE_UNSUPPORTED);
+  if (File_error == 2) Report_failure("load", path, FAILURE_DAMAGED);
+  if (File_error == 3) Report_failure("load", path, FAILURE_MEMORY);
+}
+
 int Load_picture_file(const char* path, bool update_page) {
   char built[PATH_SIZE * 2];
   if (!path) {
@@ -224,6 +251,8 @@ int Load_picture_file(const char* path, bool update_page) {
     path = built;
   }
   File_error = 1;
+  File_errno = 0;
+  Reduced_colors = 0;
   int chosen = 0;
   if (const Format_entry* filter = Format_of(Format_filter)) {
     filter->Test(path);
@@ -234,13 +263,15 @@ int Load_picture_file(const char* path, bool update_page) {
     if (File_error == 0) chosen = n;
   }
   if (!chosen) {
-    if (!Loading_preview()) Error_box("Error", "Error");
+    if (!Loading_preview()) Report_failure("load", path, File_errno ? FAILURE_READ : FAILURE_UNKNOWN_FORMAT);
     File_error = 1;
     return 1;
   }
   Rgb_buffer_used = false;
   Release_rgb_buffer();
+  Memory_refused = false;
   Format_of(chosen)->Load(path);
+  Report_load_failure(path);
   if (File_error > 0) {
     // The buffer dies with the load whatever happened.
     Release_rgb_buffer();
@@ -255,11 +286,17 @@ int Load_picture_file(const char* path, bool update_page) {
     // The buffer holds Rgb_buffer_width x Rgb_buffer_height triplets; the
     // destination must be that size, or the reduction would read past it.
     if (!dest || w != Rgb_buffer_width || h != Rgb_buffer_height ||
-        Reduce_true_color(dest, Rgb_buffer, w, h, Main_page.Palette) != 0)
+        Reduce_true_color(dest, Rgb_buffer, w, h, Main_page.Palette) != 0) {
       File_error = 2;
+    } else {
+      bool used[256] = {};
+      for (size_t i = 0, n = (size_t)w * h; i < n; i++) used[dest[i]] = true;
+      for (bool u : used) Reduced_colors += u;
+    }
   }
   Release_rgb_buffer();
   Rgb_buffer_used = false;
+  if (File_error == 2) Report_load_failure(path);
   if (update_page) {
     const Format_entry* format = Format_of(chosen);
     if (format->Has_picture) {
@@ -289,7 +326,7 @@ int Save_picture_file(const char* path, bool from_picture) {
   // any old file as it was when the save failed.
   if (File_error != 0) {
     File_error = 1;
-    Show_write_failure();
+    Report_failure("save", path, FAILURE_WRITE);
   } else if (from_picture && format->Has_picture) {
     Main_modified = false;
   }

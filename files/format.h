@@ -57,6 +57,10 @@ void Reject_save(const char* path);
 // changed, 2 damaged (data loaded as far as it went), 3 no memory for the brush.
 extern int File_error;
 
+// After a load of a true-colour file reduced to the palette: how many
+// colours the picture uses; 0 after any other load.
+extern int Reduced_colors;
+
 // The format chosen in the file selector's list (0 = all formats).
 extern byte Format_filter;
 // Screen size stored in the file last loaded; 0 when the file stores none.

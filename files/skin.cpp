@@ -89,11 +89,10 @@ int Load_skin_file(const char* path) {
   Pixel_sink_routine previous = Pixel_sink;
   Pixel_sink = Skin_sink;
   int error = Load_picture_file(path, true);
+  // A failure was told by the load, with its reason.
   if (error == 0) {
     memcpy(Default_palette, Main_page.Palette, sizeof Default_palette);
     Cursor_bitmaps_loaded = true;
-  } else {
-    Error_box("Error", "Error");
   }
   Pixel_sink = previous;
   return error;

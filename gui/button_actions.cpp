@@ -14,6 +14,7 @@
 #include "drawing/paintbrush.h"
 #include "drawing/pipette.h"
 #include "gui/file_commands.h"
+#include "gui/help_window.h"
 #include "gui/effect_windows.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
@@ -208,7 +209,7 @@ static void Clear_right() {
   Show_cursor();
 }
 
-static void Help_left() { Release_self(BUTTON_HELP); }
+static void Help_left() { Help_window(); }
 
 // After a page change the magnifier button follows the magnifier's state.
 static void Magnifier_button_in_step() {
@@ -306,6 +307,12 @@ static_assert(sizeof Button_rows / sizeof Button_rows[0] == BUTTON_COUNT, "one r
 // Labels padded to 24 characters, so that a shorter one covers a longer.
 static char Padded_labels[BUTTON_COUNT][LABEL_SIZE + 1];
 
+bool Is_button_key(int index, int which, int key) {
+  if (key == 0 || key == NO_SHORTCUT) return false;
+  const Button& b = Button_table[index];
+  return which == 1 ? (b.Left_shortcut == key || b.Left_shortcut2 == key) : (b.Right_shortcut == key || b.Right_shortcut2 == key);
+}
+
 void Init_buttons() {
   for (int i = 0; i < BUTTON_COUNT; i++) {
     const Button_row& r = Button_rows[i];
@@ -320,6 +327,7 @@ void Init_buttons() {
     b.Right_action = r.Right;
     b.Left_shortcut = NO_SHORTCUT;
     b.Right_shortcut = NO_SHORTCUT;
+    b.Left_shortcut2 = b.Right_shortcut2 = 0;
     b.Release_action = r.Release;
     b.Family = r.Family;
     snprintf(Padded_labels[i], sizeof Padded_labels[i], "%-24.24s", r.Label);

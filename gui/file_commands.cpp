@@ -106,6 +106,34 @@ static void Show_names()
   Set_window_title(Main_page.File_name);
 }
 
+// What a save wrote, or that a true-colour load was reduced, on the status
+// line, once the command has redrawn what it redraws.
+static char Told[PATH_SIZE + 64];
+
+static void Tell_told()
+{
+  if (!Told[0]) return;
+  Hide_cursor();
+  Print_status_message(Told);
+  Show_cursor();
+  Told[0] = 0;
+}
+
+static void Tell_saved(int width, int height)
+{
+  const Format_entry* f = Format_of(Main_page.File_format);
+  if (f && !f->Has_picture)
+    snprintf(Told, sizeof Told, "Saved %s, %s, the palette", Main_page.File_name, f->Name);
+  else
+    snprintf(Told, sizeof Told, "Saved %s, %s, %d x %d", Main_page.File_name, f ? f->Name : "", width, height);
+}
+
+static void Tell_reduced()
+{
+  if (!Reduced_colors || File_error == 1) return;
+  snprintf(Told, sizeof Told, "True colour reduced to %d colours: %s", Reduced_colors, Main_page.File_name);
+}
+
 static int Saved_cursor_shape;
 static void Busy_cursor()
 {
@@ -310,6 +338,8 @@ void Load_picture()
   Synchronise_main();
   Show_names();
   Upload_palette(Main_page.Palette);
+  if (!cancelled) Tell_reduced();
+  Tell_told();
 }
 
 // Reload and a dropped file: load `path` (null: the page's own file).
@@ -320,6 +350,7 @@ static void Load_again(const char* path)
   Load_picture_file(path, true);
   Normal_cursor();
   if (File_error != 1 && Has_picture(Main_page.File_format)) View_after_load();
+  Tell_reduced();
 }
 
 void Reload_picture()
@@ -340,6 +371,7 @@ void Reload_picture()
   Show_cursor();
   Release_button(BUTTON_LOAD);
   Upload_palette(Main_page.Palette);
+  Tell_told();
 }
 
 void Open_dropped_file(const char* path)
@@ -371,6 +403,7 @@ void Open_dropped_file(const char* path)
   Show_cursor();
   Show_names();
   Upload_palette(Main_page.Palette);
+  Tell_told();
 }
 
 void Load_brush()
@@ -448,6 +481,7 @@ static void Save_command(bool brush)
       Busy_cursor();
       Save_with_backup(!brush);
       Normal_cursor();
+      if (File_error == 0) Tell_saved(Main_page.Width, Main_page.Height);
       cancelled = File_error == 1 || !Has_picture(Main_page.File_format);
     }
     Main_page.Width = width;
@@ -458,6 +492,7 @@ static void Save_command(bool brush)
   if (!brush) Synchronise_main();
   Show_names();
   Upload_palette(Main_page.Palette);
+  Tell_told();
 }
 
 void Save_picture() { Save_command(false); }
@@ -471,6 +506,8 @@ bool Save_in_place()
   Normal_cursor();
   Synchronise_main();
   Show_names();
+  if (File_error == 0) Tell_saved(Main_page.Width, Main_page.Height);
+  Tell_told();
   return File_error == 0;
 }
 

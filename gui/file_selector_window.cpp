@@ -2,6 +2,7 @@
 #include "gui/file_selector_window.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,8 +93,8 @@ static void Draw_list()
     text[LIST_CHARS] = 0;
     byte ink = Menu_black, paper = Menu_black;
     if (e) {
-      size_t n = strlen(e->Name);
-      memcpy(text, e->Name, std::min(n, (size_t)LIST_CHARS));
+      std::string shown = List_name_text(e->Name, LIST_CHARS);
+      memcpy(text, shown.data(), shown.size());
       bool lit = line == List_line;
       paper = lit ? Menu_dark : Menu_black;
       ink = e->Directory ? (lit ? Menu_light : Menu_dark) : (lit ? Menu_white : Menu_light);
@@ -311,7 +312,8 @@ static void Delete_highlighted()
   if (answer != 'Y') return;
   int result = directory ? rmdir(path.c_str()) : unlink(path.c_str());
   if (result != 0) {
-    Error_box("Error", "Error");
+    std::string text = std::string(directory ? "Cannot remove " : "Cannot delete ") + e->Name + ": " + strerror(errno);
+    Error_box(text.c_str(), "Error");
     return;
   }
   Hide_cursor();
@@ -415,6 +417,8 @@ static void Open_selector_window()
   int formats = Sel.Save ? FORMAT_COUNT : FORMAT_COUNT + 1;
   int position = Sel.Save ? Format_filter - 1 : Format_filter;
   Sel.Format_scroller = Add_scroller(12, 55, 27, formats, 1, position);
+  // From the last format one more click is the first: no long way back.
+  Sel.Format_scroller->Wraps = true;
   Sel.Format_scroller_number = Gadget_count;
   Draw_filter_name();
 
@@ -449,13 +453,42 @@ static void Open_selector_window()
   }
 }
 
+// A typed path: its directory becomes the selector's, and its name, when
+// it has one, is confirmed there.  False (the name left to the caller)
+// when the text is no path.
+static bool Go_to_typed_path(char* name)
+{
+  if (!strchr(name, '/') && strcmp(name, "~") != 0) return false;
+  std::string directory, last;
+  if (!Resolve_typed_path(name, Selector_directory, Home_directory().c_str(), &directory, &last) ||
+      directory.size() >= PATH_SIZE) {
+    std::string text = std::string("Cannot go to ") + name + ": no such directory";
+    Error_box(text.c_str(), "Error");
+    return true;
+  }
+  Copy_text(Selector_directory, directory.c_str(), PATH_SIZE);
+  List_first = List_line = 0;
+  Reread_list();
+  Draw_path();
+  Copy_text(name, last.c_str(), PATH_SIZE);
+  if (!name[0]) {
+    Show_position(true, true);
+    return true;
+  }
+  int index = Find_file_entry(name);
+  if (index >= 0) Place_found_entry(index, File_list_count, &List_first, &List_line);
+  Show_position(true, true);
+  return false;
+}
+
 static void Edit_file_name(bool* done)
 {
   Wait_buttons_change();
   char name[PATH_SIZE];
   Copy_text(name, Main_page.File_name, PATH_SIZE);
-  bool entered = Read_line(NAME_X, NAME_Y, name, 255, NAME_VISIBLE, FILENAME);
+  bool entered = Read_line(NAME_X, NAME_Y, name, PATH_SIZE - 1, NAME_VISIBLE, FILE_PATH);
   Hide_cursor();
+  if (entered && Go_to_typed_path(name)) entered = false;
   if (entered) {
     const Format_entry* f = Format_of(Format_filter);
     if (!strchr(name, '.') && f) {
@@ -498,7 +531,11 @@ static void Gadget_used(int number, bool* done, bool* confirmed)
       Wait_buttons_change();
       Hide_cursor();
       if (line == List_line) {
-        if (Confirm_name(Main_page.File_name)) *done = *confirmed = true;
+        // The line's own entry: in a save the name field may hold another
+        // name, and ".." must be entered, not saved over.
+        char name[LIST_NAME_SIZE];
+        Copy_text(name, File_entry_at(List_first + line)->Name, LIST_NAME_SIZE);
+        if (Confirm_name(name)) *done = *confirmed = true;
       } else {
         List_line = line;
         Show_position(false);

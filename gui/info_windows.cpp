@@ -387,7 +387,7 @@ void Screen_size_window() {
     if (width != Main_page.Width || height != Main_page.Height) Resize_picture(width, height);
     int chosen = s.Top + s.Cursor;
     if (Video_modes[chosen].State > 2) {
-      Error_box("Error", "Error");
+      Error_box("Cannot use this screen size: it is rated unsupported", "Error");
       chosen = Current_video_mode;
     }
     Hide_cursor();

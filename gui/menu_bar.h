@@ -30,6 +30,8 @@ struct Button {
   Button_action Right_action;
   int32_t Left_shortcut;  // key code, NO_SHORTCUT until the shortcut file is read
   int32_t Right_shortcut;
+  int32_t Left_shortcut2;   // second keys, 0 = none
+  int32_t Right_shortcut2;
   Button_action Release_action;
   byte Family;
   const char* Label;      // padded to LABEL_SIZE characters for the status line; "" for the palette area
@@ -41,6 +43,8 @@ extern Button Button_table[BUTTON_COUNT];
 // Fills the table: geometry, labels, shapes, families, actions; shortcuts
 // none, nothing pressed.  Run once at start-up before the shortcut file.
 void Init_buttons();
+// Either key of the button's left (which = 1) or right side is `key`.
+bool Is_button_key(int index, int which, int key);
 
 // Index 0..37 of the button under (Mouse_x, Mouse_y - Menu_top), or -1.
 int Button_under_pointer();

@@ -58,7 +58,10 @@ enum {
   GADGET_X_SCROLLER,
   GADGET_Y_SCROLLER,
   GADGET_UNDO_FIELD,
+  GADGET_WINDOW_SCALE,
 };
+
+enum { WINDOW_HEIGHT = 201 };
 
 const char* const Aspect_texts[3] = {" Solid", "Transp", "  Thin"};
 
@@ -85,6 +88,14 @@ void Show_display_mode(const Screen_state& s) {
   Print_char(152, 31, full ? ' ' : 17, Menu_black, Menu_light);
 }
 
+void Show_window_scale(const Screen_state& s) {
+  char text[8];
+  int scale = s.Copy.Window_scale;
+  if (scale >= 1 && scale <= MAX_WINDOW_SCALE) snprintf(text, sizeof text, "%4d", scale);
+  else snprintf(text, sizeof text, "Auto");
+  Show_value(112, 185, text);
+}
+
 void Show_undo_pages(const Screen_state& s) {
   char text[12];
   snprintf(text, sizeof text, "%*d", UNDO_DIGITS, s.Copy.Undo_pages);
@@ -104,6 +115,7 @@ void Show_all_values(Screen_state& s) {
   Show_value(67, 144, Aspect_texts[Aspect_index(s.Copy.Cursor_aspect)]);
   Show_value(183, 144, s.Copy.Coordinates == 2 ? "Absolute" : "Relative");
   Show_undo_pages(s);
+  Show_window_scale(s);
   int x = s.Copy.X_sensitivity - 1, y = s.Copy.Y_sensitivity - 1;
   if (s.X_scroller->Position != x) {
     s.X_scroller->Position = x;
@@ -132,6 +144,7 @@ void Draw_static_texts() {
   Print_window_text(258, 88, "Sens.", Menu_black, Menu_light);
   Print_window_text(256, 123, "X", Menu_black, Menu_light);
   Print_window_text(292, 123, "Y", Menu_black, Menu_light);
+  Print_window_text(152, 185, "in a window", Menu_black, Menu_light);
 }
 
 void Edit_undo_pages(Screen_state& s) {
@@ -152,11 +165,16 @@ void Reset_list_positions() {
 
 void Apply_on_close(const Screen_state& s) {
   bool was_full = Settings.FullScreen != 0;
+  int old_scale = Settings.Window_scale;
   Settings = s.Copy;
   // The mouse sensitivities have no platform setting to go to here.
   bool full = Settings.FullScreen != 0;
   // Alt+Enter may already have put the display where the setting now asks.
   if (full != was_full && full != Display_full_screen) Toggle_full_screen();
+  if (Settings.Window_scale != old_scale) {
+    Set_window_scale(Settings.Window_scale);
+    Mark_dirty(0, 0, Screen_width, Screen_height);
+  }
   if (s.Reloaded) {
     Menu_references[REF_DARK] = Settings.Dark_color;
     Menu_references[REF_LIGHT] = Settings.Light_color;
@@ -178,7 +196,7 @@ void Settings_screen() {
   s.Copy = Settings;
   s.Reloaded = false;
 
-  Open_window(307, 182, "Settings");
+  Open_window(307, WINDOW_HEIGHT, "Settings");
   Draw_static_texts();
   Add_button(17, 28, 59, 14, "FullScr", 0, true, NO_SHORTCUT);
   Add_button(91, 28, 59, 14, "Window", 0, true, NO_SHORTCUT);
@@ -191,6 +209,7 @@ void Settings_screen() {
   s.X_scroller = Add_scroller(265, 99, 56, 255, 1, Sensitivity_position(s.Copy.X_sensitivity));
   s.Y_scroller = Add_scroller(279, 99, 56, 255, 1, Sensitivity_position(s.Copy.Y_sensitivity));
   s.Undo_zone = Add_input_zone(140, 50, UNDO_DIGITS);
+  Add_button(6, 182, 139, 14, "Window scale:    ", 0, true, NO_SHORTCUT);
   Show_all_values(s);
 
   for (;;) {
@@ -209,7 +228,7 @@ void Settings_screen() {
       s.Copy.Coordinates = s.Copy.Coordinates == 2 ? 1 : 2;
     } else if (clicked == GADGET_RELOAD) {
       Settings_record before = s.Copy;
-      if (Load_settings(&s.Copy) != 0) Error_box("Error", "Error");
+      if (Load_settings(&s.Copy) != 0) Error_box("Cannot read the settings file VMR2.INI", "Error");
       s.Reloaded = true;
       for (const Toggle_row& row : Toggle_rows)
         if (row.Resets_lists && (before.*row.Field != 0) != (s.Copy.*row.Field != 0)) Reset_list_positions();
@@ -221,6 +240,9 @@ void Settings_screen() {
       s.Copy.Y_sensitivity = Scroller_value + 1;
     } else if (clicked == GADGET_UNDO_FIELD) {
       Edit_undo_pages(s);
+    } else if (clicked == GADGET_WINDOW_SCALE) {
+      int scale = s.Copy.Window_scale >= 1 && s.Copy.Window_scale <= MAX_WINDOW_SCALE ? s.Copy.Window_scale : 0;
+      s.Copy.Window_scale = (scale + 1) % (MAX_WINDOW_SCALE + 1);
     }
     Show_all_values(s);
   }

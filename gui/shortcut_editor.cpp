@@ -17,34 +17,45 @@ namespace {
 
 enum {
   LAST_FIRST = SHORTCUT_COUNT - SHORTCUT_LIST_LINES,  // first shown record of the last page
+  EDITOR_WIDTH = 524,
   LIST_X = 18,
   LIST_Y = 69,
-  LABEL_CHARS = 31,
+  LABEL_CHARS = 27,
+  // The list's columns: the label, the key, the second key.
+  KEY_COLUMN_X = 242,
+  SECOND_COLUMN_X = 378,
+  COLUMN_CHARS = 16,
   // The key text stops before the Assign button.
   KEY_TEXT_CHARS = 17,
-  DESCRIPTION_CHARS = 33,
+  SECOND_TEXT_X = 380,
+  DESCRIPTION_CHARS = 60,
   DESCRIPTION_LINES = 4,
 };
 
-enum { GADGET_ASSIGN = 1, GADGET_RESET, GADGET_OK, GADGET_CANCEL, GADGET_LIST, GADGET_SCROLLER };
+enum { NARROW_WIDTH = 299, NARROW_LABEL_CHARS = 31 };
 
 // Everything the editor can change, as it was when the window opened.
 struct Editor_snapshot {
   char ShortCut[SHORTCUT_COUNT][INI_VALUE_SIZE];
   char DPShortCut[SHORTCUT_COUNT][INI_VALUE_SIZE];
-  int Special[SPECIAL_SHORTCUT_COUNT];
-  int Left[BUTTON_COUNT], Right[BUTTON_COUNT];
+  char ShortCut2[SHORTCUT_COUNT][INI_VALUE_SIZE];
+  int Special[SPECIAL_SHORTCUT_COUNT], Special2[SPECIAL_SHORTCUT_COUNT];
+  int Left[BUTTON_COUNT], Right[BUTTON_COUNT], Left2[BUTTON_COUNT], Right2[BUTTON_COUNT];
 };
 
 void Take_snapshot(Editor_snapshot* s) {
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     memcpy(s->ShortCut[i], Shortcut_table[i].ShortCut, INI_VALUE_SIZE);
     memcpy(s->DPShortCut[i], Shortcut_table[i].DPShortCut, INI_VALUE_SIZE);
+    memcpy(s->ShortCut2[i], Shortcut_table[i].ShortCut2, INI_VALUE_SIZE);
   }
   memcpy(s->Special, Special_shortcuts, sizeof s->Special);
+  memcpy(s->Special2, Special_shortcuts2, sizeof s->Special2);
   for (int b = 0; b < BUTTON_COUNT; b++) {
     s->Left[b] = Button_table[b].Left_shortcut;
     s->Right[b] = Button_table[b].Right_shortcut;
+    s->Left2[b] = Button_table[b].Left_shortcut2;
+    s->Right2[b] = Button_table[b].Right_shortcut2;
   }
 }
 
@@ -52,11 +63,15 @@ void Restore_snapshot(const Editor_snapshot* s) {
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     memcpy(Shortcut_table[i].ShortCut, s->ShortCut[i], INI_VALUE_SIZE);
     memcpy(Shortcut_table[i].DPShortCut, s->DPShortCut[i], INI_VALUE_SIZE);
+    memcpy(Shortcut_table[i].ShortCut2, s->ShortCut2[i], INI_VALUE_SIZE);
   }
   memcpy(Special_shortcuts, s->Special, sizeof s->Special);
+  memcpy(Special_shortcuts2, s->Special2, sizeof s->Special2);
   for (int b = 0; b < BUTTON_COUNT; b++) {
     Button_table[b].Left_shortcut = s->Left[b];
     Button_table[b].Right_shortcut = s->Right[b];
+    Button_table[b].Left_shortcut2 = s->Left2[b];
+    Button_table[b].Right_shortcut2 = s->Right2[b];
   }
 }
 
@@ -64,6 +79,9 @@ struct Editor_state {
   int First;  // first shown record
   int Line;   // selected line, 0..7
   Window_scroller* Scroller;
+  // A screen narrower than the editor (320 pixels) gets it as it was, with
+  // the labels only: second keys are then left as they are.
+  bool Wide;
 };
 
 int Selected(const Editor_state& e) { return e.First + e.Line; }
@@ -77,83 +95,86 @@ void Cut(const char* text, int from, int count, char* out) {
   out[n] = 0;
 }
 
-void Show_key_text(int record) {
+void Show_key_text(int record, bool wide) {
   char text[KEY_TEXT_CHARS + 1];
-  Cut(Shortcut_table[record].ShortCut, 0, KEY_TEXT_CHARS, text);
+  char shown[INI_VALUE_SIZE];
+  Shown_shortcut_text(Shortcut_table[record].ShortCut, shown, sizeof shown);
+  Cut(shown, 0, KEY_TEXT_CHARS, text);
   Print_window_text(12, 37, text, Menu_black, Menu_light);
+  if (!wide) return;
+  Shown_shortcut_text(Shortcut_table[record].ShortCut2, shown, sizeof shown);
+  Cut(shown, 0, KEY_TEXT_CHARS, text);
+  Print_window_text(SECOND_TEXT_X, 37, text, Menu_black, Menu_light);
 }
 
-void Show_description(int record) {
+void Show_description(int record, bool wide) {
   const char* description = Shortcut_table[record].Description;
   char text[DESCRIPTION_CHARS + 1];
+  int chars = wide ? DESCRIPTION_CHARS : 33;
   for (int line = 0; line < DESCRIPTION_LINES; line++) {
-    Cut(description, line * DESCRIPTION_CHARS, DESCRIPTION_CHARS, text);
+    Cut(description, line * chars, chars, text);
     Print_window_text(16, 141 + 8 * line, text, Menu_black, Menu_light);
   }
 }
 
 void Show_list(Editor_state& e) {
   Hide_cursor();
-  char text[LABEL_CHARS + 1];
+  char text[NARROW_LABEL_CHARS + 2];
   for (int line = 0; line < SHORTCUT_LIST_LINES; line++) {
     bool selected = line == e.Line;
     byte ink = selected ? Menu_white : Menu_light, paper = selected ? Menu_dark : Menu_black;
-    Cut(Shortcut_table[e.First + line].Label, 0, LABEL_CHARS, text);
-    Print_window_text(LIST_X, LIST_Y + 8 * line, text, ink, paper);
+    const Shortcut_record& r = Shortcut_table[e.First + line];
+    int y = LIST_Y + 8 * line;
+    if (!e.Wide) {
+      Cut(r.Label, 0, NARROW_LABEL_CHARS, text);
+      Print_window_text(LIST_X, y, text, ink, paper);
+      continue;
+    }
+    // Each column ends with a blank, so that a long text never runs into the next.
+    Cut(r.Label, 0, LABEL_CHARS, text);
+    strcat(text, " ");
+    Print_window_text(LIST_X, y, text, ink, paper);
+    char shown[INI_VALUE_SIZE];
+    Shown_shortcut_text(r.ShortCut, shown, sizeof shown);
+    Cut(shown, 0, COLUMN_CHARS, text);
+    strcat(text, " ");
+    Print_window_text(KEY_COLUMN_X, y, text, ink, paper);
+    Shown_shortcut_text(r.ShortCut2, shown, sizeof shown);
+    Cut(shown, 0, COLUMN_CHARS, text);
+    Print_window_text(SECOND_COLUMN_X, y, text, ink, paper);
   }
   if (e.Scroller->Position != e.First) {
     e.Scroller->Position = e.First;
     Draw_scroller_cursor(e.Scroller);
   }
-  Show_key_text(Selected(e));
-  Show_description(Selected(e));
+  Show_key_text(Selected(e), e.Wide);
+  Show_description(Selected(e), e.Wide);
   Show_cursor();
 }
 
-void Capture_key(const Editor_state& e) {
+void Capture_key(Editor_state& e, bool second) {
+  int x = second ? SECOND_TEXT_X : 12;
   Hide_cursor();
-  Print_window_text(12, 21, "Press New       ", Menu_black, Menu_light);
-  Print_window_text(12, 37, "Shortcut Key    ", Menu_black, Menu_light);
+  Print_window_text(x, 21, "Press New       ", Menu_black, Menu_light);
+  Print_window_text(x, 37, second ? "Second Key      " : "Shortcut Key    ", Menu_black, Menu_light);
   Show_cursor();
   // Wait_key presents only when a key comes; the prompt must show before.
   Present();
   int key;
   do key = Wait_key();
   while (key == 0);
-  Assign_shortcut(Selected(e), key);
-  Hide_cursor();
-  Print_window_text(12, 21, "Shortcut Key:   ", Menu_black, Menu_light);
-  Print_window_text(12, 37, "                ", Menu_black, Menu_light);
-  Show_key_text(Selected(e));
-  Show_cursor();
-}
-
-Editor_state Editor;
-
-void Editor_gadget(int clicked) {
-  Editor_state& e = Editor;
-  if (clicked == GADGET_ASSIGN) {
-    Capture_key(e);
-  } else if (clicked == GADGET_RESET) {
-    Reset_shortcut(Selected(e));
-    Hide_cursor();
-    Show_key_text(Selected(e));
-    Show_cursor();
-  } else if (clicked == GADGET_LIST) {
-    // The lines start at y 69: the row under the pointer is its own line.
-    int line = (Mouse_y - Window_y - LIST_Y) / 8;
-    if (line < 0) line = 0;
-    if (line >= SHORTCUT_LIST_LINES) line = SHORTCUT_LIST_LINES - 1;
-    if (line != e.Line) {
-      e.Line = line;
-      Show_list(e);
-    }
-  } else if (clicked == GADGET_SCROLLER) {
-    e.First = Scroller_value;
-    Show_list(e);
-  } else if (clicked == 0 && Key && !(Key & (KEY_SHIFT | KEY_CTRL | KEY_ALT | KEY_RELEASE))) {
-    if (Shortcut_list_move(Key & 0xFF, &e.First, &e.Line)) Show_list(e);
+  // The window's close button is no key: the capture ends with nothing given.
+  if (key != CLOSE_REQUEST_KEY) {
+    if (second)
+      Assign_second_shortcut(Selected(e), key);
+    else
+      Assign_shortcut(Selected(e), key);
   }
+  Hide_cursor();
+  Print_window_text(x, 21, second ? "Second Key:     " : "Shortcut Key:   ", Menu_black, Menu_light);
+  Print_window_text(x, 37, "                ", Menu_black, Menu_light);
+  Show_cursor();
+  Show_list(e);
 }
 
 }  // namespace
@@ -202,29 +223,75 @@ void Assign_shortcut(int record, int key) {
   Set_shortcut_destination(record, key);
 }
 
+void Assign_second_shortcut(int record, int key) {
+  if (record < 0 || record >= SHORTCUT_COUNT) return;
+  Shortcut_record& r = Shortcut_table[record];
+  Encode_shortcut(key, r.ShortCut2, INI_VALUE_SIZE);
+  Set_second_destination(record, key);
+}
+
 void Reset_shortcut(int record) {
   if (record < 0 || record >= SHORTCUT_COUNT) return;
   Shortcut_record& r = Shortcut_table[record];
   memcpy(r.ShortCut, r.DefaultShortCut, INI_VALUE_SIZE);
   memcpy(r.DPShortCut, r.DefaultShortCut, INI_VALUE_SIZE);
   Set_shortcut_destination(record, Decode_shortcut(r.DefaultShortCut));
+  memcpy(r.ShortCut2, r.DefaultShortCut2, INI_VALUE_SIZE);
+  Set_second_destination(record, Decode_shortcut(r.DefaultShortCut2));
+}
+
+// Gadget numbers in the order the editor adds them; Assign 2 only in the
+// wide window.
+enum { GADGET_ASSIGN = 1, GADGET_RESET, GADGET_OK, GADGET_CANCEL, GADGET_LIST, GADGET_SCROLLER, GADGET_ASSIGN_SECOND };
+
+static Editor_state Editor;
+
+static void Editor_gadget(int clicked) {
+  Editor_state& e = Editor;
+  if (clicked == GADGET_ASSIGN || clicked == GADGET_ASSIGN_SECOND) {
+    Capture_key(e, clicked == GADGET_ASSIGN_SECOND);
+  } else if (clicked == GADGET_RESET) {
+    Reset_shortcut(Selected(e));
+    Show_list(e);
+  } else if (clicked == GADGET_LIST) {
+    // The lines start at y 69: the row under the pointer is its own line.
+    int line = (Mouse_y - Window_y - LIST_Y) / 8;
+    if (line < 0) line = 0;
+    if (line >= SHORTCUT_LIST_LINES) line = SHORTCUT_LIST_LINES - 1;
+    if (line != e.Line) {
+      e.Line = line;
+      Show_list(e);
+    }
+  } else if (clicked == GADGET_SCROLLER) {
+    e.First = Scroller_value;
+    Show_list(e);
+  } else if (clicked == 0 && Key && !(Key & (KEY_SHIFT | KEY_CTRL | KEY_ALT | KEY_RELEASE))) {
+    if (Shortcut_list_move(Key & 0xFF, &e.First, &e.Line)) Show_list(e);
+  }
 }
 
 void Shortcut_editor() {
   static Editor_snapshot snapshot;  // too large for the stack of a window
   Take_snapshot(&snapshot);
   Editor_state& e = Editor;
-  e = {0, 0, nullptr};
+  e = {0, 0, nullptr, Screen_width >= EDITOR_WIDTH};
 
-  Open_window(299, 190, "Keyboard shortcuts settings");
+  Open_window(e.Wide ? (int)EDITOR_WIDTH : (int)NARROW_WIDTH, 190, "Keyboard shortcuts settings");
   Add_button(150, 18, 67, 14, "Assign", 1, true, 'A');
   Add_button(150, 35, 67, 14, "Reset", 1, true, 'R');
   Add_ok_cancel(OK_FIRST, {223, 18, 67}, {223, 35, 67});
-  Add_zone(LIST_X, LIST_Y, 8 * LABEL_CHARS + 1, 8 * SHORTCUT_LIST_LINES);
-  Sunken_frame(17, 68, 251, 66);
-  Window_block(18, 69, 249, 64, Menu_black);
-  e.Scroller = Add_scroller(269, 68, 66, SHORTCUT_COUNT, SHORTCUT_LIST_LINES, 0);
-  Double_frame(12, 137, 276, 43);
+  int list_width = e.Wide ? 490 : 251;
+  Add_zone(LIST_X, LIST_Y, list_width - 3, 8 * SHORTCUT_LIST_LINES);
+  Sunken_frame(17, 68, list_width, 66);
+  Window_block(18, 69, list_width - 2, 64, Menu_black);
+  e.Scroller = Add_scroller(18 + list_width, 68, 66, SHORTCUT_COUNT, SHORTCUT_LIST_LINES, 0);
+  if (e.Wide) {
+    Add_button(296, 18, 67, 14, "Assign 2", 8, true, '2');
+    Print_window_text(SECOND_TEXT_X, 21, "Second Key:", Menu_black, Menu_light);
+    Print_window_text(KEY_COLUMN_X, 60, "Key", Menu_black, Menu_light);
+    Print_window_text(SECOND_COLUMN_X, 60, "Second key", Menu_black, Menu_light);
+  }
+  Double_frame(12, 137, e.Wide ? 500 : 276, 43);
   Print_window_text(12, 21, "Shortcut Key:", Menu_black, Menu_light);
   Print_window_text(18, 60, "Shortcut Name", Menu_black, Menu_light);
   Show_list(e);

@@ -19,5 +19,8 @@ bool Shortcut_list_move(int key, int* first, int* line);
 // Gives record `record` the key: its ShortCut and start-up texts become the
 // key's text and its destination gets the key at once.
 void Assign_shortcut(int record, int key);
-// Gives record `record` its DefaultShortCut text and that text's key.
+// The same for its second key (ShortCut2).
+void Assign_second_shortcut(int record, int key);
+// Gives record `record` its DefaultShortCut and DefaultShortCut2 texts and
+// their keys.
 void Reset_shortcut(int record);

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/file_output.h"
+#include "core/settings.h"
 #include "display/input.h"
 #include "gui/menu_bar.h"
 #include "platform/platform.h"
@@ -13,8 +15,8 @@ const char* const SHORTCUT_FILE_NAME = "Vmr2Keyboard.ini";
 static_assert(int(SPECIAL_SHORTCUT_RECORDS) + 1 == int(SPECIAL_SHORTCUT_COUNT), "one record per special shortcut");
 static_assert(SPECIAL_SHORTCUT_RECORDS + BUTTON_SHORTCUT_RECORDS + 1 == SHORTCUT_COUNT, "the cycling record comes last");
 
-#define S(index, label) {SHORTCUT_SPECIAL, index, label, {}, {}, {}, {}, {}, false}
-#define B(kind, button, label) {kind, button, label, {}, {}, {}, {}, {}, false}
+#define S(index, label) {SHORTCUT_SPECIAL, index, label, {}, {}, {}, {}, {}, {}, {}, false}
+#define B(kind, button, label) {kind, button, label, {}, {}, {}, {}, {}, {}, {}, false}
 
 // Couples with the main loop's special-shortcut actions (records 0..71 are
 // their indexes), the menu-bar button numbers (records 72..131) and the
@@ -176,9 +178,45 @@ const Key_name Key_names[KEY_NAME_COUNT] = {
 
 namespace {
 
+// The punctuation keys by the character on their key caps (US layout);
+// older files wrote the virtual-key number itself as the character.
+const struct {
+  char Cap;
+  int Code;
+} Key_caps[] = {
+  {';', KEY_SEMICOLON}, {'=', KEY_EQUALS}, {',', KEY_COMMA}, {'-', KEY_MINUS}, {'.', KEY_PERIOD},
+  {'/', KEY_SLASH},     {'`', KEY_GRAVE},  {'[', KEY_OPEN_BRACKET}, {'\\', KEY_BACKSLASH},
+  {']', KEY_CLOSE_BRACKET}, {'\'', KEY_APOSTROPHE},
+};
+
+// Key code of a quoted character: a key cap's key, else the upper-case code.
+int Code_of_character(char c) {
+  for (const auto& k : Key_caps)
+    if (k.Cap == c) return k.Code;
+  return static_cast<byte>((c >= 'a' && c <= 'z') ? char(c - 32) : c);
+}
+
+// The character shown for a key code without a name: its key cap, else the
+// upper-case character.
+char Character_of_code(int code) {
+  for (const auto& k : Key_caps)
+    if (k.Code == code) return k.Cap;
+  return (code >= 'a' && code <= 'z') ? char(code - 32) : char(code);
+}
+
 char Upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
 bool Is_separator(char c) { return c == ' ' || c == '\t' || c == '+'; }
 bool Ends_text(char c) { return c == 0 || c == '\n' || c == '\r'; }
+
+// The semicolon key has a name: in the file a ";" starts a comment.
+const char SEMICOLON_NAME[] = "Semicolon";
+
+bool Starts_with_name(const char* p, const char* name, int* length) {
+  int n = 0;
+  while (name[n] && !Ends_text(p[n]) && Upper(p[n]) == Upper(name[n])) n++;
+  *length = n;
+  return !name[n];
+}
 
 // Key_names entry whose name starts the text (without regard to case), or -1.
 int Name_prefix(const char* p) {
@@ -194,7 +232,7 @@ int Name_prefix(const char* p) {
 }  // namespace
 
 void Shortcut_file_path(char* path, int size) {
-  snprintf(path, static_cast<size_t>(size), "%s%s", Program_directory_path, SHORTCUT_FILE_NAME);
+  snprintf(path, static_cast<size_t>(size), "%s%s", Configuration_directory(), SHORTCUT_FILE_NAME);
 }
 
 int Decode_shortcut(const char* text) {
@@ -211,11 +249,17 @@ int Decode_shortcut(const char* text) {
         break;
       }
       if (p[2] == '\'') {
-        key |= static_cast<byte>(Upper(p[1]));
+        key |= Code_of_character(p[1]);
         p += 3;
         continue;
       }
     } else {
+      int length;
+      if (Starts_with_name(p, SEMICOLON_NAME, &length)) {
+        key |= KEY_SEMICOLON;
+        p += length;
+        continue;
+      }
       int name = Name_prefix(p);
       if (name >= 0) {
         int code = Key_names[name].Code;
@@ -241,31 +285,72 @@ void Encode_shortcut(int key, char* text, int size) {
     if (Key_names[i].Code == low) found = i;
   if (found >= 0)
     snprintf(name, sizeof name, "%s", Key_names[found].Name);
+  else if (low == KEY_SEMICOLON)
+    snprintf(name, sizeof name, "%s", SEMICOLON_NAME);
   else
-    snprintf(name, sizeof name, "'%c'", Upper(static_cast<char>(low)));
+    snprintf(name, sizeof name, "'%c'", Character_of_code(low));
   snprintf(text, static_cast<size_t>(size), "%s%s%s%s", (key & KEY_SHIFT) ? "Shift+" : "",
            (key & KEY_CTRL) ? "Ctrl+" : "", (key & KEY_ALT) ? "Alt+" : "", name);
 }
 
-int Shortcut_destination(int record) {
-  if (record < 0 || record >= SHORTCUT_COUNT) return 0;
-  const Shortcut_record& r = Shortcut_table[record];
-  switch (r.Kind) {
-    case SHORTCUT_SPECIAL: return Special_shortcuts[r.Index];
-    case SHORTCUT_RIGHT: return Button_table[r.Index].Right_shortcut;
-    default: return Button_table[r.Index].Left_shortcut;
-  }
-}
-
-void Set_shortcut_destination(int record, int key) {
+// The key slots a record fills, of its first or its second key: the special
+// entry, or its button's left and right sides (null when it has no such side).
+static void Record_slots(int record, bool second, int** left, int** right) {
+  *left = *right = nullptr;
   if (record < 0 || record >= SHORTCUT_COUNT) return;
   const Shortcut_record& r = Shortcut_table[record];
   if (r.Kind == SHORTCUT_SPECIAL) {
-    Special_shortcuts[r.Index] = key;
+    *left = second ? &Special_shortcuts2[r.Index] : &Special_shortcuts[r.Index];
     return;
   }
-  if (r.Kind & SHORTCUT_LEFT) Button_table[r.Index].Left_shortcut = key;
-  if (r.Kind & SHORTCUT_RIGHT) Button_table[r.Index].Right_shortcut = key;
+  Button& b = Button_table[r.Index];
+  if (r.Kind & SHORTCUT_LEFT) *left = second ? &b.Left_shortcut2 : &b.Left_shortcut;
+  if (r.Kind & SHORTCUT_RIGHT) *right = second ? &b.Right_shortcut2 : &b.Right_shortcut;
+}
+
+static int Slot_key(int record, bool second) {
+  int *left, *right;
+  Record_slots(record, second, &left, &right);
+  return left ? *left : right ? *right : 0;
+}
+
+static void Set_slots(int record, bool second, int key) {
+  int *left, *right;
+  Record_slots(record, second, &left, &right);
+  if (left) *left = key;
+  if (right) *right = key;
+}
+
+void Shown_shortcut_text(const char* text, char* shown, int size) {
+  std::string t = text;
+  size_t at = t.find(SEMICOLON_NAME);
+  if (at != std::string::npos) t.replace(at, strlen(SEMICOLON_NAME), "';'");
+  snprintf(shown, static_cast<size_t>(size), "%s", t.c_str());
+}
+
+int Shortcut_destination(int record) { return Slot_key(record, false); }
+void Set_shortcut_destination(int record, int key) { Set_slots(record, false, key); }
+int Second_destination(int record) { return Slot_key(record, true); }
+void Set_second_destination(int record, int key) { Set_slots(record, true, key); }
+
+bool Shortcut_matches(int record, int key) {
+  if (key == 0 || record < 0 || record >= SHORTCUT_COUNT) return false;
+  const Shortcut_record& r = Shortcut_table[record];
+  if (r.Kind == SHORTCUT_SPECIAL) return Is_special_key(r.Index, key);
+  return ((r.Kind & SHORTCUT_LEFT) && Is_button_key(r.Index, 1, key)) ||
+         ((r.Kind & SHORTCUT_RIGHT) && Is_button_key(r.Index, 2, key));
+}
+
+void Shortcut_keys_text(int record, char* text, int size) {
+  int key = Shortcut_destination(record);
+  char first[INI_VALUE_SIZE], second[INI_VALUE_SIZE];
+  Encode_shortcut(key == NO_SHORTCUT ? 0 : key, first, sizeof first);
+  Encode_shortcut(Second_destination(record), second, sizeof second);
+  char keys[2 * INI_VALUE_SIZE + 8];
+  if (!second[0]) snprintf(keys, sizeof keys, "%s", first);
+  else if (!first[0]) snprintf(keys, sizeof keys, "%s", second);
+  else snprintf(keys, sizeof keys, "%s or %s", first, second);
+  Shown_shortcut_text(keys, text, size);
 }
 
 // Records that share a label ("Paintbrush choice") each keep their own
@@ -291,6 +376,14 @@ static void Shortcut_file_with_fallback(char* path, int size) {
 static int Shortcut_file_error = 0;
 static bool Shortcut_notice_given = false;
 
+// The record's section in the file: its label, with the font's degree sign
+// written out so that the file stays plain ASCII.
+static std::string Section_of(const Shortcut_record& r) {
+  std::string section;
+  for (const char* p = r.Label; *p; p++) section += *p == '\xF8' ? std::string(" degree") : std::string(1, *p);
+  return section;
+}
+
 void Load_shortcuts() {
   Quit_shortcut_key = Quit_program_key;
   char path[PATH_SIZE + 32];
@@ -300,13 +393,23 @@ void Load_shortcuts() {
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     Shortcut_record& r = Shortcut_table[i];
     int n = Label_occurrence(i);
-    Ini_read(r.Label, "Description", path, r.Description, INI_VALUE_SIZE, n);
-    Ini_read(r.Label, "Info", path, r.Info, INI_VALUE_SIZE, n);
-    Ini_read(r.Label, "ShortCut", path, r.ShortCut, INI_VALUE_SIZE, n);
-    Ini_read(r.Label, "DefaultShortCut", path, r.DefaultShortCut, INI_VALUE_SIZE, n);
-    Ini_read(r.Label, "DPShortCut", path, r.DPShortCut, INI_VALUE_SIZE, n);
+    std::string section = Section_of(r);
+    // Older files name the section with the degree sign itself.
+    char probe[INI_VALUE_SIZE];
+    if (!Ini_read(section.c_str(), "Description", path, probe, INI_VALUE_SIZE, n) &&
+        !Ini_read(section.c_str(), "DPShortCut", path, probe, INI_VALUE_SIZE, n))
+      section = r.Label;
+    const char* name = section.c_str();
+    Ini_read(name, "Description", path, r.Description, INI_VALUE_SIZE, n);
+    Ini_read(name, "Info", path, r.Info, INI_VALUE_SIZE, n);
+    Ini_read(name, "ShortCut", path, r.ShortCut, INI_VALUE_SIZE, n);
+    Ini_read(name, "DefaultShortCut", path, r.DefaultShortCut, INI_VALUE_SIZE, n);
+    Ini_read(name, "DPShortCut", path, r.DPShortCut, INI_VALUE_SIZE, n);
+    Ini_read(name, "ShortCut2", path, r.ShortCut2, INI_VALUE_SIZE, n);
+    Ini_read(name, "DefaultShortCut2", path, r.DefaultShortCut2, INI_VALUE_SIZE, n);
     r.Has_default = true;
     Set_shortcut_destination(i, Decode_shortcut(r.DPShortCut));
+    Set_second_destination(i, Decode_shortcut(r.ShortCut2));
   }
 }
 
@@ -329,12 +432,19 @@ bool Save_shortcuts() {
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     const Shortcut_record& r = Shortcut_table[i];
     int n = Label_occurrence(i);
-    ok = Ini_write(r.Label, "Description", path, r.Description, n) && ok;
-    Ini_write(r.Label, "Info", path, r.Info, n);
-    Ini_write(r.Label, "ShortCut", path, r.ShortCut, n);
+    std::string section = Section_of(r);
+    const char* name = section.c_str();
+    ok = Ini_write(name, "Description", path, r.Description, n) && ok;
+    Ini_write(name, "Info", path, r.Info, n);
+    Ini_write(name, "ShortCut", path, r.ShortCut, n);
     if (r.Has_default) {
-      Ini_write(r.Label, "DPShortCut", path, r.DPShortCut, n);
-      Ini_write(r.Label, "DefaultShortCut", path, r.DefaultShortCut, n);
+      Ini_write(name, "DPShortCut", path, r.DPShortCut, n);
+      Ini_write(name, "DefaultShortCut", path, r.DefaultShortCut, n);
+    }
+    // Sections without a second key stay as they were.
+    if (r.ShortCut2[0] || r.DefaultShortCut2[0]) {
+      Ini_write(name, "ShortCut2", path, r.ShortCut2, n);
+      Ini_write(name, "DefaultShortCut2", path, r.DefaultShortCut2, n);
     }
   }
   return Ini_write() && ok;

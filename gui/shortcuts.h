@@ -1,4 +1,4 @@
-// The keyboard shortcut file "Vmr2Keyboard.ini" in the program's directory:
+// The keyboard shortcut file "Vmr2Keyboard.ini" in the configuration directory:
 // the 133 shortcut records that tie each file section to a special shortcut
 // or to a side of a menu-bar button, and the text form of key codes.
 #pragma once
@@ -33,6 +33,10 @@ struct Shortcut_record {
   char ShortCut[INI_VALUE_SIZE];
   char DefaultShortCut[INI_VALUE_SIZE];
   char DPShortCut[INI_VALUE_SIZE];
+  // The second key: ShortCut2 is read at start-up and written by the
+  // editor, DefaultShortCut2 is what Reset and Cancel give back.
+  char ShortCut2[INI_VALUE_SIZE];
+  char DefaultShortCut2[INI_VALUE_SIZE];
   bool Has_default;           // a DefaultShortCut text is held (always after a load)
 };
 
@@ -47,7 +51,7 @@ extern const Key_name Key_names[KEY_NAME_COUNT];
 
 extern const char* const SHORTCUT_FILE_NAME;  // "Vmr2Keyboard.ini"
 
-// Full path of the shortcut file: Program_directory_path + "Vmr2Keyboard.ini".
+// Full path of the shortcut file: Configuration_directory() + "Vmr2Keyboard.ini".
 void Shortcut_file_path(char* path, int size);
 
 // Key code of a shortcut text: tokens separated by spaces, tabs or "+";
@@ -60,11 +64,23 @@ int Decode_shortcut(const char* text);
 // Text of a key code: "Shift+", "Ctrl+", "Alt+" as set, then the key's name
 // or its upper-case character in quotes.  "" for a code without a key.
 void Encode_shortcut(int key, char* text, int size);
+// A shortcut text as the user sees it: the semicolon key, which the file
+// must name "Semicolon", shows as its key cap ';'.
+void Shown_shortcut_text(const char* text, char* shown, int size);
 
 // Current key code of a record's destination (the left side for a button
 // record that drives both), and setting it (both sides for SHORTCUT_BOTH).
 int Shortcut_destination(int record);
 void Set_shortcut_destination(int record, int key);
+// The same for the second key (0 = none).
+int Second_destination(int record);
+void Set_second_destination(int record, int key);
+
+// The record's destination answers `key`.
+bool Shortcut_matches(int record, int key);
+// The record's current keys as text: the key, then " or " and the second
+// key when there is one ("" when unbound).
+void Shortcut_keys_text(int record, char* text, int size);
 
 // The shipped shortcut file, compiled in from data/Vmr2Keyboard.ini.
 extern const char Shipped_shortcut_file[];

@@ -1,6 +1,8 @@
 // The one-line editor of input zones and the stock message windows.
 #include "gui/text_input.h"
 
+#include <string>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +29,15 @@ bool Valid_file_name(const char* name) {
     if (c == '/' || c < 32 || c == 127) return false;
   }
   return true;
+}
+
+bool Valid_file_path(const char* path) {
+  if (!path[0]) return false;
+  for (const char* p = path; *p; p++)
+    if ((unsigned char)*p < 32 || *p == 127) return false;
+  const char* last = strrchr(path, '/');
+  if (!last) return Valid_file_name(path);
+  return last[1] == 0 || Valid_file_name(last + 1) || strcmp(last + 1, "..") == 0 || strcmp(last + 1, ".") == 0;
 }
 
 static bool Accepts(int kind, int c) {
@@ -126,8 +137,9 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
     } else if (c == KEY_END) {
       if (cursor < length && cursor < max_length - 1) cursor = length == max_length ? length - 1 : length;
     } else if (c == KEY_ENTER) {
-      if (kind == FILENAME && !Valid_file_name(buffer)) {
-        Error_box("Error", "Error");
+      if ((kind == FILENAME && !Valid_file_name(buffer)) || (kind == FILE_PATH && !Valid_file_path(buffer))) {
+        std::string text = std::string("Not a valid file name: ") + buffer;
+        Error_box(text.c_str(), "Error");
         Copy_text(buffer, original, max_length + 1);
       } else {
         ended_with_enter = true;

@@ -1,7 +1,8 @@
 // The one-line text editor of input zones and the stock message windows.
 #pragma once
 
-enum Input_kind { TEXT, NUMBER, FILENAME };
+// FILE_PATH: a FILENAME that may be a path ("~/pics/cat.png", "../x.gif").
+enum Input_kind { TEXT, NUMBER, FILENAME, FILE_PATH };
 
 // Edits buffer (at most max_length characters and a zero) in a field of
 // `visible` cells at window position (x, y).  True when ended with Enter
@@ -10,6 +11,9 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
 
 // True when a FILENAME text is an acceptable file name.
 bool Valid_file_name(const char* name);
+// True when a FILE_PATH text is: non-empty, without control characters,
+// its last component (after the last "/") empty or an acceptable name.
+bool Valid_file_path(const char* path);
 
 // "Confirmation" window with Yes and No; true for Yes (or Enter).
 bool Confirm_box(const char* message);

@@ -105,6 +105,15 @@ static void Free_gadgets() {
   while (Window_zones) { Window_zone* n = Window_zones->Next; delete Window_zones; Window_zones = n; }
 }
 
+void Draw_window_face(int width, int height, const char* title) {
+  Window_block(2, 2, width - 4, height - 4, Menu_light);
+  Plain_frame(0, 0, width, height, Menu_black);
+  Raised_frame(1, 1, width - 2, height - 2);
+  Window_block(8, 11, width - 16, 1, Menu_dark);
+  Window_block(8, 12, width - 16, 1, Menu_white);
+  Print_window_text((width - 8 * (int)strlen(title)) / 2, 3, title, Menu_black, Menu_light);
+}
+
 void Open_window(int width, int height, const char* title) {
   Hide_cursor();
   Window_x = (Screen_width - width) >> 1;
@@ -114,12 +123,7 @@ void Open_window(int width, int height, const char* title) {
   Cursor_held = true;
   Window_open = true;
 
-  Window_block(2, 2, width - 4, height - 4, Menu_light);
-  Plain_frame(0, 0, width, height, Menu_black);
-  Raised_frame(1, 1, width - 2, height - 2);
-  Window_block(8, 11, width - 16, 1, Menu_dark);
-  Window_block(8, 12, width - 16, 1, Menu_white);
-  Print_window_text((width - 8 * (int)strlen(title)) / 2, 3, title, Menu_black, Menu_light);
+  Draw_window_face(width, height, title);
 
   Saved_menu_visible = Menu_visible;
   Saved_menu_top = Menu_top;
@@ -277,9 +281,9 @@ void Draw_scroller_cursor(Window_scroller* s) {
 Window_scroller* Add_scroller(int x, int y, int height, int count, int visible, int position) {
   Gadget_count++;
   static Window_scroller unlisted;
-  Window_scroller* s = new (std::nothrow) Window_scroller{Gadget_count, x, y, height, count, visible, position, 0, Window_scrollers};
+  Window_scroller* s = new (std::nothrow) Window_scroller{Gadget_count, x, y, height, count, visible, position, 0, Window_scrollers, false};
   if (s) Window_scrollers = s;
-  else s = &(unlisted = Window_scroller{Gadget_count, x, y, height, count, visible, position, 0, nullptr});
+  else s = &(unlisted = Window_scroller{Gadget_count, x, y, height, count, visible, position, 0, nullptr, false});
   Compute_scroller_cursor(s);
   Frame(x - 1, y - 1, 13, height + 2, Menu_black, Menu_black, Menu_dark, Menu_dark, Menu_dark);
   Plain_frame(x - 1, y + 11, 13, height - 22, Menu_black);
@@ -324,8 +328,13 @@ static int Scroller_hit(Window_scroller* s, int ry) {
     int ay = up ? s->Y : s->Y + s->Height - 11;
     Hide_cursor();
     Pressed_bevel(s->X, ay, 11, 11);
-    if (up ? s->Position > 0 : s->Position + s->Visible < s->Count) {
-      s->Position += up ? -1 : 1;
+    int position = -1;
+    if (up ? s->Position > 0 : s->Position + s->Visible < s->Count)
+      position = s->Position + (up ? -1 : 1);
+    else if (s->Wraps && s->Count > s->Visible)
+      position = up ? s->Count - s->Visible : 0;
+    if (position >= 0) {
+      s->Position = position;
       Scroller_value = s->Position;
       Click_detail = up ? 1 : 2;
       Draw_scroller_cursor(s);
@@ -380,8 +389,33 @@ static int Hit_test() {
   return 0;
 }
 
+// The wheel moves the window's tallest scroller (its list) by three
+// positions a notch; the number of that scroller when it moved.
+static int Wheel_scroll() {
+  Window_scroller* list = nullptr;
+  for (Window_scroller* s = Window_scrollers; s; s = s->Next)
+    if (!list || s->Height > list->Height) list = s;
+  if (!list || list->Visible >= list->Count) return 0;
+  int position = list->Position - 3 * Wheel_y;
+  if (position > list->Count - list->Visible) position = list->Count - list->Visible;
+  if (position < 0) position = 0;
+  if (position == list->Position) return 0;
+  list->Position = position;
+  Scroller_value = position;
+  Click_detail = 3;
+  Hide_cursor();
+  Draw_scroller_cursor(list);
+  Show_cursor();
+  return list->Number;
+}
+
 int Window_event() {
   Poll_input();
+  if (Wheel_y && !Mouse_buttons && Mouse_x >= Window_x && Mouse_y >= Window_y && Mouse_x < Window_x + Window_width &&
+      Mouse_y < Window_y + Window_height) {
+    int moved = Wheel_scroll();
+    if (moved) return moved;
+  }
   if (Mouse_buttons) {
     if (Mouse_x < Window_x || Mouse_y < Window_y || Mouse_x >= Window_x + Window_width ||
         Mouse_y >= Window_y + Window_height)

@@ -25,6 +25,7 @@ struct Window_scroller {
   int32_t Position;  // first visible position, 0 .. Count - Visible
   int32_t Cursor_height;
   Window_scroller* Next;
+  bool Wraps;  // an arrow at the end goes round to the other end
 };
 struct Window_zone {
   int Number;
@@ -56,6 +57,9 @@ void Print_window_text(int x, int y, const char* text, byte ink, byte paper);
 void Print_char(int x, int y, byte c, byte ink, byte paper);
 
 // ---------------------------------------------------------------- window and gadgets
+// The window's face at Window_x, Window_y: background, frames, title rule
+// and centred title.
+void Draw_window_face(int width, int height, const char* title);
 void Open_window(int width, int height, const char* title);
 // Frees the gadgets, restores the menu state, redraws picture and menu bar,
 // clears Key and Mouse_buttons.

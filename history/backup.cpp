@@ -59,7 +59,7 @@ bool Insert_page(Backup_list* list, Page* header, Backup_list* other)
   // A full list can only make its own slot free; with a single-entry list
   // that slot is the page itself.
   if (full && list->Count < 2) {
-    Error_box("Error", "Error");
+    Error_box("Cannot keep the picture for undo: too large for the memory", "Error");
     return false;
   }
   if (!full && Budget_available() >= bytes) buffer = (byte*)std::malloc((size_t)bytes);
@@ -71,7 +71,7 @@ bool Insert_page(Backup_list* list, Page* header, Backup_list* other)
     if (!victim_list) {
       // Nothing left to give up but the pages in use: refuse, both pages
       // stay as they were.
-      Error_box("Error", "Error");
+      Error_box("Cannot keep the picture for undo: too large for the memory", "Error");
       return false;
     }
     Page* victim = &victim_list->Pages[victim_list->Count - 1];

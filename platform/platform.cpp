@@ -11,6 +11,7 @@
 #include <climits>
 #include <csignal>
 #include <unistd.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 
 Platform_backend* Backend = &Headless_backend;
@@ -41,12 +42,34 @@ bool Platform_create_window(int width, int height, const char* title)
 
 void Platform_set_window_title(const char* title) { Backend->Set_window_title(title); }
 
+// What the display was last opened with, so that a new window scale can
+// reopen it.
+static int Open_width = 0, Open_height = 0;
+static bool Open_full_screen = false, Display_open = false;
+int Window_scale_choice = 0;
+
 bool Platform_open_display(int width, int height, bool full_screen)
 {
-  return Backend->Open_display(width, height, full_screen);
+  Display_open = Backend->Open_display(width, height, full_screen);
+  Open_width = width;
+  Open_height = height;
+  Open_full_screen = full_screen;
+  return Display_open;
 }
 
-void Platform_close_display() { Backend->Close_display(); }
+void Platform_close_display()
+{
+  Display_open = false;
+  Backend->Close_display();
+}
+
+void Set_window_scale(int scale)
+{
+  int choice = scale >= 1 && scale <= MAX_WINDOW_SCALE ? scale : 0;
+  if (choice == Window_scale_choice) return;
+  Window_scale_choice = choice;
+  if (Display_open && !Open_full_screen) Platform_open_display(Open_width, Open_height, false);
+}
 
 void Platform_upload_rows(int first_row, int count, const uint32_t* pixels, int pitch)
 {
@@ -63,6 +86,8 @@ bool Platform_next_event(Platform_event* event)
 
 uint32_t Milliseconds() { return Backend->Milliseconds(); }
 void Sleep_ms(uint32_t ms) { Backend->Sleep(ms); }
+void (*Screen_error_box)(const char* text, const char* title) = nullptr;
+
 void Error_box(const char* text, const char* title)
 {
   // Nobody can click a box away in a scripted window run.
@@ -70,7 +95,16 @@ void Error_box(const char* text, const char* title)
     std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
     return;
   }
-  Backend->Error_box(text, title);
+  if (!Screen_error_box) {
+    Backend->Error_box(text, title);
+    return;
+  }
+  // The headless backend records the line as well as printing it.
+  if (Backend == &Headless_backend)
+    Backend->Error_box(text, title);
+  else
+    std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
+  Screen_error_box(text, title);
 }
 void Show_system_cursor(bool visible) { Backend->Show_system_cursor(visible); }
 void Desktop_size(int* width, int* height) { Backend->Desktop_size(width, height); }
@@ -217,4 +251,130 @@ std::vector<Place> List_places()
     std::fclose(file);
   }
   return Places_from_mounts(mounts);
+}
+
+// ---------------------------------------------------------------- directories of an installation
+
+bool File_exists(const std::string& path)
+{
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+static bool Holds_data(const std::string& directory) { return File_exists(directory + "Skin/Default.png"); }
+
+std::string Data_directory_of(const std::string& program_directory)
+{
+  std::string program = With_slash(program_directory);
+  if (Holds_data(program)) return program;
+  std::string shared = program + "../share/vemra/";
+  char resolved[PATH_MAX];
+  if (Holds_data(shared) && realpath(shared.c_str(), resolved)) return With_slash(resolved);
+  return program;
+}
+
+std::string Config_directory_of(const std::string& program_directory, const std::string& data_directory,
+                                const char* xdg_config_home, const std::string& home)
+{
+  // An installed program keeps them per user even where its own directory
+  // is writable (a root running /usr/local/bin/vemra).
+  std::string program = With_slash(program_directory);
+  if (With_slash(data_directory) == program && access(program.c_str(), W_OK) == 0) return program;
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as XDG says.
+  if (xdg_config_home && xdg_config_home[0] == '/') return With_slash(xdg_config_home) + "vemra/";
+  return With_slash(home) + ".config/vemra/";
+}
+
+std::string Data_directory() { return Data_directory_of(Program_directory()); }
+
+std::string Config_directory()
+{
+  return Config_directory_of(Program_directory(), Data_directory(), std::getenv("XDG_CONFIG_HOME"), Home_directory());
+}
+
+bool Make_directories(const std::string& path)
+{
+  std::string partial;
+  for (size_t i = 0; i <= path.size(); i++) {
+    if (i == path.size() || path[i] == '/') {
+      if (!partial.empty() && partial != "/") mkdir(partial.c_str(), 0755);
+    }
+    if (i < path.size()) partial += path[i];
+  }
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool Copy_file(const std::string& from, const std::string& to)
+{
+  FILE* in = std::fopen(from.c_str(), "rb");
+  if (!in) return false;
+  std::string temporary = to + ".tmp";
+  FILE* out = std::fopen(temporary.c_str(), "wb");
+  bool ok = out != nullptr;
+  char buffer[8192];
+  size_t n;
+  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, n, out) == n;
+  ok = ok && !std::ferror(in);
+  std::fclose(in);
+  if (out && std::fclose(out) != 0) ok = false;
+  if (ok) ok = std::rename(temporary.c_str(), to.c_str()) == 0;
+  if (!ok) std::remove(temporary.c_str());
+  return ok;
+}
+
+// ---------------------------------------------------------------- the window's scale
+
+int Automatic_window_scale(int usable_width, int usable_height, int screen_width, int screen_height)
+{
+  if (screen_width <= 0 || screen_height <= 0) return 1;
+  int scale = MAX_WINDOW_SCALE;
+  // Whole numbers: scale x size <= 90 % of the area.
+  while (scale > 1 && ((int64_t)scale * screen_width * 10 > (int64_t)usable_width * 9 ||
+                       (int64_t)scale * screen_height * 10 > (int64_t)usable_height * 9))
+    scale--;
+  return scale;
+}
+
+Screen_placement Place_screen(int area_width, int area_height, int screen_width, int screen_height)
+{
+  Screen_placement p = {0, 0, 1};
+  if (screen_width <= 0 || screen_height <= 0) return p;
+  int sx = area_width / screen_width, sy = area_height / screen_height;
+  p.Scale = sx < sy ? sx : sy;
+  if (p.Scale < 1) p.Scale = 1;
+  p.X = (area_width - screen_width * p.Scale) / 2;
+  p.Y = (area_height - screen_height * p.Scale) / 2;
+  return p;
+}
+
+static int Floor_divide(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+void Area_to_screen(const Screen_placement& placement, int x, int y, int* screen_x, int* screen_y)
+{
+  int scale = placement.Scale > 0 ? placement.Scale : 1;
+  *screen_x = Floor_divide(x - placement.X, scale);
+  *screen_y = Floor_divide(y - placement.Y, scale);
+}
+
+void Scale_rows(const uint32_t* source, int source_pitch, int width, int rows, uint32_t* dest, int dest_pitch,
+                int scale)
+{
+  for (int r = 0; r < rows; r++) {
+    const uint32_t* src = source + (size_t)r * source_pitch;
+    uint32_t* first = dest + (size_t)r * scale * dest_pitch;
+    if (scale == 1) {
+      std::memcpy(first, src, (size_t)width * 4);
+      continue;
+    }
+    uint32_t* out = first;
+    if (scale == 2) {
+      for (int x = 0; x < width; x++, out += 2) out[0] = out[1] = src[x];
+    } else {
+      for (int x = 0; x < width; x++)
+        for (int k = 0; k < scale; k++) *out++ = src[x];
+    }
+    // The other rows of the block repeat the first.
+    for (int k = 1; k < scale; k++) std::memcpy(first + (size_t)k * dest_pitch, first, (size_t)width * scale * 4);
+  }
 }

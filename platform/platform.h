@@ -18,6 +18,7 @@ enum Event_kind {
   EVENT_MOUSE_MOVE,     // X, Y = client coordinates mapped back to buffer pixels
   EVENT_BUTTON_DOWN,    // Button = 1 left, 2 right
   EVENT_BUTTON_UP,
+  EVENT_WHEEL,          // Y = notches away from the user (up), X = to the right
   EVENT_CLOSE_REQUEST,  // the window's close button
   EVENT_DROP,           // Path = dropped file (one event per file, then EVENT_DROP_END)
   EVENT_DROP_END,
@@ -82,7 +83,12 @@ void Platform_flip();
 bool Platform_next_event(Platform_event* event);
 uint32_t Milliseconds();
 void Sleep_ms(uint32_t ms);
+// Tells the user what failed: the one line goes to standard error (and the
+// headless record) and Screen_error_box shows it in the program's screen;
+// before the screen exists the backend's own box shows it.
 void Error_box(const char* text, const char* title);
+// Set by the window layer once the screen exists, cleared before it goes.
+extern void (*Screen_error_box)(const char* text, const char* title);
 void Show_system_cursor(bool visible);
 void Desktop_size(int* width, int* height);
 
@@ -113,3 +119,54 @@ std::string Program_directory();  // directory of the executable, ends with "/"
 // an empty text goes back to the executable's directory.
 void Set_program_directory(const std::string& directory);
 std::string Home_directory();     // ends with "/"
+
+// ---------------------------------------------------------------- directories of an installation
+// Where the data files (the skin, the default shortcut file) are: the
+// program's directory when it holds "Skin/Default.png" (a build tree, a
+// portable copy), else "../share/vemra/" relative to it when that holds it,
+// else the program's directory.
+std::string Data_directory_of(const std::string& program_directory);
+// Where the settings and shortcut files live: the program's directory when
+// the data files are there too and it is writable (a build tree, a portable
+// copy), else `xdg_config_home` + "vemra/" when that is an absolute path,
+// else `home` + ".config/vemra/".  All end with "/".
+std::string Config_directory_of(const std::string& program_directory, const std::string& data_directory,
+                                const char* xdg_config_home, const std::string& home);
+// The two above for the running program ($XDG_CONFIG_HOME, $HOME).
+std::string Data_directory();
+std::string Config_directory();
+// Creates a directory and its missing parents; true when it exists after.
+bool Make_directories(const std::string& path);
+// Copies a file byte for byte (through a temporary beside `to`); false and
+// nothing at `to` when it fails.
+bool Copy_file(const std::string& from, const std::string& to);
+bool File_exists(const std::string& path);
+
+// ---------------------------------------------------------------- the window's scale
+// The screen is shown at a whole-number scale: in a window at the chosen
+// factor, in full screen and in a resized window at the largest factor that
+// fits, centred on black.
+enum { MAX_WINDOW_SCALE = 8 };
+// Largest factor 1..MAX_WINDOW_SCALE whose screen_width x screen_height
+// window fits in 90 % of a usable desktop area; 1 when none fits.
+int Automatic_window_scale(int usable_width, int usable_height, int screen_width, int screen_height);
+// The Window_scale setting: 0 automatic, 1..8 that factor (others count as
+// automatic).  Changing it while the display is open in a window resizes
+// the window (the caller then refreshes the whole screen).
+void Set_window_scale(int scale);
+extern int Window_scale_choice;
+
+// Where a screen_width x screen_height buffer lands in an area: the largest
+// whole factor that fits (at least 1), centred; X, Y may be negative when
+// even scale 1 does not fit.
+struct Screen_placement {
+  int X, Y, Scale;
+};
+Screen_placement Place_screen(int area_width, int area_height, int screen_width, int screen_height);
+// The buffer pixel under a point of the area (rounded down, so a point left
+// of or above the buffer gives a negative coordinate).
+void Area_to_screen(const Screen_placement& placement, int x, int y, int* screen_x, int* screen_y);
+// Writes `rows` rows of `width` 32-bit pixels, each pixel as a scale x scale
+// block (pitches in pixels): the scaled copy a window surface needs.
+void Scale_rows(const uint32_t* source, int source_pitch, int width, int rows, uint32_t* dest, int dest_pitch,
+                int scale);

@@ -1,45 +1,60 @@
 // The SDL2 backend: one window, a streaming texture fed with the converted
 // dirty rows, SDL events turned into our event records.
 #include <SDL.h>
+// X11 names a type Window, as this file names its window.
+#define Window Xlib_window
+#include <SDL_syswm.h>
+#undef Window
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <dirent.h>
 #include <string>
+#include <vector>
 
 #include "platform/platform.h"
 #include "platform/text_render.h"
 
 static SDL_Window* Window = nullptr;
+// With a GPU: an accelerated renderer and a streaming texture that it
+// scales.  Without one (or where only a software OpenGL exists): no
+// renderer; the dirty rows are scaled here straight into the window
+// surface, which costs less than any software renderer.
 static SDL_Renderer* Renderer = nullptr;
 static SDL_Texture* Texture = nullptr;
 static int Texture_width = 0, Texture_height = 0;
+// The surface path's copy of the screen as uploaded (the window surface
+// may be lost on a resize and drawn again from here), and the rows
+// uploaded since the last flip.
+static std::vector<uint32_t> Frame;
+static int Changed_first = 0, Changed_last = -1;
+static SDL_Surface* Drawn_surface = nullptr;
+static int Drawn_width = 0, Drawn_height = 0;
+static std::vector<uint32_t> Scaled;  // scaled rows for a surface not in 0x00RRGGBB
 static bool Full_screen = false;
+static bool Window_shown = false;
 // Where the buffer lands in the window and at which whole-number scale.
-static SDL_Rect Destination = {0, 0, 0, 0};
-static int Scale = 1;
+static Screen_placement Placement = {0, 0, 1};
 // Events produced by one SDL event beyond the first (typed text).
 static std::deque<Platform_event> Pending;
 // Alt+Enter is kept back; so is the release of its Enter.
 static bool Enter_kept_back = false;
 
-static void Compute_destination()
+static void Output_size(int* width, int* height)
 {
-  int ow = Texture_width, oh = Texture_height;
-  if (Renderer) SDL_GetRendererOutputSize(Renderer, &ow, &oh);
-  if (!Full_screen || Texture_width <= 0 || Texture_height <= 0) {
-    Scale = 1;
-    Destination = {0, 0, Texture_width, Texture_height};
-    return;
-  }
-  int sx = ow / Texture_width, sy = oh / Texture_height;
-  Scale = sx < sy ? sx : sy;
-  if (Scale < 1) Scale = 1;
-  Destination.w = Texture_width * Scale;
-  Destination.h = Texture_height * Scale;
-  Destination.x = (ow - Destination.w) / 2;
-  Destination.y = (oh - Destination.h) / 2;
+  *width = Texture_width;
+  *height = Texture_height;
+  if (Renderer) SDL_GetRendererOutputSize(Renderer, width, height);
+  else if (Window) SDL_GetWindowSize(Window, width, height);
+}
+
+static void Compute_placement()
+{
+  int ow, oh;
+  Output_size(&ow, &oh);
+  Placement = Place_screen(ow, oh, Texture_width, Texture_height);
 }
 
 static bool S_Init()
@@ -48,9 +63,23 @@ static bool S_Init()
   // without the shut-down steps.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  // The window surface is X11's own shared memory image, not a texture
+  // drawn by a (software) OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   // The window class under X11.
   setenv("SDL_VIDEO_X11_WMCLASS", "Vemra 2.00 Win 32", 0);
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) != 0) {
+  // SDL opens X's input method in the locale of the environment, and in a
+  // UTF-8 locale that means parsing a compose table of some 6,000 lines,
+  // a third of the time to the first frame.  Typed text is printable ASCII
+  // here, which the C locale's table composes as well (dead keys
+  // included), so the input method is opened in the C locale.
+  const char* all = std::getenv("LC_ALL");
+  std::string kept = all ? all : "";
+  setenv("LC_ALL", "C", 1);
+  bool ready = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER) == 0;
+  if (all) setenv("LC_ALL", kept.c_str(), 1);
+  else unsetenv("LC_ALL");
+  if (!ready) {
     std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
     return false;
   }
@@ -65,6 +94,9 @@ static void S_Shutdown()
   Texture = nullptr;
   Renderer = nullptr;
   Window = nullptr;
+  Drawn_surface = nullptr;
+  Window_shown = false;
+  Frame.clear();
   SDL_Quit();
 }
 
@@ -86,28 +118,62 @@ static void Set_icon()
   SDL_FreeSurface(icon);
 }
 
+// A GPU shows itself as a DRM device; without one, trying OpenGL would only
+// load a software rasteriser (tens of MiB and a thread per core).
+static bool Have_gpu_device()
+{
+  DIR* dri = opendir("/dev/dri");
+  if (!dri) return false;
+  bool found = false;
+  while (struct dirent* entry = readdir(dri))
+    if (std::strncmp(entry->d_name, "renderD", 7) == 0 || std::strncmp(entry->d_name, "card", 4) == 0) found = true;
+  closedir(dri);
+  return found;
+}
+
+// True when the renderer draws on the CPU: SDL's software renderer, or an
+// OpenGL whose driver is a software rasteriser.
+static bool Renderer_is_software(SDL_Renderer* renderer)
+{
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  if (!(info.flags & SDL_RENDERER_ACCELERATED) || std::strcmp(info.name, "software") == 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  typedef const unsigned char* (*Get_string)(unsigned int);
+  Get_string get_string = (Get_string)SDL_GL_GetProcAddress("glGetString");
+  const char* name = get_string ? (const char*)get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  static const char* software[] = {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SWR"};
+  for (const char* s : software)
+    if (std::strstr(name, s)) return true;
+  return false;
+}
+
+// The window is created hidden and shown by the first Open_display at its
+// final size: one window is mapped, once.
 static bool S_Create_window(int width, int height, const char* title)
 {
-  Window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                            SDL_WINDOW_RESIZABLE);
+  // A driver the user names through SDL's own variable is taken as it is.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  bool try_renderer = (asked && asked[0]) || Have_gpu_device();
+  Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+  if (try_renderer && !(asked && asked[0])) flags |= SDL_WINDOW_OPENGL;
+  Window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (!Window) {
     std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
     return false;
   }
-  Renderer = SDL_CreateRenderer(Window, -1, 0);
-  if (!Renderer) Renderer = SDL_CreateRenderer(Window, -1, SDL_RENDERER_SOFTWARE);
-  if (!Renderer) {
-    std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
-    return false;
+  if (try_renderer) {
+    Renderer = SDL_CreateRenderer(Window, -1, asked && asked[0] ? 0 : SDL_RENDERER_ACCELERATED);
+    if (Renderer && !(asked && asked[0]) && Renderer_is_software(Renderer)) {
+      SDL_DestroyRenderer(Renderer);
+      Renderer = nullptr;
+    }
   }
-  SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Renderer);
-  SDL_RenderPresent(Renderer);
   Set_icon();
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
-  SDL_RaiseWindow(Window);
   return true;
 }
 
@@ -116,22 +182,84 @@ static void S_Set_window_title(const char* title)
   if (Window) SDL_SetWindowTitle(Window, title);
 }
 
+static int Display_index()
+{
+  int display = Window ? SDL_GetWindowDisplayIndex(Window) : 0;
+  return display < 0 ? 0 : display;
+}
+
+// The window's scale: the setting, or what fits the desktop's usable area.
+static int Window_scale(int width, int height)
+{
+  if (Window_scale_choice >= 1 && Window_scale_choice <= MAX_WINDOW_SCALE) return Window_scale_choice;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(Display_index(), &usable) != 0) return 1;
+  return Automatic_window_scale(usable.w, usable.h, width, height);
+}
+
+static void Map_mouse(int x, int y, int* bx, int* by);
+
+// Where the pointer is in the window, asked of the window system; false
+// when it cannot be asked.  After a switch to full screen SDL goes on
+// giving the position relative to where the window was, until the mouse
+// moves.
+static bool Pointer_in_window(int* x, int* y)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  typedef int (*Query_pointer)(Display*, Xlib_window, Xlib_window*, Xlib_window*, int*, int*, int*, int*, unsigned*);
+  static Query_pointer query = nullptr;
+  static bool looked = false;
+  if (!looked) {
+    looked = true;
+    void* library = SDL_LoadObject("libX11.so.6");
+    if (library) query = (Query_pointer)SDL_LoadFunction(library, "XQueryPointer");
+  }
+  if (!query) return false;
+  Xlib_window root, child;
+  int rx, ry;
+  unsigned mask;
+  return query(info.info.x11.display, info.info.x11.window, &root, &child, &rx, &ry, x, y, &mask) != 0;
+#else
+  (void)x;
+  (void)y;
+  return false;
+#endif
+}
+
+// The buffer point under the pointer changes with the display's scale and
+// place: it is told at once, not only at the next motion.
+static void Report_pointer()
+{
+  int x, y;
+  if (!Pointer_in_window(&x, &y)) return;
+  Platform_event move;
+  move.Kind = EVENT_MOUSE_MOVE;
+  Map_mouse(x, y, &move.X, &move.Y);
+  Pending.push_back(move);
+}
+
 static bool S_Open_display(int width, int height, bool full_screen)
 {
-  if (!Window || !Renderer) return false;
-  if (Texture) SDL_DestroyTexture(Texture);
-  Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
-  if (!Texture) return false;
+  if (!Window) return false;
+  if (Renderer && (!Texture || Texture_width != width || Texture_height != height)) {
+    if (Texture) SDL_DestroyTexture(Texture);
+    Texture = SDL_CreateTexture(Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (!Texture) return false;
+  }
+  if (!Renderer) Frame.assign((size_t)width * height, 0);
   Texture_width = width;
   Texture_height = height;
   if (full_screen) {
     // The window itself is made to cover the desktop first: without a
     // window manager the full-screen request alone does not resize it.
     SDL_DisplayMode desktop;
-    int display = SDL_GetWindowDisplayIndex(Window);
-    if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &desktop) == 0) {
+    int display = Display_index();
+    if (SDL_GetDesktopDisplayMode(display, &desktop) == 0) {
       SDL_Rect bounds;
-      if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) bounds = {0, 0, desktop.w, desktop.h};
+      if (SDL_GetDisplayBounds(display, &bounds) != 0) bounds = {0, 0, desktop.w, desktop.h};
       SDL_SetWindowBordered(Window, SDL_FALSE);
       SDL_SetWindowPosition(Window, bounds.x, bounds.y);
       SDL_SetWindowSize(Window, desktop.w, desktop.h);
@@ -139,19 +267,27 @@ static bool S_Open_display(int width, int height, bool full_screen)
     if (SDL_SetWindowFullscreen(Window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       SDL_SetWindowBordered(Window, SDL_TRUE);
       SDL_SetWindowSize(Window, width, height);
-      SDL_DestroyTexture(Texture);
+      if (Texture) SDL_DestroyTexture(Texture);
       Texture = nullptr;
       return false;
     }
   } else {
     bool was_full = (SDL_GetWindowFlags(Window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    int scale = Window_scale(width, height);
     SDL_SetWindowFullscreen(Window, 0);
     SDL_SetWindowBordered(Window, SDL_TRUE);
-    SDL_SetWindowSize(Window, width, height);
-    if (was_full) SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowSize(Window, width * scale, height * scale);
+    if (was_full || !Window_shown) SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  }
+  if (!Window_shown) {
+    SDL_ShowWindow(Window);
+    SDL_RaiseWindow(Window);
+    Window_shown = true;
   }
   Full_screen = full_screen;
-  Compute_destination();
+  Drawn_surface = nullptr;  // drawn again whole at the next flip
+  Compute_placement();
+  Report_pointer();
   return true;
 }
 
@@ -163,18 +299,120 @@ static void S_Close_display()
 
 static void S_Upload_rows(int first_row, int count, const uint32_t* pixels, int pitch)
 {
-  if (!Texture || count <= 0) return;
-  SDL_Rect rows = {0, first_row, Texture_width, count};
-  SDL_UpdateTexture(Texture, &rows, pixels, pitch * 4);
+  if (count <= 0) return;
+  if (Renderer) {
+    if (!Texture) return;
+    SDL_Rect rows = {0, first_row, Texture_width, count};
+    SDL_UpdateTexture(Texture, &rows, pixels, pitch * 4);
+    return;
+  }
+  if (first_row < 0 || first_row + count > Texture_height || Frame.empty()) return;
+  for (int r = 0; r < count; r++)
+    std::memcpy(&Frame[(size_t)(first_row + r) * Texture_width], pixels + (size_t)r * pitch, (size_t)Texture_width * 4);
+  if (Changed_last < Changed_first) Changed_first = first_row;
+  if (first_row < Changed_first) Changed_first = first_row;
+  if (first_row + count - 1 > Changed_last) Changed_last = first_row + count - 1;
+}
+
+// Scales screen rows first .. first + count - 1 of the frame into the window
+// surface; false when the surface cannot be written.
+static bool Draw_rows(SDL_Surface* surface, int first, int count)
+{
+  int scale = Placement.Scale;
+  // The part of the scaled rows that lies inside the surface.
+  int x0 = Placement.X, y0 = Placement.Y + first * scale;
+  int w = Texture_width * scale, h = count * scale;
+  // Only at scale 1 can the screen be larger than the window: then its
+  // middle part shows.
+  if (scale != 1 && (x0 < 0 || y0 < 0 || x0 + w > surface->w || y0 + h > surface->h)) return false;
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+  bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  int sx = x0 < 0 ? -x0 : 0, sy = 0;
+  int dx = x0 < 0 ? 0 : x0, dy = y0;
+  if (dy < 0) {
+    sy = -dy;
+    dy = 0;
+  }
+  int cw = Texture_width - sx, ch = count - sy;
+  if (dx + cw > surface->w) cw = surface->w - dx;
+  if (dy + ch * scale > surface->h) ch = (surface->h - dy) / scale;
+  if (cw > 0 && ch > 0) {
+    const uint32_t* source = &Frame[(size_t)(first + sy) * Texture_width + sx];
+    if (direct) {
+      uint32_t* dest = (uint32_t*)((uint8_t*)surface->pixels + (size_t)dy * surface->pitch) + dx;
+      Scale_rows(source, Texture_width, cw, ch, dest, surface->pitch / 4, scale);
+    } else {
+      Scaled.resize((size_t)cw * scale * ch * scale);
+      Scale_rows(source, Texture_width, cw, ch, Scaled.data(), cw * scale, scale);
+      SDL_ConvertPixels(cw * scale, ch * scale, SDL_PIXELFORMAT_RGB888, Scaled.data(), cw * scale * 4,
+                        surface->format->format,
+                        (uint8_t*)surface->pixels + (size_t)dy * surface->pitch + (size_t)dx * surface->format->BytesPerPixel,
+                        surface->pitch);
+    }
+  }
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  return true;
+}
+
+static void Fill_borders(SDL_Surface* surface)
+{
+  Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  int x = Placement.X, y = Placement.Y;
+  int w = Texture_width * Placement.Scale, h = Texture_height * Placement.Scale;
+  SDL_Rect borders[4] = {
+    {0, 0, surface->w, y},                        // above
+    {0, y + h, surface->w, surface->h - y - h},   // below
+    {0, y, x, h},                                 // left
+    {x + w, y, surface->w - x - w, h},            // right
+  };
+  for (SDL_Rect& r : borders)
+    if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
+}
+
+static void Flip_surface()
+{
+  SDL_Surface* surface = SDL_GetWindowSurface(Window);
+  if (!surface || Frame.empty()) return;
+  if (surface != Drawn_surface || surface->w != Drawn_width || surface->h != Drawn_height) {
+    // A new or resized surface: black borders and the whole screen.  Only
+    // the borders are filled: the first touch of a new surface's memory
+    // is most of a first frame's cost.
+    Compute_placement();
+    Fill_borders(surface);
+    if (!Draw_rows(surface, 0, Texture_height)) return;
+    Drawn_surface = surface;
+    Drawn_width = surface->w;
+    Drawn_height = surface->h;
+    Changed_first = 0;
+    Changed_last = -1;
+    SDL_UpdateWindowSurface(Window);
+    return;
+  }
+  if (Changed_last < Changed_first) return;
+  int first = Changed_first, count = Changed_last - Changed_first + 1;
+  Changed_first = 0;
+  Changed_last = -1;
+  if (!Draw_rows(surface, first, count)) return;
+  SDL_Rect rows = {Placement.X, Placement.Y + first * Placement.Scale, Texture_width * Placement.Scale,
+                   count * Placement.Scale};
+  SDL_Rect all = {0, 0, surface->w, surface->h};
+  SDL_Rect shown;
+  if (SDL_IntersectRect(&rows, &all, &shown)) SDL_UpdateWindowSurfaceRects(Window, &shown, 1);
 }
 
 static void S_Flip()
 {
+  if (!Window) return;
+  if (!Renderer) {
+    Flip_surface();
+    return;
+  }
   if (!Texture) return;
-  Compute_destination();
+  Compute_placement();
+  SDL_Rect destination = {Placement.X, Placement.Y, Texture_width * Placement.Scale, Texture_height * Placement.Scale};
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
   SDL_RenderClear(Renderer);
-  SDL_RenderCopy(Renderer, Texture, nullptr, &Destination);
+  SDL_RenderCopy(Renderer, Texture, nullptr, &destination);
   SDL_RenderPresent(Renderer);
 }
 
@@ -229,13 +467,7 @@ static int Virtual_key(SDL_Keycode sym, SDL_Scancode code)
   }
 }
 
-static void Map_mouse(int x, int y, int* bx, int* by)
-{
-  *bx = (x - Destination.x) / (Scale > 0 ? Scale : 1);
-  *by = (y - Destination.y) / (Scale > 0 ? Scale : 1);
-  if (x < Destination.x) *bx = -1;
-  if (y < Destination.y) *by = -1;
-}
+static void Map_mouse(int x, int y, int* bx, int* by) { Area_to_screen(Placement, x, y, bx, by); }
 
 // Turns one SDL event into ours; false for events we do not pass on.
 static bool Convert(const SDL_Event& e, Platform_event* out)
@@ -276,10 +508,23 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
       }
       return !first;
     }
-    case SDL_MOUSEMOTION:
+    case SDL_MOUSEMOTION: {
       out->Kind = EVENT_MOUSE_MOVE;
-      Map_mouse(e.motion.x, e.motion.y, &out->X, &out->Y);
+      int x = e.motion.x, y = e.motion.y;
+      if (Full_screen && !Pointer_in_window(&x, &y)) {
+        x = e.motion.x;
+        y = e.motion.y;
+      }
+      Map_mouse(x, y, &out->X, &out->Y);
       return true;
+    }
+    case SDL_MOUSEWHEEL: {
+      int flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+      out->Kind = EVENT_WHEEL;
+      out->X = flip * e.wheel.x;
+      out->Y = flip * e.wheel.y;
+      return out->X != 0 || out->Y != 0;
+    }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
       int button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
@@ -298,9 +543,19 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE: out->Kind = EVENT_CLOSE_REQUEST; return true;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED: out->Kind = EVENT_EXPOSE; return true;
+          // The mouse maps through the new placement before the next flip;
+          // the point under the pointer is told at once.
+          Compute_placement();
+          Report_pointer();
+          Drawn_surface = nullptr;
+          out->Kind = EVENT_EXPOSE;
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+          Drawn_surface = nullptr;  // the borders too
+          out->Kind = EVENT_EXPOSE;
+          return true;
         case SDL_WINDOWEVENT_FOCUS_GAINED: out->Kind = EVENT_ACTIVE; out->Active = 1; return true;
         case SDL_WINDOWEVENT_FOCUS_LOST: out->Kind = EVENT_ACTIVE; out->Active = 0; return true;
         case SDL_WINDOWEVENT_ENTER: out->Kind = EVENT_POINTER_OVER; out->Active = 1; return true;

@@ -243,7 +243,7 @@ TEST_F(Backup, NothingToGiveUpRefusesAndKeepsBothPages)
   EXPECT_EQ(Spare_page.Pixels[0], 6);
   EXPECT_EQ(Spare_backups.Pages[0].Pixels, spare_pixels);
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
-  EXPECT_EQ(Headless_error_boxes[0], "Error: Error");
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot keep the picture for undo: too large for the memory");
   // Memory back: work goes on normally.
   Available_memory_override = PLENTY;
   Act(7);

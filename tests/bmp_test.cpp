@@ -24,13 +24,6 @@ namespace {
 
 typedef std::vector<byte> Bytes;
 
-void Put_le32(Bytes& v, uint32_t x) {
-  for (int s = 0; s < 32; s += 8) v.push_back((byte)(x >> s));
-}
-void Put_le16(Bytes& v, int x) {
-  v.push_back((byte)x);
-  v.push_back((byte)(x >> 8));
-}
 uint32_t Le32(const Bytes& v, size_t at) {
   return v[at] | ((uint32_t)v[at + 1] << 8) | ((uint32_t)v[at + 2] << 16) | ((uint32_t)v[at + 3] << 24);
 }

@@ -196,6 +196,7 @@ TEST_F(Brush_test, StretchBackwardsMirrorsAndEqualRowsCountAsReversed) {
 TEST_F(Brush_test, ImpossibleStretchKeepsTheBrushAndSaysSo) {
   Set_brush(Asymmetric());
   Headless_error_boxes.clear();
+  Harness_tap(27);  // the error window's Escape
   Stretch_brush(0, 0, 1 << 20, 1 << 20);
   EXPECT_EQ(Brush_rows(), Asymmetric());
   EXPECT_EQ(Headless_error_boxes.size(), 1u);

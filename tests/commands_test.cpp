@@ -23,6 +23,7 @@
 #include "platform/headless.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
+#include "tests/support/session.h"
 
 namespace {
 
@@ -171,14 +172,7 @@ class Command_session : public ::testing::Test {
     ASSERT_TRUE(Write_test_png(Dir + name, png));
   }
   // Types `name` into the selector's file name field and confirms it.
-  static void Type_name(const std::string& name) {
-    Harness_press(1, WX + 205, WY + 77);
-    Harness_release(1);
-    Harness_tap(35);
-    for (int i = 0; i < 30; i++) Harness_tap(8);
-    Harness_type(name);
-    Harness_tap(13);
-  }
+  static void Type_name(const std::string& name) { Type_selector_name(name); }
   std::string Dir;
 };
 
@@ -210,6 +204,7 @@ TEST_F(Command_session, ABrushTooBigForMemoryBecomesOnePixelOfTheForeColour) {
   Picture_file("huge.png", 1500, 1000, 5);
   Type_name("huge.png");
   Harness_tap('N');
+  Harness_tap(27);  // the error window: too large for the memory
   Available_memory_override = 262144 + 1000000;  // less than the 1.5 million bytes
   Load_brush();
   Available_memory_override = -1;
@@ -278,9 +273,10 @@ TEST_F(Command_session, NoToDiscardKeepsTheModifiedPage) {
 TEST_F(Command_session, AFileThatIsNoPictureKeepsThePagesNames) {
   ASSERT_TRUE(Write_file(Dir + "notes.txt", {'h', 'i'}));
   Type_name("notes.txt");
+  Harness_tap(27);  // the error window's Escape
   Load_picture();
   EXPECT_STREQ(Main_page.File_name, "Untitled.png");
-  EXPECT_EQ(Headless_error_boxes.size(), 1u);
+  EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot load notes.txt: not a picture in any known format"});
 }
 
 TEST_F(Command_session, APaletteFileChangesOnlyThePalette) {
@@ -311,6 +307,7 @@ TEST_F(Command_session, AFailedSaveKeepsTheNamesAndLeavesNoFile) {
   Main_page.File_format = FORMAT_PNG;
   Format_filter = FORMAT_GIF;  // too wide for GIF: the save fails
   Type_name("drawing");
+  Harness_tap(27);
   Save_picture();
   EXPECT_STREQ(Main_page.File_name, "Untitled.png");
   EXPECT_EQ(Main_page.File_format, FORMAT_PNG);
@@ -359,6 +356,7 @@ TEST_F(Command_session, ADroppedFileBecomesThePage) {
   EXPECT_EQ(std::string(Main_page.Directory), other);
   // An unreadable one leaves the page and its names alone.
   ASSERT_TRUE(Write_file(other + "junk.bin", {0, 1, 2}));
+  Harness_tap(27);
   Open_dropped_file((other + "junk.bin").c_str());
   EXPECT_STREQ(Main_page.File_name, "dropped.png");
   EXPECT_EQ(Main_page.Width, 30);

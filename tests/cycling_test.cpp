@@ -22,6 +22,7 @@
 #include "gui/series_window.h"
 #include "gui/window.h"
 #include "palette/cycling.h"
+#include "platform/platform.h"
 #include "platform/headless.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
@@ -419,6 +420,10 @@ TEST_F(Cycling_session, DamagedRangeChunksLoadWithoutHarm) {
   Main_page.File_format = FORMAT_PKM;
   ASSERT_EQ(Save_picture_file((Dir + "cycle.pkm").c_str(), true), 0);
   std::vector<byte> pkm = Read_file(Dir + "cycle.pkm");
+  // Thousands of loads: their failures are recorded, not each shown in a
+  // window waiting for OK.
+  void (*shown)(const char*, const char*) = Screen_error_box;
+  Screen_error_box = nullptr;
   for (const std::vector<byte>* file : {&lbm, &pkm}) {
     for (size_t cut = 0; cut < file->size(); cut++) {
       for (int variant = 0; variant < 3; variant++) {
@@ -432,6 +437,7 @@ TEST_F(Cycling_session, DamagedRangeChunksLoadWithoutHarm) {
       }
     }
   }
+  Screen_error_box = shown;
 }
 
 // The ranges belong to their page: the jump takes them along, and the

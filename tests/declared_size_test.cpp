@@ -28,10 +28,6 @@ namespace {
 
 typedef std::vector<byte> Bytes;
 
-void Le16(Bytes& v, int x) { v.insert(v.end(), {(byte)x, (byte)(x >> 8)}); }
-void Le32(Bytes& v, uint32_t x) { v.insert(v.end(), {(byte)x, (byte)(x >> 8), (byte)(x >> 16), (byte)(x >> 24)}); }
-void Be16(Bytes& v, int x) { v.insert(v.end(), {(byte)(x >> 8), (byte)x}); }
-void Be32(Bytes& v, uint32_t x) { v.insert(v.end(), {(byte)(x >> 24), (byte)(x >> 16), (byte)(x >> 8), (byte)x}); }
 Bytes operator+(Bytes a, const Bytes& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
@@ -40,41 +36,27 @@ Bytes operator+(Bytes a, const Bytes& b) {
 // ---------------------------------------------------------------- files
 // A BMP with the 40-byte header, `entries` colours and `data` after them.
 Bytes Bmp(int32_t width, int32_t height, int bits, int compression, int entries, const Bytes& data) {
-  Bytes f = {'B', 'M'};
-  Le32(f, 0);
-  Le32(f, 0);
-  Le32(f, 0);
-  Le32(f, 40);
-  Le32(f, (uint32_t)width);
-  Le32(f, (uint32_t)height);
-  Le16(f, 1);
-  Le16(f, bits);
-  Le32(f, (uint32_t)compression);
-  for (int i = 0; i < 3; i++) Le32(f, 0);
-  Le32(f, (uint32_t)entries);
-  Le32(f, 0);
-  f.resize(f.size() + 4 * (size_t)entries, 0x40);
-  return f + data;
+  return Bmp_file(width, height, bits, (uint32_t)compression, (uint32_t)entries, Bytes(4 * (size_t)entries, 0x40) + data);
 }
 
 // An OS/2 1.x BMP: 12-byte header, 16-bit sizes, 3-byte colours.
 Bytes Os2_bmp(int width, int height, int bits, const Bytes& data) {
   Bytes f = {'B', 'M'};
-  Le32(f, 0);
-  Le32(f, 0);
-  Le32(f, 0);
-  Le32(f, 12);
-  Le16(f, width);
-  Le16(f, height);
-  Le16(f, 1);
-  Le16(f, bits);
+  Put_le32(f, 0);
+  Put_le32(f, 0);
+  Put_le32(f, 0);
+  Put_le32(f, 12);
+  Put_le16(f, width);
+  Put_le16(f, height);
+  Put_le16(f, 1);
+  Put_le16(f, bits);
   f.resize(f.size() + 3 * ((size_t)1 << bits), 0x40);
   return f + data;
 }
 
 Bytes Chunk(const char* id, const Bytes& data) {
   Bytes c(id, id + 4);
-  Be32(c, (uint32_t)data.size());
+  Put_be32(c, (uint32_t)data.size());
   c = c + data;
   if (data.size() & 1) c.push_back(0);
   return c;
@@ -82,15 +64,15 @@ Bytes Chunk(const char* id, const Bytes& data) {
 
 Bytes Lbm(const char* type, int width, int height, int planes, int compression, const Bytes& body) {
   Bytes h;
-  Be16(h, width);
-  Be16(h, height);
-  Be32(h, 0);
+  Put_be16(h, width);
+  Put_be16(h, height);
+  Put_be32(h, 0);
   h.insert(h.end(), {(byte)planes, 0, (byte)compression, 0, 0, 0, 1, 1});
-  Be32(h, 0);
+  Put_be32(h, 0);
   Bytes rest = Bytes(type, type + 4) + Chunk("BMHD", h) + Chunk("CMAP", Bytes(3 << (planes < 8 ? planes : 8), 9)) +
                Chunk("BODY", body);
   Bytes f = {'F', 'O', 'R', 'M'};
-  Be32(f, (uint32_t)rest.size());
+  Put_be32(f, (uint32_t)rest.size());
   return f + rest;
 }
 
@@ -111,25 +93,25 @@ Bytes Pcx(int width, int height, int bits, int planes, int encoding, const Bytes
 // A PKM without chunks, short-run marker 1 and long-run marker 2.
 Bytes Pkm(int width, int height, const Bytes& data) {
   Bytes f = {'P', 'K', 'M', 0, 1, 2};
-  Le16(f, width);
-  Le16(f, height);
+  Put_le16(f, width);
+  Put_le16(f, height);
   f.resize(778, 0);
-  Le16(f, 0);
+  Put_le16(f, 0);
   return f + data;
 }
 
 Bytes Img(int width, int height, const Bytes& data) {
   Bytes f = {0x01, 0x00, 0x47, 0x12, 0x6D, 0xB0};
-  Le16(f, width);
-  Le16(f, height);
+  Put_le16(f, width);
+  Put_le16(f, height);
   f.resize(896, 0);
   return f + data;
 }
 
 Bytes Sc(int width, int height, int planes, const Bytes& data) {
   Bytes f = {'R', 'I', 'X', '3'};
-  Le16(f, width);
-  Le16(f, height);
+  Put_le16(f, width);
+  Put_le16(f, height);
   f.insert(f.end(), {0xAF, (byte)planes});
   f.resize(f.size() + (planes ? 3u << planes : 768u), 0);
   return f + data;
@@ -137,10 +119,10 @@ Bytes Sc(int width, int height, int planes, const Bytes& data) {
 
 Bytes Kiss_cel(int bits, int width, int height, int x_offset, int y_offset, const Bytes& data) {
   Bytes f = {'K', 'i', 'S', 'S', 32, (byte)bits, 0, 0};
-  Le16(f, width);
-  Le16(f, height);
-  Le16(f, x_offset);
-  Le16(f, y_offset);
+  Put_le16(f, width);
+  Put_le16(f, height);
+  Put_le16(f, x_offset);
+  Put_le16(f, y_offset);
   f.resize(32, 0);
   return f + data;
 }

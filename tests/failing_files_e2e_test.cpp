@@ -124,10 +124,11 @@ class Failing_files : public ::testing::Test {
       Harness_press(2, 180, MENU_TOP + 3);
       Harness_release(2);
       if (old) Harness_tap('Y');
+      Harness_tap(KEY_ENTER);  // the error window's OK
       Harness_drain();
     }
     ASSERT_FALSE(Headless_error_boxes.empty());
-    EXPECT_EQ(Headless_error_boxes.back(), "Error: Cannot write " + dir + "pic.png: " + reason);
+    EXPECT_EQ(Headless_error_boxes.back(), "Error: Cannot save pic.png: cannot write: " + reason);
     if (old) {
       EXPECT_EQ(Read_file(dir + "pic.png"), Old_bytes);
     }
@@ -147,7 +148,7 @@ TEST_F(Failing_files, SaveOntoAFullFileSystem) {
   Start();
   Page_in(dir, true);
   Fill(dir);
-  Expect_quick_save_fails(dir, "no space left on device", false);
+  Expect_quick_save_fails(dir, "no space left", false);
 }
 
 TEST_F(Failing_files, SaveOntoAReadOnlyFileSystem) {
@@ -185,9 +186,10 @@ TEST_F(Failing_files, SaveIntoADirectoryRemovedMeanwhile) {
   Headless_error_boxes.clear();
   Harness_press(2, 180, MENU_TOP + 3);
   Harness_release(2);
+  Harness_tap(KEY_ENTER);  // the error window's OK
   Harness_drain();
   ASSERT_FALSE(Headless_error_boxes.empty());
-  EXPECT_EQ(Headless_error_boxes.back(), "Error: Cannot write " + dir + "pic.png: no such file or directory");
+  EXPECT_EQ(Headless_error_boxes.back(), "Error: Cannot save pic.png: cannot write: directory gone");
   EXPECT_FALSE(File_exists(dir.c_str()));
   EXPECT_TRUE(Main_modified);
 }
@@ -207,6 +209,7 @@ class Failing_quit : public Failing_files {
     {
       std::unique_ptr<Ordinary_user> user(ordinary ? new Ordinary_user : nullptr);
       if (user && user->Failed) GTEST_SKIP() << "cannot switch to an ordinary user";
+      Harness_tap(KEY_ENTER);  // the error window's OK
       Harness_quit();
     }
     ASSERT_EQ(Headless_error_boxes.size(), 1u);

@@ -524,6 +524,14 @@ TEST_F(Selector_window, FormatListInSaveModeStartsAtThePagesFormat) {
 
 // ---------------------------------------------------------------- the name a save takes
 
+TEST(Selector_names, LongNamesAreCutInTheMiddleKeepingTheExtension) {
+  EXPECT_EQ(List_name_text("short.png", 12), "short.png");
+  EXPECT_EQ(List_name_text("exactly12.gi", 12), "exactly12.gi");
+  EXPECT_EQ(List_name_text("holiday_photo.png", 12), "holiday~.png");
+  EXPECT_EQ(List_name_text("a_very_long_name_without_dot", 12), "a_very~t_dot");
+  EXPECT_EQ(List_name_text("x.extension_far_too_long", 12), "x.exte~_long");
+}
+
 TEST(Selector_names, ExtensionFollowsTheFormat) {
   struct {
     const char* Name;
@@ -532,8 +540,9 @@ TEST(Selector_names, ExtensionFollowsTheFormat) {
   } cases[] = {
       {"pic.png", FORMAT_GIF, "pic.gif"},   {"PIC.GIF", FORMAT_BMP, "PIC.BMP"}, {"Pic.Gif", FORMAT_PKM, "Pic.pkm"},
       {"a.b.lbm", FORMAT_PCX, "a.b.pcx"},   {"pic.sci", FORMAT_PNG, "pic.png"}, {"pic.png", FORMAT_SCX, "pic.sc?"},
-      {"notes", FORMAT_GIF, "notes"},       {"pic.x", FORMAT_GIF, "pic.x"},     {".png", FORMAT_GIF, ".png"},
+      {"notes", FORMAT_GIF, "notes"},       {"pic.x", FORMAT_GIF, "pic.gif"},     {".png", FORMAT_GIF, ".png"},
       {"pic.pbm", FORMAT_LBM, "pic.pbm"},  // already one of the format's
+      {"pic.sc?", FORMAT_PKM, "pic.pkm"},   {"PIC.SC?", FORMAT_LBM, "PIC.LBM"},
   };
   for (const auto& c : cases) {
     char name[PATH_SIZE];
@@ -583,6 +592,79 @@ TEST_F(Selector_window, ChangingTheFormatOfASaveChangesTheExtension) {
   EXPECT_STREQ(Main_page.File_name, "PIC.BMP");
   EXPECT_EQ(Main_page.File_format, FORMAT_BMP);
   EXPECT_EQ(std::string(Main_page.Directory), Dir);
+}
+
+TEST_F(Selector_window, TheFormatArrowsWrapAround) {
+  // Saving from PNG, the last format: one click down is PKM, the first.
+  Main_page.File_format = FORMAT_PNG;
+  Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
+  Click(17, 76);
+  Harness_tap(13);
+  EXPECT_TRUE(Run_file_selector(true, false));
+  EXPECT_EQ(Main_page.File_format, FORMAT_PKM);
+  EXPECT_STREQ(Main_page.File_name, "pic.pkm");
+  // Loading from "*.*", the first entry: one click up is PNG.
+  Format_filter = 0;
+  Click(17, 58);
+  Harness_tap(27);
+  EXPECT_FALSE(Run_file_selector(false, false));
+  EXPECT_EQ(Format_filter, FORMAT_PNG);
+}
+
+TEST_F(Selector_window, TheNameFieldTakesATypedPath) {
+  Make({"pics/cat.png", "x.gif", "home/art/dog.png"}, {"pics/", "sub/", "home/", "home/art/"});
+  std::string old_home = getenv("HOME") ? getenv("HOME") : "";
+  setenv("HOME", (Dir + "home").c_str(), 1);
+  struct {
+    const char* Start;  // the selector's directory, under Dir
+    const char* Typed;
+    bool Confirmed;
+    const char* Directory;  // where it ends, under Dir
+    const char* Name;
+  } cases[] = {
+      {"", "~/art/dog.png", true, "home/art/", "dog.png"},
+      {"sub/", "../x.gif", true, "", "x.gif"},
+      {"sub/", "@pics/", false, "pics/", nullptr},  // @: the absolute path of Dir
+      {"sub/", "../pics", true, "", "pics"},         // no "/" at the end: a name, here a directory... entered
+  };
+  for (const auto& c : cases) {
+    Copy_text(Selector_directory, (Dir + c.Start).c_str(), PATH_SIZE);
+    List_first = List_line = 0;
+    std::string typed = c.Typed[0] == '@' ? Dir + (c.Typed + 1) : c.Typed;
+    Click(205, 77);
+    Harness_tap(END);
+    for (int i = 0; i < 20; i++) Harness_tap(8);
+    Harness_type(typed);
+    Harness_tap(13);
+    if (!c.Name || std::string(c.Name) == "pics") Harness_tap(27);
+    bool confirmed = Run_file_selector(false, false);
+    if (std::string(c.Typed) == "../pics") {
+      // A typed directory without its "/" is entered like a highlighted one.
+      EXPECT_FALSE(confirmed);
+      EXPECT_EQ(std::string(Selector_directory), Dir + "pics/");
+      continue;
+    }
+    EXPECT_EQ(confirmed, c.Confirmed) << c.Typed;
+    EXPECT_EQ(std::string(Selector_directory), Dir + c.Directory) << c.Typed;
+    if (c.Confirmed) {
+      EXPECT_STREQ(Main_page.File_name, c.Name) << c.Typed;
+      EXPECT_EQ(std::string(Main_page.Directory), Dir + c.Directory) << c.Typed;
+    }
+  }
+  // A directory that is not there is told, and the selector stays where it was.
+  Headless_error_boxes.clear();
+  Copy_text(Selector_directory, Dir.c_str(), PATH_SIZE);
+  Click(205, 77);
+  Harness_tap(END);
+  for (int i = 0; i < 20; i++) Harness_tap(8);
+  Harness_type("nowhere/a.png");
+  Harness_tap(13);
+  Harness_tap(27);  // the error window
+  Harness_tap(27);  // the selector
+  EXPECT_FALSE(Run_file_selector(false, false));
+  EXPECT_EQ(std::string(Selector_directory), Dir);
+  EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot go to nowhere/a.png: no such directory"});
+  setenv("HOME", old_home.c_str(), 1);
 }
 
 TEST_F(Selector_window, APaletteFilePreviewsAsAGridOfItsColours) {

@@ -96,7 +96,7 @@ TEST_F(Format_test, UnrecognisedFileShowsTheErrorBoxUnlessPreviewing) {
   Headless_error_boxes.clear();
   EXPECT_EQ(Load_picture_file(Path("junk").c_str(), true), 1);
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
-  EXPECT_EQ(Headless_error_boxes[0], "Error: Error");
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot load junk: not a picture in any known format");
   EXPECT_TRUE(Main_modified);
   EXPECT_EQ(Main_pixels(), std::vector<byte>(9, 4));
 
@@ -275,7 +275,7 @@ TEST_F(Save_test, WriteFailureLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(result, 1) << format;
     EXPECT_EQ(Read_file(Path("pic.png")), Old) << format;
     EXPECT_EQ(List_directory(Dir), std::vector<std::string>{"pic.png"}) << format;
-    EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot write " + Path("pic.png") + ": file too large"});
+    EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot save pic.png: cannot write: file too large"});
     EXPECT_TRUE(Main_modified);
     // And no file where there was none.
     setrlimit(RLIMIT_FSIZE, &small);

@@ -38,9 +38,6 @@ const Format_case Formats[] = {
     {"pcx", Save_pcx, Load_pcx_file, 128},
 };
 
-void Put_le32(Bytes& v, uint32_t x) {
-  for (int s = 0; s < 32; s += 8) v.push_back((byte)(x >> s));
-}
 
 Bytes Random_bytes(size_t n, uint32_t* state) {
   Bytes b(n);
@@ -87,25 +84,6 @@ Bytes Lbm(const char* type, int width, int height, int planes, int masking, int 
   Bytes f = {'F', 'O', 'R', 'M'};
   Put_be32(f, (uint32_t)form.size());
   f.insert(f.end(), form.begin(), form.end());
-  return f;
-}
-
-Bytes Bmp(int32_t width, int32_t height, int bits, uint32_t compression, uint32_t colors_used, const Bytes& rest) {
-  Bytes f = {'B', 'M'};
-  Put_le32(f, 0);
-  Put_le32(f, 0);
-  Put_le32(f, 0);
-  Put_le32(f, 40);
-  Put_le32(f, (uint32_t)width);
-  Put_le32(f, (uint32_t)height);
-  f.insert(f.end(), {1, 0, (byte)bits, (byte)(bits >> 8)});
-  Put_le32(f, compression);
-  Put_le32(f, 0);
-  Put_le32(f, 0);
-  Put_le32(f, 0);
-  Put_le32(f, colors_used);
-  Put_le32(f, 0);
-  f.insert(f.end(), rest.begin(), rest.end());
   return f;
 }
 
@@ -179,20 +157,20 @@ class Bad_input2_test : public Files_test {
       Bytes table = Random_bytes(16 * 4, &state);
       Bytes rle8 = table;
       rle8.insert(rle8.end(), {3, 1, 0, 4, 9, 8, 7, 6, 0, 0, 0, 2, 1, 1, 2, 5, 0, 1});
-      bases.push_back(Bmp(9, 4, 8, 1, 16, rle8));
+      bases.push_back(Bmp_file(9, 4, 8, 1, 16, rle8));
       Bytes rle4 = table;
       rle4.insert(rle4.end(), {5, 0x12, 0, 5, 0x34, 0x56, 0x70, 0, 0, 0, 3, 0x9A, 0, 1});
-      bases.push_back(Bmp(9, 4, 4, 2, 16, rle4));
-      bases.push_back(Bmp(5, -3, 24, 0, 0, Random_bytes(16 * 3, &state)));
+      bases.push_back(Bmp_file(9, 4, 4, 2, 16, rle4));
+      bases.push_back(Bmp_file(5, -3, 24, 0, 0, Random_bytes(16 * 3, &state)));
       Bytes fields;
       Put_le32(fields, 0xF800);
       Put_le32(fields, 0x07E0);
       Put_le32(fields, 0x001F);
       Bytes sixteen = fields, more = Random_bytes(8 * 3, &state);
       sixteen.insert(sixteen.end(), more.begin(), more.end());
-      bases.push_back(Bmp(3, 3, 16, 3, 0, sixteen));
+      bases.push_back(Bmp_file(3, 3, 16, 3, 0, sixteen));
       Bytes one = Random_bytes(8 + 4 * 5, &state);
-      bases.push_back(Bmp(13, 5, 1, 0, 0, one));
+      bases.push_back(Bmp_file(13, 5, 1, 0, 0, one));
     } else {
       bases.push_back(Pcx(5, 1, 1, 4, 21, 5, 4, Random_bytes(90, &state)));
       bases.push_back(Pcx(5, 1, 8, 3, 7, 4, 8, Random_bytes(110, &state)));
@@ -243,11 +221,11 @@ TEST_F(Bad_input2_test, OversizedHeadersAreRefusedWithThePageKept) {
       {"huge.lbm", Lbm("PBM ", 65535, 65535, 8, 0, 1, 256, Random_bytes(100, &state))},
       {"huge.lbm", Lbm("ILBM", 65535, 65535, 8, 1, 0, 256, Random_bytes(100, &state))},
       {"huge.lbm", Lbm("ILBM", 65535, 65535, 6, 0, 1, 16, Random_bytes(100, &state))},  // true colour
-      {"huge.bmp", Bmp(0x7FFFFFFF, 0x7FFFFFFF, 8, 0, 0, Random_bytes(1100, &state))},
-      {"huge.bmp", Bmp(1, 0x7FFFFFFF, 8, 1, 0, Random_bytes(1100, &state))},
-      {"huge.bmp", Bmp(0x7FFFFFFF, 1, 32, 0, 0, Random_bytes(100, &state))},
-      {"huge.bmp", Bmp(50000, -50000, 24, 0, 0, Random_bytes(100, &state))},
-      {"huge.bmp", Bmp(4, (int32_t)0x80000000u, 8, 0, 0, Random_bytes(1100, &state))},
+      {"huge.bmp", Bmp_file(0x7FFFFFFF, 0x7FFFFFFF, 8, 0, 0, Random_bytes(1100, &state))},
+      {"huge.bmp", Bmp_file(1, 0x7FFFFFFF, 8, 1, 0, Random_bytes(1100, &state))},
+      {"huge.bmp", Bmp_file(0x7FFFFFFF, 1, 32, 0, 0, Random_bytes(100, &state))},
+      {"huge.bmp", Bmp_file(50000, -50000, 24, 0, 0, Random_bytes(100, &state))},
+      {"huge.bmp", Bmp_file(4, (int32_t)0x80000000u, 8, 0, 0, Random_bytes(1100, &state))},
       {"huge.pcx", Pcx(5, 1, 8, 1, 65536, 65536, 65534, Random_bytes(100, &state))},
       {"huge.pcx", Pcx(5, 1, 8, 3, 65534, 65536, 65534, Random_bytes(100, &state))},
       {"huge.pcx", Pcx(5, 0, 1, 8, 65536, 65536, 8192, Random_bytes(100, &state))},
@@ -298,7 +276,7 @@ TEST_F(Bad_input2_test, ImpossiblePlaneAndBitCounts) {
   }
   for (int bits : {0, 3, 5, 7, 9, 15, 17, 23, 31, 33, 64, 255, 65535}) {
     Bytes table = Random_bytes(1024 + 64, &state);
-    EXPECT_EQ(Load_memory(Load_bmp_file, Bmp(4, 4, bits, 0, 0, table)), 1) << bits;
+    EXPECT_EQ(Load_memory(Load_bmp_file, Bmp_file(4, 4, bits, 0, 0, table)), 1) << bits;
   }
   Expect_sane_page();
 }
@@ -316,8 +294,8 @@ TEST_F(Bad_input2_test, OvershootingRunsAndDeltas) {
     Bytes data = table;
     for (int i = 0; i < 500; i++) data.insert(data.end(), {0, 2, 255, 255, 255, 4, 0, 0, 0, 255, 1});
     data.insert(data.end(), 255, 1);
-    EXPECT_LE(Load_memory(Load_bmp_file, Bmp(5, height, 8, 1, 0, data)), 2);
-    EXPECT_LE(Load_memory(Load_bmp_file, Bmp(5, height, 4, 2, 256, data)), 2);
+    EXPECT_LE(Load_memory(Load_bmp_file, Bmp_file(5, height, 8, 1, 0, data)), 2);
+    EXPECT_LE(Load_memory(Load_bmp_file, Bmp_file(5, height, 4, 2, 256, data)), 2);
   }
   // PCX counts of every value across the end of the line and of the picture.
   for (int count = 192; count < 256; count++) {
@@ -346,7 +324,7 @@ TEST_F(Bad_input2_test, RandomDataBehindEveryHeaderLayout) {
       for (uint32_t compression : {0u, 1u, 2u, 3u, 4u})
         for (int32_t height : {5, -5}) {
           uint32_t colors = round == 2 ? 300 : round * 3;
-          EXPECT_LE(Load_memory(Load_bmp_file, Bmp(11, height, bits, compression, colors,
+          EXPECT_LE(Load_memory(Load_bmp_file, Bmp_file(11, height, bits, compression, colors,
                                                    Random_bytes(1300 + round * 50, &state))),
                     2);
         }

@@ -151,6 +151,7 @@ TEST_F(Gui_session, FailedSaveAndQuitKeepsTheProgramRunning) {
   Scribble();
   Click_quit();
   Click_save_and_quit();
+  Harness_tap(27);  // the error window
   Harness_drain();
   EXPECT_FALSE(Quit_requested);
   EXPECT_TRUE(Main_modified);
@@ -238,12 +239,13 @@ TEST_F(Gui_session, UnsupportedModeIsRefusedButTheSizeStillChanges) {
   Harness_tap(8);
   Harness_tap(13);  // width 64
   Harness_tap(13);  // OK
+  Harness_tap(13);  // the error window's OK
   Harness_drain();
   EXPECT_EQ(Video_modes[VIDEO_MODE_640_480].State & 3, 3);
   EXPECT_EQ(Current_video_mode, VIDEO_MODE_640_480);
   EXPECT_EQ(Main_page.Width, 64);
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
-  EXPECT_EQ(Headless_error_boxes[0], "Error: Error");
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot use this screen size: it is rated unsupported");
 }
 
 TEST_F(Gui_session, CancelChangesNothing) {
@@ -298,7 +300,10 @@ TEST_F(Gui_session, LabelShownOnEnteringAndAgainAfterARun) {
   Harness_move(201, MENU_TOP + 25);  // still the same button: not rewritten
   Harness_drain();
   EXPECT_EQ(Harness_screen(18, Status_y), 99);
-  Click(201, MENU_TOP + 25);  // Help does nothing but release itself
+  // The help window opens and Escape closes it.
+  Harness_press(1, 201, MENU_TOP + 25);
+  Harness_release(1);
+  Harness_tap(27);
   Harness_idle(2);
   Harness_drain();
   EXPECT_EQ(Status_label(), label);

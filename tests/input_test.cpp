@@ -346,6 +346,47 @@ TEST_F(Dispatch, CloseRequestDeliversTheQuitKey)
 static std::string Dropped_path;
 static int Drops = 0;
 
+// Press and release of a button in one pump, as a synthetic click or a
+// touchpad tap brings them: `button` 1 left, 2 right.
+static void Push_quick_click(int button, int x, int y)
+{
+  Platform_event e;
+  e.Kind = EVENT_MOUSE_MOVE;
+  e.X = x;
+  e.Y = y;
+  Headless_push_event(e);
+  e.Kind = EVENT_BUTTON_DOWN;
+  e.Button = button;
+  Headless_push_event(e);
+  e.Kind = EVENT_BUTTON_UP;
+  Headless_push_event(e);
+  Headless_push_batch_break();
+}
+
+TEST_F(Dispatch, QuickClickInOnePumpChoosesAPaletteCellAndATool)
+{
+  // Colour 200 is the first cell of column 25 of the palette area.
+  Push_quick_click(1, PALETTE_LEFT + 8 * 25 + 2, Menu_top + 3);
+  Harness_turns(3);
+  EXPECT_EQ(Fore_color, 200);
+  Push_quick_click(2, PALETTE_LEFT + 8 * 25 + 2, Menu_top + 7);
+  Harness_turns(3);
+  EXPECT_EQ(Back_color, 201);
+
+  const Button& b = Button_table[BUTTON_EMPTY_RECTANGLES];
+  Push_quick_click(1, b.X + b.Width / 2, Menu_top + b.Y + b.Height / 2);
+  Harness_turns(3);
+  EXPECT_TRUE(Button_table[BUTTON_EMPTY_RECTANGLES].Pressed);
+  EXPECT_FALSE(Button_table[BUTTON_FREEHAND].Pressed);
+
+  // Over the picture the press is seen for one turn, the release at the next.
+  Push_quick_click(1, 100, 100);
+  Harness_turns(1);
+  EXPECT_EQ(Mouse_buttons, 1);
+  Harness_turns(1);
+  EXPECT_EQ(Mouse_buttons, 0);
+}
+
 TEST_F(Dispatch, OneDroppedFileLoadsSeveralGiveTheError)
 {
   Dropped_file_handler = [](const char* path) {
@@ -368,6 +409,7 @@ TEST_F(Dispatch, OneDroppedFileLoadsSeveralGiveTheError)
   Headless_push_event(drop);
   Headless_push_event(Key_event(EVENT_DROP_END, 0));
   Headless_push_batch_break();
+  Harness_tap(27);  // the error window
   Pump_events();
   EXPECT_EQ(Drops, 1);
   ASSERT_EQ(Headless_error_boxes.size(), 1u);

@@ -6,14 +6,31 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The folder of a quoted include ("display" in #include "display/x.h"), or
+// "" when the line is no such include.
+std::string Included_folder(const std::string& line) {
+  size_t p = line.find_first_not_of(" \t");
+  if (p == std::string::npos || line[p] != '#') return "";
+  p = line.find_first_not_of(" \t", p + 1);
+  if (p == std::string::npos || line.compare(p, 7, "include") != 0) return "";
+  p = line.find_first_not_of(" \t", p + 7);
+  if (p == std::string::npos || line[p] != '"') return "";
+  size_t slash = line.find('/', p + 1), quote = line.find('"', p + 1);
+  if (slash == std::string::npos || slash > quote) return "";
+  std::string folder = line.substr(p + 1, slash - p - 1);
+  for (char c : folder)
+    if (!(islower((unsigned char)c) || c == '_')) return "";
+  return folder;
+}
 
 std::string Read_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -29,10 +46,14 @@ std::vector<std::string> Layer_order(const std::string& readme) {
   if (tree == std::string::npos) return order;
   std::istringstream lines(readme.substr(tree));
   std::string line;
-  std::regex item(R"(^\d+\. `([a-z_]+)/`)");
   while (std::getline(lines, line)) {
-    std::smatch m;
-    if (std::regex_search(line, m, item)) order.push_back(m[1]);
+    // "N. `folder/` ..."
+    size_t digits = 0;
+    while (digits < line.size() && isdigit((unsigned char)line[digits])) digits++;
+    if (digits > 0 && line.compare(digits, 3, ". `") == 0) {
+      size_t end = line.find("/`", digits + 3);
+      if (end != std::string::npos) order.push_back(line.substr(digits + 3, end - digits - 3));
+    }
     if (line.rfind("## ", 0) == 0 && line != "## Tree") break;
   }
   return order;
@@ -49,11 +70,10 @@ std::vector<std::string> Upward_includes(const std::string& name, const std::str
   if (!rank.count(own)) return found;
   std::istringstream lines(text);
   std::string line;
-  std::regex include(R"(^\s*#\s*include\s*"([a-z_]+)/)");
   for (int number = 1; std::getline(lines, line); number++) {
-    std::smatch m;
-    if (!std::regex_search(line, m, include)) continue;
-    auto target = rank.find(m[1]);
+    std::string folder = Included_folder(line);
+    if (folder.empty()) continue;
+    auto target = rank.find(folder);
     if (target != rank.end() && target->second > rank[own])
       found.push_back(name + ":" + std::to_string(number) + ": " + line);
   }
@@ -109,13 +129,12 @@ TEST(Layers, NoIncludeRunsUpward) {
 TEST(Layers, PlatformIncludesNothingOfOurs) {
   std::vector<std::string> names;
   Source_files(ROOT, "platform/", &names);
-  std::regex ours(R"(^\s*#\s*include\s*"([a-z_]+)/)");
   for (const std::string& name : names) {
     std::istringstream lines(Read_file(ROOT + name));
     std::string line;
     for (int number = 1; std::getline(lines, line); number++) {
-      std::smatch m;
-      if (std::regex_search(line, m, ours) && m[1] != "platform")
+      std::string folder = Included_folder(line);
+      if (!folder.empty() && folder != "platform")
         ADD_FAILURE() << name << ":" << number << ": " << line;
     }
   }

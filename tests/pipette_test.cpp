@@ -261,9 +261,12 @@ TEST_F(Pipette_test, AdjustWithoutABackupChangesNothing) {
   Fill_pattern();
   const std::vector<byte> before = Picture();
   Available_memory_override = 0;
-  Press(LEFT, 5, 3);
-  Move(2, 3);
-  Release(LEFT);
+  // The drag ends while the error window of the press is up.
+  Harness_press(LEFT, 5, 3);
+  Harness_move(2, 3);
+  Harness_release(LEFT);
+  Harness_tap(27);
+  Harness_drain();
   Available_memory_override = -1;
   EXPECT_EQ(Picture(), before);
   EXPECT_FALSE(Cursor_hidden);

@@ -280,19 +280,19 @@ TEST_F(Screen, WindowTitleNamesTheFile)
 
 TEST_F(Screen, FullScreenSwitchReopensAndRefreshes)
 {
-  // The FullScreen setting is on by default: the program starts full screen.
-  EXPECT_TRUE(Display_full_screen);
-  EXPECT_TRUE(Headless_full_screen);
+  // The FullScreen setting is off by default: a first start is windowed.
+  EXPECT_FALSE(Display_full_screen);
+  EXPECT_FALSE(Headless_full_screen);
   Settle();
   int flips = Headless_flips;
   Toggle_full_screen();
-  EXPECT_FALSE(Display_full_screen);
-  EXPECT_FALSE(Headless_full_screen);
+  EXPECT_TRUE(Display_full_screen);
+  EXPECT_TRUE(Headless_full_screen);
   EXPECT_TRUE(Display_ready);
   EXPECT_EQ(Headless_flips, flips + 1);
   EXPECT_EQ(Last_present_rows, Screen_height);
   Toggle_full_screen();
-  EXPECT_TRUE(Headless_full_screen);
+  EXPECT_FALSE(Headless_full_screen);
 }
 
 // The unrolled conversion against the plain table lookup, for full and

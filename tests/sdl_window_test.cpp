@@ -4,6 +4,7 @@
 // title and its pixels compared with the program's own screenshot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -148,9 +150,10 @@ class Real_window : public ::testing::Test {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    // The read end first: it may be fd 3 itself.
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", nullptr};
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", nullptr};
     if (posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) xvfb = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
@@ -186,6 +189,7 @@ class Real_window : public ::testing::Test {
   }
   std::string display, dir;
   pid_t xvfb = -1, program = -1;
+  const char* screen = "1024x768x24";  // the desktop Xvfb makes
 };
 
 TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen)
@@ -209,7 +213,8 @@ TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen)
     std::string id = Output_of("DISPLAY=" + display + " xdotool search --name 'Vemra 2.00 a96.5%' 2>/dev/null");
     ASSERT_FALSE(id.empty()) << "no window with the program's title";
     std::string name = Output_of("DISPLAY=" + display + " xdotool getwindowname " + id);
-    EXPECT_EQ(name, "Untitled.png - Vemra 2.00 a96.5%\n");
+    // The drawn line is an unsaved change: the title marks it.
+    EXPECT_EQ(name, "*Untitled.png - Vemra 2.00 a96.5%\n");
     if (Have("xwd")) {
       Image expected = Read_ppm(shot);
       Image window = Read_xwd(Output_of("DISPLAY=" + display + " xwd -silent -id " + id.substr(0, id.find('\n'))));
@@ -230,6 +235,43 @@ TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen)
   EXPECT_TRUE(fs::exists(dir + "VMR2.INI"));
   EXPECT_NE(Output_of("cat " + dir + "VMR2.INI").find("Undo_pages"), std::string::npos) << "settings not written";
   EXPECT_TRUE(fs::exists(dir + "Vmr2Keyboard.ini"));
+}
+
+// The status line of /proc/PID/status that starts with `key`, as a number.
+static long Process_status(pid_t pid, const std::string& key)
+{
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atol(line.c_str() + key.size());
+  return -1;
+}
+
+// Without a GPU the window goes through SDL's software renderer, not an
+// OpenGL that renders in software: the waiting program holds a few threads
+// and little memory (not some thirty threads and 100 MiB).
+TEST_F(Real_window, WithoutAGpuTheWaitingProgramStaysSmall)
+{
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) GTEST_SKIP() << "a GPU is present";
+  if (std::getenv("SDL_RENDER_DRIVER")) GTEST_SKIP() << "SDL_RENDER_DRIVER names the renderer";
+  std::string ready = dir + "ready.ppm";
+  std::ofstream(dir + "run.vms") << "idle 5\n"
+                                    "screenshot " << ready << "\n"
+                                    "idle 100\n"
+                                    "quit\n";
+  program = Spawn({dir + "vemra", "--window-script", dir + "run.vms"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Wait_for_file(ready, 20000)) << "no screenshot; log: " << Output_of("cat " + dir + "log.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const long threads = Process_status(program, "Threads:"), resident_kb = Process_status(program, "VmRSS:");
+  ASSERT_GT(threads, 0);
+  EXPECT_LE(threads, 4);
+  EXPECT_LT(resident_kb, 40 * 1024);
+  int status = Wait_child(program, 20000);
+  ASSERT_NE(status, -1) << "the program did not end; log: " << Output_of("cat " + dir + "log.txt");
+  program = -1;
 }
 
 // Real key presses through the X server: Ctrl+H ("Show/hide cursor" in the
@@ -268,6 +310,42 @@ TEST_F(Real_window, RealKeysReachTheShortcuts)
   ASSERT_NE(status, -1);
   program = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "Q did not quit: " << Output_of("cat " + dir + "log.txt");
+}
+
+// After a switch to full screen the cursor is drawn where the pointer is at
+// once, not where it was in the window, before the mouse moves again.
+TEST_F(Real_window, TheCursorFollowsThePointerIntoFullScreenAtOnce)
+{
+  if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed: the pointer cannot be placed";
+  std::string a = dir + "a.ppm", b = dir + "b.ppm";
+  std::ofstream(dir + "full.vms") << "idle 5\nscreenshot " << a << "\nidle 100\nfullscreen\nidle 30\nscreenshot " << b
+                                  << "\nidle 5\nquit\n";
+  program = Spawn({dir + "vemra", "--window-script", dir + "full.vms"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Wait_for_file(a, 20000)) << Output_of("cat " + dir + "log.txt");
+  // With the window at the desktop's corner the pointer at (300, 200) is at
+  // (300, 200) of the window, and at (108, 56) of the screen centred in
+  // full screen on 1024 x 768.
+  std::string x = "DISPLAY=" + display + " xdotool ";
+  std::string id = Output_of(x + "search --name 'Vemra 2.00 a96.5%' | head -1");
+  ASSERT_FALSE(id.empty());
+  Output_of(x + "windowmove " + id.substr(0, id.find('\n')) + " 0 0");
+  Output_of(x + "mousemove 300 200");
+  ASSERT_TRUE(Wait_for_file(b, 20000)) << Output_of("cat " + dir + "log.txt");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Image shot = Read_ppm(b);
+  ASSERT_EQ(shot.Width, 640);
+  auto drawn_near = [&](int cx, int cy) {
+    int lit = 0;
+    for (int y = cy - 8; y <= cy + 8; y++)
+      for (int x = cx - 8; x <= cx + 8; x++) lit += shot.Pixels[(size_t)y * 640 + x] != 0;
+    return lit;
+  };
+  EXPECT_GT(drawn_near(108, 56), 0) << "no cursor where the pointer is";
+  EXPECT_EQ(drawn_near(300, 200), 0) << "the cursor stayed where the pointer was in the window";
+  int status = Wait_child(program, 20000);
+  program = -1;
+  EXPECT_NE(status, -1);
 }
 
 #ifdef VEMRA_HAVE_X11
@@ -311,9 +389,10 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
   unsigned long id = find_window();
   ASSERT_NE(id, 0ul) << Output_of("cat " + dir + "log.txt");
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  // Full screen by default: the window covers the desktop.
-  std::string full = Output_of(x + "getwindowgeometry " + std::to_string(id));
-  EXPECT_NE(full.find("Geometry: 1024x768"), std::string::npos) << full;
+  // A first start is windowed: the window does not cover the desktop.
+  std::string first = Output_of(x + "getwindowgeometry " + std::to_string(id));
+  EXPECT_NE(first.find("Geometry: "), std::string::npos) << first;
+  EXPECT_EQ(first.find("Geometry: 1024x768"), std::string::npos) << first;
   // The opening message is on by default; Return closes it.
   Output_of(x + "windowfocus " + std::to_string(id) + " 2>&1");
   Output_of(x + "key Return");
@@ -328,9 +407,9 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
   std::string settings = Output_of("cat " + dir + "VMR2.INI");
   EXPECT_NE(settings.find("FullScreen"), std::string::npos);
 
-  // Started again with the written file, changed to a window and no opening
-  // message: the window is 640 x 480, not the full screen.
-  std::string edited = Output_of("sed -e 's/^\\(FullScreen *= *\\)[a-zA-Z]*/\\1no/' -e "
+  // Started again with the written file, changed to full screen and no
+  // opening message: the window covers the desktop.
+  std::string edited = Output_of("sed -e 's/^\\(FullScreen *= *\\)[a-zA-Z]*/\\1yes/' -e "
                                  "'s/^\\(Opening_message *= *\\)[a-zA-Z]*/\\1no/' " + dir + "VMR2.INI");
   ASSERT_NE(edited.find("no"), std::string::npos);
   std::ofstream(dir + "VMR2.INI", std::ios::trunc) << edited;
@@ -339,10 +418,175 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
   ASSERT_NE(id, 0ul);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   std::string geometry = Output_of(x + "getwindowgeometry " + std::to_string(id));
-  EXPECT_NE(geometry.find("Geometry: 640x480"), std::string::npos) << geometry;
+  EXPECT_NE(geometry.find("Geometry: 1024x768"), std::string::npos) << geometry;
   ASSERT_TRUE(Send_close_request(display, id));
   status = Wait_child(program, 10000);
   ASSERT_NE(status, -1) << "the second run did not end on the close request";
   program = -1;
+}
+#endif
+
+// ---------------------------------------------------------------- a large desktop
+
+struct Area {
+  int Left, Top, Right, Bottom;
+};
+
+class Large_desktop : public Real_window {
+ protected:
+  Large_desktop() { screen = "1920x1080x24"; }
+  // The window of the program started plainly; 0 when none appears.
+  unsigned long Start_and_find()
+  {
+    program = Spawn({dir + "vemra"}, display, (dir + "log.txt").c_str());
+    if (program <= 0) return 0;
+    for (int i = 0; i < 250; i++) {
+      std::string id = Output_of(X() + "search --name 'Vemra 2.00 a96.5%' 2>/dev/null | head -1");
+      if (!id.empty()) return std::stoul(id);
+      std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+    return 0;
+  }
+  std::string X() const { return "DISPLAY=" + display + " xdotool "; }
+  Image Dump(unsigned long id) const
+  {
+    return Read_xwd(Output_of("DISPLAY=" + display + " xwd -silent -id " + std::to_string(id)));
+  }
+  Image Dump_with_cursor(unsigned long id, Area area, int x, int y, int* cx, int* cy) const;
+  // Waits until the window has this size (a resize takes a moment).
+  bool Wait_geometry(unsigned long id, const std::string& size) const
+  {
+    for (int i = 0; i < 100; i++) {
+      if (Output_of(X() + "getwindowgeometry " + std::to_string(id)).find("Geometry: " + size) != std::string::npos)
+        return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+};
+
+// Where the drawn cursor is in a dump: the middle of the non-black pixels
+// above the menu bar (the picture is black).
+static bool Cursor_middle(const Image& image, int left, int top, int right, int bottom, int* x, int* y)
+{
+  int x0 = right, y0 = bottom, x1 = -1, y1 = -1;
+  for (int py = top; py < bottom; py++)
+    for (int px = left; px < right; px++)
+      if (image.Pixels[(size_t)py * image.Width + px] != 0) {
+        x0 = std::min(x0, px);
+        x1 = std::max(x1, px);
+        y0 = std::min(y0, py);
+        y1 = std::max(y1, py);
+      }
+  if (x1 < 0) return false;
+  *x = (x0 + x1) / 2;
+  *y = (y0 + y1) / 2;
+  return true;
+}
+
+// A dump of the window once the drawn cursor in `area` has come near
+// (x, y) (the program takes a moment to follow the pointer), or the last
+// one tried; *cx, *cy the cursor's middle (-1 when none is drawn).
+Image Large_desktop::Dump_with_cursor(unsigned long id, Area area, int x, int y, int* cx, int* cy) const
+{
+  Image image;
+  for (int i = 0; i < 40; i++) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    image = Dump(id);
+    *cx = *cy = -1;
+    if (image.Width < area.Right || image.Height < area.Bottom) continue;
+    if (Cursor_middle(image, area.Left, area.Top, area.Right, area.Bottom, cx, cy) && std::abs(*cx - x) <= 4 &&
+        std::abs(*cy - y) <= 4)
+      break;
+  }
+  return image;
+}
+
+// On 1920 x 1080 the window opens at scale 2 (1280 x 960); resized to
+// 1000 x 800 it shows the screen at scale 1, centred on black.  In both the
+// pointer lands on the screen pixel under it: the drawn cursor is where the
+// real pointer is.
+TEST_F(Large_desktop, WindowScalesAndTheMouseMapsThroughScaleAndBorders)
+{
+  if (!Have("xdotool") || !Have("xwd")) GTEST_SKIP() << "xdotool and xwd (x11-apps) are needed to drive and see the window";
+  unsigned long id = Start_and_find();
+  ASSERT_NE(id, 0ul) << Output_of("cat " + dir + "log.txt");
+  ASSERT_TRUE(Wait_geometry(id, "1280x960")) << Output_of(X() + "getwindowgeometry " + std::to_string(id));
+  std::string window = std::to_string(id);
+
+  Output_of(X() + "mousemove --window " + window + " 401 301");
+  int cx = 0, cy = 0;
+  Image big = Dump_with_cursor(id, {0, 0, 1280, 436 * 2}, 401, 301, &cx, &cy);
+  ASSERT_EQ(big.Width, 1280);
+  ASSERT_EQ(big.Height, 960);
+  EXPECT_NEAR(cx, 401, 4);
+  EXPECT_NEAR(cy, 301, 4);
+  // The menu bar fills the bottom 88 rows, every pixel doubled.
+  for (int y = 436 * 2; y < 960; y += 2)
+    for (int x = 0; x < 1280; x += 2) {
+      uint32_t p = big.Pixels[(size_t)y * 1280 + x];
+      ASSERT_EQ(big.Pixels[(size_t)y * 1280 + x + 1], p) << x << "," << y;
+      ASSERT_EQ(big.Pixels[(size_t)(y + 1) * 1280 + x + 1], p) << x << "," << y;
+    }
+
+  Output_of(X() + "windowsize " + window + " 1000 800");
+  ASSERT_TRUE(Wait_geometry(id, "1000x800"));
+  Output_of(X() + "mousemove --window " + window + " 480 360");
+  // Screen pixel (300, 200) under the pointer: 180 and 160 of border.
+  Image small = Dump_with_cursor(id, {180, 160, 820, 160 + 436}, 480, 360, &cx, &cy);
+  ASSERT_EQ(small.Width, 1000);
+  ASSERT_EQ(small.Height, 800);
+  EXPECT_NEAR(cx, 480, 2);
+  EXPECT_NEAR(cy, 360, 2);
+  int lit_border = 0;
+  for (int y = 0; y < 800; y++)
+    for (int x = 0; x < 1000; x++)
+      if ((x < 180 || x >= 820 || y < 160 || y >= 640) && small.Pixels[(size_t)y * 1000 + x] != 0) lit_border++;
+  EXPECT_EQ(lit_border, 0) << "the borders are not black";
+  // The menu bar's last rows end at the bottom border.
+  EXPECT_NE(small.Pixels[(size_t)639 * 1000 + 500], 0u);
+  EXPECT_NE(small.Pixels[(size_t)(160 + 437) * 1000 + 181], 0u);
+}
+
+#ifdef VEMRA_HAVE_X11
+// The window is mapped once, already at its final size: no first window
+// at 640 x 480 that is then resized or made again.
+TEST_F(Large_desktop, OneWindowIsMappedOnceAtItsFinalSize)
+{
+  Display* x = XOpenDisplay(display.c_str());
+  ASSERT_NE(x, nullptr);
+  XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
+  XSync(x, False);
+  program = Spawn({dir + "vemra"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  int maps = 0;
+  std::vector<std::string> sizes;
+  std::map<unsigned long, std::string> size_of;
+  auto start = std::chrono::steady_clock::now();
+  auto first_map = start;
+  while (std::chrono::steady_clock::now() - (maps ? first_map : start) <
+         std::chrono::milliseconds(maps ? 1500 : 10000)) {
+    if (!XPending(x)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      continue;
+    }
+    XEvent event;
+    XNextEvent(x, &event);
+    // The size each window had when it was mapped, from the events before.
+    if (event.type == CreateNotify)
+      size_of[event.xcreatewindow.window] = std::to_string(event.xcreatewindow.width) + "x" +
+                                            std::to_string(event.xcreatewindow.height);
+    if (event.type == ConfigureNotify)
+      size_of[event.xconfigure.window] =
+          std::to_string(event.xconfigure.width) + "x" + std::to_string(event.xconfigure.height);
+    if (event.type != MapNotify) continue;
+    if (!maps) first_map = std::chrono::steady_clock::now();
+    maps++;
+    sizes.push_back(size_of[event.xmap.window]);
+  }
+  XCloseDisplay(x);
+  EXPECT_EQ(maps, 1) << Output_of("cat " + dir + "log.txt");
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes[0], "1280x960");
 }
 #endif

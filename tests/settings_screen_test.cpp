@@ -25,8 +25,8 @@
 namespace {
 
 const int MENU_TOP = 480 - 44;
-// The window is 307 x 182, centred on 640 x 480.
-const int WX = 166, WY = 149;
+// The window is 307 x 201, centred on 640 x 480.
+const int WX = 166, WY = 139;
 
 class Settings_screen_session : public ::testing::Test {
  protected:
@@ -76,40 +76,67 @@ TEST_F(Settings_screen_session, TogglesAndChoicesApplyWhenTheWindowCloses) {
   EXPECT_EQ(Settings.Cursor_aspect, 1);
 }
 
-TEST_F(Settings_screen_session, DisplayModeSwitchesOnlyWhenTheSettingChanged) {
-  ASSERT_TRUE(Display_full_screen);  // FullScreen is on by default
+// The window scale cycles Auto, 1 .. 8, Auto; closing hands it to the
+// platform, and the window made anew at that scale shows the whole screen.
+TEST_F(Settings_screen_session, WindowScaleCyclesAndReachesTheWindow) {
+  ASSERT_FALSE(Display_full_screen);
+  ASSERT_EQ(Settings.Window_scale, 0);
   Open();
-  Click_in(91, 28);  // Window
+  Click_in(6, 182);
+  Click_in(6, 182);
   Close();
   Harness_drain();
-  EXPECT_EQ(Settings.FullScreen, 0);
-  EXPECT_FALSE(Display_full_screen);
-  EXPECT_FALSE(Headless_full_screen);
+  EXPECT_EQ(Settings.Window_scale, 2);
+  EXPECT_EQ(Window_scale_choice, 2);
+  EXPECT_TRUE(Headless_display_open);
+  // The menu bar is in the frame again, not the black of a new display.
+  EXPECT_EQ(Harness_frame(3, MENU_TOP + 3), Palette_32[Harness_screen(3, MENU_TOP + 3)]);
+  EXPECT_NE(Harness_frame(3, MENU_TOP + 3), 0u);
 
+  Open();
+  for (int i = 0; i < 7; i++) Click_in(6, 182);
+  Close();
+  Harness_drain();
+  EXPECT_EQ(Settings.Window_scale, 0);
+  EXPECT_EQ(Window_scale_choice, 0);
+}
+
+TEST_F(Settings_screen_session, DisplayModeSwitchesOnlyWhenTheSettingChanged) {
+  // A first start is windowed: FullScreen is off by default.
+  ASSERT_FALSE(Display_full_screen);
+  EXPECT_EQ(Settings.FullScreen, 0);
   Open();
   Click_in(17, 28);  // FullScr
   Close();
   Harness_drain();
   EXPECT_EQ(Settings.FullScreen, 1);
   EXPECT_TRUE(Display_full_screen);
+  EXPECT_TRUE(Headless_full_screen);
 
-  // Alt+Enter already left full screen; choosing Window must not go back.
-  Toggle_full_screen();
-  ASSERT_FALSE(Display_full_screen);
   Open();
-  Click_in(91, 28);
+  Click_in(91, 28);  // Window
   Close();
   Harness_drain();
   EXPECT_EQ(Settings.FullScreen, 0);
   EXPECT_FALSE(Display_full_screen);
 
-  // Closing without a change leaves the display alone.
+  // Alt+Enter already went full screen; choosing FullScr must not go back.
   Toggle_full_screen();
   ASSERT_TRUE(Display_full_screen);
   Open();
+  Click_in(17, 28);
   Close();
   Harness_drain();
+  EXPECT_EQ(Settings.FullScreen, 1);
   EXPECT_TRUE(Display_full_screen);
+
+  // Closing without a change leaves the display alone.
+  Toggle_full_screen();
+  ASSERT_FALSE(Display_full_screen);
+  Open();
+  Close();
+  Harness_drain();
+  EXPECT_FALSE(Display_full_screen);
 }
 
 TEST_F(Settings_screen_session, UndoPagesFieldResizesTheBackupLists) {
@@ -205,6 +232,7 @@ TEST_F(Settings_screen_session, SaveFailureIsReported) {
   Headless_error_boxes.clear();
   Open();
   Click_in(183, 163);
+  Harness_tap(27);  // the error window
   Close();
   Harness_drain();
   ASSERT_EQ(Headless_error_boxes.size(), 1u);

@@ -58,7 +58,7 @@ const Field_range Fields[] = {
     FIELD(Safety_colors, 0, 1),           FIELD(Opening_message, 0, 1),
     FIELD(Clear_with_stencil, 0, 1),      FIELD(Auto_discontinuous, 0, 1),
     FIELD(Save_screen_size_in_GIF, 0, 1), FIELD(Auto_nb_colors_used, 0, 1),
-    FIELD(Default_video_mode, INT_MIN, INT_MAX),
+    FIELD(Default_video_mode, INT_MIN, INT_MAX), FIELD(Window_scale, 0, 8),
 };
 #undef FIELD
 
@@ -79,12 +79,12 @@ const char Default_file[] =
     "\n[FILE_SELECTOR]\n\nShow_hidden_files=no\n\nShow_hidden_directories=no\n\n"
     "Show_system_directories=no\n\nPreview_delay=8\n\nMaximize_preview=no\n\nFind_file_fast=0\n"
     "\n[LOADING]\n\nAuto_set_resolution=no\n\nSet_resolution_according_to=1\n\nClear_palette=yes\n"
-    "\n[MISCELLANEOUS]\n\nFullScreen=yes\n\nDraw_limits=yes\n\nAdjust_brush_pick=yes\n\n"
+    "\n[MISCELLANEOUS]\n\nFullScreen=no\n\nDraw_limits=yes\n\nAdjust_brush_pick=yes\n\n"
     "Coordinates=1\n\nBackup=no\n\nUndo_pages=64\n\nGauges_scrolling_speed_Left=10\n\n"
     "Gauges_scrolling_speed_Right=3\n\nAuto_save=yes\n\nVertices_per_polygon=1024\n\n"
     "Fast_zoom=yes\n\nSeparate_colors=yes\n\nFX_feedback=yes\n\nSafety_colors=yes\n\n"
     "Opening_message=yes\n\nClear_with_stencil=yes\n\nAuto_discontinuous=no\n\n"
-    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n\nUser_color_series=\n";
+    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n\nUser_color_series=\n\nWindow_scale=0\n";
 
 TEST_F(Settings_file, DefaultsAreWrittenIntoAnEmptyFileInTableOrder) {
   Settings_record record;
@@ -155,6 +155,9 @@ TEST_F(Settings_file, ImpossibleValuesTakeTheDefaults) {
       {"[FILE_SELECTOR]\nPreview_delay=-8", &Settings_record::Preview_delay, 8},
       {"[LOADING]\nSet_resolution_according_to=0", &Settings_record::Set_resolution_according_to, 1},
       {"[MISCELLANEOUS]\nDefault_video_mode=-7", &Settings_record::Default_video_mode, -7},
+      {"[MISCELLANEOUS]\nWindow_scale=3", &Settings_record::Window_scale, 3},
+      {"[MISCELLANEOUS]\nWindow_scale=9", &Settings_record::Window_scale, 0},
+      {"[MISCELLANEOUS]\nWindow_scale=-1", &Settings_record::Window_scale, 0},
   };
   for (auto c : cases) EXPECT_EQ(Loaded(std::string(c.Line) + "\n").*c.Field, c.Expected) << c.Line;
 }

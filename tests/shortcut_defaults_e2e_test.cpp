@@ -29,7 +29,7 @@ class Shortcut_defaults : public ::testing::Test {
   // Starts the program in a directory of its own with the skin, settings
   // without the opening window, and `shortcuts` as the shortcut file
   // (none when empty).
-  void Start(const std::string& shortcuts) {
+  void Start(const std::string& shortcuts, std::vector<int> keys_at_start = {}) {
     Dir = Harness_temporary_directory();
     fs::copy(fs::path(VEMRA_BINARY_DIR) / "Skin", Dir + "Skin", fs::copy_options::recursive);
     std::string settings = "[MISCELLANEOUS]\nOpening_message = no\n";
@@ -39,6 +39,7 @@ class Shortcut_defaults : public ::testing::Test {
     }
     Harness_options options;
     options.Directory = Dir;
+    options.Keys_at_start = keys_at_start;
     Harness_start(options);
   }
   static std::string Shipped() {
@@ -49,7 +50,7 @@ class Shortcut_defaults : public ::testing::Test {
 };
 
 TEST_F(Shortcut_defaults, MissingFileTakesTheShippedKeysAndIsWrittenBack) {
-  Start("");
+  Start("", {KEY_ENTER});  // OK in the notice's window
   const std::vector<std::string> told = {
       "Error: Vmr2Keyboard.ini: no such file or directory; the default shortcuts apply"};
   EXPECT_EQ(Headless_error_boxes, told);

@@ -5,6 +5,8 @@
 // restart).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "gui/window.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
+#include "tests/support/session.h"
 #include "display/status.h"
 
 namespace {
@@ -58,8 +61,8 @@ class Shortcut_editor_session : public ::testing::Test {
     Harness_press(button, x, y);
     Harness_release(button);
   }
-  // The window is 299 x 190, centred on 640 x 480.
-  static const int WX = 170, WY = 145;
+  // The window is 524 x 190, centred on 640 x 480.
+  static const int WX = 58, WY = 145;
   static void Open() { Click(186, 480 - 44 + 25, 2); }
   static void Select(int record) {
     Harness_tap(HOME);
@@ -145,6 +148,73 @@ TEST_F(Shortcut_editor_session, ResetGivesTheDefaultKey) {
   EXPECT_EQ(std::string(r.DPShortCut), default_text);
 }
 
+TEST_F(Shortcut_editor_session, ASecondKeyIsAssignedShownResetAndKept) {
+  int undo = Record_of("Undo");
+  Shortcut_record& r = Shortcut_table[undo];
+  ASSERT_STREQ(r.ShortCut2, "Ctrl+'Z'");
+  Open();
+  Select(undo);
+  Click(WX + 296 + 10, WY + 18 + 5);  // Assign 2
+  Harness_tap(KEY_CTRL | F5);
+  Harness_tap(13);
+  Harness_drain();
+  EXPECT_STREQ(r.ShortCut2, "Ctrl+F5");
+  EXPECT_EQ(Button_table[BUTTON_UNDO].Left_shortcut2, KEY_CTRL | F5);
+  EXPECT_EQ(Button_table[BUTTON_UNDO].Left_shortcut, 'U');  // the first key stays
+  // It lasts: written as ShortCut2 and read at the next start.
+  Harness_quit();
+  std::string text = Harness_read_file("Vmr2Keyboard.ini");
+  size_t section = text.find("[Undo]");
+  std::string body = text.substr(section, text.find("\n[", section + 1) - section);
+  EXPECT_NE(body.find("ShortCut2=Ctrl+F5"), std::string::npos) << body;
+  EXPECT_NE(body.find("DefaultShortCut2=Ctrl+'Z'"), std::string::npos) << body;
+  Button_table[BUTTON_UNDO].Left_shortcut2 = 0;
+  Load_shortcuts();
+  EXPECT_EQ(Button_table[BUTTON_UNDO].Left_shortcut2, KEY_CTRL | F5);
+  // Reset gives both keys their defaults.
+  Reset_shortcut(undo);
+  EXPECT_STREQ(r.ShortCut2, "Ctrl+'Z'");
+  EXPECT_EQ(Button_table[BUTTON_UNDO].Left_shortcut2, KEY_CTRL | 'Z');
+}
+
+// The second-key column shows each record's second key.
+std::vector<byte> Column_shown, Column_drawn;
+void Look_at_the_second_column() {
+  // Record 120 "Undo" is on the last line when the list shows 113..120.
+  const int x0 = 58 + 378, y0 = 145 + 69 + 8 * 7;
+  Column_shown.clear();
+  Column_drawn.clear();
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 64; x++) Column_shown.push_back(Harness_screen(x0 + x, y0 + y));
+  Print_text(x0, y0, "Ctrl+'Z'", Menu_white, Menu_dark);
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 64; x++) Column_drawn.push_back(Harness_screen(x0 + x, y0 + y));
+  Harness_tap(27);
+}
+
+TEST_F(Shortcut_editor_session, TheListShowsTheSecondKeys) {
+  Open();
+  Select(Record_of("Undo"));
+  void (*harness_hook)() = Headless_out_of_input;
+  Headless_out_of_input = Look_at_the_second_column;
+  Harness_drain();
+  Headless_out_of_input = harness_hook;
+  ASSERT_FALSE(Column_shown.empty());
+  EXPECT_EQ(Column_shown, Column_drawn);
+}
+
+TEST_F(Shortcut_editor_session, OnANarrowScreenTheEditorKeepsItsNarrowForm) {
+  Set_video_mode(0);  // 320 x 200
+  int width = 0;
+  When_waiting([&] {
+    width = Window_width;
+    Harness_tap(27);
+  });
+  Shortcut_editor();
+  EXPECT_EQ(width, 299);
+  EXPECT_LE(width, Screen_width);
+}
+
 TEST_F(Shortcut_editor_session, CancelPutsBackWhatTheWindowFound) {
   // A key the user gave before, different from the default.
   Shortcut_record& r = Shortcut_table[7];
@@ -175,7 +245,7 @@ TEST_F(Shortcut_editor_session, ClickSelectsTheLineUnderThePointer) {
   Click(WX + 40, WY + 69 + 8 * 3);
   Assign(F5);
   // Scrolling moves the list under the selected line.
-  Click(WX + 269 + 5, WY + 68 + 66 - 5);  // scroller down arrow: first 1
+  Click(WX + 508 + 5, WY + 68 + 66 - 5);  // scroller down arrow: first 1
   Assign(KEY_SHIFT | F5);
   Harness_tap(13);
   Harness_drain();
@@ -204,6 +274,25 @@ TEST_F(Shortcut_editor_session, AssignTakesKeysTheWindowItselfUses) {
   EXPECT_STREQ(Shortcut_table[6].ShortCut, "Escape");
 }
 
+// The window's close button pressed while Assign waits: with "Quit
+// program" keyless it brings a code no key makes, which is no shortcut.
+TEST_F(Shortcut_editor_session, CloseRequestIsNoKeyToAssign) {
+  Set_shortcut_destination(Record_of("Quit program"), 0);
+  ASSERT_EQ(Shortcut_of("Quit program"), 0);
+  const int key = Special_shortcuts[6];
+  const std::string text = Shortcut_table[6].ShortCut;
+  Open();
+  Select(6);
+  Harness_tap('A');
+  Harness_close_request();
+  Harness_tap(13);  // OK: the capture ended, the editor stayed
+  Harness_drain();
+  EXPECT_FALSE(Window_open);
+  EXPECT_EQ(Special_shortcuts[6], key);
+  EXPECT_EQ(Shortcut_table[6].ShortCut, text);
+  EXPECT_EQ(Shortcut_table[6].DPShortCut, text);
+}
+
 // What the user sees while the editor waits for the new key.
 std::vector<uint32_t> Prompt_frame;
 std::vector<uint32_t> Prompt_screen;
@@ -211,7 +300,7 @@ void Look_at_the_prompt() {
   Prompt_frame.clear();
   Prompt_screen.clear();
   for (int y = 145 + 21; y < 145 + 45; y++)
-    for (int x = 170 + 12; x < 170 + 140; x++) {
+    for (int x = 58 + 12; x < 58 + 140; x++) {
       Prompt_frame.push_back(Harness_frame(x, y));
       const Rgb& c = Main_page.Palette[Harness_screen(x, y)];
       Prompt_screen.push_back(uint32_t(c.R) << 16 | uint32_t(c.G) << 8 | c.B);
@@ -233,6 +322,45 @@ TEST_F(Shortcut_editor_session, PromptShowsWhileTheKeyIsAwaited) {
   EXPECT_EQ(Prompt_frame, Prompt_screen);
   EXPECT_FALSE(Window_open);
   EXPECT_EQ(Special_shortcuts[6], F5);
+}
+
+// The key text the editor shows against the same text drawn in the font.
+std::vector<byte> Key_text_shown, Key_text_drawn;
+void Look_at_the_key_text() {
+  const int x0 = 58 + 12, y0 = 145 + 37;
+  Key_text_shown.clear();
+  Key_text_drawn.clear();
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 24; x++) Key_text_shown.push_back(Harness_screen(x0 + x, y0 + y));
+  Print_text(x0, y0, "']'", Menu_black, Menu_light);
+  for (int y = 0; y < 8; y++)
+    for (int x = 0; x < 24; x++) Key_text_drawn.push_back(Harness_screen(x0 + x, y0 + y));
+  // Assign Shift+Semicolon and close.
+  Harness_press(1, 58 + 150 + 10, 145 + 18 + 5);
+  Harness_release(1);
+  Harness_tap(KEY_SHIFT | KEY_SEMICOLON);
+  Harness_tap(13);
+}
+
+TEST_F(Shortcut_editor_session, PunctuationKeysShowAndStoreTheirKeyCaps) {
+  // The shipped file binds "Next foreground color" to ']'.
+  EXPECT_STREQ(Shortcut_table[6].ShortCut, "']'");
+  Open();
+  Select(6);
+  void (*harness_hook)() = Headless_out_of_input;
+  Headless_out_of_input = Look_at_the_key_text;
+  Harness_drain();
+  Headless_out_of_input = harness_hook;
+  ASSERT_FALSE(Key_text_shown.empty());
+  EXPECT_EQ(Key_text_shown, Key_text_drawn);
+  EXPECT_STREQ(Shortcut_table[6].ShortCut, "Shift+Semicolon");
+  Harness_quit();
+  std::string text = Harness_read_file("Vmr2Keyboard.ini");
+  EXPECT_NE(text.find("DPShortCut=Shift+Semicolon"), std::string::npos);
+  Special_shortcuts[6] = 0;
+  Load_shortcuts();
+  EXPECT_EQ(Special_shortcuts[6], KEY_SHIFT | KEY_SEMICOLON);
+  EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c < 0; }), 0);
 }
 
 }  // namespace

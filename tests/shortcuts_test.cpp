@@ -3,6 +3,8 @@
 // shipped default file, and damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,7 +74,24 @@ TEST(Shortcut_text, Encodes) {
   EXPECT_EQ(Encoded(880), "Shift+Ctrl+F1");
   EXPECT_EQ(Encoded(65), "'A'");
   EXPECT_EQ(Encoded(KEY_SHIFT | KEY_CTRL | KEY_ALT | 37), "Shift+Ctrl+Alt+Left");
-  EXPECT_EQ(Encoded(KEY_ALT | 0xDB), "Alt+'\xDB'");
+  // Punctuation keys show the character on their key caps.
+  EXPECT_EQ(Encoded(KEY_ALT | 0xDB), "Alt+'['");
+  const char caps[] = "=,-./`[\\]'";
+  const int codes[] = {187, 188, 189, 190, 191, 192, 219, 220, 221, 0xFD};
+  for (int i = 0; i < 10; i++) {
+    std::string text = std::string("'") + caps[i] + "'";
+    EXPECT_EQ(Encoded(codes[i]), text);
+    EXPECT_EQ(Decode_shortcut(text.c_str()), codes[i]) << text;
+    // The older form, the code itself as the character, still reads.
+    EXPECT_EQ(Decode_shortcut((std::string("Shift+'") + char(codes[i]) + "'").c_str()), KEY_SHIFT | codes[i]);
+  }
+  // A ";" would start a comment in the file: that key goes by its name.
+  EXPECT_EQ(Encoded(KEY_CTRL | KEY_SEMICOLON), "Ctrl+Semicolon");
+  EXPECT_EQ(Decode_shortcut("Ctrl+semicolon"), KEY_CTRL | KEY_SEMICOLON);
+  EXPECT_EQ(Decode_shortcut("'\xBA'"), KEY_SEMICOLON);
+  char shown[INI_VALUE_SIZE];
+  Shown_shortcut_text("Shift+Semicolon", shown, sizeof shown);
+  EXPECT_STREQ(shown, "Shift+';'");  // as the editor and the help show it
   EXPECT_EQ(Encoded(0), "");
   EXPECT_EQ(Encoded(KEY_SHIFT), "");
   char small[4];
@@ -100,8 +119,12 @@ TEST(Shortcut_text, EveryOtherKeyRoundTripsAsAQuotedCharacter) {
     for (int modifiers = 0; modifiers < 8; modifiers++) {
       int key = (modifiers << 8) | code;
       std::string text = Encoded(key);
-      // The keypad separator, 108, has no name: its character is 'l'.
+      // The keypad separator, 108, has no name: its character is 'l'.  No
+      // key gives the codes of the key-cap characters, which name the
+      // punctuation keys.
       int expected = code == 108 ? (key & ~0xFF) | 'L' : key;
+      const char* cap = strchr(",/;=[\\]", code);
+      if (cap && code) expected = (key & ~0xFF) | Decode_shortcut((std::string("'") + *cap + "'").c_str());
       ASSERT_EQ(Decode_shortcut(text.c_str()), expected) << text;
     }
   }
@@ -205,6 +228,21 @@ TEST_F(Shortcut_file, UnusableFileTakesTheShippedShortcuts) {
   EXPECT_EQ(Button_table[37].Right_shortcut, NO_SHORTCUT);
 }
 
+TEST_F(Shortcut_file, TheShippedFileIsPlainAsciiAndOldFilesStillRead) {
+  Put_shipped();
+  std::string shipped = Get();
+  EXPECT_EQ(std::count_if(shipped.begin(), shipped.end(), [](char c) { return c < 0; }), 0);
+  Load_shortcuts();
+  EXPECT_EQ(Special_shortcuts[6], KEY_CLOSE_BRACKET);  // "Next foreground color" on ']'
+  EXPECT_EQ(Special_shortcuts[33], 'Z');
+
+  // The older form: the degree sign in the section, the code as the character.
+  Put("[90\xF8 brush rotation]\nDPShortCut='Q'\n[Next foreground color]\nDPShortCut='\xDD'\n");
+  Load_shortcuts();
+  EXPECT_EQ(Special_shortcuts[33], 'Q');
+  EXPECT_EQ(Special_shortcuts[6], KEY_CLOSE_BRACKET);
+}
+
 TEST_F(Shortcut_file, RecordsReachTheirDestinations) {
   Put("[Flood-fill]\nDPShortCut='F'\n"
       "[Freehand drawing]\nDPShortCut='D'\n"
@@ -290,7 +328,9 @@ TEST_F(Shortcut_file, ShippedFileBindsEveryCommonCommandOnce) {
   std::string text = Get();
   size_t at = 0;
   for (const Shortcut_record& r : Shortcut_table) {
-    at = text.find(std::string("\n[") + r.Label + "]\n", at);
+    std::string label = r.Label;
+    if (label.find('\xF8') != std::string::npos) label.replace(label.find('\xF8'), 1, " degree");
+    at = text.find(std::string("\n[") + label + "]\n", at);
     ASSERT_NE(at, std::string::npos) << r.Label;
     at++;
   }

@@ -440,7 +440,9 @@ TEST_F(Skin_test, MissingOrUnreadableSkinShowsErrorAndLeavesEverythingBlank) {
     }
     EXPECT_NE(Load_skin_file(path.c_str()), 0) << c.Name;
     ASSERT_FALSE(Headless_error_boxes.empty()) << c.Name;
-    EXPECT_EQ(Headless_error_boxes.back(), "Error: Error") << c.Name;
+    EXPECT_EQ(Headless_error_boxes.back(), std::string("Error: Cannot load ") + c.Name + ": " +
+                                               (c.Bytes.empty() ? "cannot read: no such file" : "not a picture in any known format"))
+        << c.Name;
     EXPECT_EQ(Pixel_sink, Picture_sink) << c.Name;
     EXPECT_FALSE(Cursor_bitmaps_loaded);
     EXPECT_EQ(Set_count(Menu_picture, sizeof Menu_picture), 0);

@@ -120,11 +120,12 @@ TEST(Startup, FailuresShowTheErrorBoxAndStartupGoesOn)
   options.Copy_data = false;
   options.Available_memory = 1000;
   Harness_start(options);
-  // The shortcut file is missing too: the shipped one serves, and says so.
-  ASSERT_GE(Headless_error_boxes.size(), 3u);
+  // The skin is missing: its load says why.  The shortcut file is missing
+  // too: the shipped one serves, and says so.
+  ASSERT_GE(Headless_error_boxes.size(), 2u);
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot load Default.png: cannot read: no such file");
   EXPECT_EQ(Headless_error_boxes.back(),
             "Error: Vmr2Keyboard.ini: no such file or directory; the default shortcuts apply");
-  for (size_t i = 0; i + 1 < Headless_error_boxes.size(); i++) EXPECT_EQ(Headless_error_boxes[i], "Error: Error");
   EXPECT_NE(Shortcut_of("Quit program"), 0);
   EXPECT_TRUE(Display_ready);
   EXPECT_EQ(Current_operation, OP_CONTINUOUS_DRAW);

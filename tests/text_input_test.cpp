@@ -217,10 +217,11 @@ TEST_F(Input_line, InvalidFileNameShowsTheErrorBoxAndRestores) {
   for (int i = 0; i < 6; i++) Press(BACKSPACE);
   Type(".");
   Press(ENTER);
+  Press(ESC);  // the error window
   EXPECT_FALSE(Read_line(FX, FY, buffer, 40, 20, FILENAME));
   EXPECT_STREQ(buffer, "old.png");
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
-  EXPECT_EQ(Headless_error_boxes[0], "Error: Error");
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Not a valid file name: .");
 }
 
 TEST(File_name_rule, AcceptsAnyNameWithoutSlashOrControl) {

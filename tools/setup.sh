@@ -5,8 +5,9 @@ set -eu
 cd "$(dirname "$0")/.."
 
 required="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev xvfb xauth"
-# For the window, interoperability and font tests; they skip what is absent.
-optional="fonts-dejavu-core xdotool x11-apps imagemagick graphicsmagick netpbm pngcheck giflib-tools python3-pil libgif-dev"
+# For the window, interoperability, font and installation tests; they skip
+# what is absent.
+optional="fonts-dejavu-core xdotool x11-apps imagemagick graphicsmagick netpbm pngcheck giflib-tools python3-pil libgif-dev desktop-file-utils appstream"
 
 missing() {
   for p in "$@"; do

@@ -8,7 +8,6 @@
 // Files go to /dev/shm when it is there, so that the disk does not count.
 #include <gif_lib.h>
 #include <png.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,6 +32,8 @@
 #include "history/backup.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/bench_pictures.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
 
 namespace {
@@ -40,71 +41,20 @@ namespace {
 const int SIDE = 4096;
 const size_t BYTES = (size_t)SIDE * SIDE;
 
-std::string Scratch_path(const char* name) {
-  struct stat st;
-  std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
-  if (dir.empty()) {
-    const char* tmp = getenv("TMPDIR");
-    dir = tmp && *tmp ? tmp : "/tmp";
-  }
-  return dir + "/vemra_compare_" + std::to_string(getpid()) + "_" + name;
-}
-
 double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-std::vector<byte> Read_whole(const std::string& path) {
-  std::vector<byte> data;
-  FILE* f = fopen(path.c_str(), "rb");
-  if (!f) return data;
-  fseek(f, 0, SEEK_END);
-  data.resize((size_t)ftell(f));
-  fseek(f, 0, SEEK_SET);
-  if (fread(data.data(), 1, data.size(), f) != data.size()) data.clear();
-  fclose(f);
-  return data;
-}
-
 // ---------------------------------------------------------------- pictures
-// Pixel art: flat squares, a dithered gradient band, a band of noise.
-std::vector<byte> Pixel_art() {
-  std::vector<byte> p(BYTES);
-  uint32_t state = 7;
-  for (int y = 0; y < SIDE; y++)
-    for (int x = 0; x < SIDE; x++) {
-      byte c;
-      state = state * 1103515245 + 12345;
-      if (y >= SIDE * 3 / 4)
-        c = (byte)(state >> 24);
-      else if (y < SIDE / 2)
-        c = (byte)((x / 64 + y / 64) % 16);
-      else
-        c = (byte)(32 + ((x + ((x ^ y) & 3)) >> 4) % 64);
-      p[(size_t)y * SIDE + x] = c;
-    }
-  return p;
-}
-
 // A photograph reduced to 256 colours: smooth shapes of light and grain.
-std::vector<byte> Photo_like() {
-  std::vector<byte> p(BYTES);
+std::vector<byte> Photo_like(int side) {
+  std::vector<byte> p((size_t)side * side);
   uint32_t state = 11;
-  for (int y = 0; y < SIDE; y++)
-    for (int x = 0; x < SIDE; x++) {
+  for (int y = 0; y < side; y++)
+    for (int x = 0; x < side; x++) {
       state = state * 1103515245 + 12345;
       double v = 128 + 70 * std::sin(x / 301.0) * std::cos(y / 217.0) + 40 * std::sin((x + 2 * y) / 533.0);
       int grain = (int)((state >> 24) % 7) - 3;
-      p[(size_t)y * SIDE + x] = (byte)std::min(255, std::max(0, (int)v + grain));
+      p[(size_t)y * side + x] = (byte)std::min(255, std::max(0, (int)v + grain));
     }
-  return p;
-}
-
-std::vector<byte> Noise() {
-  std::vector<byte> p(BYTES);
-  uint32_t state = 7;
-  for (byte& b : p) {
-    state = state * 1103515245 + 12345;
-    b = (byte)(state >> 24);
-  }
   return p;
 }
 
@@ -154,9 +104,9 @@ std::vector<byte> Png_picture;
 std::vector<byte> Peer_rows;
 
 void Png_setup() {
-  Png_picture = Pixel_art();
+  Png_picture = Pixel_art(SIDE);
   Show_picture(Png_picture);
-  Png_path = Scratch_path("load.png");
+  Png_path = Scratch_path("vemra_compare", "load.png");
   Save_png(Png_path.c_str());
   if (File_error != 0) exit(1);
 }
@@ -198,14 +148,14 @@ std::vector<byte> Encode_picture;
 std::string Vemra_gif, Peer_gif;
 GifFileType* Peer_out = nullptr;
 
-void Encode_setup(std::vector<byte> (*make)()) {
-  Encode_picture = make();
+void Encode_setup(std::vector<byte> (*make)(int side)) {
+  Encode_picture = make(SIDE);
   Show_picture(Encode_picture);
-  Vemra_gif = Scratch_path("vemra.gif");
-  Peer_gif = Scratch_path("giflib.gif");
+  Vemra_gif = Scratch_path("vemra_compare", "vemra.gif");
+  Peer_gif = Scratch_path("vemra_compare", "giflib.gif");
 }
 void Encode_photo_setup() { Encode_setup(Photo_like); }
-void Encode_noise_setup() { Encode_setup(Noise); }
+void Encode_noise_setup() { Encode_setup(Noise_picture); }
 
 void Encode_vemra() {
   Save_gif(Vemra_gif.c_str());
@@ -241,7 +191,7 @@ void Encode_peer() {
 // Both files hold the picture.
 bool Encode_same() {
   for (const std::string* path : {&Vemra_gif, &Peer_gif}) {
-    std::vector<byte> data = Read_whole(*path);
+    std::vector<byte> data = Read_file(*path);
     FILE* f = fmemopen(data.data(), data.size(), "rb");
     Load_gif_file(f, (int64_t)data.size());
     fclose(f);
@@ -255,11 +205,11 @@ std::vector<byte> Decode_picture, Decode_file;
 bool Peer_decoded_same = false;
 
 void Decode_setup() {
-  Decode_picture = Noise();
+  Decode_picture = Noise_picture(SIDE);
   Show_picture(Decode_picture);
-  std::string path = Scratch_path("decode.gif");
+  std::string path = Scratch_path("vemra_compare", "decode.gif");
   Save_gif(path.c_str());
-  Decode_file = Read_whole(path);
+  Decode_file = Read_file(path);
   unlink(path.c_str());
 }
 
@@ -475,7 +425,7 @@ int main(int argc, char** argv) {
            row.Goal, row.Peer, same ? "" : "  RESULTS DIFFER", ratio <= row.Goal ? "" : "  OVER GOAL");
     fflush(stdout);
   }
-  for (const char* name : {"load.png", "vemra.gif", "giflib.gif"}) unlink(Scratch_path(name).c_str());
+  for (const char* name : {"load.png", "vemra.gif", "giflib.gif"}) unlink(Scratch_path("vemra_compare", name).c_str());
   if (Harness_running) Harness_stop(false);
   return all_good ? 0 : 1;
 }

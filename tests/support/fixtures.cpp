@@ -364,6 +364,35 @@ void Put_be32(std::vector<byte>& v, uint32_t x) {
   for (int s = 24; s >= 0; s -= 8) v.push_back((byte)(x >> s));
 }
 
+void Put_le16(std::vector<byte>& v, int x) {
+  v.push_back((byte)x);
+  v.push_back((byte)(x >> 8));
+}
+
+void Put_le32(std::vector<byte>& v, uint32_t x) {
+  for (int s = 0; s < 32; s += 8) v.push_back((byte)(x >> s));
+}
+
+std::vector<byte> Bmp_file(int32_t width, int32_t height, int bits, uint32_t compression, uint32_t colors_used,
+                           const std::vector<byte>& rest) {
+  std::vector<byte> f = {'B', 'M'};
+  Put_le32(f, 0);
+  Put_le32(f, 0);
+  Put_le32(f, 0);
+  Put_le32(f, 40);
+  Put_le32(f, (uint32_t)width);
+  Put_le32(f, (uint32_t)height);
+  f.insert(f.end(), {1, 0, (byte)bits, (byte)(bits >> 8)});
+  Put_le32(f, compression);
+  Put_le32(f, 0);
+  Put_le32(f, 0);
+  Put_le32(f, 0);
+  Put_le32(f, colors_used);
+  Put_le32(f, 0);
+  f.insert(f.end(), rest.begin(), rest.end());
+  return f;
+}
+
 uint32_t Be32(const std::vector<byte>& v, size_t at) {
   return ((uint32_t)v[at] << 24) | ((uint32_t)v[at + 1] << 16) | ((uint32_t)v[at + 2] << 8) | v[at + 3];
 }

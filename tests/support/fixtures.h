@@ -104,9 +104,16 @@ void Expect_sane_page(bool brush = false);
 // nothing on standard error.  Returns its exit status.
 int Convert(std::vector<std::string> args);
 
-// Big-endian numbers appended to a file being built (IFF chunks and the like).
+// Numbers appended to a file being built, big-endian (IFF chunks and the
+// like) or little-endian.
 void Put_be16(std::vector<byte>& v, int x);
 void Put_be32(std::vector<byte>& v, uint32_t x);
+void Put_le16(std::vector<byte>& v, int x);
+void Put_le32(std::vector<byte>& v, uint32_t x);
+// A BMP with the 40-byte information header (file size and data offset 0);
+// `rest` (colour table and pixels) follows it.
+std::vector<byte> Bmp_file(int32_t width, int32_t height, int bits, uint32_t compression, uint32_t colors_used,
+                           const std::vector<byte>& rest);
 // The big-endian 32-bit number at `at`.
 uint32_t Be32(const std::vector<byte>& v, size_t at);
 

@@ -77,6 +77,7 @@ void Harness_start(const Harness_options& options)
   Script_out_of_input = Out_of_input;
   Headless_empty_pump_limit = 5000;
   Install_script_hooks();
+  for (int key : options.Keys_at_start) Harness_tap(key);
   if (!Start_program()) {
     std::fprintf(stderr, "harness: the program did not start\n");
     std::_Exit(2);

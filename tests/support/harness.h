@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/headless.h"
 
@@ -14,6 +15,7 @@ struct Harness_options {
   std::string Directory;         // run in this existing directory (nothing copied or written)
   bool Keep_directory = false;   // Harness_stop leaves the directory
   int64_t Available_memory = -1; // >= 0 pretends this much memory is free
+  std::vector<int> Keys_at_start;  // tapped while start-up runs (OK in its notices)
 };
 
 // Starts the program: temporary program directory, headless backend, window,

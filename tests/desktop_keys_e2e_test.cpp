@@ -1,0 +1,100 @@
+// The desktop keys beside the classic ones, as the shipped shortcut file
+// gives them: Ctrl+Z undo, Ctrl+Y and Ctrl+Shift+Z redo, Ctrl+S saves the picture
+// (not the brush), Ctrl+Shift+S and Ctrl+O open the selector to save and
+// load, Ctrl+= and Ctrl+- zoom, Ctrl+Q quits; every key reaches one command.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "core/state.h"
+#include "display/input.h"
+#include "display/view.h"
+#include "files/format.h"
+#include "gui/shortcuts.h"
+#include "gui/window.h"
+#include "platform/headless.h"
+#include "platform/keys.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/harness.h"
+#include "tests/support/session.h"
+
+namespace {
+
+class Desktop_keys : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Harness_start();
+    Copy_text(Main_page.Directory, Harness_program_dir.c_str(), PATH_SIZE);
+  }
+  void TearDown() override { Harness_stop(); }
+  static void Key(int key) {
+    Harness_tap(key);
+    Harness_drain();
+  }
+};
+
+TEST_F(Desktop_keys, UndoRedoSaveAndZoom) {
+  Harness_press(1, 100, 100);
+  Harness_move(140, 120);
+  Harness_release(1);
+  Harness_drain();
+  byte drawn = Harness_picture(120, 110);
+  ASSERT_NE(drawn, 0);
+  Key(KEY_CTRL | 'Z');
+  EXPECT_EQ(Harness_picture(120, 110), 0);
+  Key(KEY_CTRL | 'Y');
+  EXPECT_EQ(Harness_picture(120, 110), drawn);
+  // Shift with Ctrl+Z, a key of the Undo button's left click, is its right.
+  Key(KEY_CTRL | 'Z');
+  Key(KEY_CTRL | KEY_SHIFT | 'Z');
+  EXPECT_EQ(Harness_picture(120, 110), drawn);
+
+  // Ctrl+S writes the picture under its own name; no selector opens.
+  bool window = false;
+  When_waiting([&] { window = true; Harness_tap(KEY_ESC); });
+  Key(KEY_CTRL | 'S');
+  EXPECT_TRUE(Harness_file_exists("Untitled.png"));
+  EXPECT_FALSE(window);
+
+  int factor = Zoom_factor;
+  Key(KEY_CTRL | KEY_EQUALS);
+  EXPECT_GT(Zoom_factor, factor);
+  Key(KEY_CTRL | KEY_MINUS);
+  EXPECT_EQ(Zoom_factor, factor);
+}
+
+TEST_F(Desktop_keys, CtrlOAndCtrlShiftSOpenTheSelectorAndCtrlQQuits) {
+  std::string title;
+  When_waiting([&] { title = Window_open ? "open" : ""; Harness_tap(KEY_ESC); });
+  Key(KEY_CTRL | 'O');
+  EXPECT_EQ(title, "open");
+  title.clear();
+  When_waiting([&] { title = Window_open ? "open" : ""; Harness_tap(KEY_ESC); });
+  Key(KEY_CTRL | KEY_SHIFT | 'S');
+  EXPECT_EQ(title, "open");
+  Key(KEY_CTRL | 'Q');
+  EXPECT_TRUE(Quit_requested);
+}
+
+TEST_F(Desktop_keys, EveryKeyOfTheShippedFileReachesOneCommand) {
+  std::map<int, std::string> owner;
+  int seconds = 0;
+  for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    const Shortcut_record& r = Shortcut_table[i];
+    for (const char* text : {r.DPShortCut, r.ShortCut2}) {
+      int key = Decode_shortcut(text);
+      if (!key) continue;
+      EXPECT_TRUE(owner.emplace(key, r.Label).second) << text << ": " << r.Label << " and " << owner[key];
+    }
+    if (r.ShortCut2[0]) {
+      seconds++;
+      EXPECT_STREQ(r.ShortCut2, r.DefaultShortCut2) << r.Label;
+    }
+  }
+  EXPECT_EQ(seconds, 8);
+  EXPECT_EQ(Shortcut_of("Save brush"), KEY_ALT | 'S');
+}
+
+}  // namespace
