@@ -322,16 +322,22 @@ void Map_quad(const int corners[8], byte* out, int out_width, int out_height) {
   }
 }
 
+void Corner_span(const int corners[8], int* min_x, int* min_y, int* max_x, int* max_y) {
+  *min_x = *max_x = corners[0];
+  *min_y = *max_y = corners[1];
+  for (int i = 1; i < 4; i++) {
+    *min_x = std::min(*min_x, corners[2 * i]);
+    *max_x = std::max(*max_x, corners[2 * i]);
+    *min_y = std::min(*min_y, corners[2 * i + 1]);
+    *max_y = std::max(*max_y, corners[2 * i + 1]);
+  }
+}
+
 // The turned corners shifted to start at 0, 0, and the size they span.
 void Turned_quad(float angle, int corners[8], int* min_x, int* min_y, int* width, int* height) {
   Rotated_corners(angle, corners);
-  int lx = corners[0], hx = corners[0], ly = corners[1], hy = corners[1];
-  for (int i = 1; i < 4; i++) {
-    lx = std::min(lx, corners[2 * i]);
-    hx = std::max(hx, corners[2 * i]);
-    ly = std::min(ly, corners[2 * i + 1]);
-    hy = std::max(hy, corners[2 * i + 1]);
-  }
+  int lx, ly, hx, hy;
+  Corner_span(corners, &lx, &ly, &hx, &hy);
   for (int i = 0; i < 4; i++) {
     corners[2 * i] -= lx;
     corners[2 * i + 1] -= ly;
@@ -463,7 +469,9 @@ void Brush_completion() {
     for (int i = 0; i < 3 && Current_operation != OP_DISCONTINUOUS_DRAW; i++) Upper_hooks.Run_button(BUTTON_FREEHAND, 2);
   Hide_cursor();
   Set_paintbrush_shape(COLOR_BRUSH);
-  if (Settings.Coordinates == 1 && Menu_visible) Print_status("X:       Y:", 0);
+  // As wide as the longest text a brush tool leaves there (distort's signed
+  // offsets), so that none of it stays behind the coordinates.
+  if (Settings.Coordinates == 1 && Menu_visible) Print_status("X:       Y:             ", 0);
   Show_coordinates();
   Show_cursor();
 }

@@ -49,6 +49,9 @@ void Rotate_brush(float angle);
 // centre), in the order of the brush pixels (0,0), (w-1,0), (0,h-1),
 // (w-1,h-1): x in corners[0,2,4,6], y in corners[1,3,5,7].
 void Rotated_corners(float angle, int corners[8]);
+// The smallest and largest x and y of four corners (same order as
+// Rotated_corners).
+void Corner_span(const int corners[8], int* min_x, int* min_y, int* max_x, int* max_y);
 // Rotated_corners shifted so that the smallest x and y are 0, with that
 // shift (*min_x, *min_y) and the size the corners span.
 void Turned_quad(float angle, int corners[8], int* min_x, int* min_y, int* width, int* height);

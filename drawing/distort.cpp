@@ -85,25 +85,14 @@ void Distort_map(const int corners[8], byte* out, int out_width, int out_height)
   }
 }
 
-// The bounding box of the corners: its top-left and size.
-static void Bounds(const int corners[8], int* left, int* top, int* width, int* height) {
-  int lx = corners[0], hx = corners[0], ly = corners[1], hy = corners[1];
-  for (int i = 1; i < 4; i++) {
-    lx = std::min(lx, corners[2 * i]);
-    hx = std::max(hx, corners[2 * i]);
-    ly = std::min(ly, corners[2 * i + 1]);
-    hy = std::max(hy, corners[2 * i + 1]);
-  }
-  *left = lx;
-  *top = ly;
-  *width = hx - lx;
-  *height = hy - ly;
-}
-
-// The quadrilateral mapped into a buffer of its bounding box; false when it
-// has no area.
+// The quadrilateral mapped into a buffer of its bounding box (the handles
+// are outer corners, so the box spans max - min pixels); false when it has
+// no area.
 static bool Map_into_box(const int corners[8], std::vector<byte>* pixels, int* left, int* top, int* w, int* h) {
-  Bounds(corners, left, top, w, h);
+  int right, bottom;
+  Corner_span(corners, left, top, &right, &bottom);
+  *w = right - *left;
+  *h = bottom - *top;
   if (*w < 1 || *h < 1) return false;
   int relative[8];
   for (int i = 0; i < 4; i++) {
@@ -176,10 +165,19 @@ static void Show_drag_start() {
 
 static int& Slot(int n) { return Operation_stack[Operation_stack_depth - n]; }
 
-static void Leave() {
+// Back to the tool before, its coordinates on the status line in place of
+// the drag's wider signed offsets.
+static void Back_to_previous_tool() {
   Distort_active = false;
-  Wait_buttons_change();
   Select_operation(Previous_operation);
+  Hide_cursor();
+  Print_coordinates();
+  Show_cursor();
+}
+
+static void Leave() {
+  Wait_buttons_change();
+  Back_to_previous_tool();
 }
 
 // Esc leaves the operation with the brush as it was.  A button still held
@@ -188,8 +186,7 @@ static bool Escape_leaves() {
   if (Key != KEY_ESC) return false;
   Key = 0;
   if (Mouse_buttons) Wait_buttons_change();
-  Distort_active = false;
-  Select_operation(Previous_operation);
+  Back_to_previous_tool();
   return true;
 }
 
@@ -271,8 +268,7 @@ static void Distort_confirm() {
   if (Distort_brush(Distort_corners)) {
     Brush_completion();
   } else {
-    Wait_buttons_change();
-    Select_operation(Previous_operation);
+    Leave();
   }
 }
 

@@ -11,6 +11,7 @@
 #include "display/status.h"
 #include "gui/effect_windows.h"
 #include "gui/window.h"
+#include "history/backup.h"
 #include "palette/cycling.h"
 #include "platform/platform.h"
 
@@ -241,8 +242,10 @@ void Cycling_window()
   Hide_cursor();
   if (!Display_shows(Edit.Shown)) Upload_palette(Edit.Shown);
   if (ok && memcmp(Main_page.Cycles, Edit.Ranges, sizeof Edit.Ranges) != 0) {
+    // An undo step of its own, as the palette editor's: the ranges live in
+    // the page's header, which every undo step restores.
+    Backup_main_page();
     memcpy(Main_page.Cycles, Edit.Ranges, sizeof Edit.Ranges);
-    Main_modified = true;
   }
   Close_window();
 }

@@ -254,6 +254,21 @@ static void Enter_directory(const char* name)
 }
 
 // True when the name was a file and the selector closes.
+// The format a name is saved in: the filter's, unless its extension is
+// another format's alone (pic.gif typed under the PNG filter is a GIF; the
+// file must not hold what another program would not read under that name).
+static int Format_of_typed_name(const char* name, int filter)
+{
+  if (Extension_matches(name, filter) || !strrchr(name, '.')) return filter;
+  int found = 0;
+  for (int format = 1; format <= FORMAT_COUNT; format++)
+    if (Extension_matches(name, format)) {
+      if (found) return filter;
+      found = format;
+    }
+  return found ? found : filter;
+}
+
 static bool Confirm_name(const char* name)
 {
   if (!name[0]) return false;  // an empty directory list, or nothing typed
@@ -266,7 +281,7 @@ static bool Confirm_name(const char* name)
   }
   if (name != Main_page.File_name) Copy_text(Main_page.File_name, name, PATH_SIZE);
   Copy_text(Main_page.Directory, Selector_directory, PATH_SIZE);
-  if (Sel.Save) Main_page.File_format = Format_filter;
+  if (Sel.Save) Main_page.File_format = Format_of_typed_name(name, Format_filter);
   return true;
 }
 

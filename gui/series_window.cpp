@@ -139,6 +139,9 @@ void Series_gadget(int clicked)
       Edit.Selected = entry;
       break;
     }
+    case 0:
+      if (Key != KEY_DELETE) return;
+      [[fallthrough]];
     case SERIES_REMOVE:
       Remove_from_series(&Edit.Series, Edit.Selected);
       if (Edit.Selected >= Edit.Series.Count) Edit.Selected = Edit.Series.Count - 1;
@@ -170,7 +173,7 @@ void Color_series_window()
   Edit.Last_buttons = Mouse_buttons;
   Open_window(302, 210, "User's color series");
   Edit.Palette = Add_palette(6, 18);                              // SERIES_PALETTE
-  Add_button(180, 18, 116, 14, "Remove", 1, true, KEY_DELETE);    // SERIES_REMOVE
+  Add_button(180, 18, 116, 14, "Remove", 1, true, 'R');           // SERIES_REMOVE (Delete too)
   Add_button(180, 34, 116, 14, "Earlier", 1, true, 'E');          // SERIES_EARLIER
   Add_button(180, 50, 116, 14, "Later", 1, true, 'L');            // SERIES_LATER
   Add_button(180, 66, 116, 14, "Clear", 1, true, 'C');            // SERIES_CLEAR

@@ -499,6 +499,38 @@ TEST_F(Cycling_session, CyclingWindowEditsTheRanges) {
   EXPECT_TRUE(Range_used(Main_page.Cycles[0]));
 }
 
+// Ranges set after a stroke are an undo step of their own: the first undo
+// takes them back and leaves the stroke, the second takes the stroke.
+TEST_F(Cycling_session, RangeEditIsItsOwnUndoStep) {
+  const int wx = 165, wy = 132;
+  auto cell_x = [](int i) { return wx + 6 + 8 + 10 * (i / 16); };
+  auto cell_y = [](int i) { return wy + 18 + 5 + 5 * (i % 16); };
+  Fore_color = 15;
+  Click(100, 100);
+  Harness_drain();
+  ASSERT_EQ(Main_page.Pixels[100 * Main_page.Width + 100], 15);
+  Click_menu_button(BUTTON_PALETTE, 2);
+  Harness_tap('C');
+  Harness_press(1, cell_x(40), cell_y(40));
+  Harness_move(cell_x(47), cell_y(47));
+  Harness_release(1);
+  Harness_tap(KEY_ENTER);
+  Harness_drain();
+  ASSERT_TRUE(Range_used(Main_page.Cycles[0]));
+  auto undo = [](int button) {
+    Click_menu_button(BUTTON_UNDO, button);
+    Harness_drain();
+  };
+  undo(1);
+  EXPECT_FALSE(Range_used(Main_page.Cycles[0]));
+  EXPECT_EQ(Main_page.Pixels[100 * Main_page.Width + 100], 15);
+  undo(1);
+  EXPECT_NE(Main_page.Pixels[100 * Main_page.Width + 100], 15);
+  undo(2);  // redo, twice
+  undo(2);
+  EXPECT_TRUE(Range_used(Main_page.Cycles[0]));
+}
+
 // ---------------------------------------------------------------- the colour series
 
 class Series_session : public ::testing::Test {
@@ -526,10 +558,11 @@ TEST_F(Series_session, ShortcutsStepAndWrapAndTheSeriesOutlivesARestart) {
   auto cell_y = [](int i) { return wy + 18 + 5 + 5 * (i % 16); };
   Click_menu_button(BUTTON_PALETTE, 2);
   Harness_tap('S');
-  for (int c : {30, 50, 70, 90}) Click(cell_x(c), cell_y(c));
+  for (int c : {30, 50, 70, 90, 110}) Click(cell_x(c), cell_y(c));
+  Harness_tap('R');               // the underlined key removes 110
   Harness_tap('E');               // 90 moves before 70
   Click(cell_x(50), cell_y(50));  // selects 50 (already there)
-  Harness_tap(KEY_DELETE);        // and removes it
+  Harness_tap(KEY_DELETE);        // and Delete removes it
   Harness_tap(KEY_ENTER);
   Harness_drain();
   EXPECT_FALSE(Window_open);

@@ -143,20 +143,13 @@ TEST_F(Distort_tool, StatusLineShowsTheHandlesMove) {
   Place(100, 100);
   Move(106, 105);
   Press(LEFT, 106, 105);
-  Move(110, 103);
-  auto status = [] {
-    std::vector<byte> cells;
-    for (int y = Status_y; y < Status_y + 8; y++)
-      for (int x = 18; x < 18 + 8 * 17; x++) cells.push_back(Harness_screen(x, y));
-    return cells;
-  };
-  Hide_cursor();
-  const std::vector<byte> shown = status();
-  Print_status("X:+   4   Y:-   2", 0);
-  EXPECT_EQ(status(), shown);
-  Show_cursor();
+  Move(110, 137);
+  EXPECT_TRUE(Status_shows("X:+   4   Y:+  32", 0));
   Release(LEFT);
+  // Confirmed, the signed offsets give way to the coordinates: nothing of
+  // them stays after the shorter text.
   Click(RIGHT, 200, 200);
+  EXPECT_TRUE(Status_shows("X: 200   Y: 200         ", 0));
 }
 
 // The press that places the brush can drag it whole before its handles are
@@ -182,6 +175,7 @@ TEST_F(Distort_tool, PlacingDragMovesTheWholeBrush) {
 // were and nothing of the preview on the screen; so does a right click
 // before the brush is placed.
 TEST_F(Distort_tool, EscapeAndRightClickLeave) {
+  Settings.Coordinates = 1;
   Grab_brush(10, 10, 13, 13, false);
   const Rows original = Brush_rows();
   Click_button(BUTTON_LINES, LEFT);
@@ -206,6 +200,9 @@ TEST_F(Distort_tool, EscapeAndRightClickLeave) {
     EXPECT_EQ(Operation_stack_depth, 0) << c.Name;
     EXPECT_FALSE(Distort_active) << c.Name;
     EXPECT_EQ(Brush_rows(), original) << c.Name;
+    // The line tool's coordinates, with nothing left of the offsets.
+    const char* shown = c.Dragging ? "X: 120   Y:  90         " : c.Placed ? "X: 100   Y: 100         " : "X: 150   Y: 150         ";
+    EXPECT_TRUE(Status_shows(shown, 0)) << c.Name;
     Expect_screen_shows_picture();
   }
   Select_distort();

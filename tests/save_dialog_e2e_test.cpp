@@ -89,4 +89,19 @@ TEST_F(Save_dialog, EveryFormatChangeGivesTheNameTheNewExtension) {
   EXPECT_TRUE(Exists(Dir + "sub/Untitled.gif"));
 }
 
+// A name typed with another format's extension is saved in that format,
+// not in the filter's under a misleading name.
+TEST_F(Save_dialog, ATypedExtensionOfAnotherFormatChoosesThatFormat) {
+  Queue_save_button();
+  Queue_click(205, 76);  // the name field
+  for (int i = 0; i < 16; i++) Harness_tap(8);
+  Harness_type("pic.gif");
+  Harness_tap(13);
+  Harness_drain();
+  EXPECT_EQ(Main_page.File_format, FORMAT_GIF);
+  std::vector<byte> saved = Read_file(Dir + "sub/pic.gif");
+  ASSERT_GE(saved.size(), 4u);
+  EXPECT_EQ(std::string(saved.begin(), saved.begin() + 3), "GIF");
+}
+
 }  // namespace

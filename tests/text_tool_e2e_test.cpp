@@ -26,24 +26,11 @@
 #include "platform/text_render.h"
 #include "tests/support/e2e.h"
 #include "tests/support/harness.h"
+#include "tests/support/idle_steps.h"
 
 namespace {
 
 const int LEFT = 1, RIGHT = 2;
-
-// What the test does each time the window waits for input not queued yet.
-std::deque<std::function<void()>> Idle_steps;
-int Unplanned_idles = 0;
-void Run_idle_step() {
-  if (Idle_steps.empty()) {
-    Unplanned_idles++;
-    Harness_tap(KEY_ESC);
-    return;
-  }
-  std::function<void()> step = Idle_steps.front();
-  Idle_steps.pop_front();
-  step();
-}
 
 // Window points on the screen: the 308 x 152 window is centred on 640 x 480.
 const int WX = (640 - 308) / 2, WY = (480 - 152) / 2;
@@ -80,16 +67,12 @@ class Text_tool : public E2e_test {
     Text_tool_font.clear();
     Text_tool_size = 8;
     Text_tool_antialias = false;
-    Idle_steps.clear();
-    Unplanned_idles = 0;
-    Headless_out_of_input = Run_idle_step;
-    Headless_empty_pump_limit = 40;
+    Start_idle_steps();
   }
   void TearDown() override {
     Idle_steps.clear();
     Harness_stop();
   }
-  static void Then(std::function<void()> step) { Idle_steps.push_back(step); }
   // Opens the window and runs the planned steps; the window must be closed
   // by them.
   static void Run_window() {

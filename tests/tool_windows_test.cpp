@@ -26,29 +26,13 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
+#include "tests/support/idle_steps.h"
 #include "drawing/engine.h"
 #include "display/status.h"
 
 namespace {
 
 const int LEFT = 1, RIGHT = 2;
-
-// What the test does each time a window waits for input that is not queued
-// yet: the window is open then, so its screen can be looked at.
-std::deque<std::function<void()>> Idle_steps;
-int Unplanned_idles = 0;
-
-void Run_idle_step() {
-  if (Idle_steps.empty()) {
-    // Whatever window is waiting, Esc ends it.
-    Unplanned_idles++;
-    Harness_tap(KEY_ESC);
-    return;
-  }
-  std::function<void()> step = Idle_steps.front();
-  Idle_steps.pop_front();
-  step();
-}
 
 // Screen position of window point (x, y) for a window of w x h on 640 x 480.
 struct Window_origin {
@@ -76,10 +60,7 @@ class Tool_windows : public ::testing::Test {
     Init_spray();
     std::memset(Gradation_presets, 0, sizeof Gradation_presets);
     Select_gradation(0);
-    Idle_steps.clear();
-    Unplanned_idles = 0;
-    Headless_out_of_input = Run_idle_step;
-    Headless_empty_pump_limit = 40;
+    Start_idle_steps();
   }
   void TearDown() override {
     Idle_steps.clear();
@@ -95,8 +76,6 @@ class Tool_windows : public ::testing::Test {
     Click_at(x, y, button);
     Harness_drain();
   }
-  // Each step runs when the window waits again.
-  static void Then(std::function<void()> step) { Idle_steps.push_back(step); }
 
   static byte Screen(int x, int y) {
     Hide_cursor();

@@ -134,68 +134,40 @@ class Tools_e2e : public E2e_test {
   static void Expect_one_undo_clears() { Expect_one_undo_restores(Blank()); }
 };
 
-// The status line already shows `text` at `column` when printing it again
-// changes no pixel.
-static ::testing::AssertionResult Status_shows(const char* text, int column) {
-  auto capture = [] {
-    std::vector<byte> row;
-    for (int y = Status_y; y < Status_y + 8; y++)
-      for (int x = 18; x < 18 + 8 * 24; x++) row.push_back(Harness_screen(x, y));
-    return row;
-  };
-  std::vector<byte> before = capture();
-  Hide_cursor();
-  Print_status(text, column);
-  Show_cursor();
-  if (capture() == before) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "the status line does not show \"" << text << "\"";
-}
-
 TEST_F(Tools_e2e, StatusTextsWhileDragging) {
   ASSERT_EQ(Settings.Coordinates, 1) << "relative coordinates at start";
-  Click_button(BUTTON_EMPTY_RECTANGLES, LEFT);
-  Move(10, 10);
-  Press(LEFT, 10, 10);
-  EXPECT_TRUE(Status_shows("\x1D:   1   \x12:   1", 0));
-  Move(30, 15);
-  EXPECT_TRUE(Status_shows("\x1D:  21   \x12:   6", 0));
-  Release(LEFT);
-  EXPECT_TRUE(Status_shows("X:", 0));
-
-  Click_button(BUTTON_EMPTY_CIRCLES, LEFT);
-  Move(100, 100);
-  Press(LEFT, 100, 100);
-  EXPECT_TRUE(Status_shows("Radius:   0    ", 0));
-  Move(130, 140);
-  EXPECT_TRUE(Status_shows("Radius:  50", 0));
-  Release(LEFT);
-
-  Click_button(BUTTON_EMPTY_CIRCLES, RIGHT);
-  Move(200, 100);
-  Press(LEFT, 200, 100);
-  EXPECT_TRUE(Status_shows("X:\xF1   0   Y:\xF1   0", 0));
-  Move(190, 130);
-  EXPECT_TRUE(Status_shows("X:-  10   Y:+  30", 0));
-  Release(LEFT);
-  EXPECT_TRUE(Status_shows("X: 190   Y: 130            ", 0));
-
-  // The gradient rectangle: the rectangle's size, then the direction's
-  // offsets.
-  Click_button(BUTTON_GRAD_RECTANGLES, LEFT);
-  Move(10, 10);
-  Press(LEFT, 10, 10);
-  EXPECT_TRUE(Status_shows("\x1D:   1   \x12:   1", 0));
-  Move(30, 15);
-  EXPECT_TRUE(Status_shows("\x1D:  21   \x12:   6", 0));
-  Release(LEFT);
-  EXPECT_TRUE(Status_shows("X:  30   Y:  15", 0));
-  Move(12, 12);
-  Press(LEFT, 12, 12);
-  EXPECT_TRUE(Status_shows("X:\xF1   0   Y:\xF1   0", 0));
-  Move(25, 9);
-  EXPECT_TRUE(Status_shows("X:+  13   Y:-   3", 0));
-  Release(LEFT);
-  EXPECT_TRUE(Status_shows("X:  25   Y:   9            ", 0));
+  // Each gesture presses at (x0, y0), moves to (x1, y1) and releases, after
+  // choosing its tool (none: the tool before goes on to its next step).
+  const int SAME_TOOL = -1;
+  const char* const SIZE_ONE = "\x1D:   1   \x12:   1";
+  const char* const SIZE_21_6 = "\x1D:  21   \x12:   6";
+  const char* const OFFSETS_ZERO = "X:\xF1   0   Y:\xF1   0";
+  struct Gesture {
+    int Tool, Side, X0, Y0, X1, Y1;
+    const char *Pressed, *Moved, *Released;  // Released: nullptr, not looked at
+  };
+  const Gesture gestures[] = {
+      {BUTTON_EMPTY_RECTANGLES, LEFT, 10, 10, 30, 15, SIZE_ONE, SIZE_21_6, "X:"},
+      {BUTTON_EMPTY_CIRCLES, LEFT, 100, 100, 130, 140, "Radius:   0    ", "Radius:  50", nullptr},
+      {BUTTON_EMPTY_CIRCLES, RIGHT, 200, 100, 190, 130, OFFSETS_ZERO, "X:-  10   Y:+  30", "X: 190   Y: 130            "},
+      // The gradient rectangle: the rectangle's size, then the direction's
+      // offsets.
+      {BUTTON_GRAD_RECTANGLES, LEFT, 10, 10, 30, 15, SIZE_ONE, SIZE_21_6, "X:  30   Y:  15"},
+      {SAME_TOOL, 0, 12, 12, 25, 9, OFFSETS_ZERO, "X:+  13   Y:-   3", "X:  25   Y:   9            "},
+  };
+  for (const Gesture& g : gestures) {
+    SCOPED_TRACE(g.Moved);
+    if (g.Tool != SAME_TOOL) Click_button(g.Tool, g.Side);
+    Move(g.X0, g.Y0);
+    Press(LEFT, g.X0, g.Y0);
+    EXPECT_TRUE(Status_shows(g.Pressed, 0));
+    Move(g.X1, g.Y1);
+    EXPECT_TRUE(Status_shows(g.Moved, 0));
+    Release(LEFT);
+    if (g.Released) {
+      EXPECT_TRUE(Status_shows(g.Released, 0));
+    }
+  }
 
   // Left half done, its numbers go.
   Drag(LEFT, 10, 10, 30, 15);

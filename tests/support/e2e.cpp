@@ -1,6 +1,8 @@
 #include "tests/support/e2e.h"
 
+#include "display/cursor.h"
 #include "display/screen.h"
+#include "display/status.h"
 #include "gui/menu_bar.h"
 #include "tests/support/harness.h"
 
@@ -79,4 +81,19 @@ E2e_points E2e_test::Collect::Result() const {
     for (int x = 0; x < Main_page.Width; x++)
       if (buffer[size_t(y) * Main_page.Width + x]) p.insert({x, y});
   return p;
+}
+
+::testing::AssertionResult E2e_test::Status_shows(const char* text, int column) {
+  auto capture = [] {
+    std::vector<byte> row;
+    for (int y = Status_y; y < Status_y + 8; y++)
+      for (int x = 18; x < 18 + 8 * 24; x++) row.push_back(Harness_screen(x, y));
+    return row;
+  };
+  std::vector<byte> before = capture();
+  Hide_cursor();
+  Print_status(text, column);
+  Show_cursor();
+  if (capture() == before) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "the status line does not show \"" << text << "\"";
 }

@@ -27,6 +27,9 @@ class E2e_test : public ::testing::Test {
   // The picture is `expected` (row-major, Main_page's size); the first ten
   // wrong pixels are reported.
   static void Expect_picture(const std::vector<byte>& expected);
+  // The status line already shows `text` at `column` (of its first 24):
+  // printing it again changes no pixel.
+  static ::testing::AssertionResult Status_shows(const char* text, int column);
 
   // Points of the plotting routines without the picture: while one lives,
   // the INTO_BRUSH plotter draws into a scratch brush the size of the picture.
