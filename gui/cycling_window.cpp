@@ -63,7 +63,7 @@ Cycle_range& Current() { return Edit.Ranges[Edit.Selected]; }
 void Print_range_line(int i)
 {
   const Cycle_range& r = Edit.Ranges[i];
-  char text[LINE_CHARS + 8];
+  char text[64];  // room for any number; cut to the line below
   if (Range_used(r))
     snprintf(text, sizeof text, "%2d %3d-%3d %2d %c%s", i + 1, r.First, r.Last, Rate_to_steps(r.Rate) % 100,
              r.Reverse ? 17 : 16, r.Active ? " on" : "off");

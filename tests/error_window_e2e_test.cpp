@@ -49,13 +49,7 @@ TEST(Failure_reasons, SayWhatWentWrong) {
 class Error_window_session : public ::testing::Test {
  protected:
   void SetUp() override {
-    Harness_start();
-    Dir = Harness_temporary_directory();
-    Copy_text(Selector_directory, Dir.c_str(), PATH_SIZE);
-    Copy_text(Main_page.Directory, Dir.c_str(), PATH_SIZE);
-    List_first = List_line = 0;
-    Format_filter = 0;
-    Headless_error_boxes.clear();
+    Dir = Harness_start_in_scratch_directory();
   }
   void TearDown() override {
     Harness_stop();

@@ -232,12 +232,7 @@ void Run_idle_action() {
 class Selector_window : public ::testing::Test {
  protected:
   void SetUp() override {
-    Harness_start();
-    Dir = Harness_temporary_directory();
-    Copy_text(Selector_directory, Dir.c_str(), PATH_SIZE);
-    Copy_text(Main_page.Directory, Dir.c_str(), PATH_SIZE);
-    List_first = List_line = 0;
-    Format_filter = 0;
+    Dir = Harness_start_in_scratch_directory();
     Headless_out_of_input = Run_idle_action;
     Headless_empty_pump_limit = 40;
   }

@@ -1,6 +1,9 @@
 // End-to-end test harness (see harness.h).
 #include "tests/support/harness.h"
 
+#include "files/file_selector.h"
+#include "files/format.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -274,4 +277,16 @@ bool Harness_write_file(const std::string& name, const std::string& text)
   std::ofstream out(Harness_program_dir + name, std::ios::binary);
   out << text;
   return bool(out.flush());
+}
+
+std::string Harness_start_in_scratch_directory()
+{
+  Harness_start();
+  std::string dir = Harness_temporary_directory();
+  Copy_text(Selector_directory, dir.c_str(), PATH_SIZE);
+  Copy_text(Main_page.Directory, dir.c_str(), PATH_SIZE);
+  List_first = List_line = 0;
+  Format_filter = 0;
+  Headless_error_boxes.clear();
+  return dir;
 }

@@ -29,6 +29,10 @@ void Harness_quit();
 void Harness_stop(bool shut_down = true);
 // Makes a fresh temporary directory ("/tmp/vemra-test-XXXXXX/").
 std::string Harness_temporary_directory();
+// Harness_start, then a fresh temporary directory (returned) that the page
+// and the file selector are in, the list at its top, all formats listed and
+// no error box recorded yet.
+std::string Harness_start_in_scratch_directory();
 // The temporary program directory, ending with "/".
 extern std::string Harness_program_dir;
 
