@@ -12,7 +12,7 @@
 // place (the event pump of core/input) in the order they arrived.
 enum Event_kind {
   EVENT_NONE,
-  EVENT_KEY_DOWN,       // Key = virtual-key number (Windows numbering, DECISIONS)
+  EVENT_KEY_DOWN,       // Key = virtual-key number (Windows numbering, platform/keys.h)
   EVENT_KEY_UP,         // Key = virtual-key number
   EVENT_TEXT,           // Text = one typed character, a Unicode code point (the backends decode UTF-8)
   EVENT_MOUSE_MOVE,     // X, Y = client coordinates mapped back to buffer pixels
