@@ -9,10 +9,21 @@
 #include "core/ini.h"
 
 const char* const SETTINGS_FILE_NAME = "VMR2.INI";
+const char* const Reduction_words[] = {"classic", "best", nullptr};
+const char* const Dither_words[] = {"none", "fs", nullptr};
+
+int Setting_word_value(const char* const* words, const char* word) {
+  for (int v = 0; words[v]; v++) {
+    const char *a = words[v], *b = word;
+    while (*a && *b && (*a == *b || (*b >= 'A' && *b <= 'Z' && *b - 'A' + 'a' == *a))) a++, b++;
+    if (!*a && !*b) return v;
+  }
+  return -1;
+}
 
 namespace {
 
-enum Setting_type { SETTING_BOOLEAN, SETTING_INTEGER, SETTING_TRIPLET, SETTING_SERIES };
+enum Setting_type { SETTING_BOOLEAN, SETTING_INTEGER, SETTING_TRIPLET, SETTING_SERIES, SETTING_WORD };
 
 // How a value is kept in the file.
 enum Stored_form {
@@ -32,15 +43,20 @@ struct Setting_entry {
   int Default;                // packed for a triplet
   int Minimum, Maximum;       // a value read outside these takes the default
   Color_series Settings_record::*Series;
+  const char* const* Words;   // a word setting's words, by value
 };
 
-#define BOOLEAN(rs, ws, key, def) {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1, nullptr}
+#define BOOLEAN(rs, ws, key, def) \
+  {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1, nullptr, nullptr}
 #define INTEGER(rs, ws, key, form, def, low, high) \
-  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high, nullptr}
+  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high, nullptr, nullptr}
 #define TRIPLET(rs, ws, key, def) \
-  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF, nullptr}
+  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF, nullptr, nullptr}
 // Empty by default.
-#define SERIES(rs, ws, key) {rs, ws, #key, SETTING_SERIES, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, &Settings_record::key}
+#define SERIES(rs, ws, key) \
+  {rs, ws, #key, SETTING_SERIES, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, &Settings_record::key, nullptr}
+#define WORD(rs, ws, key, words, def) \
+  {rs, ws, #key, SETTING_WORD, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 0, nullptr, words}
 
 // In the order the keys are written.
 const Setting_entry Setting_table[] = {
@@ -61,6 +77,8 @@ const Setting_entry Setting_table[] = {
   BOOLEAN("LOADING", "LOADING", Auto_set_resolution, 0),
   INTEGER("LOADING", "LOADING", Set_resolution_according_to, STORED_AS_IS, 1, 1, 2),
   BOOLEAN("LOADING", "LOADING", Clear_palette, 1),
+  WORD("LOADING", "LOADING", Reduction, Reduction_words, REDUCTION_BEST),
+  WORD("LOADING", "LOADING", Dither, Dither_words, DITHER_FS),
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FullScreen, 0),  // a first start is windowed
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Draw_limits, 1),
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Adjust_brush_pick, 1),
@@ -85,12 +103,13 @@ const Setting_entry Setting_table[] = {
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Window_scale, STORED_AS_IS, 0, 0, 8),
 };
 enum { SETTING_COUNT = sizeof Setting_table / sizeof Setting_table[0] };
-static_assert(SETTING_COUNT == 39, "every key of the settings file has one entry");
+static_assert(SETTING_COUNT == 41, "every key of the settings file has one entry");
 
 #undef BOOLEAN
 #undef INTEGER
 #undef TRIPLET
 #undef SERIES
+#undef WORD
 
 // Room for 256 indexes of three digits and their commas.
 enum { SERIES_TEXT_SIZE = COLOR_SERIES_SIZE * 4 + 1 };
@@ -198,6 +217,13 @@ int Load_settings(Settings_record* record) {
         Parse_color_series(text, &(record->*entry.Series));
         break;
       }
+      case SETTING_WORD: {
+        char text[32];
+        int value = Ini_read(entry.Read_section, entry.Key, path, text, sizeof text)
+                        ? Setting_word_value(entry.Words, text) : -1;
+        record->*entry.Field = value < 0 ? entry.Default : value;
+        break;
+      }
     }
   }
   Core_hooks.Load_shortcuts();
@@ -226,6 +252,12 @@ int Save_settings(const Settings_record* record) {
         char text[SERIES_TEXT_SIZE];
         Format_color_series(record->*entry.Series, text, sizeof text);
         Ini_write(entry.Write_section, entry.Key, path, static_cast<const char*>(text));
+        break;
+      }
+      case SETTING_WORD: {
+        int value = record->*entry.Field, words = 0;
+        while (entry.Words[words]) words++;
+        Ini_write(entry.Write_section, entry.Key, path, entry.Words[value >= 0 && value < words ? value : entry.Default]);
         break;
       }
     }

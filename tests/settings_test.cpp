@@ -48,7 +48,8 @@ const Field_range Fields[] = {
     FIELD(Show_system_directories, 0, 1), FIELD(Preview_delay, 0, 1000),
     FIELD(Maximize_preview, 0, 1),        FIELD(Find_file_fast, 0, 2),
     FIELD(Auto_set_resolution, 0, 1),     FIELD(Set_resolution_according_to, 1, 2),
-    FIELD(Clear_palette, 0, 1),           FIELD(FullScreen, 0, 1),
+    FIELD(Clear_palette, 0, 1),           FIELD(Reduction, 0, 1),
+    FIELD(Dither, 0, 1),                  FIELD(FullScreen, 0, 1),
     FIELD(Draw_limits, 0, 1),             FIELD(Adjust_brush_pick, 0, 1),
     FIELD(Coordinates, 1, 2),             FIELD(Backup, 0, 1),
     FIELD(Undo_pages, 1, 256),            FIELD(Gauges_scrolling_speed_Left, 0, 1000),
@@ -78,7 +79,8 @@ const char Default_file[] =
     "\n[MENU]\n\nLight_color=168,168,168\n\nDark_color=108,108,108\n\nMenu_ratio=1\n"
     "\n[FILE_SELECTOR]\n\nShow_hidden_files=no\n\nShow_hidden_directories=no\n\n"
     "Show_system_directories=no\n\nPreview_delay=8\n\nMaximize_preview=no\n\nFind_file_fast=0\n"
-    "\n[LOADING]\n\nAuto_set_resolution=no\n\nSet_resolution_according_to=1\n\nClear_palette=yes\n"
+    "\n[LOADING]\n\nAuto_set_resolution=no\n\nSet_resolution_according_to=1\n\nClear_palette=yes\n\n"
+    "Reduction=best\n\nDither=fs\n"
     "\n[MISCELLANEOUS]\n\nFullScreen=no\n\nDraw_limits=yes\n\nAdjust_brush_pick=yes\n\n"
     "Coordinates=1\n\nBackup=no\n\nUndo_pages=64\n\nGauges_scrolling_speed_Left=10\n\n"
     "Gauges_scrolling_speed_Right=3\n\nAuto_save=yes\n\nVertices_per_polygon=1024\n\n"
@@ -158,6 +160,12 @@ TEST_F(Settings_file, ImpossibleValuesTakeTheDefaults) {
       {"[MISCELLANEOUS]\nWindow_scale=3", &Settings_record::Window_scale, 3},
       {"[MISCELLANEOUS]\nWindow_scale=9", &Settings_record::Window_scale, 0},
       {"[MISCELLANEOUS]\nWindow_scale=-1", &Settings_record::Window_scale, 0},
+      {"[LOADING]\nReduction=Classic", &Settings_record::Reduction, REDUCTION_CLASSIC},
+      {"[LOADING]\nReduction=best", &Settings_record::Reduction, REDUCTION_BEST},
+      {"[LOADING]\nReduction=fast", &Settings_record::Reduction, REDUCTION_BEST},
+      {"[LOADING]\nReduction=classical", &Settings_record::Reduction, REDUCTION_BEST},
+      {"[LOADING]\nDither=NONE", &Settings_record::Dither, DITHER_NONE},
+      {"[LOADING]\nDither=no", &Settings_record::Dither, DITHER_FS},
   };
   for (auto c : cases) EXPECT_EQ(Loaded(std::string(c.Line) + "\n").*c.Field, c.Expected) << c.Line;
 }
