@@ -305,10 +305,11 @@ inline int Nearest(Nearest_finder* f, int r, int g, int b) {
 }
 
 // ---------------------------------------------------------------- diffusion
-// Of each error, this share (in 1/16) goes to the neighbours; a full share
-// makes busy areas grainy for little gain, and each component's error is
-// limited so that an edge does not bleed into its neighbours.
-enum { SPREAD_SIXTEENTHS = 13, ERROR_LIMIT = 48 };
+// Of each error, three quarters go to the neighbours: the full error makes
+// every area grainy (flat ones most, where it shows) for little gain in
+// gradients; and each component's error is limited so that an edge does not
+// bleed into its neighbours.
+enum { SPREAD_SIXTEENTHS = 12, ERROR_LIMIT = 48 };
 
 inline int Clamp(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
