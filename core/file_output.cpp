@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/workers.h"
 
 // ---------------------------------------------------------------- write failures
 static std::vector<std::string> Write_failures;
@@ -49,7 +50,7 @@ void Show_write_failure() {
 // One replacement runs at a time: the temporary, its target and the first
 // error met are remembered here between Begin_replacement and End_replacement.
 static FILE* Output_file = nullptr;
-static std::string Output_temp, Output_target, Output_path;
+static std::string Output_target, Output_path;
 static int Output_error = 0;
 
 void Replacement_error(int error) {
@@ -73,7 +74,7 @@ static FILE* Refuse(const char* path, int error) {
 FILE* Begin_replacement(const char* path) {
   if (Output_file) {  // a replacement that never ended: drop its temporary
     fclose(Output_file);
-    unlink(Output_temp.c_str());
+    Finish_temporary_file(nullptr);
     Output_file = nullptr;
   }
   std::string target = path;
@@ -90,7 +91,8 @@ FILE* Begin_replacement(const char* path) {
   std::string temp = Temporary_pattern(target);
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back(0);
-  int fd = mkstemp(name.data());
+  // Noted, so that an interrupt removes it.
+  int fd = Create_temporary_file(name.data());
   if (fd < 0) return Refuse(path, errno);
   // A new file gets the usual mode; a replaced one keeps its own.
   mode_t mode;
@@ -106,11 +108,10 @@ FILE* Begin_replacement(const char* path) {
   if (!f) {
     int error = errno;
     close(fd);
-    unlink(name.data());
+    Finish_temporary_file(nullptr);
     return Refuse(path, error);
   }
   Output_file = f;
-  Output_temp = name.data();
   Output_target = target;
   Output_path = path;
   Output_error = 0;
@@ -130,12 +131,12 @@ bool End_replacement(FILE* file, bool written, bool (*keep_old_file)(const char*
     failed = true;
     Output_error = errno;
   }
-  if (!failed && rename(Output_temp.c_str(), Output_target.c_str()) != 0) {
+  if (!failed && !Finish_temporary_file(Output_target.c_str())) {
     failed = true;
     Output_error = errno;
   }
   if (!failed) return true;
-  unlink(Output_temp.c_str());
+  Finish_temporary_file(nullptr);
   Note_write_failure(Output_path.c_str(), Output_error);
   return false;
 }
