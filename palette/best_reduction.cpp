@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "palette/reduction.h"
 
@@ -16,6 +17,7 @@ enum { HISTOGRAM_BITS = 6, HISTOGRAM_CELLS = 1 << (3 * HISTOGRAM_BITS), MAX_COLO
 struct Point {
   float C[3];
   float Weight;
+  int Id;  // where it came from
 };
 
 struct Buffers {
@@ -59,6 +61,7 @@ int Collect_points(const byte* rgb, int64_t pixels, Buffers* b) {
     Point& p = b->Points[n++];
     for (int c = 0; c < 3; c++) p.C[c] = (float)((double)sum[c] / count);
     p.Weight = (float)count;
+    p.Id = cell;
   }
   return n;
 }
@@ -125,10 +128,10 @@ Box Split(Point* points, Box* b) {
   return second;
 }
 
-int Split_boxes(Point* points, int n, Box boxes[MAX_COLORS]) {
+int Split_boxes(Point* points, int n, int target, Box boxes[MAX_COLORS]) {
   int size = 1;
   boxes[0] = {0, n, Moments_of(points, 0, n).Error()};
-  while (size < MAX_COLORS) {
+  while (size < target) {
     int pick = -1;
     for (int i = 0; i < size; i++)
       if (boxes[i].Hi - boxes[i].Lo > 1 && (pick < 0 || boxes[i].Error > boxes[pick].Error)) pick = i;
@@ -313,29 +316,52 @@ enum { SPREAD_SIXTEENTHS = 12, ERROR_LIMIT = 48 };
 
 inline int Clamp(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
+// At most `target` centres for the points (reordered), refined; each
+// point's centre in assigned[], each centre's weight in weights[].
+int Cluster(Point* points, int n, int target, int* assigned, float (*centres)[3], double* weights) {
+  static Box boxes[MAX_COLORS];
+  int count = Split_boxes(points, n, target < MAX_COLORS ? target : MAX_COLORS, boxes);
+  for (int k = 0; k < count; k++) {
+    Moments m = Moments_of(points, boxes[k].Lo, boxes[k].Hi);
+    for (int c = 0; c < 3; c++) centres[k][c] = (float)(m.S[c] / m.W);
+    for (int i = boxes[k].Lo; i < boxes[k].Hi; i++) assigned[i] = k;
+  }
+  Refine(points, n, assigned, centres, weights, count);
+  return count;
+}
+
+Rgb Rounded(const float* c) {
+  return {(byte)Clamp((int)(c[0] + 0.5f)), (byte)Clamp((int)(c[1] + 0.5f)), (byte)Clamp((int)(c[2] + 0.5f))};
+}
+
 }  // namespace
 
 int Best_palette(const byte* rgb, int64_t pixels, Rgb colors[256], int64_t counts[256]) {
   Buffers b;
   int n = Collect_points(rgb, pixels, &b);
-  if (n < 0) return 0;
-  if (n == 0) return 0;
-  static Box boxes[MAX_COLORS];
-  int count = Split_boxes(b.Points, n, boxes);
+  if (n <= 0) return 0;
   float centres[MAX_COLORS][3];
   double weights[MAX_COLORS];
+  int count = Cluster(b.Points, n, MAX_COLORS, b.Assigned, centres, weights);
   for (int k = 0; k < count; k++) {
-    Moments m = Moments_of(b.Points, boxes[k].Lo, boxes[k].Hi);
-    for (int c = 0; c < 3; c++) centres[k][c] = (float)(m.S[c] / m.W);
-    for (int i = boxes[k].Lo; i < boxes[k].Hi; i++) b.Assigned[i] = k;
-  }
-  Refine(b.Points, n, b.Assigned, centres, weights, count);
-  for (int k = 0; k < count; k++) {
-    colors[k] = {(byte)Clamp((int)(centres[k][0] + 0.5f)), (byte)Clamp((int)(centres[k][1] + 0.5f)),
-                 (byte)Clamp((int)(centres[k][2] + 0.5f))};
+    colors[k] = Rounded(centres[k]);
     counts[k] = (int64_t)(weights[k] + 0.5);
   }
   return count;
+}
+
+int Cluster_colors(const Rgb* colors, const int* weights, int count, int target, Rgb* centres, int* cluster_of) {
+  if (count < 1 || target < 1) return 0;
+  std::vector<Point> points;
+  for (int i = 0; i < count; i++)
+    points.push_back({{(float)colors[i].R, (float)colors[i].G, (float)colors[i].B}, weights[i] > 0 ? (float)weights[i] : 1e-3f, i});
+  std::vector<int> assigned((size_t)count);
+  float found[MAX_COLORS][3];
+  double found_weights[MAX_COLORS];
+  int clusters = Cluster(points.data(), count, target, assigned.data(), found, found_weights);
+  for (int k = 0; k < clusters; k++) centres[k] = Rounded(found[k]);
+  for (int i = 0; i < count; i++) cluster_of[points[(size_t)i].Id] = assigned[(size_t)i];
+  return clusters;
 }
 
 bool Remap_true_color(byte* destination, const byte* rgb, int width, int height, const Rgb* palette, int count,

@@ -12,6 +12,11 @@
 // returns how many, 0 when memory ran out.
 int Best_palette(const byte* rgb, int64_t pixels, Rgb colors[256], int64_t counts[256]);
 
+// The same choice for `count` colours of a palette, each used weights[i]
+// times, into at most `target` colours: centres[0 ..] and for each colour
+// the centre it joins; returns how many centres.
+int Cluster_colors(const Rgb* colors, const int* weights, int count, int target, Rgb* centres, int* cluster_of);
+
 // Writes for every triplet of `rgb` (width x height, not changed) the index
 // of palette[0 .. count-1] nearest to it by squared distance (the lowest
 // index among equals), after the diffused error of its neighbours when
