@@ -23,9 +23,10 @@ static const char USAGE_TEXT[] =
     "                                   run an input script without a display\n"
     "       vemra --window-script FILE [PICTURE [SPARE_PICTURE]]\n"
     "                                   run an input script in the window\n"
-    "       vemra --convert [--format NAME] IN OUT\n"
-    "       vemra --convert --format NAME IN... DIRECTORY\n"
-    "                                   convert pictures without a display\n"
+    "       vemra --convert [--format NAME] [--dither none|fs] [--reduction best|classic] IN OUT\n"
+    "       vemra --convert --format NAME [-j N] [-r] [--dither ...] [--reduction ...] IN... DIRECTORY\n"
+    "                                   convert pictures without a display (-j N processes,\n"
+    "                                   all processors by default; -r folder trees)\n"
     "       vemra --help                print this text\n"
     "       vemra --version             print the program's name and version\n";
 

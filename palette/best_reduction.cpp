@@ -220,47 +220,81 @@ void Refine(const Point* points, int n, int* assigned, float (*centres)[3], doub
 
 // ---------------------------------------------------------------- nearest colour
 // The palette's entries that can be nearest for some colour of a block of
-// 8 x 8 x 8 colours, found when a block is first met.
-enum { BLOCK_BITS = 3, BLOCK_SIDE = 1 << (8 - BLOCK_BITS), BLOCKS = BLOCK_SIDE * BLOCK_SIDE * BLOCK_SIDE };
+// 4 x 4 x 4 colours, found when a block is first met among those of the
+// 16 x 16 x 16 block around it, found the same way among all entries.
+enum { FINE_BITS = 2, COARSE_BITS = 4 };
+
+// Recent answers, by colour: neighbouring pixels ask for the same colours often.
+enum { CACHE_BITS = 14 };
+
+struct Block_lists {
+  int Bits;        // colour bits a block spans per component
+  int32_t* Start;  // per block: offset into the pool, -1 before the block is met
+  uint16_t* Size;
+};
 
 struct Nearest_finder {
   const Rgb* Palette;
   int Count;
-  int32_t* Start;   // per block: offset into Pool, -1 before the block is met
-  uint16_t* Size;
+  uint32_t* Cache_key;  // colour + 1, 0 when empty
+  byte* Cache_value;
+  Block_lists Fine, Coarse;
   byte* Pool;
   size_t Used, Capacity;
+  byte All[MAX_COLORS];  // 0 .. Count-1, the list the coarse blocks start from
 };
+
+inline int Blocks_of(int bits) { return 1 << (3 * (8 - bits)); }
+
+inline int Block_of(int bits, int r, int g, int b) {
+  return (r >> bits) << (2 * (8 - bits)) | (g >> bits) << (8 - bits) | b >> bits;
+}
+
+bool Open_lists(Block_lists* l, int bits) {
+  l->Bits = bits;
+  l->Start = (int32_t*)malloc(sizeof(int32_t) * Blocks_of(bits));
+  l->Size = (uint16_t*)malloc(sizeof(uint16_t) * Blocks_of(bits));
+  if (!l->Start || !l->Size) return false;
+  memset(l->Start, 0xFF, sizeof(int32_t) * Blocks_of(bits));
+  return true;
+}
 
 bool Finder_open(Nearest_finder* f, const Rgb* palette, int count) {
   f->Palette = palette;
   f->Count = count;
-  f->Start = (int32_t*)malloc(sizeof(int32_t) * BLOCKS);
-  f->Size = (uint16_t*)malloc(sizeof(uint16_t) * BLOCKS);
-  f->Capacity = 1 << 16;
+  for (int j = 0; j < count; j++) f->All[j] = (byte)j;
+  f->Capacity = 1 << 12;  // grows by doubling
   f->Pool = (byte*)malloc(f->Capacity);
   f->Used = 0;
-  if (!f->Start || !f->Size || !f->Pool) return false;
-  memset(f->Start, 0xFF, sizeof(int32_t) * BLOCKS);
-  return true;
+  f->Cache_key = (uint32_t*)calloc((size_t)1 << CACHE_BITS, sizeof(uint32_t));
+  f->Cache_value = (byte*)malloc((size_t)1 << CACHE_BITS);
+  bool fine = Open_lists(&f->Fine, FINE_BITS), coarse = Open_lists(&f->Coarse, COARSE_BITS);
+  return fine && coarse && f->Pool && f->Cache_key && f->Cache_value;
 }
 
 void Finder_close(Nearest_finder* f) {
-  free(f->Start);
-  free(f->Size);
+  free(f->Fine.Start);
+  free(f->Fine.Size);
+  free(f->Coarse.Start);
+  free(f->Coarse.Size);
   free(f->Pool);
+  free(f->Cache_key);
+  free(f->Cache_value);
 }
 
-// False when memory ran out.
-bool Fill_block(Nearest_finder* f, int block) {
-  const int base[3] = {(block >> (2 * (8 - BLOCK_BITS))) << BLOCK_BITS,
-                       ((block >> (8 - BLOCK_BITS)) & (BLOCK_SIDE - 1)) << BLOCK_BITS,
-                       (block & (BLOCK_SIDE - 1)) << BLOCK_BITS};
-  const int last = (1 << BLOCK_BITS) - 1;
+// Fills the list of the block of `l` holding (r, g, b) from the `size`
+// entries of `from`: an entry can be nearest for some colour of the block
+// only when its distance to the block is within the farthest distance of
+// the best entry.  False when memory ran out.
+bool Fill_block(Nearest_finder* f, Block_lists* l, int r, int g, int b, const byte* from, int size) {
+  const int mask = ~((1 << l->Bits) - 1);
+  const int base[3] = {r & mask, g & mask, b & mask};
+  const int last = (1 << l->Bits) - 1;
   int near[MAX_COLORS];
   int limit = 0x7FFFFFFF;
-  for (int j = 0; j < f->Count; j++) {
-    const int c[3] = {f->Palette[j].R, f->Palette[j].G, f->Palette[j].B};
+  for (int i = 0; i < size; i++) {
+    const Rgb& p = f->Palette[from[i]];
+    const int c[3] = {p.R, p.G, p.B};
     int n = 0, far = 0;
     for (int a = 0; a < 3; a++) {
       int lo = base[a], hi = base[a] + last;
@@ -269,31 +303,50 @@ bool Fill_block(Nearest_finder* f, int block) {
       int reach = c[a] - lo > hi - c[a] ? c[a] - lo : hi - c[a];
       far += reach * reach;
     }
-    near[j] = n;
+    near[i] = n;
     if (far < limit) limit = far;
   }
   if (f->Used + MAX_COLORS > f->Capacity) {
     size_t capacity = f->Capacity * 2;
+    // `from` may lie in the pool, which moves: keep it by its offset.
+    uintptr_t at = (uintptr_t)from, start = (uintptr_t)f->Pool;
+    bool in_pool = at >= start && at < start + f->Capacity;
     byte* pool = (byte*)realloc(f->Pool, capacity);
     if (!pool) return false;
     f->Pool = pool;
     f->Capacity = capacity;
+    if (in_pool) from = pool + (at - start);
   }
-  f->Start[block] = (int32_t)f->Used;
-  int size = 0;
-  for (int j = 0; j < f->Count; j++)
-    if (near[j] <= limit) f->Pool[f->Used + size++] = (byte)j;
-  f->Size[block] = (uint16_t)size;
-  f->Used += size;
+  int block = Block_of(l->Bits, r, g, b);
+  l->Start[block] = (int32_t)f->Used;
+  int kept = 0;
+  for (int i = 0; i < size; i++)
+    if (near[i] <= limit) f->Pool[f->Used + kept++] = from[i];
+  l->Size[block] = (uint16_t)kept;
+  f->Used += kept;
   return true;
+}
+
+// The candidates for (r, g, b); null when memory ran out.
+const byte* Candidates(Nearest_finder* f, int r, int g, int b, int* size) {
+  int fine = Block_of(FINE_BITS, r, g, b);
+  if (f->Fine.Start[fine] < 0) {
+    int coarse = Block_of(COARSE_BITS, r, g, b);
+    if (f->Coarse.Start[coarse] < 0 && !Fill_block(f, &f->Coarse, r, g, b, f->All, f->Count)) return nullptr;
+    if (!Fill_block(f, &f->Fine, r, g, b, f->Pool + f->Coarse.Start[coarse], f->Coarse.Size[coarse])) return nullptr;
+  }
+  *size = f->Fine.Size[fine];
+  return f->Pool + f->Fine.Start[fine];
 }
 
 // The nearest entry to (r, g, b), each 0..255; -1 when memory ran out.
 inline int Nearest(Nearest_finder* f, int r, int g, int b) {
-  int block = (r >> BLOCK_BITS) << (2 * (8 - BLOCK_BITS)) | (g >> BLOCK_BITS) << (8 - BLOCK_BITS) | b >> BLOCK_BITS;
-  if (f->Start[block] < 0 && !Fill_block(f, block)) return -1;
-  const byte* candidate = f->Pool + f->Start[block];
-  int size = f->Size[block];
+  uint32_t key = ((uint32_t)r << 16 | (uint32_t)g << 8 | (uint32_t)b) + 1;
+  uint32_t slot = (key * 2654435761u) >> (32 - CACHE_BITS);
+  if (f->Cache_key[slot] == key) return f->Cache_value[slot];
+  int size = 0;
+  const byte* candidate = Candidates(f, r, g, b, &size);
+  if (!candidate) return -1;
   int best = candidate[0], best_distance = 0x7FFFFFFF;
   for (int i = 0; i < size; i++) {
     const Rgb& p = f->Palette[candidate[i]];
@@ -304,6 +357,8 @@ inline int Nearest(Nearest_finder* f, int r, int g, int b) {
       best = candidate[i];
     }
   }
+  f->Cache_key[slot] = key;
+  f->Cache_value[slot] = (byte)best;
   return best;
 }
 
