@@ -7,12 +7,13 @@
 // ImageMagick's, at most 0.5 of pngquant's) and the PSNR and SSIM of the
 // results.  A peer's cases are skipped when it is missing.
 //
-// With --photos DIR (the PNG files of tools/photo_set.sh), it also reduces
+// With --photos DIR (the PNG files of tools/photo_set.sh), it instead reduces
 // every picture of DIR and prints, per picture and as medians: PSNR, SSIM
 // and time of Vemra's reduction in memory and of "vemra --convert IN
 // OUT.png" as a process, beside pngquant dithered (and without dithering,
 // for reference); the goals are a median PSNR within 1 dB of pngquant's,
-// an SSIM at least as high, and at most 0.5 of its time.  The picture is made here
+// an SSIM at least as high, and at most 0.5 of its time.  --dither none|fs
+// and --reduction best|classic set Vemra's settings for it.  The picture is made here
 // (Photo_like_rgb: smooth gradients and blobs, shaded shapes with sharp
 // edges, fine texture and noise), the same on every run.
 #include <benchmark/benchmark.h>
@@ -302,7 +303,9 @@ int Compare_photo_set(const std::string& directory) {
     }
     std::vector<byte> ours = Indexes_to_rgb(indexes, palette);
     double p0 = Psnr(rgb, ours), s0 = Ssim(rgb, ours, w, h);
-    double convert_ms = Time_command("'" + vemra + "' --convert '" + path + "' '" + converted + "'", 3);
+    double convert_ms = Time_command("'" + vemra + "' --convert --dither " + Dither_words[Settings.Dither] +
+                                         " --reduction " + Reduction_words[Settings.Reduction] + " '" + path + "' '" +
+                                         converted + "'", 3);
     psnr[0].push_back(p0);
     ssim[0].push_back(s0);
     printf("%-20s %5d x %-4d | %6.2f %.4f %7.1f | %7.1f |", name.c_str(), w, h, p0, s0, best, convert_ms);
@@ -349,10 +352,12 @@ int Compare_photo_set(const std::string& directory) {
 int main(int argc, char** argv) {
   std::string photos;
   for (int i = 1; i + 1 < argc; i++) {
-    if (std::string(argv[i]) == "--photos") {
-      photos = argv[i + 1];
-      break;
-    }
+    std::string option = argv[i], value = argv[i + 1];
+    if (option == "--photos") photos = value;
+    // Vemra's settings for the photographs.
+    if (option == "--dither") Settings.Dither = Setting_word_value(Dither_words, value.c_str()) == DITHER_NONE ? DITHER_NONE : DITHER_FS;
+    if (option == "--reduction")
+      Settings.Reduction = Setting_word_value(Reduction_words, value.c_str()) == REDUCTION_CLASSIC ? REDUCTION_CLASSIC : REDUCTION_BEST;
   }
   if (!photos.empty()) return Compare_photo_set(photos);
   benchmark::Initialize(&argc, argv);

@@ -50,7 +50,7 @@ void Show_write_failure() {
 // One replacement runs at a time: the temporary, its target and the first
 // error met are remembered here between Begin_replacement and End_replacement.
 static FILE* Output_file = nullptr;
-static std::string Output_target, Output_path;
+static std::string Output_temp, Output_target, Output_path;
 static int Output_error = 0;
 
 void Replacement_error(int error) {
@@ -71,10 +71,18 @@ static FILE* Refuse(const char* path, int error) {
   return nullptr;
 }
 
+// Removes the temporary, and the note that an interrupt should.
+static void Remove_temporary() {
+  Hold_interrupts();
+  unlink(Output_temp.c_str());
+  Note_temporary_file(nullptr);
+  Release_interrupts();
+}
+
 FILE* Begin_replacement(const char* path) {
   if (Output_file) {  // a replacement that never ended: drop its temporary
     fclose(Output_file);
-    Finish_temporary_file(nullptr);
+    Remove_temporary();
     Output_file = nullptr;
   }
   std::string target = path;
@@ -91,8 +99,11 @@ FILE* Begin_replacement(const char* path) {
   std::string temp = Temporary_pattern(target);
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back(0);
-  // Noted, so that an interrupt removes it.
-  int fd = Create_temporary_file(name.data());
+  // Noted in the same step, so that an interrupt removes it.
+  Hold_interrupts();
+  int fd = mkstemp(name.data());
+  if (fd >= 0) Note_temporary_file(name.data());
+  Release_interrupts();
   if (fd < 0) return Refuse(path, errno);
   // A new file gets the usual mode; a replaced one keeps its own.
   mode_t mode;
@@ -108,10 +119,12 @@ FILE* Begin_replacement(const char* path) {
   if (!f) {
     int error = errno;
     close(fd);
-    Finish_temporary_file(nullptr);
+    Output_temp = name.data();
+    Remove_temporary();
     return Refuse(path, error);
   }
   Output_file = f;
+  Output_temp = name.data();
   Output_target = target;
   Output_path = path;
   Output_error = 0;
@@ -131,12 +144,18 @@ bool End_replacement(FILE* file, bool written, bool (*keep_old_file)(const char*
     failed = true;
     Output_error = errno;
   }
-  if (!failed && !Finish_temporary_file(Output_target.c_str())) {
-    failed = true;
-    Output_error = errno;
+  if (!failed) {
+    Hold_interrupts();
+    if (rename(Output_temp.c_str(), Output_target.c_str()) != 0) {
+      failed = true;
+      Output_error = errno;
+    } else {
+      Note_temporary_file(nullptr);
+    }
+    Release_interrupts();
   }
   if (!failed) return true;
-  Finish_temporary_file(nullptr);
+  Remove_temporary();
   Note_write_failure(Output_path.c_str(), Output_error);
   return false;
 }

@@ -34,7 +34,9 @@ void End_now(int signal_number) {
   raise(signal_number);  // delivered as the handler returns: the process ends by it
 }
 
-void Hold_interrupts(sigset_t* old) {
+sigset_t Mask_before_hold;
+
+void Hold_signals(sigset_t* old) {
   sigset_t held;
   sigemptyset(&held);
   sigaddset(&held, SIGINT);
@@ -42,7 +44,7 @@ void Hold_interrupts(sigset_t* old) {
   sigprocmask(SIG_BLOCK, &held, old);
 }
 
-void Release_interrupts(const sigset_t* old) { sigprocmask(SIG_SETMASK, old, nullptr); }
+void Release_signals(const sigset_t* old) { sigprocmask(SIG_SETMASK, old, nullptr); }
 
 bool Read_all(int fd, void* data, size_t size) {
   char* at = (char*)data;
@@ -95,7 +97,7 @@ bool Spawn(std::vector<Worker>& workers, int slot, Worker_task task) {
     return false;
   }
   sigset_t old;
-  Hold_interrupts(&old);
+  Hold_signals(&old);
   pid_t pid = fork();
   if (pid == 0) {
     Worker_slots = 0;  // a worker has no workers of its own to end
@@ -106,14 +108,14 @@ bool Spawn(std::vector<Worker>& workers, int slot, Worker_task task) {
       }
     close(to_worker[1]);
     close(to_parent[0]);
-    Release_interrupts(&old);
+    Release_signals(&old);
     Serve(to_worker[0], to_parent[1], task);
   }
   if (pid > 0) {
     Worker_pids[slot] = pid;
     if (slot >= Worker_slots) Worker_slots = slot + 1;
   }
-  Release_interrupts(&old);
+  Release_signals(&old);
   close(to_worker[0]);
   close(to_parent[1]);
   if (pid < 0) {
@@ -132,9 +134,9 @@ void Forget_worker(std::vector<Worker>& workers, int slot) {
   while (waitpid(w.Pid, nullptr, 0) < 0 && errno == EINTR) {
   }
   sigset_t old;
-  Hold_interrupts(&old);
+  Hold_signals(&old);
   Worker_pids[slot] = 0;
-  Release_interrupts(&old);
+  Release_signals(&old);
   w = {0, -1, -1, -1};
 }
 
@@ -151,29 +153,19 @@ void End_at_once_on_interrupt() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-int Create_temporary_file(char* pattern) {
+void Hold_interrupts() { Hold_signals(&Mask_before_hold); }
+
+void Release_interrupts() { Release_signals(&Mask_before_hold); }
+
+void Note_temporary_file(const char* path) {
   sigset_t old;
-  Hold_interrupts(&old);
-  int fd = mkstemp(pattern);
-  int error = errno;
-  if (fd >= 0 && strlen(pattern) < sizeof Temporary_path) {
-    strcpy(Temporary_path, pattern);
+  Hold_signals(&old);
+  Temporary_noted = 0;
+  if (path && strlen(path) < sizeof Temporary_path) {
+    strcpy(Temporary_path, path);
     Temporary_noted = 1;
   }
-  Release_interrupts(&old);
-  errno = error;
-  return fd;
-}
-
-bool Finish_temporary_file(const char* target) {
-  sigset_t old;
-  Hold_interrupts(&old);
-  bool ok = Temporary_noted && (target ? rename(Temporary_path, target) : unlink(Temporary_path)) == 0;
-  int error = Temporary_noted ? errno : ENOENT;
-  Temporary_noted = 0;
-  Release_interrupts(&old);
-  errno = error;
-  return ok;
+  Release_signals(&old);
 }
 
 int Processor_count() {

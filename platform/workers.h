@@ -9,14 +9,13 @@
 // the temporary file noted below and ending the workers of Run_in_workers.
 void End_at_once_on_interrupt();
 
-// mkstemp on `pattern` (changed into the name, as mkstemp changes it) with
-// the file noted as the one to remove on an interrupt; the descriptor, or
-// -1 with errno set.  One temporary is noted at a time.
-int Create_temporary_file(char* pattern);
-// Renames the noted temporary over `target`, or removes it when `target` is
-// null, and forgets it; false (errno set) when that failed.  No interrupt
-// comes between the rename or removal and forgetting the name.
-bool Finish_temporary_file(const char* target);
+// SIGINT and SIGTERM wait (they are held) between these two calls, so that
+// making, renaming or removing a temporary file and noting it are one step.
+void Hold_interrupts();
+void Release_interrupts();
+// The temporary file an interrupt removes (its path is copied); null when
+// there is none any more.  One at a time.
+void Note_temporary_file(const char* path);
 
 // The number of processors this process may run on (at least 1).
 int Processor_count();

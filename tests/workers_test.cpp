@@ -1,7 +1,7 @@
 // ctest-labels: unit asan
 // Worker processes: every task runs once and its report comes back, a
-// worker that dies is replaced and its task reported lost; the temporary
-// file noted is removed by an interrupt, and renamed or removed when done.
+// worker that dies is replaced and its task reported lost; an interrupt
+// removes the temporary file noted, and only while it is noted.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -57,52 +57,38 @@ TEST(Workers, EveryTaskRunsOnceAndADeadWorkerIsReplaced) {
   Dying_task = -1;
 }
 
-TEST(Workers, AnInterruptRemovesTheTemporaryFileAndEndsByItsSignal) {
+TEST(Workers, AnInterruptRemovesTheNotedTemporaryAndEndsByItsSignal) {
   std::string dir = Harness_temporary_directory();
   for (int signal_number : {SIGINT, SIGTERM}) {
-    std::string pattern = dir + ".out.XXXXXX";
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      End_at_once_on_interrupt();
-      std::vector<char> name(pattern.begin(), pattern.end());
-      name.push_back(0);
-      int fd = Create_temporary_file(name.data());
-      if (fd < 0 || write(ready[1], name.data(), name.size()) != (ssize_t)name.size()) _exit(1);
-      for (;;) pause();
+    for (bool forgotten : {false, true}) {
+      std::string name = dir + ".out." + std::to_string(signal_number) + (forgotten ? "f" : "");
+      int ready[2];
+      ASSERT_EQ(pipe(ready), 0);
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        End_at_once_on_interrupt();
+        Hold_interrupts();
+        FILE* f = fopen(name.c_str(), "wb");
+        Note_temporary_file(name.c_str());
+        Release_interrupts();
+        if (forgotten) Note_temporary_file(nullptr);  // renamed or removed: not to be touched
+        if (!f || write(ready[1], "x", 1) != 1) _exit(1);
+        for (;;) pause();
+      }
+      close(ready[1]);
+      char c;
+      ASSERT_EQ(read(ready[0], &c, 1), 1);
+      close(ready[0]);
+      EXPECT_EQ(access(name.c_str(), F_OK), 0);
+      kill(pid, signal_number);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
+      EXPECT_EQ(access(name.c_str(), F_OK) == 0, forgotten) << name;
+      unlink(name.c_str());
     }
-    close(ready[1]);
-    char name[4096] = {};
-    ASSERT_GT(read(ready[0], name, sizeof name - 1), 0);
-    close(ready[0]);
-    EXPECT_EQ(access(name, F_OK), 0);
-    kill(pid, signal_number);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal_number) << status;
-    EXPECT_NE(access(name, F_OK), 0) << name;
   }
-  // Done with: renamed over the target, or removed; then nothing is noted.
-  std::string pattern = dir + ".t.XXXXXX", target = dir + "target";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back(0);
-  int fd = Create_temporary_file(name.data());
-  ASSERT_GE(fd, 0);
-  close(fd);
-  EXPECT_TRUE(Finish_temporary_file(target.c_str()));
-  EXPECT_EQ(access(target.c_str(), F_OK), 0);
-  EXPECT_NE(access(name.data(), F_OK), 0);
-  EXPECT_FALSE(Finish_temporary_file(nullptr));
-  name.assign(pattern.begin(), pattern.end());
-  name.push_back(0);
-  fd = Create_temporary_file(name.data());
-  ASSERT_GE(fd, 0);
-  close(fd);
-  EXPECT_TRUE(Finish_temporary_file(nullptr));
-  EXPECT_NE(access(name.data(), F_OK), 0);
-  unlink(target.c_str());
   rmdir(dir.c_str());
 }
 
