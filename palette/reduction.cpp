@@ -555,9 +555,11 @@ int Reduce_true_color(byte* destination, byte* rgb, int width, int height, Palet
     return 0;
   }
   bool dither = Settings.Dither != DITHER_NONE;
-  if (Settings.Reduction == REDUCTION_BEST) {
+  // Without memory for the better method, the classic one's coarser cubes
+  // still give a picture.
+  if (Settings.Reduction == REDUCTION_BEST && Reduce_best(destination, rgb, width, height, palette, dither) == 0) {
     Last_reduction_depth = -1;
-    return Reduce_best(destination, rgb, width, height, palette, dither);
+    return 0;
   }
   for (int d = Reduction_first_depth < 0 ? 0 : Reduction_first_depth; d < CUBE_DEPTH_COUNT; d++) {
     if (!Build_palette(Cube_depths[d], rgb, pixels, palette)) continue;
