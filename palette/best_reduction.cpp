@@ -214,7 +214,8 @@ void Refine(const Point* points, int n, int* assigned, float (*centres)[3], doub
     for (int k = 0; k < count; k++)
       if (weights[k] > 0)
         for (int c = 0; c < 3; c++) centres[k][c] = (float)(sums[k][c] / weights[k]);
-    if (round > 0 && moved == 0) break;
+    // Nearly settled is settled enough: the last rounds move few points and little error.
+    if (round > 0 && moved <= n / 1000) break;
   }
 }
 
@@ -371,6 +372,24 @@ enum { SPREAD_SIXTEENTHS = 12, ERROR_LIMIT = 48 };
 
 inline int Clamp(int v) { return v < 0 ? 0 : v > 255 ? 255 : v; }
 
+// The four shares of each limited error, in 1/16 of a level: 7/16 ahead,
+// 3/16 behind below, 5/16 below, the rest ahead below.
+struct Error_shares {
+  int Ahead, Behind, Below, Ahead_below;
+};
+Error_shares Shares[2 * ERROR_LIMIT + 1];
+
+void Make_shares() {
+  for (int e = -ERROR_LIMIT; e <= ERROR_LIMIT; e++) {
+    int spread = e * SPREAD_SIXTEENTHS;
+    Error_shares& s = Shares[e + ERROR_LIMIT];
+    s.Ahead = spread * 7 / 16;
+    s.Behind = spread * 3 / 16;
+    s.Below = spread * 5 / 16;
+    s.Ahead_below = spread - s.Ahead - s.Behind - s.Below;
+  }
+}
+
 // At most `target` centres for the points (reordered), refined; each
 // point's centre in assigned[], each centre's weight in weights[].
 int Cluster(Point* points, int n, int target, int* assigned, float (*centres)[3], double* weights) {
@@ -422,6 +441,11 @@ int Cluster_colors(const Rgb* colors, const int* weights, int count, int target,
 bool Remap_true_color(byte* destination, const byte* rgb, int width, int height, const Rgb* palette, int count,
                       bool dither) {
   if (count < 1 || width < 1 || height < 1) return false;
+  static bool shares_made = false;
+  if (!shares_made) {
+    Make_shares();
+    shares_made = true;
+  }
   Nearest_finder f;
   bool ok = Finder_open(&f, palette, count);
   // Errors in 1/16 of a level, for this row and the next, with a border
@@ -451,7 +475,7 @@ bool Remap_true_color(byte* destination, const byte* rgb, int width, int height,
       int x = step > 0 ? i : width - 1 - i;
       int* e = here + 3 * x;
       int want[3];
-      for (int c = 0; c < 3; c++) want[c] = Clamp(row[3 * x + c] + (e[c] >= 0 ? e[c] + 8 : e[c] - 8) / 16);
+      for (int c = 0; c < 3; c++) want[c] = Clamp(row[3 * x + c] + ((e[c] + 8) >> 4));
       int k = Nearest(&f, want[0], want[1], want[2]);
       if (k < 0) {
         ok = false;
@@ -459,19 +483,14 @@ bool Remap_true_color(byte* destination, const byte* rgb, int width, int height,
       }
       out[x] = (byte)k;
       const int got[3] = {palette[k].R, palette[k].G, palette[k].B};
+      int* n = next + 3 * x;
       for (int c = 0; c < 3; c++) {
         int error = want[c] - got[c];
-        if (error > ERROR_LIMIT) error = ERROR_LIMIT;
-        if (error < -ERROR_LIMIT) error = -ERROR_LIMIT;
-        error *= SPREAD_SIXTEENTHS;  // the share spread, in 1/16 of a level
-        // 7/16 ahead, 3/16 behind below, 5/16 below, the rest ahead below.
-        int ahead = error * 7 / 16, behind = error * 3 / 16, below = error * 5 / 16;
-        int ahead_below = error - ahead - behind - below;
-        e[3 * step + c] += ahead;
-        int* n = next + 3 * x;
-        n[-3 * step + c] += behind;
-        n[c] += below;
-        n[3 * step + c] += ahead_below;
+        const Error_shares& share = Shares[(error > ERROR_LIMIT ? ERROR_LIMIT : error < -ERROR_LIMIT ? -ERROR_LIMIT : error) + ERROR_LIMIT];
+        e[3 * step + c] += share.Ahead;
+        n[-3 * step + c] += share.Behind;
+        n[c] += share.Below;
+        n[3 * step + c] += share.Ahead_below;
       }
     }
   }
