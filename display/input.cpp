@@ -83,6 +83,29 @@ void Clear_typed_chars() { Typed_count = 0; }
 
 bool Typed_chars_pending() { return Typed_count > 0; }
 
+bool Unseen_press() { return Raw.Unseen_presses != 0; }
+
+void Drop_unseen_presses()
+{
+  Raw.Buttons &= ~Raw.Unseen_presses;
+  Raw.Deferred_releases &= ~Raw.Unseen_presses;
+  Raw.Unseen_presses = 0;
+}
+
+void Drop_held_input()
+{
+  Raw.Buttons = 0;
+  Raw.Unseen_presses = 0;
+  Raw.Deferred_releases = 0;
+  // A release still pending stays: it ends a simulated click.
+  if (Raw.Pending_key && !(Raw.Pending_key & KEY_RELEASE)) {
+    Raw.Pending_key = Raw.Deferred_release;
+    Raw.Deferred_release = 0;
+  }
+  Raw.Wheel_x = Raw.Wheel_y = 0;
+  Typed_count = 0;
+}
+
 int Compose_key_code(int virtual_key, int modifiers, bool release)
 {
   int vk = virtual_key & 0xFF;

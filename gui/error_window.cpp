@@ -83,5 +83,6 @@ void Error_window(const char* text, const char* title)
   Cursor_held = outer_held;
   Key = 0;
   Mouse_buttons = 0;
+  Drop_held_input();
   Show_cursor();
 }

@@ -502,6 +502,8 @@ static void Edit_file_name(bool* done)
   char name[PATH_SIZE];
   Copy_text(name, Main_page.File_name, PATH_SIZE);
   bool entered = Read_line(NAME_X, NAME_Y, name, PATH_SIZE - 1, NAME_VISIBLE, FILE_PATH);
+  // A press elsewhere keeps the name for the button it went to.
+  bool confirming = !Line_ended_by_press;
   Hide_cursor();
   if (entered && Go_to_typed_path(name)) entered = false;
   if (entered) {
@@ -516,7 +518,8 @@ static void Edit_file_name(bool* done)
       }
     }
     Copy_text(Main_page.File_name, name, PATH_SIZE);
-    if (Confirm_name(name)) *done = true;
+    if (Sel.Save) Copy_text(Sel.Save_name, name, PATH_SIZE);
+    if (confirming && Confirm_name(name)) *done = true;
   }
   if (!*done) Draw_name_field();
   Show_cursor();

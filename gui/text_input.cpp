@@ -47,6 +47,35 @@ static bool Accepts(int kind, int c) {
   return true;
 }
 
+bool Line_ended_by_press;
+
+// The characters typed since the last look go in at the cursor; true when
+// any went in.
+static bool Take_typed_into(char* buffer, int max_length, int kind, int* cursor) {
+  bool changed = false;
+  for (int typed; (typed = Take_typed_char()) != 0;) {
+    int length = (int)strlen(buffer);
+    if (length < max_length && Accepts(kind, typed)) {
+      memmove(buffer + *cursor + 1, buffer + *cursor, length - *cursor + 1);
+      buffer[*cursor] = (char)typed;
+      if (length + 1 < max_length) (*cursor)++;
+      changed = true;
+    }
+  }
+  return changed;
+}
+
+static bool Line_is_valid(const char* buffer, int kind) {
+  return !(kind == FILENAME && !Valid_file_name(buffer)) && !(kind == FILE_PATH && !Valid_file_path(buffer));
+}
+
+// An invalid name: said, and the text of before the edit put back.
+static void Refuse_line(char* buffer, const char* original, int max_length) {
+  std::string text = std::string("Not a valid file name: ") + buffer;
+  Error_box(text.c_str(), "Error");
+  Copy_text(buffer, original, max_length + 1);
+}
+
 // Shows the text with the cursor cell (entry step 4 of the editor).
 static void Show_field(int x, int y, const char* buffer, int cursor, int visible) {
   int length = (int)strlen(buffer);
@@ -103,20 +132,28 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
   Present();
 
   bool ended_with_enter = false;
+  Line_ended_by_press = false;
   for (;;) {
     int code = Wait_key();
+    if (Unseen_press()) {
+      // A press elsewhere ends the edit as Enter would; the window's loop
+      // then takes the press, which outside the window means nothing.
+      bool inside = Raw.Mouse_x >= Window_x && Raw.Mouse_y >= Window_y && Raw.Mouse_x < Window_x + Window_width &&
+                    Raw.Mouse_y < Window_y + Window_height;
+      if (!inside) Drop_unseen_presses();
+      Take_typed_into(buffer, max_length, kind, &cursor);
+      if (!Line_is_valid(buffer, kind)) {
+        Drop_unseen_presses();
+        Refuse_line(buffer, original, max_length);
+      } else {
+        ended_with_enter = true;
+        Line_ended_by_press = true;
+      }
+      break;
+    }
     // Characters come from text input, in the order typed and before the key
     // of the same turn (the key that typed them, or an Enter right after).
-    bool changed = false;
-    for (int typed; (typed = Take_typed_char()) != 0;) {
-      length = (int)strlen(buffer);
-      if (length < max_length && Accepts(kind, typed)) {
-        memmove(buffer + cursor + 1, buffer + cursor, length - cursor + 1);
-        buffer[cursor] = (char)typed;
-        if (length + 1 < max_length) cursor++;
-        changed = true;
-      }
-    }
+    bool changed = Take_typed_into(buffer, max_length, kind, &cursor);
     int c = code & 0xFF;
     length = (int)strlen(buffer);
     if (code == 0) {
@@ -137,10 +174,8 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
     } else if (c == KEY_END) {
       if (cursor < length && cursor < max_length - 1) cursor = length == max_length ? length - 1 : length;
     } else if (c == KEY_ENTER) {
-      if ((kind == FILENAME && !Valid_file_name(buffer)) || (kind == FILE_PATH && !Valid_file_path(buffer))) {
-        std::string text = std::string("Not a valid file name: ") + buffer;
-        Error_box(text.c_str(), "Error");
-        Copy_text(buffer, original, max_length + 1);
+      if (!Line_is_valid(buffer, kind)) {
+        Refuse_line(buffer, original, max_length);
       } else {
         ended_with_enter = true;
       }

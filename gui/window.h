@@ -62,7 +62,7 @@ void Print_char(int x, int y, byte c, byte ink, byte paper);
 void Draw_window_face(int width, int height, const char* title);
 void Open_window(int width, int height, const char* title);
 // Frees the gadgets, restores the menu state, redraws picture and menu bar,
-// clears Key and Mouse_buttons.
+// clears Key and Mouse_buttons and drops the input held (Drop_held_input).
 void Close_window();
 // The new gadget's number is Gadget_count after the call; an inactive
 // button consumes a number but is never returned.

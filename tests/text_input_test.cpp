@@ -224,6 +224,39 @@ TEST_F(Input_line, InvalidFileNameShowsTheErrorBoxAndRestores) {
   EXPECT_EQ(Headless_error_boxes[0], "Error: Not a valid file name: .");
 }
 
+// A press ends a number's edit as Enter would; inside the window it stays
+// for the window's loop, outside it is dropped.
+TEST_F(Input_line, APressEndsTheEditAndOnlyAPressInsideTheWindowStays) {
+  struct Case {
+    int X, Y;
+    int Buttons_after;
+  };
+  const Case cases[] = {
+      {Window_x + 150, Window_y + 60, 1},  // inside
+      {5, 5, 0},                           // outside
+  };
+  for (const Case& c : cases) {
+    char buffer[8] = "1";
+    Type("23");
+    Platform_event move{};
+    move.Kind = EVENT_MOUSE_MOVE;
+    move.X = c.X;
+    move.Y = c.Y;
+    Push(move);
+    Platform_event press{};
+    press.Kind = EVENT_BUTTON_DOWN;
+    press.Button = 1;
+    Push(press);
+    Turn();
+    EXPECT_TRUE(Read_line(FX, FY, buffer, 4, 4, NUMBER)) << c.X;
+    EXPECT_TRUE(Line_ended_by_press);
+    EXPECT_STREQ(buffer, "123");
+    Poll_input();
+    EXPECT_EQ(Mouse_buttons, c.Buttons_after) << c.X;
+    Drop_held_input();
+  }
+}
+
 TEST(File_name_rule, AcceptsAnyNameWithoutSlashOrControl) {
   struct Case {
     std::string Name;
