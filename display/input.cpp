@@ -17,6 +17,7 @@ Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
 int Special_shortcuts2[SPECIAL_SHORTCUT_COUNT];
 int Wheel_x, Wheel_y;
+bool Text_field_focus;
 
 bool Is_special_key(int index, int key)
 {
@@ -280,7 +281,12 @@ void Poll_input()
   }
 
   int k = Raw.Pending_key;
-  if (k & 0xFF) {
+  if ((k & 0xFF) && Text_field_focus) {
+    // A click simulated before the field took the focus still ends.
+    if (k & KEY_RELEASE) Apply_click_keys(k);
+    else Key = k;
+    Clear_pending_key();
+  } else if (k & 0xFF) {
     if (Is_special_key(SPECIAL_MOUSE_UP, k)) Raw.Mouse_y--;
     if (Is_special_key(SPECIAL_MOUSE_DOWN, k)) Raw.Mouse_y++;
     if (Is_special_key(SPECIAL_MOUSE_LEFT, k)) Raw.Mouse_x--;

@@ -83,6 +83,10 @@ void Drop_held_input();
 // Wheel_y up (away from the user) positive, Wheel_x right positive.
 extern int Wheel_x, Wheel_y;
 
+// True while a text field has the focus: every key is the field's, so the
+// poll moves no pointer and simulates no click for the special keys.
+extern bool Text_field_focus;
+
 // ---------------------------------------------------------------- the turn
 // One input turn: Key = 0, cursor hidden, events pumped, the mouse kept off
 // the menu bar (and the other view) during an operation, special moves and

@@ -72,7 +72,10 @@ static bool Line_is_valid(const char* buffer, int kind) {
 // An invalid name: said, and the text of before the edit put back.
 static void Refuse_line(char* buffer, const char* original, int max_length) {
   std::string text = std::string("Not a valid file name: ") + buffer;
+  bool focus = Text_field_focus;
+  Text_field_focus = false;  // the error window's keys are its own
   Error_box(text.c_str(), "Error");
+  Text_field_focus = focus;
   Copy_text(buffer, original, max_length + 1);
 }
 
@@ -133,6 +136,8 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
 
   bool ended_with_enter = false;
   Line_ended_by_press = false;
+  bool focus = Text_field_focus;
+  Text_field_focus = true;
   for (;;) {
     int code = Wait_key();
     if (Unseen_press()) {
@@ -193,6 +198,7 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
       Present();
     }
   }
+  Text_field_focus = focus;
   Hide_cursor();
   Show_final(x, y, buffer, visible, kind);
   Show_cursor();

@@ -295,7 +295,11 @@ void Text_window() {
   Show_cursor();
   Clear_typed_chars();
 
+  // The field has the focus while the window is open: Space and the other
+  // special keys type into it.
+  Text_field_focus = true;
   const bool ok = Run_ok_cancel(GADGET_OK, GADGET_CANCEL, Handle);
+  Text_field_focus = false;
   Close_window();
   Release_button(BUTTON_TEXT);
   Show_cursor();

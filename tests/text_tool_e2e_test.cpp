@@ -180,6 +180,24 @@ TEST_F(Text_tool, SizeEnlargesTheBuiltInFont) {
   EXPECT_EQ(Brush_pixels(), Glyph_row({'A'}, 2)) << "17 pixels: twice the 8 x 8 cell";
 }
 
+// While the field has the focus, Space (the simulated left click) and the
+// keypad keys (the pointer moves) type into it: with the pointer over the
+// Anti-alias button, "c d e f" toggles nothing and keeps its order.
+TEST_F(Text_tool, SpecialKeysTypeIntoTheField) {
+  Then([] { Harness_move(WX + 180, WY + 70); });
+  for (char c : std::string("c d e f")) {
+    const int key = c == ' ' ? KEY_SPACE : c - 32;
+    Then([key, c] { Harness_key_typed(key, c); });
+  }
+  Then([] { Harness_key_typed(104, '8'); });  // keypad 8 with Num Lock
+  Then([] { Harness_tap(KEY_ENTER); });
+  Run_window();
+  EXPECT_EQ(Text_tool_text, "c d e f8");
+  EXPECT_FALSE(Text_tool_antialias);
+  EXPECT_EQ(Mouse_x, WX + 180);
+  EXPECT_EQ(Mouse_y, WY + 70);
+}
+
 // Esc, Cancel or OK with no text leave the brush, the tool and the window's
 // own choices as they were.
 TEST_F(Text_tool, CancelChangesNothing) {
