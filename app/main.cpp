@@ -66,10 +66,8 @@ static bool Take_pictures(int argc, char** argv)
 
 static int Run_window(Platform_backend* backend)
 {
-  if (!Platform_init(backend)) {
-    std::fprintf(stderr, "vemra: the display could not be opened\n");
-    return 1;
-  }
+  // The backend says why it failed.
+  if (!Platform_init(backend)) return 1;
   Install_script_hooks();
   int status = Run_program();
   Platform_shutdown();
@@ -84,10 +82,8 @@ static int Run_script(int argc, char** argv, Platform_backend* backend)
     std::fprintf(stderr, "vemra: %s: %s\n", argv[1], error.c_str());
     return 2;
   }
-  if (!Platform_init(backend)) {
-    std::fprintf(stderr, "vemra: the display could not be opened\n");
-    return 1;
-  }
+  // The backend says why it failed.
+  if (!Platform_init(backend)) return 1;
   Install_script_hooks();
   Script_start();
   int status = Run_program();

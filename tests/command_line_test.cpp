@@ -76,6 +76,24 @@ TEST_F(Command_line, WrongCommandLinesPrintTheUsageOnStandardError) {
   EXPECT_EQ(Text("VMR2.INI"), "[MISCELLANEOUS]\nOpening_message = no\n");
 }
 
+// Without a display the window is not tried: one line says so at once.
+// The drivers that show nothing are taken only when asked for by name.
+TEST_F(Command_line, WithoutADisplayTheWindowModesSaySoAndEnd) {
+  std::ofstream(Dir + "q.vms") << "quit\n";
+  const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 ";
+  for (const char* arguments : {"", "a.png", "--window-script q.vms"}) {
+    Run_result r;
+    r.Status = Run_command("cd " + Dir + " && " + no_display + "./vemra " + arguments + " >out.txt 2>err.txt; exit $?");
+    r.Err = Text("err.txt");
+    EXPECT_EQ(r.Status, 1) << arguments;
+    EXPECT_EQ(r.Err, "vemra: no display (DISPLAY is not set); --convert and --script work without one\n") << arguments;
+  }
+  int status = Run_command("cd " + Dir + " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy timeout 20 " +
+                           "./vemra --window-script q.vms >out.txt 2>err.txt; exit $?");
+  EXPECT_EQ(status, 0) << Text("err.txt");
+  EXPECT_EQ(Text("err.txt").find("no display"), std::string::npos);
+}
+
 // The second picture is on the spare page: Tab jumps to it.  "--" lets a
 // name start with "-".
 TEST_F(Command_line, PicturesAfterAScriptOpenOnBothPages) {
