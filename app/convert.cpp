@@ -15,6 +15,7 @@
 #include "history/backup.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "platform/printable.h"
 
 // ---------------------------------------------------------------- names
 static char Lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
@@ -185,7 +186,7 @@ int Convert_file(const std::string& input, const std::string& output, int format
 // ---------------------------------------------------------------- the command
 static int Usage(const char* problem) {
   fprintf(stderr, "vemra --convert: %s (usage: vemra --convert [--format NAME] IN OUT, or --format NAME IN... DIRECTORY)\n",
-          problem);
+          Printable_text(problem).c_str());
   return 1;
 }
 
@@ -225,7 +226,7 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
     if (!format) return Usage(("no format is known for " + out + "; name one with --format").c_str());
     std::string reason;
     int status = Convert_file(inputs[0], out, format, &reason);
-    if (status != 0) fprintf(stderr, "vemra: %s: %s\n", inputs[0].c_str(), reason.c_str());
+    if (status != 0) fprintf(stderr, "vemra: %s: %s\n", Printable_text(inputs[0]).c_str(), Printable_text(reason).c_str());
     return status;
   }
 
@@ -239,7 +240,7 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
     for (const std::string& file : files) {
       // Other files in a directory are passed over, not failures.
       if (from_directory && !Detect_format(file)) {
-        fprintf(stderr, "vemra: %s: skipped, not a picture or palette file\n", file.c_str());
+        fprintf(stderr, "vemra: %s: skipped, not a picture or palette file\n", Printable_text(file).c_str());
         continue;
       }
       std::string target = Output_in(out, file, named_format);
@@ -251,7 +252,7 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
       } else {
         result = Convert_file(file, target, named_format, &reason);
       }
-      if (result != 0) fprintf(stderr, "vemra: %s: %s\n", file.c_str(), reason.c_str());
+      if (result != 0) fprintf(stderr, "vemra: %s: %s\n", Printable_text(file).c_str(), Printable_text(reason).c_str());
       if (result == 1) status = 1;
       if (result == 2 && status == 0) status = 2;
     }

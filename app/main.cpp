@@ -9,6 +9,7 @@
 #include "app/convert.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "platform/printable.h"
 #include "platform/script.h"
 
 // Couples with CPACK_PACKAGE_VERSION in packaging/CMakeLists.txt.
@@ -32,7 +33,7 @@ static const char USAGE_TEXT[] =
 // What is wrong, on a line of its own, then the usage.
 static int Usage(const std::string& problem)
 {
-  std::fprintf(stderr, "vemra: %s\n", problem.c_str());
+  std::fprintf(stderr, "vemra: %s\n", Printable_text(problem).c_str());
   std::fputs(USAGE_TEXT, stderr);
   return 2;
 }
@@ -86,7 +87,7 @@ static int Run_script(int argc, char** argv, Platform_backend* backend)
   if (!problem.empty()) return Usage(problem);
   std::string error;
   if (!Script_load_file(argv[1], &error)) {
-    std::fprintf(stderr, "vemra: %s: %s\n", argv[1], error.c_str());
+    std::fprintf(stderr, "vemra: %s: %s\n", Printable_text(argv[1]).c_str(), Printable_text(error).c_str());
     return 2;
   }
   // The backend says why it failed.

@@ -14,6 +14,7 @@
 #include "gui/window.h"
 #include "palette/color_match.h"
 #include "platform/platform.h"
+#include "platform/printable.h"
 #include "display/status.h"
 
 enum {
@@ -208,11 +209,13 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
 // ---------------------------------------------------------------- message windows
 
 int Message_box_width(const char* message) {
-  int w = 8 * (int)strlen(message) + 20;
+  int w = 8 * (int)Printable_text(message).size() + 20;
   return w < 120 ? 120 : w;
 }
 
-bool Confirm_box(const char* message) {
+bool Confirm_box(const char* raw_message) {
+  std::string shown = Printable_text(raw_message);
+  const char* message = shown.c_str();
   int length = (int)strlen(message);
   int w = Message_box_width(message);
   Open_window(w, 60, "Confirmation");
@@ -242,7 +245,9 @@ void Wait_ok() {
   Show_cursor();
 }
 
-void Warning_box(const char* message) {
+void Warning_box(const char* raw_message) {
+  std::string shown = Printable_text(raw_message);
+  const char* message = shown.c_str();
   int length = (int)strlen(message);
   int w = Message_box_width(message);
   Open_window(w, 60, "Warning!");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/printable.h"
 #include "platform/text_render.h"
 
 enum Step_kind { STEP_EVENTS, STEP_IDLE, STEP_SCREENSHOT, STEP_DUMP, STEP_ECHO };
@@ -381,7 +382,7 @@ static bool Run_output_steps()
     } else if (s.Kind == STEP_SCREENSHOT || s.Kind == STEP_DUMP) {
       bool (*write)(const char*) = s.Kind == STEP_SCREENSHOT ? Script_screenshot : Script_dump_page;
       if (!write || !write(s.Path.c_str())) {
-        std::fprintf(stderr, "vemra: script line %d: %s could not be written\n", s.Line, s.Path.c_str());
+        std::fprintf(stderr, "vemra: script line %d: %s could not be written\n", s.Line, Printable_text(s.Path).c_str());
         return false;
       }
     } else {

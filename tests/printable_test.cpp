@@ -1,0 +1,59 @@
+// ctest-labels: unit asan
+// Control characters in the texts the user is told (file names above all)
+// show escaped, in the error window and on standard error alike.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/convert.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+#include "platform/printable.h"
+#include "tests/support/fixtures.h"
+
+namespace {
+
+TEST(Printable_text, ControlCharactersAreEscapedAndTheRestStays) {
+  struct Case {
+    std::string Text, Shown;
+  };
+  const Case cases[] = {
+      {"plain name.png", "plain name.png"},
+      {"red\x1B[31m.png", "red\\x1B[31m.png"},
+      {std::string("a\nb\tc\rd\x7F", 8), "a\\x0Ab\\x09c\\x0Dd\\x7F"},
+      {"\xC2\x9B" "2J", "\\xC2\\x9B2J"},                   // the one-character CSI
+      {"gr\xC3\xBC\xC3\x9F \xE2\x82\xAC", "gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"},  // letters stay
+      {"\xC2\xA0", "\xC2\xA0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Printable_text(c.Text), c.Shown) << c.Shown;
+}
+
+TEST(Printable_text, ErrorBoxesShowItEscaped) {
+  Headless_reset();
+  Platform_init(&Headless_backend);
+  Headless_error_boxes.clear();
+  testing::internal::CaptureStderr();
+  Error_box("Cannot load x\x1B]0;owned\x07.png: no such file", "Error");
+  std::string err = testing::internal::GetCapturedStderr();
+  ASSERT_EQ(Headless_error_boxes.size(), 1u);
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot load x\\x1B]0;owned\\x07.png: no such file");
+  EXPECT_EQ(err.find('\x1B'), std::string::npos) << err;
+  EXPECT_NE(err.find("x\\x1B]0;owned\\x07.png"), std::string::npos) << err;
+}
+
+class Printable_convert : public Files_test {};
+
+TEST_F(Printable_convert, ConvertNamesTheInputEscaped) {
+  std::string name = Path("in\x1B[31mred.png");
+  std::vector<std::string> args = {"--convert", name, Path("out.png")};
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Convert_command((int)argv.size(), argv.data()), 1);
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.find('\x1B'), std::string::npos) << err;
+  EXPECT_NE(err.find("in\\x1B[31mred.png"), std::string::npos) << err;
+}
+
+}  // namespace
