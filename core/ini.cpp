@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 
 #include "core/file_output.h"
 
@@ -39,6 +40,12 @@ int Read_file(const char* path, std::string* text) {
   text->clear();
   FILE* file = fopen(path, "rb");
   if (!file) return errno ? errno : EIO;
+  // A directory opens, and then seems to be a file of endless size.
+  struct stat status;
+  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    fclose(file);
+    return EISDIR;
+  }
   if (fseek(file, 0, SEEK_END) != 0) {
     int error = errno ? errno : EIO;
     fclose(file);
