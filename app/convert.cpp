@@ -139,7 +139,9 @@ int Convert_file(const std::string& input, const std::string& output, int format
   Format_filter = 0;
   int loaded = Load_picture_file(input.c_str(), true);
   if (loaded != 0 && loaded != 2) {
-    *reason = Memory_refused ? "not enough memory for the picture" : std::string("unreadable ") + Format_of(detected)->Name + " file";
+    *reason = Memory_refused ? "not enough memory for the picture"
+                             : std::string("unreadable ") + Format_of(detected)->Name + " file" +
+                                   (Load_refusal[0] ? std::string(": ") + Load_refusal : std::string());
     return 1;
   }
   // A palette-only file leaves the blank picture with its palette; a picture

@@ -1,5 +1,7 @@
 #include "files/format.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -54,6 +56,16 @@ const Format_entry* Format_of(int number) {
 
 // ---------------------------------------------------------------- state
 int File_error = 0;
+char Load_refusal[160];
+bool Load_made_picture;
+
+void Refuse_load(const char* format, ...) {
+  File_error = 1;
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(Load_refusal, sizeof Load_refusal, format, arguments);
+  va_end(arguments);
+}
 byte Format_filter = 0;
 int32_t File_screen_width = 0, File_screen_height = 0;
 
@@ -150,6 +162,7 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
       File_error = 1;
       return;
     }
+    Load_made_picture = true;
     // Cycling ranges come only from the file that carries them.
     memset(Main_page.Cycles, 0, sizeof Main_page.Cycles);
     if (true_color) {
@@ -176,6 +189,7 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
     memset(Brush, 0, (size_t)width * (size_t)height);
     Brush_width = width;
     Brush_height = height;
+    Load_made_picture = true;
   }
   if (!true_color) return;
   if (Loading_preview()) {
@@ -225,10 +239,14 @@ int Saving_screen_width() { return Screen_width; }
 int Saving_screen_height() { return Screen_height; }
 
 // ---------------------------------------------------------------- generic operations
+static const char* Base_name_of(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
 // "Cannot load NAME: reason" in the error window and on standard error.
 static void Report_failure(const char* verb, const char* path, int kind) {
-  const char* slash = strrchr(path, '/');
-  std::string text = std::string("Cannot ") + verb + " " + (slash ? slash + 1 : path) + ": " +
+  std::string text = std::string("Cannot ") + verb + " " + Base_name_of(path) + ": " +
                      File_failure_reason(kind, File_errno);
   Error_box(text.c_str(), "Error");
 }
@@ -236,12 +254,41 @@ static void Report_failure(const char* verb, const char* path, int kind) {
 // After a load that its format's test let through.  What was decoded stays
 // (File_error 2 and 3): the user is told the rest is missing.  A file that
 // could not be loaded at all holds impossible values or a variant the
-// loader does not take; a refusal for memory was already told.
+// loader does not take, which the loader named; a refusal for memory was
+// already told.
 static void Report_load_failure(const char* path) {
   if (Loading_preview()) return;
-  if (File_error == 1 && !Memory_refused) Report_failure("load", path, FAILURE_UNSUPPORTED);
-  if (File_error == 2) Report_failure("load", path, FAILURE_DAMAGED);
+  if (File_error == 1 && !Memory_refused) {
+    if (!Load_refusal[0]) Report_failure("load", path, FAILURE_UNSUPPORTED);
+    else Error_box((std::string("Cannot load ") + Base_name_of(path) + ": " + Load_refusal).c_str(), "Error");
+  }
+  if (File_error == 2 && Load_made_picture && Input_stop_offset >= 0) {
+    std::string text = std::string(Base_name_of(path)) + ": damaged after byte " +
+                       std::to_string((long long)Input_stop_offset) + "; what came before is shown";
+    Error_box(text.c_str(), "Error");
+  } else if (File_error == 2) {
+    Report_failure("load", path, FAILURE_DAMAGED);
+  }
   if (File_error == 3) Report_failure("load", path, FAILURE_MEMORY);
+}
+
+// The true-colour buffer reduced into the picture or the brush; File_error
+// 2 when that fails.
+static void Reduce_rgb_buffer() {
+  bool to_picture = Pixel_sink == Picture_sink;
+  byte* dest = to_picture ? Main_page.Pixels : Brush;
+  int w = to_picture ? Main_page.Width : Brush_width;
+  int h = to_picture ? Main_page.Height : Brush_height;
+  // The buffer holds Rgb_buffer_width x Rgb_buffer_height triplets; the
+  // destination must be that size, or the reduction would read past it.
+  if (!dest || w != Rgb_buffer_width || h != Rgb_buffer_height ||
+      Reduce_true_color(dest, Rgb_buffer, w, h, Main_page.Palette) != 0) {
+    File_error = 2;
+  } else {
+    bool used[256] = {};
+    for (size_t i = 0, n = (size_t)w * h; i < n; i++) used[dest[i]] = true;
+    for (bool u : used) Reduced_colors += u;
+  }
 }
 
 int Load_picture_file(const char* path, bool update_page) {
@@ -253,6 +300,8 @@ int Load_picture_file(const char* path, bool update_page) {
   File_error = 1;
   File_errno = 0;
   Reduced_colors = 0;
+  Load_refusal[0] = 0;
+  Load_made_picture = false;
   int chosen = 0;
   if (const Format_entry* filter = Format_of(Format_filter)) {
     filter->Test(path);
@@ -271,6 +320,9 @@ int Load_picture_file(const char* path, bool update_page) {
   Release_rgb_buffer();
   Memory_refused = false;
   Format_of(chosen)->Load(path);
+  // What a damaged true-colour file gave before the damage is reduced as a
+  // whole file is, so that it shows.
+  if (File_error == 2 && Rgb_buffer_used && Load_made_picture) Reduce_rgb_buffer();
   Report_load_failure(path);
   if (File_error > 0) {
     // The buffer dies with the load whatever happened.
@@ -278,22 +330,7 @@ int Load_picture_file(const char* path, bool update_page) {
     Rgb_buffer_used = false;
     return File_error;
   }
-  if (Rgb_buffer_used) {
-    bool to_picture = Pixel_sink == Picture_sink;
-    byte* dest = to_picture ? Main_page.Pixels : Brush;
-    int w = to_picture ? Main_page.Width : Brush_width;
-    int h = to_picture ? Main_page.Height : Brush_height;
-    // The buffer holds Rgb_buffer_width x Rgb_buffer_height triplets; the
-    // destination must be that size, or the reduction would read past it.
-    if (!dest || w != Rgb_buffer_width || h != Rgb_buffer_height ||
-        Reduce_true_color(dest, Rgb_buffer, w, h, Main_page.Palette) != 0) {
-      File_error = 2;
-    } else {
-      bool used[256] = {};
-      for (size_t i = 0, n = (size_t)w * h; i < n; i++) used[dest[i]] = true;
-      for (bool u : used) Reduced_colors += u;
-    }
-  }
+  if (Rgb_buffer_used) Reduce_rgb_buffer();
   Release_rgb_buffer();
   Rgb_buffer_used = false;
   if (File_error == 2) Report_load_failure(path);

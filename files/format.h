@@ -57,6 +57,18 @@ void Reject_save(const char* path);
 // changed, 2 damaged (data loaded as far as it went), 3 no memory for the brush.
 extern int File_error;
 
+// Why the last load was refused, in words, as the loader found it
+// ("declared size larger than the data", "unsupported compression 4
+// (JPEG)", "damaged header field: ..."); empty when the loader did not say.
+// Load_picture_file empties it first.
+extern char Load_refusal[160];
+// A loader's refusal in one line: File_error 1 and Load_refusal set from a
+// printf-style text.
+void Refuse_load(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The picture (or brush) of the last load was made: what a damaged load
+// read before the damage is there to be seen.
+extern bool Load_made_picture;
+
 // After a load of a true-colour file reduced to the palette: how many
 // colours the picture uses; 0 after any other load.
 extern int Reduced_colors;
