@@ -103,4 +103,21 @@ TEST_F(Load_reasons, RefusalsNameTheirCause) {
   EXPECT_NE(err.find("unreadable BMP file: unsupported depth of 7 bits a pixel"), std::string::npos) << err;
 }
 
+// What a damaged true-colour file held before the damage is reduced and
+// shown, and the window says so.
+TEST_F(Load_reasons, ADamagedTrueColourFileShowsWhatCameBefore) {
+  Bytes file = Bmp(8, 8, 24, 0, 8 * 24);
+  for (size_t i = 54; i < file.size(); i++) file[i] = 255;  // white rows, bottom first
+  file.resize(54 + 4 * 24);                                 // the bottom four rows
+  ASSERT_TRUE(Write_file(Path("cut.bmp"), file));
+  Headless_error_boxes.clear();
+  EXPECT_EQ(Load_picture_file(Path("cut.bmp").c_str(), true), 2);
+  ASSERT_EQ(Headless_error_boxes.size(), 1u);
+  EXPECT_EQ(Headless_error_boxes[0],
+            "Error: cut.bmp: damaged after byte " + std::to_string(file.size()) + "; what came before is shown");
+  ASSERT_EQ(Main_page.Width, 8);
+  const Rgb bottom = Main_page.Palette[Main_page.Pixels[7 * 8]];
+  EXPECT_EQ(bottom.R + bottom.G + bottom.B, 3 * 255);
+}
+
 }  // namespace
