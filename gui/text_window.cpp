@@ -143,14 +143,15 @@ static void Show_text_field() {
   Print_char(x + 8 * (Edit.Cursor - first), y, under, Menu_black, Menu_dark);
 }
 
+static std::string Base_name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 static void Show_font_button() {
   char label[FONT_LABEL_CHARACTERS + 1];
   std::string name = "8x8 (built-in)";
-  if (Edit.Font > 0) {
-    name = Edit_font_path();
-    const size_t slash = name.rfind('/');
-    if (slash != std::string::npos) name = name.substr(slash + 1);
-  }
+  if (Edit.Font > 0) name = Base_name(Edit_font_path());
   std::snprintf(label, sizeof label, "%-*.*s", FONT_LABEL_CHARACTERS, FONT_LABEL_CHARACTERS, name.c_str());
   Print_window_text(60, 49, label, Menu_black, Menu_light);
 }
@@ -212,9 +213,23 @@ static bool Edit_with_keys() {
   }
 }
 
+// A font that cannot serve is said, with the reason; true when it can.
+static bool Font_usable(const std::string& path) {
+  const std::string problem = Font_file_problem(path.c_str());
+  if (problem.empty()) return true;
+  Error_box(("Cannot use the font " + Base_name(path) + ": " + problem).c_str(), "Error");
+  return false;
+}
+
+// A font that cannot serve leaves the list, and the choice stays where it was.
 static void Step_font(int step) {
+  const int before = Edit.Font;
   const int count = int(Edit.Fonts.size()) + 1;
   Edit.Font = ((Edit.Font + step) % count + count) % count;
+  if (Edit.Font > 0 && !Font_usable(Edit_font_path())) {
+    Edit.Fonts.erase(Edit.Fonts.begin() + (Edit.Font - 1));
+    Edit.Font = before > Edit.Font ? before - 1 : before;
+  }
   Redraw(Show_font_button);
 }
 
@@ -257,7 +272,11 @@ static void Handle(int gadget) {
 static void Make_text_brush() {
   std::vector<byte> pixels;
   int w, h;
-  if (!Text_brush_pixels(Text_tool_text, Text_tool_font, Text_tool_size, Text_tool_antialias, &pixels, &w, &h)) return;
+  if (!Text_brush_pixels(Text_tool_text, Text_tool_font, Text_tool_size, Text_tool_antialias, &pixels, &w, &h)) {
+    // The font chosen earlier may have gone bad since.
+    if (!Text_tool_text.empty() && !Text_tool_font.empty()) Font_usable(Text_tool_font);
+    return;
+  }
   byte* brush = Allocate_brush(w, h);
   if (!brush) return;
   std::memcpy(brush, pixels.data(), pixels.size());
