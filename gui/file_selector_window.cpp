@@ -13,6 +13,7 @@
 
 #include "core/settings.h"
 #include "display/cursor.h"
+#include "display/glyphs.h"
 #include "display/hooks.h"
 #include "display/input.h"
 #include "display/screen.h"
@@ -93,7 +94,8 @@ static void Draw_list()
     text[LIST_CHARS] = 0;
     byte ink = Menu_black, paper = Menu_black;
     if (e) {
-      std::string shown = List_name_text(e->Name, LIST_CHARS);
+      // Names are UTF-8: cut to the list's width in characters.
+      std::string shown = List_name_text(Glyph_text(e->Name).c_str(), LIST_CHARS);
       memcpy(text, shown.data(), shown.size());
       bool lit = line == List_line;
       paper = lit ? Menu_dark : Menu_black;
@@ -120,7 +122,7 @@ static void Draw_path()
   std::string path = Selector_directory;
   if (path.size() > 1 && path.back() == '/') path.pop_back();
   char text[38];
-  Path_display_text(path.c_str(), text);
+  Path_display_text(Glyph_text(path).c_str(), text);
   Value(7, 43, text);
 }
 
@@ -134,7 +136,7 @@ static void Draw_comment_area(const char* text)
 {
   Window_block(COMMENT_X, COMMENT_Y, 256, 8, Menu_light);
   char shown[33];
-  Copy_text(shown, text, sizeof shown);
+  Copy_text(shown, Glyph_text(text).c_str(), sizeof shown);
   Value(COMMENT_X, COMMENT_Y, shown);
 }
 
@@ -142,7 +144,7 @@ static void Draw_name_field()
 {
   Window_block(NAME_X, NAME_Y, 8 * NAME_VISIBLE, 8, Menu_light);
   char shown[NAME_VISIBLE + 1];
-  Copy_text(shown, Main_page.File_name, sizeof shown);
+  Copy_text(shown, Glyph_text(Main_page.File_name).c_str(), sizeof shown);
   Value(NAME_X, NAME_Y, shown);
 }
 

@@ -9,12 +9,14 @@
 
 #include "display/input.h"
 #include "display/cursor.h"
+#include "display/glyphs.h"
 #include "display/screen.h"
 #include "gui/menu_bar.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
 #include "platform/platform.h"
 #include "platform/printable.h"
+#include "platform/text_render.h"
 #include "display/status.h"
 
 enum {
@@ -41,8 +43,10 @@ bool Valid_file_path(const char* path) {
   return last[1] == 0 || Valid_file_name(last + 1) || strcmp(last + 1, "..") == 0 || strcmp(last + 1, ".") == 0;
 }
 
+// Any character the user types but control characters; digits only for
+// numbers.
 static bool Accepts(int kind, int c) {
-  if (c < 32 || c > 126) return false;
+  if (c < 32 || c == 127 || (c >= 0x80 && c < 0xA0) || c > 0x10FFFF) return false;
   if (kind == NUMBER) return c >= '0' && c <= '9';
   if (kind == FILENAME) return c != '/';
   return true;
@@ -50,18 +54,56 @@ static bool Accepts(int kind, int c) {
 
 bool Line_ended_by_press;
 
+// The buffer holds UTF-8; the cursor and the field's cells count
+// characters, the length limit bytes.
+static int Characters(const char* buffer) {
+  int n = 0;
+  for (const char* p = buffer; *p; p++) n += ((byte)*p & 0xC0) != 0x80;
+  return n;
+}
+
+// Byte offset of character `index`.
+static int Offset(const char* buffer, int index) {
+  int i = 0;
+  for (int n = 0; buffer[i]; i++) {
+    if (((byte)buffer[i] & 0xC0) != 0x80 && n++ == index) return i;
+  }
+  return i;
+}
+
+static void Delete_character(char* buffer, int index) {
+  int from = Offset(buffer, index), to = Offset(buffer, index + 1);
+  memmove(buffer + from, buffer + to, strlen(buffer + to) + 1);
+}
+
+// A text cut to the limit inside a character loses the piece left.
+static void Drop_cut_character(char* buffer) {
+  int length = (int)strlen(buffer), lead = length - 1;
+  while (lead > 0 && ((byte)buffer[lead] & 0xC0) == 0x80) lead--;
+  if (lead < 0) return;
+  byte c = (byte)buffer[lead];
+  int needs = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+  if (lead + needs > length) buffer[lead] = 0;
+}
+
+// Full: not one more byte fits.
+static bool Full(const char* buffer, int max_length) { return (int)strlen(buffer) >= max_length; }
+
 // The characters typed since the last look go in at the cursor; true when
 // any went in.
 static bool Take_typed_into(char* buffer, int max_length, int kind, int* cursor) {
   bool changed = false;
-  for (int typed; (typed = Take_typed_char()) != 0;) {
+  for (int typed; (typed = Take_typed_code_point()) != 0;) {
+    if (!Accepts(kind, typed)) continue;
+    std::string encoded;
+    Utf8_append(&encoded, typed);
     int length = (int)strlen(buffer);
-    if (length < max_length && Accepts(kind, typed)) {
-      memmove(buffer + *cursor + 1, buffer + *cursor, length - *cursor + 1);
-      buffer[*cursor] = (char)typed;
-      if (length + 1 < max_length) (*cursor)++;
-      changed = true;
-    }
+    if (length + (int)encoded.size() > max_length) continue;
+    int at = Offset(buffer, *cursor);
+    memmove(buffer + at + encoded.size(), buffer + at, length - at + 1);
+    memcpy(buffer + at, encoded.data(), encoded.size());
+    if (!Full(buffer, max_length)) (*cursor)++;
+    changed = true;
   }
   return changed;
 }
@@ -81,8 +123,10 @@ static void Refuse_line(char* buffer, const char* original, int max_length) {
 }
 
 // Shows the text with the cursor cell (entry step 4 of the editor).
-static void Show_field(int x, int y, const char* buffer, int cursor, int visible) {
-  int length = (int)strlen(buffer);
+static void Show_field(int x, int y, const char* text, int cursor, int visible) {
+  std::string glyphs = Glyph_text(text);
+  const char* buffer = glyphs.c_str();
+  int length = (int)glyphs.size();
   int last = visible - 1;
   int first = cursor < last ? 0 : cursor - last;
   int column = cursor < last ? cursor : last;
@@ -108,12 +152,14 @@ static void Show_final(int x, int y, char* buffer, int visible, int kind) {
     Print_window_text(x + 8 * (visible - shown), y, text, Menu_black, Menu_light);
     return;
   }
+  std::string glyphs = Glyph_text(buffer);
+  length = (int)glyphs.size();
   char text[256];
   int n = 0;
-  for (; n < length && n < visible - 1 && n < 255; n++) text[n] = buffer[n];
+  for (; n < length && n < visible - 1 && n < 255; n++) text[n] = glyphs[n];
   text[n] = 0;
   Print_window_text(x, y, text, Menu_black, Menu_light);
-  Print_char(x, y, length > 0 ? (byte)buffer[0] : ' ', Menu_black, Menu_dark);
+  Print_char(x, y, length > 0 ? (byte)glyphs[0] : ' ', Menu_black, Menu_dark);
 }
 
 bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind) {
@@ -128,8 +174,9 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
   Hide_cursor();
   Window_block(x, y, 8 * visible, 8, Menu_light);
   if (kind == NUMBER) snprintf(buffer, max_length + 1, "%ld", strtol(buffer, nullptr, 10));
-  int length = (int)strlen(buffer);
-  int cursor = length < max_length ? length : max_length - 1;
+  Drop_cut_character(buffer);
+  int length = Characters(buffer);
+  int cursor = Full(buffer, max_length) ? length - 1 : length;
   Show_field(x, y, buffer, cursor, visible);
   Show_cursor();
   // Wait_key presents only when a key comes; the field must show before that.
@@ -161,16 +208,13 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
     // of the same turn (the key that typed them, or an Enter right after).
     bool changed = Take_typed_into(buffer, max_length, kind, &cursor);
     int c = code & 0xFF;
-    length = (int)strlen(buffer);
+    length = Characters(buffer);
     if (code == 0) {
       // nothing pressed
     } else if (c == KEY_BACKSPACE) {
-      if (cursor > 0) {
-        memmove(buffer + cursor - 1, buffer + cursor, length - cursor + 1);
-        cursor--;
-      }
+      if (cursor > 0) Delete_character(buffer, --cursor);
     } else if (c == KEY_DELETE) {
-      if (cursor < length) memmove(buffer + cursor, buffer + cursor + 1, length - cursor);
+      if (cursor < length) Delete_character(buffer, cursor);
     } else if (c == KEY_LEFT) {
       if (cursor > 0) cursor--;
     } else if (c == KEY_RIGHT) {
@@ -178,7 +222,7 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
     } else if (c == KEY_HOME) {
       cursor = 0;
     } else if (c == KEY_END) {
-      if (cursor < length && cursor < max_length - 1) cursor = length == max_length ? length - 1 : length;
+      if (cursor < length && cursor < max_length - 1) cursor = Full(buffer, max_length) ? length - 1 : length;
     } else if (c == KEY_ENTER) {
       if (!Line_is_valid(buffer, kind)) {
         Refuse_line(buffer, original, max_length);

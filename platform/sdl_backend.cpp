@@ -91,9 +91,9 @@ static bool S_Init()
   setenv("SDL_VIDEO_X11_WMCLASS", "Vemra 2.00 Win 32", 0);
   // SDL opens X's input method in the locale of the environment, and in a
   // UTF-8 locale that means parsing a compose table of some 6,000 lines,
-  // a third of the time to the first frame.  Typed text is printable ASCII
-  // here, which the C locale's table composes as well (dead keys
-  // included), so the input method is opened in the C locale.
+  // a third of the time to the first frame.  The C locale's table composes
+  // as well (dead keys included), and the typed text still arrives as
+  // UTF-8, whatever the letter, so the input method is opened in it.
   const char* all = std::getenv("LC_ALL");
   std::string kept = all ? all : "";
   setenv("LC_ALL", "C", 1);

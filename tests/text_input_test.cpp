@@ -224,6 +224,36 @@ TEST_F(Input_line, InvalidFileNameShowsTheErrorBoxAndRestores) {
   EXPECT_EQ(Headless_error_boxes[0], "Error: Not a valid file name: .");
 }
 
+// Typed text is any Unicode character, kept as UTF-8: the field shows the
+// font's glyph for it ("?" where it lacks one), and the editing keys work
+// on whole characters; the length limit counts bytes.
+TEST_F(Input_line, NamesKeepTheirUnicodeCharacters) {
+  char buffer[16] = "a";
+  for (int cp : {0xFC, 0x20AC, 0x3B1}) {  // u umlaut, euro sign, alpha
+    Platform_event e{};
+    e.Kind = EVENT_TEXT;
+    e.Text = cp;
+    Push(e);
+  }
+  Turn();
+  Press(LEFT);
+  Press(BACKSPACE);  // the euro sign, three bytes
+  Press(ENTER);
+  EXPECT_TRUE(Read_line(FX, FY, buffer, 15, 5, FILENAME));
+  EXPECT_STREQ(buffer, "a\xC3\xBC\xCE\xB1");
+  EXPECT_EQ(Field(5), "[a]\x81\xE0__");
+
+  char full[8] = "";
+  Platform_event e{};
+  e.Kind = EVENT_TEXT;
+  e.Text = 0x20AC;
+  for (int i = 0; i < 3; i++) Push(e);
+  Turn();
+  Press(ENTER);
+  EXPECT_TRUE(Read_line(FX, FY, full, 7, 5, TEXT));
+  EXPECT_STREQ(full, "\xE2\x82\xAC\xE2\x82\xAC") << "a third would pass the seven bytes";
+}
+
 // A press ends a number's edit as Enter would; inside the window it stays
 // for the window's loop, outside it is dropped.
 TEST_F(Input_line, APressEndsTheEditAndOnlyAPressInsideTheWindowStays) {
