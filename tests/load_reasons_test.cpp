@@ -94,12 +94,8 @@ TEST_F(Load_reasons, RefusalsNameTheirCause) {
     EXPECT_EQ(Headless_error_boxes[0], std::string("Error: Cannot load ") + c.Name + ": " + c.Reason);
   }
   // The conversion names the same cause.
-  std::vector<std::string> args = {"--convert", Path("depth.bmp"), Path("out.png")};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(Convert_command((int)argv.size(), argv.data()), 1);
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err;
+  EXPECT_EQ(Run_convert({Path("depth.bmp"), Path("out.png")}, &err), 1);
   EXPECT_NE(err.find("unreadable BMP file: unsupported depth of 7 bits a pixel"), std::string::npos) << err;
 }
 

@@ -45,13 +45,8 @@ TEST(Printable_text, ErrorBoxesShowItEscaped) {
 class Printable_convert : public Files_test {};
 
 TEST_F(Printable_convert, ConvertNamesTheInputEscaped) {
-  std::string name = Path("in\x1B[31mred.png");
-  std::vector<std::string> args = {"--convert", name, Path("out.png")};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(Convert_command((int)argv.size(), argv.data()), 1);
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err;
+  EXPECT_EQ(Run_convert({Path("in\x1B[31mred.png"), Path("out.png")}, &err), 1);
   EXPECT_EQ(err.find('\x1B'), std::string::npos) << err;
   EXPECT_NE(err.find("in\\x1B[31mred.png"), std::string::npos) << err;
 }
