@@ -2,6 +2,7 @@
 // backend in use, and the operating-system queries (memory, disk, places,
 // directories).
 #include "platform/platform.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/script.h"
 
@@ -255,11 +256,7 @@ std::vector<Place> List_places()
 
 // ---------------------------------------------------------------- directories of an installation
 
-bool File_exists(const std::string& path)
-{
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool File_exists(const std::string& path) { return Is_regular_file(path); }
 
 static bool Holds_data(const std::string& directory) { return File_exists(directory + "Skin/Default.png"); }
 

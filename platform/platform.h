@@ -140,6 +140,7 @@ bool Make_directories(const std::string& path);
 // Copies a file byte for byte (through a temporary beside `to`); false and
 // nothing at `to` when it fails.
 bool Copy_file(const std::string& from, const std::string& to);
+// A regular file (links followed) is there.
 bool File_exists(const std::string& path);
 
 // ---------------------------------------------------------------- the window's scale

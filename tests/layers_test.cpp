@@ -14,6 +14,7 @@
 #include <cctype>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +106,46 @@ void Source_files(const std::string& root, const std::string& relative, std::vec
 }
 
 const std::string ROOT = std::string(VEMRA_SOURCE_DIR) + "/";
+
+// ---------------------------------------------------------------- system headers
+// The headers a layer above platform/ may include in angle brackets: the
+// C++ standard library (less <filesystem>, which is the operating system's
+// files by another road), the C library's own, and the picture libraries.
+// Everything else (unistd.h, sys/..., linux/..., SDL) belongs to platform/.
+const std::set<std::string> PORTABLE_HEADERS = {
+    "algorithm", "any", "array", "atomic", "bitset", "cassert", "cctype", "cerrno", "cfenv", "cfloat",
+    "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "complex", "csetjmp", "csignal",
+    "cstdarg", "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar", "cwctype",
+    "deque", "exception", "forward_list", "fstream", "functional", "initializer_list", "iomanip", "ios",
+    "iosfwd", "iostream", "istream", "iterator", "limits", "list", "locale", "map", "memory", "new",
+    "numeric", "optional", "ostream", "queue", "random", "ratio", "set", "sstream", "stack", "stdexcept",
+    "streambuf", "string", "string_view", "system_error", "tuple", "type_traits", "typeindex", "typeinfo",
+    "unordered_map", "unordered_set", "utility", "valarray", "variant", "vector",
+    "assert.h", "ctype.h", "errno.h", "float.h", "inttypes.h", "limits.h", "locale.h", "math.h", "setjmp.h",
+    "signal.h", "stdarg.h", "stddef.h", "stdint.h", "stdio.h", "stdlib.h", "string.h", "time.h", "wchar.h",
+    "wctype.h",
+    "png.h", "zlib.h"};
+
+// One line per include of `text` (the file `name`) of a header outside
+// PORTABLE_HEADERS; none for a file of platform/.
+std::vector<std::string> System_includes(const std::string& name, const std::string& text) {
+  std::vector<std::string> found;
+  if (name.rfind("platform/", 0) == 0) return found;
+  std::istringstream lines(text);
+  std::string line;
+  for (int number = 1; std::getline(lines, line); number++) {
+    size_t p = line.find_first_not_of(" \t");
+    if (p == std::string::npos || line[p] != '#') continue;
+    p = line.find_first_not_of(" \t", p + 1);
+    if (p == std::string::npos || line.compare(p, 7, "include") != 0) continue;
+    p = line.find_first_not_of(" \t", p + 7);
+    if (p == std::string::npos || line[p] != '<') continue;
+    size_t end = line.find('>', p);
+    if (end == std::string::npos || !PORTABLE_HEADERS.count(line.substr(p + 1, end - p - 1)))
+      found.push_back(name + ":" + std::to_string(number) + ": " + line);
+  }
+  return found;
+}
 
 // ---------------------------------------------------------------- calls
 // A layer's static library, as the build made it.
@@ -254,6 +295,36 @@ TEST(Layers, PlatformIncludesNothingOfOurs) {
         ADD_FAILURE() << name << ":" << number << ": " << line;
     }
   }
+}
+
+TEST(Layers, NoSystemHeaderOutsidePlatform) {
+  std::vector<std::string> order = Layer_order(Read_file(ROOT + "README.md"));
+  ASSERT_FALSE(order.empty());
+  for (const std::string& layer : order) {
+    std::vector<std::string> names;
+    Source_files(ROOT, layer + "/", &names);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+      for (const std::string& v : System_includes(name, Read_file(ROOT + name)))
+        ADD_FAILURE() << "includes a system header outside platform/: " << v;
+  }
+}
+
+TEST(Layers, APlantedSystemHeaderIsNamedWithItsLine) {
+  std::string text =
+      "#include \"core/state.h\"\n"
+      "#include <cstdio>\n"
+      "#include <unistd.h>\n"
+      "# include <sys/stat.h>\n"
+      "#include <png.h>\n"
+      "#include <linux/limits.h>\n"
+      "#include <filesystem>\n";
+  std::vector<std::string> found = System_includes("gui/sample.cpp", text);
+  std::vector<std::string> expected = {"gui/sample.cpp:3: #include <unistd.h>", "gui/sample.cpp:4: # include <sys/stat.h>",
+                                       "gui/sample.cpp:6: #include <linux/limits.h>",
+                                       "gui/sample.cpp:7: #include <filesystem>"};
+  EXPECT_EQ(found, expected);
+  EXPECT_TRUE(System_includes("platform/sample.cpp", text).empty());
 }
 
 TEST(Layers, APlantedWrongIncludeIsNamedWithItsLine) {
