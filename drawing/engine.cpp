@@ -15,10 +15,8 @@
 #include "display/view.h"
 #include "drawing/brush.h"
 #include "drawing/effects.h"
-#include "drawing/fill.h"
 #include "drawing/paintbrush.h"
 #include "drawing/pipette.h"
-#include "drawing/shapes.h"
 #include "core/operation.h"
 
 bool Ignore_fast_zoom_once = false;
@@ -34,10 +32,6 @@ void Init_operation_table() {
     for (int m = 0; m < MOUSE_STATE_COUNT; m++)
       for (int d = 0; d < STACK_DEPTH_COUNT; d++) Operation_table[op][m][d] = {0, Show_coordinates};
   Abandon_routine_count = 0;
-  // The shape and fill units do not register theirs yet; a second
-  // registration from them is harmless.
-  Register_abandon_routine(Abandon_shape_gesture);
-  Register_abandon_routine(Abandon_fill_gesture);
   Register_magnifier_actions();
 }
 

@@ -382,6 +382,7 @@ static void Direction_release() {
 
 void Register_fill_operations() {
   const bool hide = true, show = false;
+  Register_abandon_routine(Abandon_fill_gesture);
   Register_action(OP_FLOOD_FILL, LEFT, 0, Flood_fill_left, hide);
   Register_action(OP_FLOOD_FILL, RIGHT, 0, Flood_fill_right, hide);
   Register_action(OP_REPLACE_COLOR, LEFT, 0, Replace_left, hide);
