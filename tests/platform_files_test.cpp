@@ -3,6 +3,7 @@
 // listing, temporary files, copies and renames.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -182,13 +183,29 @@ TEST_F(Platform_files, AccessByRealAndEffectiveIds) {
   EXPECT_FALSE(Can_access((Dir + "none").c_str(), ACCESS_EXISTS));
   EXPECT_TRUE(Can_access(Dir.c_str(), ACCESS_SEARCH | ACCESS_WRITE));
   EXPECT_TRUE(Can_access_as_effective(path.c_str(), ACCESS_READ | ACCESS_WRITE));
-  ASSERT_TRUE(Change_mode(path.c_str(), 0400));
-  EXPECT_TRUE(Can_access(path.c_str(), ACCESS_READ));
   EXPECT_TRUE(Change_owner(path.c_str(), getuid(), getgid()));
-  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
-  EXPECT_FALSE(Can_access(path.c_str(), ACCESS_WRITE));
-  EXPECT_FALSE(Can_access_as_effective(path.c_str(), ACCESS_WRITE));
-  EXPECT_EQ(errno, EACCES);
+  if (geteuid() != 0) {
+    ASSERT_TRUE(Change_mode(path.c_str(), 0400));
+    EXPECT_TRUE(Can_access(path.c_str(), ACCESS_READ));
+    EXPECT_FALSE(Can_access(path.c_str(), ACCESS_WRITE));
+    EXPECT_FALSE(Can_access_as_effective(path.c_str(), ACCESS_WRITE));
+    EXPECT_EQ(errno, EACCES);
+    return;
+  }
+  // Root's file, readable by all: the real ids (root) may write it, the
+  // effective ones of an ordinary user may only read it.
+  ASSERT_TRUE(Change_mode(Dir.c_str(), 0755) && Change_mode(path.c_str(), 0644));
+  struct passwd* nobody = getpwnam("nobody");
+  if (seteuid(nobody ? nobody->pw_uid : 65534) != 0) GTEST_SKIP() << "cannot switch to an ordinary user";
+  bool real_write = Can_access(path.c_str(), ACCESS_WRITE);
+  bool effective_write = Can_access_as_effective(path.c_str(), ACCESS_WRITE);
+  int error = errno;
+  bool effective_read = Can_access_as_effective(path.c_str(), ACCESS_READ);
+  ASSERT_EQ(seteuid(0), 0);
+  EXPECT_TRUE(real_write);
+  EXPECT_FALSE(effective_write);
+  EXPECT_EQ(error, EACCES);
+  EXPECT_TRUE(effective_read);
 }
 
 }  // namespace
