@@ -30,7 +30,7 @@ class Command_listing : public Scratch_ini_test {
 // What each reader shows, as one text.
 std::string Listing(Command_listing& t) {
   std::string text = "# The shortcut editor's list: record, label\n";
-  for (int i = 0; i < SHORTCUT_COUNT; i++) text += std::to_string(i) + " " + Shortcut_table[i].Label + "\n";
+  for (int i = 0; i < SHORTCUT_COUNT; i++) text += std::to_string(i) + " " + Shortcut_label(i) + "\n";
   text += "# The help with the shipped keys: record, line\n";
   for (const Help_line& line : Help_lines(66)) text += std::to_string(line.Record) + " " + line.Text + "\n";
   return text;

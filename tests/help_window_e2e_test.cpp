@@ -31,7 +31,7 @@ class Help_session : public ::testing::Test {
   void TearDown() override { Harness_stop(); }
   static int Record(const char* label) {
     for (int i = 0; i < SHORTCUT_COUNT; i++)
-      if (std::string(Shortcut_table[i].Label) == label) return i;
+      if (std::string(Shortcut_label(i)) == label) return i;
     return -1;
   }
   static std::string Line_of(const std::vector<Help_line>& lines, int record) {
