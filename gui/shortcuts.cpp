@@ -253,6 +253,7 @@ void Load_shortcuts() {
   Ini_forget();
   Shortcut_file_error = Ini_read_error(path);
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    if (!Command_of_record(i)) continue;  // a gap in the table: no section to read
     Shortcut_record& r = Shortcut_table[i];
     int n = Section_occurrence(i);
     std::string section = Section_name(i);
@@ -291,6 +292,7 @@ bool Save_shortcuts() {
   Shortcut_file_with_fallback(path, sizeof path);
   bool ok = true;
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    if (!Command_of_record(i)) continue;
     const Shortcut_record& r = Shortcut_table[i];
     int n = Section_occurrence(i);
     const char* name = Section_name(i);

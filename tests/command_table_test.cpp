@@ -5,9 +5,12 @@
 // consistent.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "gui/commands.h"
 #include "gui/help_window.h"
 #include "gui/menu_bar.h"
 #include "gui/shortcuts.h"
@@ -52,6 +55,69 @@ TEST_F(Command_listing, HelpEditorAndFileListWhatTheyListed) {
     std::string path = std::string(VEMRA_BINARY_DIR) + "/command_listing.txt";
     Write_file(path, std::vector<byte>(text.begin(), text.end()));
     ADD_FAILURE() << "the listing differs; what the program lists now is in " << path;
+  }
+}
+
+// What a side of a button runs: its routine, else the operation it selects.
+std::pair<Command_routine, int> Effect_on(const Command& c, int which) {
+  Command_routine run = which != 1 && c.Run_right ? c.Run_right : c.Run;
+  return {run, run ? NO_OPERATION : c.Operation};
+}
+
+TEST(Command_table, RecordsAndSectionsAreUniqueAndComplete) {
+  std::vector<int> holders(SHORTCUT_COUNT, 0);
+  std::map<std::string, int> sections;
+  for (int i = 0; i < COMMAND_COUNT; i++) {
+    const Command& c = Commands[i];
+    SCOPED_TRACE(c.Label);
+    ASSERT_TRUE(c.Label && c.Label[0]);
+    EXPECT_LT(c.Help_group, HELP_GROUP_COUNT);
+    EXPECT_TRUE(c.Operation == NO_OPERATION || (c.Operation >= 0 && c.Operation < OPERATION_COUNT));
+    if (c.Kind == COMMAND_SPECIAL) EXPECT_LT(c.Index, SPECIAL_SHORTCUT_COUNT);
+    else EXPECT_LT(c.Index, BUTTON_COUNT);
+    if (c.Record == NO_RECORD) {
+      EXPECT_EQ(c.Section, nullptr) << "a section without a record";
+      EXPECT_NE(c.Kind, COMMAND_SPECIAL) << "a special shortcut needs a record for its key";
+      continue;
+    }
+    ASSERT_GE(c.Record, 0);
+    ASSERT_LT(c.Record, SHORTCUT_COUNT);
+    holders[c.Record]++;
+    ASSERT_TRUE(c.Section && c.Section[0]);
+    for (const char* p = c.Section; *p; p++) EXPECT_TRUE(*p >= ' ' && *p < 127) << "the file stays ASCII";
+    sections[c.Section]++;
+    EXPECT_EQ(Command_of_record(c.Record), &c);
+  }
+  for (int r = 0; r < SHORTCUT_COUNT; r++) EXPECT_EQ(holders[r], 1) << "record " << r;
+  // Files in use hold two sections of this one name (left and right click).
+  for (const auto& s : sections)
+    EXPECT_EQ(s.second, s.first == "Paintbrush choice" ? 2 : 1) << "section " << s.first;
+}
+
+TEST(Command_table, EveryButtonAndSpecialShortcutHasItsCommands) {
+  Init_buttons();
+  for (int b = 0; b < BUTTON_COUNT; b++)
+    for (int which : {1, 2}) {
+      SCOPED_TRACE("button " + std::to_string(b) + (which == 1 ? " left" : " right"));
+      const Command* c = Button_command(b, which);
+      ASSERT_NE(c, nullptr);
+      EXPECT_EQ(which == 1 ? Button_table[b].Left_command : Button_table[b].Right_command, c);
+      auto effect = Effect_on(*c, which);
+      EXPECT_TRUE(effect.first || effect.second != NO_OPERATION) << c->Label << " does nothing";
+      // Every command on the same side does the same.
+      for (int i = 0; i < COMMAND_COUNT; i++)
+        if (Commands[i].Kind != COMMAND_SPECIAL && Commands[i].Index == b && (Commands[i].Kind & (which == 1 ? COMMAND_LEFT : COMMAND_RIGHT)))
+          EXPECT_EQ(Effect_on(Commands[i], which), effect) << Commands[i].Label;
+    }
+  std::vector<int> commands(SPECIAL_SHORTCUT_COUNT, 0);
+  for (int i = 0; i < COMMAND_COUNT; i++)
+    if (Commands[i].Kind == COMMAND_SPECIAL) commands[Commands[i].Index]++;
+  for (int s = 0; s < SPECIAL_SHORTCUT_COUNT; s++) {
+    EXPECT_EQ(commands[s], 1) << "special shortcut " << s;
+    // The first six act in the poll.
+    const Command* c = Special_command(s);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(s >= SPECIAL_NEXT_FORE_COLOR, c->Run != nullptr || c->Operation != NO_OPERATION) << c->Label;
   }
 }
 
