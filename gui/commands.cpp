@@ -22,6 +22,8 @@
 // Record numbers and section names are those of the shortcut files in use:
 // a new command takes the next record number and a section name of its
 // own; the label is free to change.
+// {record, section, label, on, SPECIAL_ or BUTTON_, help group, operation,
+//  routine, routine on the right}
 const Command Commands[] = {
     // Special shortcuts: records 0..71 are their numbers.  The first six act
     // inside the poll and run nothing here.
