@@ -170,7 +170,9 @@ enum Special_shortcut {
   SPECIAL_COLOR_CYCLING,               // "Color cycling"
   SPECIAL_SHORTCUT_COUNT
 };
-static_assert(SPECIAL_SHORTCUT_COUNT == 73, "72 special shortcuts and color cycling");
+// New ones are appended: the first 72 keep the numbers the shortcut file's
+// first records have always driven.
+static_assert(SPECIAL_COLOR_CYCLING == 72, "72 special shortcuts, then the added ones");
 // Key codes of the special shortcuts, 0 = unbound.  The first six (cursor
 // moves and simulated clicks) act inside the poll; the rest are the main
 // loop's (app/main_loop.h).

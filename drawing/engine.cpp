@@ -80,7 +80,7 @@ void Select_operation(int op) {
   } else {
     Previous_operation = Current_operation = op;
   }
-  Cursor_shape = Cursor_shape_table[op];
+  Cursor_shape = Cursor_shape_of(op);
   Operation_stack_depth = 0;
   if (abandoning) {
     // An open window covers the picture; closing it redraws.

@@ -13,6 +13,7 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "gui/commands.h"
 #include "gui/window.h"
 #include "gui/text_input.h"
 #include "files/file_selector.h"
@@ -129,8 +130,7 @@ void Run_button(int index, int which) {
   Show_cursor();
   Wait_buttons_change();
   Button_table[index].Pressed = true;
-  Button_action action = which == 1 ? Button_table[index].Left_action : Button_table[index].Right_action;
-  if (action) action();
+  Run_command(which == 1 ? Button_table[index].Left_command : Button_table[index].Right_command, which);
 }
 
 void Release_button(int index) {

@@ -20,14 +20,15 @@ enum {
 enum { LABEL_SIZE = 24, NO_SHORTCUT = 0xFFFF };
 
 typedef void (*Button_action)();
+struct Command;
 
 struct Button {
   int32_t X, Y;           // top-left corner in menu coordinates
   int32_t Width, Height;  // right edge X + Width - 1, bottom edge Y + Height - 1
   bool Pressed;
   byte Shape;             // Button_shape
-  Button_action Left_action;
-  Button_action Right_action;
+  const Command* Left_command;   // what a left / right click runs (gui/commands.h)
+  const Command* Right_command;
   int32_t Left_shortcut;  // key code, NO_SHORTCUT until the shortcut file is read
   int32_t Right_shortcut;
   int32_t Left_shortcut2;   // second keys, 0 = none
@@ -40,7 +41,7 @@ typedef Button Menu_button;
 
 extern Button Button_table[BUTTON_COUNT];
 
-// Fills the table: geometry, labels, shapes, families, actions; shortcuts
+// Fills the table: geometry, labels, shapes, families, commands; shortcuts
 // none, nothing pressed.  Run once at start-up before the shortcut file.
 void Init_buttons();
 // Either key of the button's left (which = 1) or right side is `key`.
@@ -50,7 +51,7 @@ bool Is_button_key(int index, int which, int key);
 int Button_under_pointer();
 // Releases by family, draws the button pressed, waits for the mouse button
 // state to change, marks it pressed and runs its left (which = 1) or right
-// action.
+// command.
 void Run_button(int index, int which);
 // If pressed: draws it released, clears Pressed, runs its release action.
 void Release_button(int index);

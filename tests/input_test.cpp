@@ -12,6 +12,7 @@
 #include "display/view.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
+#include "gui/commands.h"
 #include "gui/menu_bar.h"
 #include "history/backup.h"
 #include "platform/headless.h"
@@ -182,6 +183,8 @@ class Dispatch : public ::testing::Test {
 
 static int Button_runs = 0;
 static void Count_button_run() { Button_runs++; }
+static const Command Counting_command = {NO_RECORD, nullptr, "Count", COMMAND_BOTH, BUTTON_HELP, HELP_FILES,
+                                         NO_OPERATION, Count_button_run, nullptr};
 
 TEST_F(Dispatch, OnlyTheLastOfTwoKeysBetweenTurnsIsDispatched)
 {
@@ -212,8 +215,8 @@ TEST_F(Dispatch, ColourSteppingWraps)
 
 TEST_F(Dispatch, SpecialShortcutBeatsAButtonAndButtonKeysRunTheButton)
 {
-  Button_table[BUTTON_HELP].Left_action = Count_button_run;
-  Button_table[BUTTON_HELP].Right_action = Count_button_run;
+  Button_table[BUTTON_HELP].Left_command = &Counting_command;
+  Button_table[BUTTON_HELP].Right_command = &Counting_command;
   Button_table[BUTTON_HELP].Left_shortcut = 'K';
   Button_table[BUTTON_HELP].Right_shortcut = KEY_SHIFT | 'K';
   Special_shortcuts[8] = 'K';
@@ -586,7 +589,8 @@ TEST_F(Dispatch, EffectMenuShortcutsOpenTheirWindowsAndEscapeCancels)
 {
   const int menus[] = {52, 54, 56, 58, 60, 62, 64, 66, 68, 71};
   for (int index = 6; index < SPECIAL_SHORTCUT_COUNT; index++)
-    EXPECT_NE(Special_actions[index], nullptr) << "special shortcut " << index << " does nothing";
+    EXPECT_TRUE(Special_command(index)->Run || Special_command(index)->Operation != NO_OPERATION)
+        << "special shortcut " << index << " does nothing";
   Harness_turns(2);
   std::vector<byte> screen(Screen_buffer, Screen_buffer + Screen_width * Menu_top);
   int operation = Current_operation;

@@ -78,7 +78,7 @@ TEST_F(Pipette_test, LeftClickTakesTheForeColourAndGoesBack) {
   Click(LEFT, 40, 41);  // no move first: the colour under the press itself
   EXPECT_EQ(Fore_color, Pattern(40, 41));
   EXPECT_EQ(Current_operation, OP_LINE);
-  EXPECT_EQ(Cursor_shape, Cursor_shape_table[OP_LINE]);
+  EXPECT_EQ(Cursor_shape, Cursor_shape_of(OP_LINE));
   EXPECT_EQ(Paintbrush_shape, DISC);
   EXPECT_FALSE(Button_table[BUTTON_PIPETTE].Pressed);
   EXPECT_EQ(Picture(), before);

@@ -74,7 +74,7 @@ class Shortcut_editor_session : public ::testing::Test {
   }
   static int Record_of(const char* label) {
     for (int i = 0; i < SHORTCUT_COUNT; i++)
-      if (strcmp(Shortcut_table[i].Label, label) == 0) return i;
+      if (strcmp(Shortcut_label(i), label) == 0) return i;
     return -1;
   }
 };

@@ -470,7 +470,7 @@ TEST_F(Tool_windows, BrushEffectsToolsShowTheirOwnCursor) {
     });
     Click_button(BUTTON_BRUSH_EFFECTS, LEFT);
     EXPECT_EQ(Current_operation, t.Operation);
-    EXPECT_EQ(Cursor_shape, Cursor_shape_table[t.Operation]) << "not the arrow the window found";
+    EXPECT_EQ(Cursor_shape, Cursor_shape_of(t.Operation)) << "not the arrow the window found";
     EXPECT_FALSE(Button_table[BUTTON_BRUSH_EFFECTS].Pressed);
     // A right click on the picture goes back to the drawing tool.
     Harness_move(300, 200);
