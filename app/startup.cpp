@@ -29,6 +29,7 @@
 #include "files/format.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
 #include "history/backup.h"
 #include "history/spare.h"
 #include "palette/color_match.h"

@@ -7,20 +7,11 @@
 #include "core/state.h"
 
 struct Upper_hooks_record {
-  // Menu bar (gui/menu_bar.h).
-  void (*Release_button)(int index);
-  void (*Draw_button_state)(int index, bool pressed);
-  void (*Run_button)(int index, int which);
-  void (*Draw_menu_bar)();
   // The palette area changed its number of cells (the bar resizes its
   // colours button).
   void (*Palette_cells_changed)();
   // Message windows (gui/text_input.h).
-  bool (*Confirm_box)(const char* message);
-  void (*Warning_box)(const char* message);
   void (*Out_of_memory_box)();
-  // The file selector keeps one state per page (gui/file_selector.h).
-  void (*Exchange_page_selectors)();
   // The main loop forgets what it drew on the status line (a window closed).
   void (*Reset_main_loop)();
   // Paintbrush preview under the cursor (drawing/paintbrush.h).

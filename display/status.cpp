@@ -79,9 +79,11 @@ void Draw_palette_area() {
   Mark_fore_color(Menu_white);
 }
 
-void Mark_fore_color(byte color) {
+void Mark_fore_color(byte color) { Mark_color_cell(Fore_color, color); }
+
+void Mark_color_cell(int cell, byte color) {
   if (!Bar_on_screen()) return;
-  int n = Fore_color - Palette_offset;
+  int n = cell - Palette_offset;
   if (n < 0 || n >= Palette_cells) return;
   int cx = 8 * (n / 8), ry = 4 * (n % 8);
   int top = Menu_top;
@@ -95,7 +97,7 @@ void Mark_fore_color(byte color) {
       Put_screen_pixel(262 + cx, top + ry + r, color);
     }
   } else if (color == Menu_black) {
-    Fill_screen_block(255 + cx, top + 2 + ry, 8, 4, Fore_color);
+    Fill_screen_block(255 + cx, top + 2 + ry, 8, 4, (byte)cell);
   } else {
     for (int x = 255 + cx; x <= 262 + cx; x++) {
       Put_screen_pixel(x, top + ry + 2, (x & 1) ? Menu_white : Menu_black);

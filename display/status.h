@@ -92,6 +92,8 @@ void Draw_palette_area();
 // Draws the mark around Fore_color's cell in `color` (Menu_white shows,
 // Menu_black erases).  Nothing if the cell is not shown.
 void Mark_fore_color(byte color);
+// The same around the cell of colour `cell`.
+void Mark_color_cell(int cell, byte color);
 void Draw_color_box();
 // Scrolls the palette area so that Fore_color is shown (call after any change
 // of Fore_color not made in the palette area).

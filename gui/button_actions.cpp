@@ -18,6 +18,7 @@
 #include "gui/effect_windows.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
 #include "gui/palette_editor.h"
 #include "gui/settings_screen.h"
 #include "gui/shortcut_editor.h"

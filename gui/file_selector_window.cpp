@@ -13,7 +13,7 @@
 
 #include "core/settings.h"
 #include "display/cursor.h"
-#include "display/hooks.h"
+#include "gui/menu_bar.h"
 #include "display/input.h"
 #include "display/screen.h"
 #include "display/skin_data.h"
@@ -711,7 +711,7 @@ bool Run_file_selector(bool save_mode, bool brush)
   Preview_hooks.Prepare = nullptr;
   Palette_preview_drawer = nullptr;
   Close_window();
-  if (!brush) Upper_hooks.Release_button(save_mode ? BUTTON_SAVE : BUTTON_LOAD);
+  if (!brush) Release_button(save_mode ? BUTTON_SAVE : BUTTON_LOAD);
   Free_file_list();
   File_selector_open = false;
   Show_cursor();

@@ -17,6 +17,7 @@
 #include "files/file_io.h"
 #include "files/format.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "history/backup.h"

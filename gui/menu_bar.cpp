@@ -18,6 +18,7 @@
 #include "files/file_selector.h"
 #include "display/hooks.h"
 #include "palette/color_match.h"
+#include "drawing/effects.h"
 #include "drawing/engine.h"
 #include "display/status.h"
 
@@ -225,17 +226,121 @@ void Print_button_label(int index) {
   Print_status(text, 0);
 }
 
+// ---------------------------------------------------------------- following the state
+
+// The tool button of a drawing operation (family 1), or -1.
+static int Tool_button(int op) {
+  switch (op) {
+    case OP_CONTINUOUS_DRAW: case OP_DISCONTINUOUS_DRAW: case OP_DOT_DRAW: return BUTTON_FREEHAND;
+    case OP_LINE: case OP_KNOTTED_LINES: case OP_CENTERED_LINES: return BUTTON_LINES;
+    case OP_EMPTY_RECTANGLE: return BUTTON_EMPTY_RECTANGLES;
+    case OP_FILLED_RECTANGLE: return BUTTON_FILLED_RECTANGLES;
+    case OP_EMPTY_CIRCLE: case OP_EMPTY_ELLIPSE: return BUTTON_EMPTY_CIRCLES;
+    case OP_FILLED_CIRCLE: case OP_FILLED_ELLIPSE: return BUTTON_FILLED_CIRCLES;
+    case OP_FLOOD_FILL: case OP_REPLACE_COLOR: return BUTTON_FLOODFILL;
+    case OP_CURVE_3_POINTS: case OP_CURVE_4_POINTS: return BUTTON_SPLINES;
+    case OP_SPRAY: return BUTTON_SPRAY;
+    case OP_POLYGON: case OP_POLYFORM: return BUTTON_POLYLINES;
+    case OP_FILLED_POLYGON: case OP_FILLED_POLYFORM: return BUTTON_POLYFILL;
+    case OP_ADJUST_PICTURE: return BUTTON_ADJUST;
+    case OP_GRADIENT_SPHERE: case OP_GRADIENT_ELLIPSE: return BUTTON_GRAD_SPHERES;
+    case OP_GRADIENT_RECTANGLE: return BUTTON_GRAD_RECTANGLES;
+    default: return -1;
+  }
+}
+
+// What the bar showed when it last looked: each widget redraws only when
+// the value it shows has changed.
+static struct {
+  bool Known;
+  int Operation, Freehand, Curve, Line;
+  bool Effects;
+  byte Fore, Back;
+} Shown;
+
+// A drawing tool chosen other than by its button (a brush made by a
+// gesture goes back to freehand): its button is pressed as a click would.
+static void Follow_operation() {
+  int button = Tool_button(Current_operation);
+  if (button < 0) return;
+  Release_family(button, FAMILY_TEMPORARY);
+  Release_family(button, FAMILY_TOOL);
+  if (!Button_table[button].Pressed) {
+    Draw_button_state(button, true);
+    Button_table[button].Pressed = true;
+  }
+}
+
+void Refresh_menu_bar() {
+  if (Window_open) return;
+  if (!Shown.Known) {
+    Shown = {true, Current_operation, Freehand_mode, Curve_mode, Line_mode, Any_drawing_effect_on(), Fore_color, Back_color};
+    return;
+  }
+  bool cursor_shown = Cursor_shown;
+  bool hidden = false;
+  auto hide = [&] {
+    if (!hidden) Hide_cursor();
+    hidden = true;
+  };
+  if (Freehand_mode != Shown.Freehand) {
+    hide();
+    Draw_menu_sprite(Freehand_mode, Button_table[BUTTON_FREEHAND].X + 1, Button_table[BUTTON_FREEHAND].Y + 1);
+    Shown.Freehand = Freehand_mode;
+  }
+  if (Curve_mode != Shown.Curve) {
+    hide();
+    Draw_menu_sprite(Curve_mode - 14, Button_table[BUTTON_SPLINES].X + 1, Button_table[BUTTON_SPLINES].Y + 1);
+    Shown.Curve = Curve_mode;
+  }
+  if (Line_mode != Shown.Line) {
+    hide();
+    Draw_menu_sprite(Line_mode + 3, Button_table[BUTTON_LINES].X + 1, Button_table[BUTTON_LINES].Y + 1);
+    Shown.Line = Line_mode;
+  }
+  if (Current_operation != Shown.Operation) {
+    hide();
+    Shown.Operation = Current_operation;
+    Follow_operation();
+  }
+  bool effects = Any_drawing_effect_on();
+  if (effects != Shown.Effects) {
+    hide();
+    Draw_button_state(BUTTON_DRAWING_MODES, effects);
+    Shown.Effects = effects;
+  }
+  if (Fore_color != Shown.Fore) {
+    hide();
+    Mark_color_cell(Shown.Fore, Menu_black);
+    Show_fore_color();
+    Draw_color_box();
+    Mark_fore_color(Menu_white);
+    Shown.Fore = Fore_color;
+  }
+  if (Back_color != Shown.Back) {
+    hide();
+    Draw_color_box();
+    Shown.Back = Back_color;
+  }
+  if (hidden && cursor_shown) Show_cursor();
+}
+
+void Follow_page_state() {
+  static int shown = -1;
+  int state = (Main_modified ? 1 : 0) | (Magnifier_on ? 2 : 0) | Zoom_factor << 2;
+  if (state == shown || Window_open) return;
+  shown = state;
+  Set_window_title(Main_page.File_name);
+  // Under a command's message the name comes back with the status line.
+  if (Status_message.Held) return;
+  Hide_cursor();
+  Print_file_name();
+  Show_cursor();
+}
+
 // ---------------------------------------------------------------- hooks
 
-
 void Install_gui_hooks() {
-  Upper_hooks.Release_button = Release_button;
-  Upper_hooks.Draw_button_state = Draw_button_state;
-  Upper_hooks.Run_button = Run_button;
-  Upper_hooks.Draw_menu_bar = Draw_menu_bar;
   Upper_hooks.Palette_cells_changed = Resize_colors_button;
-  Upper_hooks.Confirm_box = Confirm_box;
-  Upper_hooks.Warning_box = Warning_box;
   Upper_hooks.Out_of_memory_box = Out_of_memory_box;
-  Upper_hooks.Exchange_page_selectors = Exchange_page_selectors;
 }

@@ -73,6 +73,15 @@ void Draw_menu_sprite(int sprite, int x, int y);
 // Clear_with_stencil, only the pixels of the stencil's colours.  No redraw.
 void Clear_picture(byte color);
 
-// Fills the slots of display/hooks.h that the menu bar, the message windows
-// and the file selector serve.
+// Once per main-loop turn, after the turn's work: the bar looks at what it
+// shows (the current operation and the modes of buttons 2, 3 and 4, the
+// drawing effects, the fore and back colours) and redraws what changed since
+// it last looked.  Nothing while a window is open.
+void Refresh_menu_bar();
+// The window title and the status line's file name follow unsaved changes
+// and the magnifier's factor, whoever changed them.
+void Follow_page_state();
+
+// Fills the slots of display/hooks.h that the menu bar and the message
+// windows serve.
 void Install_gui_hooks();

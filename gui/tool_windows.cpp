@@ -17,6 +17,7 @@
 #include "drawing/spray.h"
 #include "gui/file_commands.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "palette/color_match.h"

@@ -22,6 +22,7 @@
 #include "platform/platform.h"
 #include "drawing/engine.h"
 #include "display/status.h"
+#include "gui/page_commands.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "palette/color_match.h"
 #include "tests/support/harness.h"
 #include "display/status.h"
+#include "gui/page_commands.h"
 
 namespace {
 

@@ -29,6 +29,7 @@
 #include "tests/support/idle_steps.h"
 #include "drawing/engine.h"
 #include "display/status.h"
+#include "gui/page_commands.h"
 
 namespace {
 
