@@ -133,14 +133,14 @@ void Handle_event(const Platform_event& event)
       Raw.Mouse_x = event.X;
       Raw.Mouse_y = event.Y;
       break;
-    case EVENT_BUTTON_DOWN:
+    case EVENT_MOUSE_DOWN:
       if (event.Button == 1 || event.Button == 2) {
         Raw.Buttons |= event.Button;
         Raw.Unseen_presses |= event.Button;
         Raw.Deferred_releases &= ~event.Button;
       }
       break;
-    case EVENT_BUTTON_UP:
+    case EVENT_MOUSE_UP:
       if (event.Button == 1 || event.Button == 2) {
         // A tap brings press and release in one pump: clearing the bit now
         // would lose the click.

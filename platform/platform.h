@@ -16,8 +16,8 @@ enum Event_kind {
   EVENT_KEY_UP,         // Key = virtual-key number
   EVENT_TEXT,           // Text = one typed character, a Unicode code point (the backends decode UTF-8)
   EVENT_MOUSE_MOVE,     // X, Y = client coordinates mapped back to buffer pixels
-  EVENT_BUTTON_DOWN,    // Button = 1 left, 2 right
-  EVENT_BUTTON_UP,
+  EVENT_MOUSE_DOWN,    // Button = 1 left, 2 right
+  EVENT_MOUSE_UP,
   EVENT_WHEEL,          // Y = notches away from the user (up), X = to the right
   EVENT_CLOSE_REQUEST,  // the window's close button
   EVENT_DROP,           // Path = dropped file (one event per file, then EVENT_DROP_END)

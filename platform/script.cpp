@@ -224,7 +224,7 @@ static bool Parse_line(const std::string& raw, int number, std::string* error)
   } else if (lc == "press" || lc == "release") {
     int button;
     if (args.size() != 1 || !Parse_button(args[0], &button)) return fail("expected: press|release left|right");
-    Add_events(number, {Button_event(lc == "press" ? EVENT_BUTTON_DOWN : EVENT_BUTTON_UP, button)});
+    Add_events(number, {Button_event(lc == "press" ? EVENT_MOUSE_DOWN : EVENT_MOUSE_UP, button)});
   } else if (lc == "click") {
     int button, x, y;
     if ((args.size() != 1 && args.size() != 3) || !Parse_button(args[0], &button)) return fail("expected: click left|right [X Y]");
@@ -233,18 +233,18 @@ static bool Parse_line(const std::string& raw, int number, std::string* error)
       if (!Parse_int(args[1], &x) || !Parse_int(args[2], &y)) return fail("expected: click left|right [X Y]");
       down.push_back(Move_event(x, y));
     }
-    down.push_back(Button_event(EVENT_BUTTON_DOWN, button));
+    down.push_back(Button_event(EVENT_MOUSE_DOWN, button));
     Add_events(number, down);
-    Add_events(number, {Button_event(EVENT_BUTTON_UP, button)});
+    Add_events(number, {Button_event(EVENT_MOUSE_UP, button)});
   } else if (lc == "drag") {
     int button, x1, y1, x2, y2, n = 8;
     if ((args.size() != 5 && args.size() != 6) || !Parse_button(args[0], &button) || !Parse_int(args[1], &x1) ||
         !Parse_int(args[2], &y1) || !Parse_int(args[3], &x2) || !Parse_int(args[4], &y2) ||
         (args.size() == 6 && (!Parse_int(args[5], &n) || n < 1 || n > 10000)))
       return fail("expected: drag left|right X1 Y1 X2 Y2 [STEPS]");
-    Add_events(number, {Move_event(x1, y1), Button_event(EVENT_BUTTON_DOWN, button)});
+    Add_events(number, {Move_event(x1, y1), Button_event(EVENT_MOUSE_DOWN, button)});
     for (int i = 1; i <= n; i++) Add_events(number, {Move_event(x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n)});
-    Add_events(number, {Button_event(EVENT_BUTTON_UP, button)});
+    Add_events(number, {Button_event(EVENT_MOUSE_UP, button)});
   } else if (lc == "key" || lc == "keydown" || lc == "keyup") {
     std::vector<int> modifiers;
     int key;

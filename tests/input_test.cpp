@@ -355,10 +355,10 @@ static void Push_quick_click(int button, int x, int y)
   e.X = x;
   e.Y = y;
   Headless_push_event(e);
-  e.Kind = EVENT_BUTTON_DOWN;
+  e.Kind = EVENT_MOUSE_DOWN;
   e.Button = button;
   Headless_push_event(e);
-  e.Kind = EVENT_BUTTON_UP;
+  e.Kind = EVENT_MOUSE_UP;
   Headless_push_event(e);
   Headless_push_batch_break();
 }

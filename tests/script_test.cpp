@@ -108,14 +108,14 @@ TEST(Script, MouseStepsIdleAndOtherEvents)
   EXPECT_EQ(pumps[0][0].Kind, EVENT_MOUSE_MOVE);
   EXPECT_EQ(pumps[0][0].X, 10);
   EXPECT_EQ(pumps[0][0].Y, 20);
-  EXPECT_EQ(pumps[1][1].Kind, EVENT_BUTTON_DOWN);
+  EXPECT_EQ(pumps[1][1].Kind, EVENT_MOUSE_DOWN);
   EXPECT_EQ(pumps[1][1].Button, 2);
-  EXPECT_EQ(pumps[2][0].Kind, EVENT_BUTTON_UP);
+  EXPECT_EQ(pumps[2][0].Kind, EVENT_MOUSE_UP);
   EXPECT_TRUE(pumps[3].empty() && pumps[4].empty() && pumps[5].empty());
-  EXPECT_EQ(pumps[6][1].Kind, EVENT_BUTTON_DOWN);
+  EXPECT_EQ(pumps[6][1].Kind, EVENT_MOUSE_DOWN);
   EXPECT_EQ(pumps[7][0].X, 5);
   EXPECT_EQ(pumps[8][0].X, 10);
-  EXPECT_EQ(pumps[9][0].Kind, EVENT_BUTTON_UP);
+  EXPECT_EQ(pumps[9][0].Kind, EVENT_MOUSE_UP);
   EXPECT_EQ(pumps[10][0].Kind, EVENT_CLOSE_REQUEST);
   ASSERT_EQ(pumps[11].size(), 3u);
   EXPECT_EQ(pumps[11][1].Path, "b.png");

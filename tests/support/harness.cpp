@@ -135,7 +135,7 @@ void Harness_press(int button, int x, int y)
   m.X = x;
   m.Y = y;
   Headless_push_event(m);
-  Platform_event e = Event(EVENT_BUTTON_DOWN);
+  Platform_event e = Event(EVENT_MOUSE_DOWN);
   e.Button = button;
   Headless_push_event(e);
   Headless_push_batch_break();
@@ -143,7 +143,7 @@ void Harness_press(int button, int x, int y)
 
 void Harness_release(int button)
 {
-  Platform_event e = Event(EVENT_BUTTON_UP);
+  Platform_event e = Event(EVENT_MOUSE_UP);
   e.Button = button;
   Headless_push_event(e);
   Headless_push_batch_break();
