@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/settings.h"
 #include "display/input.h"
 #include "display/view.h"
 #include "platform/platform.h"
@@ -559,7 +560,7 @@ void Set_video_mode(int row)
     Dirty_rows = new Dirty_row[height]();
     Converted.assign((size_t)width * height, 0);
     Shown.assign((size_t)width * height, 0);
-    if (Full_screen_setting && Full_screen_setting() && !Display_full_screen) Display_full_screen = true;
+    if (Settings.FullScreen && !Display_full_screen) Display_full_screen = true;
     Open_current_display();
     Upload_palette(Main_page.Palette);
 
@@ -582,8 +583,6 @@ void Set_video_mode(int row)
   }
   View_after_mode_change();
 }
-
-bool (*Full_screen_setting)() = nullptr;
 
 void Toggle_full_screen()
 {

@@ -116,7 +116,7 @@ extern bool Brush_rotation_preview;
 // centre, screen y growing downwards; 0 at the centre.
 float Rotation_angle_to(int x, int y);
 // The cursor's turned outline for picture point (px, py) while a rotation is
-// in progress (installed in Cursor_rotation_outline); false otherwise.
+// in progress (installed in Upper_hooks.Cursor_rotation_outline); false otherwise.
 bool Rotation_cursor_outline(int px, int py);
 // Registers operations 14, 15, 28 and 29 and the cursor's rotation outline;
 // once at start-up.

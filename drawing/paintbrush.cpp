@@ -16,6 +16,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "display/hooks.h"
 
 byte Paintbrush_shape = DISC;
 byte Paintbrush_bitmap[PAINTBRUSH_MAX * PAINTBRUSH_MAX] = {1};
@@ -465,11 +466,11 @@ static void Present_busy() {
 static bool Escape_pressed() {
   if (Script_running()) return false;
   // A file dropped now would replace the picture under the stamps.
-  void (*drop)(const char* path) = Dropped_file_handler;
-  Dropped_file_handler = nullptr;
+  void (*drop)(const char* path) = Upper_hooks.Load_dropped_file;
+  Upper_hooks.Load_dropped_file = nullptr;
   Platform_event event;
   while (Platform_next_event(&event)) Handle_event(event);
-  Dropped_file_handler = drop;
+  Upper_hooks.Load_dropped_file = drop;
   int k = Raw.Pending_key;
   if ((k & 0xFF) != KEY_ESC || (k & KEY_RELEASE)) return false;
   Raw.Pending_key = Raw.Deferred_release;

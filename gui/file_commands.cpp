@@ -28,6 +28,7 @@
 #include "palette/color_match.h"
 #include "platform/platform.h"
 #include "display/status.h"
+#include "display/hooks.h"
 
 Brush_file_record Brush_file;
 
@@ -42,7 +43,7 @@ void Init_load_save(const char* directory)
   Brush_file.File_format = FORMAT_PNG;
   Brush_file.Comment[0] = 0;
   Store_selector(&Brush_file.Selector);
-  Dropped_file_handler = Open_dropped_file;
+  Upper_hooks.Load_dropped_file = Open_dropped_file;
 }
 
 // ---------------------------------------------------------------- file contexts
@@ -246,9 +247,9 @@ bool Make_backup_file(const char* path)
 // Runs a save with the backup rule of the settings in force.
 static int Save_with_backup(bool from_picture)
 {
-  Keep_old_file = Settings.Backup ? Make_backup_file : nullptr;
+  Upper_hooks.Keep_old_file = Settings.Backup ? Make_backup_file : nullptr;
   int result = Save_picture_file(nullptr, from_picture);
-  Keep_old_file = nullptr;
+  Upper_hooks.Keep_old_file = nullptr;
   return result;
 }
 

@@ -26,6 +26,7 @@
 #include "gui/window.h"
 #include "palette/color_match.h"
 #include "platform/platform.h"
+#include "display/hooks.h"
 
 bool File_selector_open = false;
 
@@ -671,9 +672,9 @@ bool Run_file_selector(bool save_mode, bool brush)
   Show_position(true, true);
 
   // 4.
-  Preview_hooks.Sink = Preview_sink;
-  Preview_hooks.Prepare = Preview_prepare;
-  Palette_preview_drawer = Draw_palette_preview;
+  Upper_hooks.Preview_sink = Preview_sink;
+  Upper_hooks.Preview_prepare = Preview_prepare;
+  Upper_hooks.Palette_preview = Draw_palette_preview;
   Pixel_sink = Preview_sink;
   Show_cursor();
 
@@ -707,9 +708,9 @@ bool Run_file_selector(bool save_mode, bool brush)
   Upload_palette(Main_page.Palette);
   Derive_menu_colors(Main_page.Palette);
   Pixel_sink = Picture_sink;
-  Preview_hooks.Sink = nullptr;
-  Preview_hooks.Prepare = nullptr;
-  Palette_preview_drawer = nullptr;
+  Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
+  Upper_hooks.Palette_preview = nullptr;
   Close_window();
   if (!brush) Release_button(save_mode ? BUTTON_SAVE : BUTTON_LOAD);
   Free_file_list();

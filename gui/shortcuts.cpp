@@ -9,6 +9,7 @@
 #include "display/input.h"
 #include "gui/menu_bar.h"
 #include "platform/platform.h"
+#include "display/hooks.h"
 
 const char* const SHORTCUT_FILE_NAME = "Vmr2Keyboard.ini";
 
@@ -385,7 +386,7 @@ static std::string Section_of(const Shortcut_record& r) {
 }
 
 void Load_shortcuts() {
-  Quit_shortcut_key = Quit_program_key;
+  Upper_hooks.Quit_shortcut_key = Quit_program_key;
   char path[PATH_SIZE + 32];
   Shortcut_file_with_fallback(path, sizeof path);
   Ini_forget();

@@ -84,11 +84,9 @@ bool Platform_next_event(Platform_event* event);
 uint32_t Milliseconds();
 void Sleep_ms(uint32_t ms);
 // Tells the user what failed: the one line goes to standard error (and the
-// headless record) and Screen_error_box shows it in the program's screen;
-// before the screen exists the backend's own box shows it.
+// headless record) and Platform_hooks.Screen_error_box shows it in the
+// program's screen; before the screen exists the backend's own box shows it.
 void Error_box(const char* text, const char* title);
-// Set by the window layer once the screen exists, cleared before it goes.
-extern void (*Screen_error_box)(const char* text, const char* title);
 void Show_system_cursor(bool visible);
 void Desktop_size(int* width, int* height);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/hooks.h"
 #include "platform/text_render.h"
 
 enum Step_kind { STEP_EVENTS, STEP_IDLE, STEP_SCREENSHOT, STEP_DUMP, STEP_ECHO };
@@ -31,16 +32,13 @@ static std::vector<Platform_event> Batch;
 static size_t Batch_index = 0;
 static int Idle_done = 0;  // empty pumps already given for the current idle step
 
-static void Default_out_of_input()
+void Script_default_out_of_input()
 {
   std::fprintf(stderr, "vemra: script ran out of input while the program waits for input "
                        "(end the script with \"close\" or \"quit\")\n");
   std::fflush(stderr);
   std::exit(3);
 }
-void (*Script_out_of_input)() = Default_out_of_input;
-bool (*Script_screenshot)(const char* path) = nullptr;
-bool (*Script_dump_page)(const char* path) = nullptr;
 
 // ---------------------------------------------------------------- key names
 
@@ -379,7 +377,7 @@ static bool Run_output_steps()
       std::printf("%s\n", s.Path.c_str());
       std::fflush(stdout);
     } else if (s.Kind == STEP_SCREENSHOT || s.Kind == STEP_DUMP) {
-      bool (*write)(const char*) = s.Kind == STEP_SCREENSHOT ? Script_screenshot : Script_dump_page;
+      bool (*write)(const char*) = s.Kind == STEP_SCREENSHOT ? Platform_hooks.Screenshot : Platform_hooks.Dump_page;
       if (!write || !write(s.Path.c_str())) {
         std::fprintf(stderr, "vemra: script line %d: %s could not be written\n", s.Line, s.Path.c_str());
         return false;
@@ -404,7 +402,7 @@ bool Script_next_event(Platform_event* event)
     if (!Run_output_steps()) std::exit(4);
     if (Next_step >= Steps.size()) {
       Running = false;
-      Script_out_of_input();
+      Platform_hooks.Script_out_of_input();
       return false;
     }
     const Step& s = Steps[Next_step];

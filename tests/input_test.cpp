@@ -17,6 +17,7 @@
 #include "platform/headless.h"
 #include "tests/support/harness.h"
 #include "display/status.h"
+#include "display/hooks.h"
 
 static Platform_event Key_event(Event_kind kind, int key)
 {
@@ -330,13 +331,13 @@ TEST_F(Dispatch, DragInTheNormalViewStaysOffTheSeparatorAndTheMenu)
 TEST_F(Dispatch, CloseRequestDeliversTheQuitKey)
 {
   int saved = Button_table[BUTTON_QUIT].Left_shortcut;
-  Quit_shortcut_key = [] { return KEY_CTRL | 'Q'; };
+  Upper_hooks.Quit_shortcut_key = [] { return KEY_CTRL | 'Q'; };
   Harness_close_request();
   Pump_events();
   EXPECT_EQ(Raw.Pending_key, KEY_CTRL | 'Q');
   Raw.Pending_key = 0;
   // Nothing bound: the request still runs the quit command.
-  Quit_shortcut_key = [] { return 0; };
+  Upper_hooks.Quit_shortcut_key = [] { return 0; };
   Harness_close_request();
   Harness_turns(1);
   EXPECT_TRUE(Quit_requested);
@@ -389,7 +390,7 @@ TEST_F(Dispatch, QuickClickInOnePumpChoosesAPaletteCellAndATool)
 
 TEST_F(Dispatch, OneDroppedFileLoadsSeveralGiveTheError)
 {
-  Dropped_file_handler = [](const char* path) {
+  Upper_hooks.Load_dropped_file = [](const char* path) {
     Dropped_path = path;
     Drops++;
   };
@@ -414,7 +415,7 @@ TEST_F(Dispatch, OneDroppedFileLoadsSeveralGiveTheError)
   EXPECT_EQ(Drops, 1);
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
   EXPECT_EQ(Headless_error_boxes[0], "Error: Error Only one file can be dropped");
-  Dropped_file_handler = nullptr;
+  Upper_hooks.Load_dropped_file = nullptr;
 }
 
 TEST_F(Dispatch, WaitKeyTakesPressesOnly)

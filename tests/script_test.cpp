@@ -16,8 +16,9 @@
 #include "platform/script.h"
 #include "app/image_output.h"
 #include "tests/support/harness.h"
+#include "platform/hooks.h"
 
-static void (*const Default_dry)() = Script_out_of_input;
+static void (*const Default_dry)() = Platform_hooks.Script_out_of_input;
 static bool Ran_dry = false;
 static void Note_dry() { Ran_dry = true; }
 
@@ -29,7 +30,7 @@ static std::vector<std::vector<Platform_event>> Pumps(const std::string& text, i
   Platform_init(&Headless_backend);
   Headless_reset();
   Ran_dry = false;
-  Script_out_of_input = Note_dry;
+  Platform_hooks.Script_out_of_input = Note_dry;
   Script_start();
   std::vector<std::vector<Platform_event>> pumps;
   for (int i = 0; i < max_pumps && !Script_finished(); i++) {
@@ -139,7 +140,7 @@ TEST(Script, RunningDryWhileTheProgramWaitsFailsClearly)
   EXPECT_EXIT(
       {
         std::string error;
-        Script_out_of_input = Default_dry;
+        Platform_hooks.Script_out_of_input = Default_dry;
         Script_load_text("move 1 1\n", &error);
         Platform_init(&Headless_backend);
         Script_start();
