@@ -13,10 +13,10 @@ Upper_hooks_record Upper_hooks = {
   nullptr,           // Quit_shortcut_key
   nullptr,           // Load_dropped_file
   Nothing,           // Reset_main_loop
-  Nothing,           // Palette_cells_changed
   Nothing,           // Out_of_memory_box
   nullptr,           // Keep_old_file
   nullptr,           // Preview_sink
   nullptr,           // Preview_prepare
   nullptr,           // Palette_preview
+  Nothing,           // Window_colors_changed
 };

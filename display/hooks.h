@@ -27,9 +27,6 @@ struct Upper_hooks_record {
   // A window closed: the main loop (app/) forgets what it drew on the
   // status line.
   void (*Reset_main_loop)();
-  // The palette area's number of cells changed with the video mode: the
-  // bar (gui/) resizes its colours button.
-  void (*Palette_cells_changed)();
   // A page or a buffer could not be had (history/, drawing/, files/): the
   // "Not enough memory!" window (gui/).
   void (*Out_of_memory_box)();
@@ -44,5 +41,8 @@ struct Upper_hooks_record {
   void (*Preview_sink)(int x, int y, byte color);
   void (*Preview_prepare)(int width, int height, int64_t file_size, int format);
   void (*Palette_preview)();
+  // A preview's palette changed the interface colours under the file
+  // selector's window: the window (gui/) is renumbered.
+  void (*Window_colors_changed)();
 };
 extern Upper_hooks_record Upper_hooks;

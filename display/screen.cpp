@@ -30,6 +30,7 @@ int Last_uploaded_rows = 0;
 
 uint32_t Palette_15[256], Palette_16[256], Palette_32[256];
 void (*Display_picture_pixel)(int x, int y, byte c) = nullptr;
+int Video_mode_changes = 0;
 
 Video_mode Video_modes[VIDEO_MODE_COUNT];
 int Current_video_mode = -1;
@@ -567,13 +568,8 @@ void Set_video_mode(int row)
     Current_video_mode = row;
     Menu_top = Menu_visible ? Screen_height - 44 : Screen_height;
     Status_y = Screen_height - 8;
-    Update_palette_cells();
-    if (Palette_cells > 0 && (Fore_color < Palette_offset || Fore_color >= Palette_offset + Palette_cells)) {
-      int offset = (Fore_color / 8) * 8;
-      if (offset > 256 - Palette_cells) offset = 256 - Palette_cells;
-      if (offset < 0) offset = 0;
-      Palette_offset = offset;
-    }
+    // The menu bar's palette area follows when it next looks.
+    Video_mode_changes++;
     Mouse_x = Screen_width / 2;
     Mouse_y = Screen_height / 2;
     Set_raw_mouse(Mouse_x, Mouse_y);

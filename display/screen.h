@@ -100,6 +100,9 @@ void Mark_offered_modes();
 // the view (display hook, scroll, magnifier layout, limits).  A new screen
 // opens full screen when the FullScreen setting says so.
 void Set_video_mode(int row);
+// Counts the video modes set (a new screen each), for whoever lays itself
+// out by the screen.
+extern int Video_mode_changes;
 // Grows Line_buffer to at least `size` bytes; false when memory is short.
 bool Ensure_line_buffer(int size);
 // Shut-down: closes the display, frees Screen_buffer and Line_buffer.

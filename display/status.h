@@ -54,11 +54,6 @@ enum {
 // carries the pressed states.
 extern byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
 
-// First colour shown in the palette area, a multiple of 8.
-extern int Palette_offset;
-// 8 * ((Screen_width - 255) / 8), at most 256.
-extern int Palette_cells;
-
 // Interface colours (palette indexes of Main_page's palette), chosen by the
 // colour matching (palette/color_match.h) from every new palette.
 extern byte Menu_black;  // 0 until the first derivation
@@ -67,49 +62,16 @@ extern byte Menu_light;  // 7
 extern byte Menu_white;  // 15
 extern byte Menu_trans;  // 1
 
-// The open toolkit window (kept by the window toolkit, read by whatever
-// must not draw over it or must recolour it).
+// A toolkit window is open and owns the screen (kept by the window
+// toolkit): whatever would draw over it waits for its close.
 extern bool Window_open;
-extern int Window_x, Window_y, Window_width, Window_height;
-// Menu_visible and Menu_top as they were when the window opened (the window
-// itself runs with the bar counted as hidden).
-extern bool Saved_menu_visible;
-extern int Saved_menu_top;
 
 // Text in the font at screen (x, y), clipped to the screen.
 void Print_text(int x, int y, const char* text, byte ink, byte paper);
 
-// Recomputes Palette_cells and the palette area's width for the current
-// Screen_width, moving Palette_offset so that Fore_color stays shown.  Every
-// change of video mode calls it (the bar also checks lazily when drawn).
-void Update_palette_cells();
-// Update_palette_cells when Screen_width changed since it last ran.
-void Check_palette_cells();
 // The whole bar is shown on the screen.
 bool Bar_on_screen();
 
-void Draw_palette_area();
-// Draws the mark around Fore_color's cell in `color` (Menu_white shows,
-// Menu_black erases).  Nothing if the cell is not shown.
-void Mark_fore_color(byte color);
-// The same around the cell of colour `cell`.
-void Mark_color_cell(int cell, byte color);
-void Draw_color_box();
-// Scrolls the palette area so that Fore_color is shown (call after any change
-// of Fore_color not made in the palette area).
-void Show_fore_color();
-
-// Colour number of the palette cell under the pointer, or -1 for a gap (with
-// Separate_colors) or past colour 255.
-int Palette_color_under_pointer();
-
-// Moves Palette_offset by `colors` (a multiple of 8) within its limits and
-// redraws the area; nothing when the whole palette is shown.
-void Scroll_palette(int colors);
-// Fore_color with its marks, scrolling and colour box / Back_color with the
-// colour box.  They hide and show the cursor.
-void Set_fore_color(int color);
-void Set_back_color(int color);
 // Status line: text at screen (18 + 8 * column, Status_y), Menu_black on
 // Menu_light.
 void Print_status(const char* text, int column);

@@ -184,7 +184,7 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
     }
     Upload_palette(Main_page.Palette);
     Derive_menu_colors(Main_page.Palette);
-    Refresh_window_colors();
+    Upper_hooks.Window_colors_changed();
     return;
   }
   Rgb_sink = Rgb_buffer_sink;
@@ -202,7 +202,7 @@ bool Sink_starts_blank() { return Pixel_sink == Picture_sink || Pixel_sink == Br
 void Palette_loaded() {
   if (!Loading_preview()) return;
   Derive_menu_colors(Main_page.Palette);
-  Refresh_window_colors();
+  Upper_hooks.Window_colors_changed();
 }
 
 void Show_loaded_palette() {

@@ -341,6 +341,6 @@ void Follow_page_state() {
 // ---------------------------------------------------------------- hooks
 
 void Install_gui_hooks() {
-  Upper_hooks.Palette_cells_changed = Resize_colors_button;
   Upper_hooks.Out_of_memory_box = Out_of_memory_box;
+  Upper_hooks.Window_colors_changed = Refresh_window_colors;
 }

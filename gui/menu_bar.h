@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "core/state.h"
 #include "display/status.h"
+#include "gui/palette_area.h"
 
 enum Button_shape { AREA = 0, RECTANGLE = 1, UPPER_LEFT = 2, LOWER_RIGHT = 3 };
 
