@@ -11,7 +11,6 @@
 #include "display/skin_data.h"
 #include "display/view.h"
 
-byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
 
 byte Menu_black = 0;
 byte Menu_dark = 25;

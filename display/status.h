@@ -49,11 +49,6 @@ enum {
   BUTTON_HIDE = 37,
 };
 
-// The skin's menu image, MENU_PICTURE_WIDTH x MENU_HEIGHT bytes row-major,
-// filled by the skin loader; every button bevel is drawn into it too, so it
-// carries the pressed states.
-extern byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
-
 // Interface colours (palette indexes of Main_page's palette), chosen by the
 // colour matching (palette/color_match.h) from every new palette.
 extern byte Menu_black;  // 0 until the first derivation

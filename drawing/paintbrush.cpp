@@ -76,7 +76,6 @@ bool Init_paintbrush() {
   Paintbrush_bitmap[0] = 1;
   Smear_restart = false;
   Smear_area = Smear_rectangle{0, 0, 0, 0};
-  Draw_paintbrush_indicator();
   return Resize_smear_buffer();
 }
 
@@ -143,8 +142,6 @@ void Generate_paintbrush() {
   }
 }
 
-static void Indicator_changed() { Draw_paintbrush_indicator(); }
-
 void Set_paintbrush_size(int width, int height) {
   if (width < 1) width = 1;
   if (width > PAINTBRUSH_MAX) width = PAINTBRUSH_MAX;
@@ -169,7 +166,6 @@ void Set_paintbrush_shape(int kind) {
     Shape_to_restore = (byte)kind;
   else
     Paintbrush_shape = (byte)kind;
-  Indicator_changed();
 }
 
 static void Resize_step(int direction) {
@@ -205,7 +201,6 @@ static void Resize_step(int direction) {
     default: return;  // presets of kind MISC and the user brush keep their size
   }
   Set_paintbrush_size(nw, nh);
-  Indicator_changed();
 }
 
 void Shrink_paintbrush() {
@@ -223,7 +218,6 @@ void Enlarge_paintbrush() {
 void Single_pixel_paintbrush() {
   Set_paintbrush_shape(DISC);
   Set_paintbrush_size(1, 1);
-  Indicator_changed();
 }
 
 void Choose_paintbrush_preset(int k) {
@@ -239,7 +233,7 @@ void Choose_paintbrush_preset(int k) {
   Set_paintbrush_shape(p.Kind);
 }
 
-void Draw_paintbrush_indicator() {
+void Paintbrush_indicator_image(byte out[SPRITE_SIZE * SPRITE_SIZE]) {
   const bool user_brush = Paintbrush_shape == COLOR_BRUSH || Paintbrush_shape == MONO_BRUSH;
   for (int l = 0; l < SPRITE_SIZE; l++)
     for (int c = 0; c < SPRITE_SIZE; c++) {
@@ -252,9 +246,7 @@ void Draw_paintbrush_indicator() {
                    Paintbrush_bitmap[bl * PAINTBRUSH_MAX + bc];
         colour = set ? Menu_black : Menu_light;
       }
-      const int mx = 1 + c, my = 2 + l;
-      Menu_picture[my * MENU_PICTURE_WIDTH + mx] = colour;
-      if (Menu_visible && Screen_buffer && Menu_top + my < Screen_height) Put_screen_pixel(mx, Menu_top + my, colour);
+      out[l * SPRITE_SIZE + c] = colour;
     }
 }
 

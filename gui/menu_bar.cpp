@@ -19,11 +19,29 @@
 #include "display/hooks.h"
 #include "palette/color_match.h"
 #include "drawing/effects.h"
+#include "drawing/paintbrush.h"
 #include "drawing/engine.h"
 #include "display/status.h"
 
 Button Button_table[BUTTON_COUNT];
+byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
 enum { LABEL_LENGTH = 24 };
+
+// The skin load the Menu_picture was taken from, and the paintbrush button
+// as last drawn into it (valid when Indicator_shown).
+static int Menu_skin_load = -1;
+static bool Indicator_shown;
+static byte Shown_indicator[SPRITE_SIZE * SPRITE_SIZE];
+
+// A newly loaded skin gives the bar its image: the released buttons with
+// their start icons.
+static void Follow_skin() {
+  if (Menu_skin_load == Skin_loads) return;
+  Menu_skin_load = Skin_loads;
+  std::memcpy(Menu_picture, Skin_menu_image, sizeof Menu_picture);
+  Register_interface_image(Menu_picture, (int)sizeof Menu_picture);
+  Indicator_shown = false;
+}
 
 static void Resize_colors_button() { Button_table[BUTTON_COLORS].Width = Screen_width - 254; }
 
@@ -55,6 +73,7 @@ int Button_under_pointer() {
 // One pixel of the bar: into the Menu_picture always, to the screen while the
 // bar is shown.
 static void Menu_pixel(int x, int y, byte c) {
+  Follow_skin();
   if (x < 0 || y < 0 || x >= MENU_PICTURE_WIDTH || y >= MENU_HEIGHT) return;
   Menu_picture[y * MENU_PICTURE_WIDTH + x] = c;
   if (Menu_visible && x < Screen_width && Menu_top + y < Screen_height) Put_screen_pixel(x, Menu_top + y, c);
@@ -106,6 +125,20 @@ void Draw_menu_sprite(int sprite, int x, int y) {
     for (int i = 0; i < SPRITE_SIZE; i++) Menu_pixel(x + i, y + j, Menu_sprites[sprite][j * SPRITE_SIZE + i]);
 }
 
+void Follow_paintbrush() {
+  Follow_skin();
+  byte image[SPRITE_SIZE * SPRITE_SIZE];
+  Paintbrush_indicator_image(image);
+  if (Indicator_shown && std::memcmp(image, Shown_indicator, sizeof image) == 0) return;
+  std::memcpy(Shown_indicator, image, sizeof image);
+  Indicator_shown = true;
+  bool shown = Cursor_shown;
+  Hide_cursor();
+  for (int l = 0; l < SPRITE_SIZE; l++)
+    for (int c = 0; c < SPRITE_SIZE; c++) Menu_pixel(1 + c, 2 + l, image[l * SPRITE_SIZE + c]);
+  if (shown) Show_cursor();
+}
+
 // ---------------------------------------------------------------- running buttons
 
 static bool Skipped_magnifier(int i) { return i == BUTTON_MAGNIFIER && Magnifier_on; }
@@ -150,6 +183,7 @@ void Release_button(int index) {
 // ---------------------------------------------------------------- whole bar
 
 void Draw_menu_bar() {
+  Follow_paintbrush();
   if (!Bar_on_screen()) return;
   Check_palette_cells();
   Resize_colors_button();
@@ -273,6 +307,7 @@ static void Follow_operation() {
 
 void Refresh_menu_bar() {
   if (Window_open) return;
+  Follow_paintbrush();
   if (!Shown.Known) {
     Shown = {true, Current_operation, Freehand_mode, Curve_mode, Line_mode, Any_drawing_effect_on(), Fore_color, Back_color};
     return;

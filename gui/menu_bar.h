@@ -41,6 +41,11 @@ typedef Button Menu_button;
 
 extern Button Button_table[BUTTON_COUNT];
 
+// The bar's image, MENU_PICTURE_WIDTH x MENU_HEIGHT bytes row-major, taken
+// from the skin's menu image (again after each skin load); every button
+// bevel and icon is drawn into it too, so it carries the pressed states.
+extern byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
+
 // Fills the table: geometry, labels, shapes, families, actions; shortcuts
 // none, nothing pressed.  Run once at start-up before the shortcut file.
 void Init_buttons();
@@ -82,6 +87,10 @@ void Refresh_menu_bar();
 // The window title and the status line's file name follow unsaved changes
 // and the magnifier's factor, whoever changed them.
 void Follow_page_state();
+// The paintbrush button shows the current paintbrush: redrawn into the
+// Menu_picture (and, with the bar visible, the screen) when it changed.
+// Refresh_menu_bar and Draw_menu_bar run it.
+void Follow_paintbrush();
 
 // Fills the slots of display/hooks.h that the menu bar and the message
 // windows serve.

@@ -89,14 +89,25 @@ struct Skin_block {
   int Count;
 };
 
+// Images of the layers above drawn in the interface colours.
+static std::vector<Skin_block> Interface_images;
+
+void Register_interface_image(byte* bytes, int count)
+{
+  for (const Skin_block& block : Interface_images)
+    if (block.Bytes == bytes) return;
+  Interface_images.push_back({bytes, count});
+}
+
 static std::vector<Skin_block> Skin_blocks()
 {
   std::vector<Skin_block> blocks;
-  blocks.push_back({Menu_picture, (int)sizeof Menu_picture});
+  blocks.push_back({Skin_menu_image, (int)sizeof Skin_menu_image});
   blocks.push_back({&Cursor_bitmaps[0][0][0], (int)sizeof Cursor_bitmaps});
   blocks.push_back({&Effect_sprites[0][0], (int)sizeof Effect_sprites});
   blocks.push_back({&Menu_sprites[0][0], (int)sizeof Menu_sprites});
   blocks.push_back({&Drive_icons[0][0], (int)sizeof Drive_icons});
+  blocks.insert(blocks.end(), Interface_images.begin(), Interface_images.end());
   return blocks;
 }
 

@@ -41,6 +41,10 @@ void Best_four(byte red, byte green, byte blue, const Palette palette, byte resu
 // Chooses the interface colours for `palette` and, when they changed,
 // recolours the skin graphics stored in them.  Draws nothing.
 void Derive_menu_colors(const Palette palette);
+// An image of a layer above (the menu bar's) drawn in the interface colours:
+// every Derive_menu_colors renumbers it with the skin's graphics.  The same
+// image again is kept once.
+void Register_interface_image(byte* bytes, int count);
 
 // Gives four rarely used entries (by `counts`, pixels per index) the
 // reference colours and renumbers the picture's pixels of those entries to
