@@ -635,3 +635,41 @@ TEST_F(Dispatch, PaintbrushBrushAndEffectShortcuts)
     EXPECT_TRUE(c.after()) << "special shortcut " << c.index;
   }
 }
+
+// Nobody below the menu bar redraws it: after the turn in which a shortcut
+// changed an effect or the paintbrush, the bar shows the change itself.
+TEST_F(Dispatch, TheMenuBarFollowsWhatTheShortcutsChanged)
+{
+  const Button& modes = Button_table[BUTTON_DRAWING_MODES];
+  auto modes_bevel = [&] { return Menu_picture[modes.Y * MENU_PICTURE_WIDTH + modes.X]; };
+  auto modes_on_screen = [&] { return Get_screen_pixel(modes.X, Menu_top + modes.Y); };
+  auto indicator_shown = [] {
+    byte image[SPRITE_SIZE * SPRITE_SIZE];
+    Paintbrush_indicator_image(image);
+    for (int l = 0; l < SPRITE_SIZE; l++)
+      for (int c = 0; c < SPRITE_SIZE; c++)
+        if (Menu_picture[(2 + l) * MENU_PICTURE_WIDTH + 1 + c] != image[l * SPRITE_SIZE + c] ||
+            Get_screen_pixel(1 + c, Menu_top + 2 + l) != image[l * SPRITE_SIZE + c])
+          return false;
+    return true;
+  };
+  struct Case {
+    int index;
+    bool modes_pressed;
+  } cases[] = {{53, true}, {61, true}, {53, true}, {61, false}, {11, false}, {11, false}, {10, false}};
+  Harness_turns(2);
+  ASSERT_EQ(modes_bevel(), Menu_white);
+  const int start_width = Paintbrush_width;
+  for (const Case& c : cases) {
+    for (int& s : Special_shortcuts) s = 0;
+    Special_shortcuts[c.index] = KEY_ALT | 'J';
+    Harness_tap(KEY_ALT | 'J');
+    Harness_drain();
+    Harness_turns(1);
+    byte want = c.modes_pressed ? Menu_dark : Menu_white;
+    EXPECT_EQ(modes_bevel(), want) << "special shortcut " << c.index;
+    EXPECT_EQ(modes_on_screen(), want) << "special shortcut " << c.index;
+    EXPECT_TRUE(indicator_shown()) << "special shortcut " << c.index;
+  }
+  EXPECT_GT(Paintbrush_width, start_width) << "the paintbrush grew twice and shrank once";
+}
