@@ -288,9 +288,11 @@ static int Tool_button(int op) {
 static struct {
   bool Known;
   int Operation, Freehand, Curve, Line;
-  bool Effects;
+  bool Magnified, Effects;
   byte Fore, Back;
 } Shown;
+
+static bool Magnified() { return Magnifier_on || Current_operation == OP_MAGNIFIER; }
 
 // A drawing tool chosen other than by its button (a brush made by a
 // gesture goes back to freehand): its button is pressed as a click would.
@@ -309,7 +311,7 @@ void Refresh_menu_bar() {
   if (Window_open) return;
   Follow_paintbrush();
   if (!Shown.Known) {
-    Shown = {true, Current_operation, Freehand_mode, Curve_mode, Line_mode, Any_drawing_effect_on(), Fore_color, Back_color};
+    Shown = {true, Current_operation, Freehand_mode, Curve_mode, Line_mode, Magnified(), Any_drawing_effect_on(), Fore_color, Back_color};
     return;
   }
   bool cursor_shown = Cursor_shown;
@@ -337,6 +339,18 @@ void Refresh_menu_bar() {
     hide();
     Shown.Operation = Current_operation;
     Follow_operation();
+  }
+  // The magnifier button is pressed while the magnifier is on or being placed.
+  bool magnified = Magnified();
+  if (magnified != Shown.Magnified) {
+    hide();
+    Shown.Magnified = magnified;
+    if (!magnified) {
+      Release_button(BUTTON_MAGNIFIER);
+    } else if (!Button_table[BUTTON_MAGNIFIER].Pressed) {
+      Draw_button_state(BUTTON_MAGNIFIER, true);
+      Button_table[BUTTON_MAGNIFIER].Pressed = true;
+    }
   }
   bool effects = Any_drawing_effect_on();
   if (effects != Shown.Effects) {

@@ -81,8 +81,9 @@ void Clear_picture(byte color);
 
 // Once per main-loop turn, after the turn's work: the bar looks at what it
 // shows (the current operation and the modes of buttons 2, 3 and 4, the
-// drawing effects, the fore and back colours) and redraws what changed since
-// it last looked.  Nothing while a window is open.
+// magnifier, the drawing effects, the fore and back colours, the paintbrush)
+// and redraws what changed since it last looked.  Nothing while a window is
+// open.
 void Refresh_menu_bar();
 // The window title and the status line's file name follow unsaved changes
 // and the magnifier's factor, whoever changed them.

@@ -168,6 +168,23 @@ TEST_F(Menu_bar, MagnifierStaysPressedWhileOtherTemporaryToolsComeAndGo) {
   EXPECT_FALSE(Magnifier_on);
 }
 
+// The magnifier switched on or off by something other than its button
+// (a page brought in with its own view): the button follows at the next look.
+TEST_F(Menu_bar, MagnifierButtonFollowsTheMagnifier) {
+  const Button& b = Button_table[BUTTON_MAGNIFIER];
+  auto bevel = [&] { return Menu_picture[b.Y * MENU_PICTURE_WIDTH + b.X]; };
+  Refresh_menu_bar();
+  Compute_magnifier_layout();
+  Magnifier_on_at(100, 100);
+  Refresh_menu_bar();
+  EXPECT_TRUE(b.Pressed);
+  EXPECT_EQ(bevel(), Menu_dark);
+  Magnifier_off();
+  Refresh_menu_bar();
+  EXPECT_FALSE(b.Pressed);
+  EXPECT_EQ(bevel(), Menu_white);
+}
+
 TEST_F(Menu_bar, PipetteClickedAgainGoesBackToThePreviousTool) {
   Run_button(BUTTON_LINES, 1);
   Run_button(BUTTON_PIPETTE, 1);
