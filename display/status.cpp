@@ -1,4 +1,4 @@
-// The status line, the palette area and text in the font (see status.h).
+// The status line and text in the font (see status.h).
 #include "display/status.h"
 
 #include <cstdio>

@@ -1,13 +1,14 @@
-// The status line and the menu bar's layout: the button numbers, the menu
-// image, the palette area with its colour box, and text in the font.  The
-// buttons' table and behaviour are the menu bar's (gui/menu_bar.h).
+// The status line, the menu bar's place on the screen, the interface colours
+// and text in the font.  The bar itself (its image, buttons and palette
+// area) is the interface's (gui/menu_bar.h, gui/palette_area.h); the button
+// numbers below are only named there.
 #pragma once
 #include <cstdint>
 #include "core/state.h"
 
 enum { BUTTON_COUNT = 38, MENU_HEIGHT = 44, MENU_PICTURE_WIDTH = 254, PALETTE_LEFT = 255 };
 
-// Button numbers other units name.
+// Button numbers the menu bar's units name.
 enum {
   BUTTON_PAINTBRUSH = 0,
   BUTTON_ADJUST = 1,
