@@ -22,6 +22,8 @@
 
 int Out_of_memory_notices = 0;
 static void Count_out_of_memory() { Out_of_memory_notices++; }
+// The notice as it was before a files test counted it instead.
+static void (*Saved_out_of_memory_box)() = nullptr;
 
 static void Remove_tree(const std::string& dir) {
   for (const std::string& name : List_directory(dir)) {
@@ -64,6 +66,7 @@ void Files_test::SetUp() {
   File_error = 0;
   File_screen_width = File_screen_height = 0;
   Upper_hooks.Keep_old_file = nullptr;
+  Saved_out_of_memory_box = Upper_hooks.Out_of_memory_box;
   Upper_hooks.Out_of_memory_box = Count_out_of_memory;
   Out_of_memory_notices = 0;
   Reduction_first_depth = 0;
@@ -76,6 +79,8 @@ void Files_test::TearDown() {
   Brush = nullptr;
   Brush_width = Brush_height = 0;
   Pixel_sink = Picture_sink;
+  // The same slot serves the pages' and the tools' notices.
+  if (Saved_out_of_memory_box) Upper_hooks.Out_of_memory_box = Saved_out_of_memory_box;
   if (!Dir.empty()) Remove_tree(Dir);
 }
 
