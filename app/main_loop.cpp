@@ -1,5 +1,6 @@
 // The special shortcuts' dispatch and the main loop (see main_loop.h).
 #include "app/main_loop.h"
+#include "gui/buttons.h"
 
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include "gui/commands.h"
 #include "gui/key_commands.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
+#include "gui/series_window.h"
 #include "gui/text_input.h"
 #include "palette/color_match.h"
 #include "palette/cycling.h"
@@ -28,8 +31,6 @@ void Run_special_shortcut(int index)
   if (index < SPECIAL_NEXT_FORE_COLOR || index >= SPECIAL_SHORTCUT_COUNT) return;
   Hide_cursor();
   Run_command(Special_command(index), 1);
-  // Toggles and menus alike may change which effects are on.
-  if (index >= SPECIAL_SHADE && index <= SPECIAL_TILING_MENU) Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
   Show_cursor();
 }
 
@@ -222,22 +223,6 @@ static void Wheel_turn()
   Show_cursor();
 }
 
-// The title and the file name in the status line follow unsaved changes
-// and the magnifier's factor, whoever changed them.
-static void Follow_page_state()
-{
-  static int shown = -1;
-  int state = (Main_modified ? 1 : 0) | (Magnifier_on ? 2 : 0) | Zoom_factor << 2;
-  if (state == shown || Window_open) return;
-  shown = state;
-  Set_window_title(Main_page.File_name);
-  // Under a command's message the name comes back with the status line.
-  if (Status_message.Held) return;
-  Hide_cursor();
-  Print_file_name();
-  Show_cursor();
-}
-
 // A command's message stays until the pointer moves; then the status line
 // is written anew as on entering its zone.
 static void Follow_status_message(bool in_menu)
@@ -270,6 +255,7 @@ void Main_loop_turn()
   }
   Previous_in_menu = in_menu;
   Clear_typed_chars();
+  Refresh_menu_bar();
   // Shown by the next turn's present, after the pump's idle sleep.
   Cycle_colors_turn();
 }

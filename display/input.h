@@ -43,15 +43,12 @@ void Handle_event(const Platform_event& event);
 // is inactive or nothing arrived, and repeats while it is inactive.
 void Pump_events();
 
-// Key code of the shortcut described "Quit program" (0 = none bound): what
-// the window's close request delivers.  Filled by the shortcut unit.
-extern int (*Quit_shortcut_key)();
-// What the close request delivers when no key is bound to "Quit program":
+// The window's close request delivers Upper_hooks.Quit_shortcut_key, the
+// key of the shortcut described "Quit program"; when no key is bound to it:
 // a code no key makes, which the main loop runs as the quit button.
 enum { CLOSE_REQUEST_KEY = 0x20000 | 0xFF };
-// Loads the one dropped file (the load unit points it at its
+// One dropped file goes to Upper_hooks.Load_dropped_file (the load unit's
 // Open_dropped_file; null = drops are ignored).
-extern void (*Dropped_file_handler)(const char* path);
 
 // Key code for a virtual key with modifier bits: 222 becomes 0xFD, a
 // release adds KEY_RELEASE.

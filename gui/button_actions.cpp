@@ -1,6 +1,7 @@
 // The menu bar's layout (geometry, status labels, shapes, families, release
 // routines) and the routines of the buttons' commands (see button_actions.h).
 #include "gui/button_actions.h"
+#include "gui/buttons.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,14 @@
 #include "drawing/pipette.h"
 #include "gui/commands.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
+#include "gui/palette_editor.h"
+#include "gui/settings_screen.h"
+#include "gui/shortcut_editor.h"
+#include "gui/text_input.h"
+#include "gui/text_window.h"
+#include "gui/tool_windows.h"
+#include "gui/window.h"
 #include "history/backup.h"
 #include "history/spare.h"
 #include "palette/color_match.h"

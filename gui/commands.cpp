@@ -1,5 +1,6 @@
 // The command table (see commands.h).
 #include "gui/commands.h"
+#include "gui/buttons.h"
 
 #include "display/cursor.h"
 #include "drawing/brush.h"
@@ -12,6 +13,7 @@
 #include "gui/info_windows.h"
 #include "gui/key_commands.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
 #include "gui/palette_editor.h"
 #include "gui/settings_screen.h"
 #include "gui/shortcut_editor.h"

@@ -5,6 +5,7 @@
 // the shortcut file, the help, the shortcut editor and the main loop all
 // walk this one table.
 #pragma once
+#include "gui/buttons.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/input.h"

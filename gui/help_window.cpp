@@ -1,5 +1,6 @@
 // The help window (see help_window.h).
 #include "gui/help_window.h"
+#include "gui/buttons.h"
 
 #include <cstring>
 

@@ -1,5 +1,6 @@
 // The special shortcuts' commands (see key_commands.h).
 #include "gui/key_commands.h"
+#include "gui/buttons.h"
 
 #include "core/operation.h"
 #include "core/settings.h"

@@ -3,8 +3,10 @@
 // box, hiding the bar, and the status-line texts.
 #pragma once
 #include <cstdint>
+#include "gui/buttons.h"
 #include "core/state.h"
 #include "display/status.h"
+#include "gui/palette_area.h"
 
 enum Button_shape { AREA = 0, RECTANGLE = 1, UPPER_LEFT = 2, LOWER_RIGHT = 3 };
 
@@ -41,6 +43,11 @@ typedef Button Menu_button;
 
 extern Button Button_table[BUTTON_COUNT];
 
+// The bar's image, MENU_PICTURE_WIDTH x MENU_HEIGHT bytes row-major, taken
+// from the skin's menu image (again after each skin load); every button
+// bevel and icon is drawn into it too, so it carries the pressed states.
+extern byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
+
 // Fills the table: geometry, labels, shapes, families, commands; shortcuts
 // none, nothing pressed.  Run once at start-up before the shortcut file.
 void Init_buttons();
@@ -74,6 +81,20 @@ void Draw_menu_sprite(int sprite, int x, int y);
 // Clear_with_stencil, only the pixels of the stencil's colours.  No redraw.
 void Clear_picture(byte color);
 
-// Fills the slots of display/hooks.h that the menu bar, the message windows
-// and the file selector serve.
+// Once per main-loop turn, after the turn's work: the bar looks at what it
+// shows (the current operation and the modes of buttons 2, 3 and 4, the
+// magnifier, the drawing effects, the fore and back colours, the paintbrush)
+// and redraws what changed since it last looked.  Nothing while a window is
+// open.
+void Refresh_menu_bar();
+// The window title and the status line's file name follow unsaved changes
+// and the magnifier's factor, whoever changed them.
+void Follow_page_state();
+// The paintbrush button shows the current paintbrush: redrawn into the
+// Menu_picture (and, with the bar visible, the screen) when it changed.
+// Refresh_menu_bar and Draw_menu_bar run it.
+void Follow_paintbrush();
+
+// Fills the slots of display/hooks.h that the menu bar and the message
+// windows serve.
 void Install_gui_hooks();

@@ -1,5 +1,6 @@
 // The keyboard shortcut editor.
 #include "gui/shortcut_editor.h"
+#include "gui/buttons.h"
 
 #include <cstring>
 

@@ -9,6 +9,7 @@
 #include "display/input.h"
 #include "gui/menu_bar.h"
 #include "platform/platform.h"
+#include "display/hooks.h"
 
 const char* const SHORTCUT_FILE_NAME = "Vmr2Keyboard.ini";
 
@@ -247,7 +248,7 @@ static std::string Older_section(const char* section) {
 }
 
 void Load_shortcuts() {
-  Quit_shortcut_key = Quit_program_key;
+  Upper_hooks.Quit_shortcut_key = Quit_program_key;
   char path[PATH_SIZE + 32];
   Shortcut_file_with_fallback(path, sizeof path);
   Ini_forget();

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "gui/commands.h"
 #include "gui/help_window.h"
 #include "gui/menu_bar.h"

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/operation.h"
 #include "core/settings.h"
 #include "core/state.h"

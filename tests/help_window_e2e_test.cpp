@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/status.h"

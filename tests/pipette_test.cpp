@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "display/input.h"
 #include "core/operation.h"
 #include "core/state.h"
@@ -84,6 +85,8 @@ TEST_F(Pipette_test, LeftClickTakesTheForeColourAndGoesBack) {
   EXPECT_EQ(Picture(), before);
   EXPECT_EQ(Main_backups.Count, backups);
   Expect_screen_shows_picture();
+  // The menu bar shows the colour taken in its colour box.
+  EXPECT_EQ(Harness_screen(241, Menu_top + 2), Fore_color);
 }
 
 TEST_F(Pipette_test, RightClickTakesTheBackColourAndLeavesTheForeMark) {

@@ -21,6 +21,7 @@
 #include "core/state.h"
 #include "gui/menu_bar.h"
 #include "tests/support/fixtures.h"
+#include "display/hooks.h"
 
 namespace {
 
@@ -263,8 +264,8 @@ TEST_F(Shortcut_file, RecordsReachTheirDestinations) {
   EXPECT_EQ(Button_table[0].Left_shortcut, 115);
   EXPECT_EQ(Button_table[0].Right_shortcut, KEY_SHIFT | 115);
   EXPECT_EQ(Shortcut_of("Quit program"), 'Q');
-  ASSERT_NE(Quit_shortcut_key, nullptr);
-  EXPECT_EQ(Quit_shortcut_key(), 'Q');
+  ASSERT_NE(Upper_hooks.Quit_shortcut_key, nullptr);
+  EXPECT_EQ(Upper_hooks.Quit_shortcut_key(), 'Q');
   EXPECT_EQ(Shortcut_of("No such command"), 0);
 
   // Decoding an empty text unbinds.
@@ -323,7 +324,7 @@ TEST_F(Shortcut_file, ShippedFileBindsEveryCommonCommandOnce) {
   }
   EXPECT_GT(bound, 110);
   EXPECT_NE(Shortcut_of("Quit program"), 0);
-  EXPECT_EQ(Quit_shortcut_key(), Shortcut_of("Quit program"));
+  EXPECT_EQ(Upper_hooks.Quit_shortcut_key(), Shortcut_of("Quit program"));
   // Every section is in the file, in table order.
   std::string text = Get();
   size_t at = 0;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/input.h"
 #include "core/operation.h"
@@ -29,6 +30,7 @@
 #include "tests/support/idle_steps.h"
 #include "drawing/engine.h"
 #include "display/status.h"
+#include "gui/page_commands.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "core/operation.h"
 #include "core/state.h"
