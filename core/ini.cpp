@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
 
 #include "core/file_output.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -41,8 +41,8 @@ int Read_file(const char* path, std::string* text) {
   FILE* file = fopen(path, "rb");
   if (!file) return errno ? errno : EIO;
   // A directory opens, and then seems to be a file of endless size.
-  struct stat status;
-  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+  File_status status;
+  if (Open_file_status(file, &status) && status.Type == FILE_DIRECTORY) {
     fclose(file);
     return EISDIR;
   }

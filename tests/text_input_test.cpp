@@ -274,7 +274,7 @@ TEST_F(Input_line, APressEndsTheEditAndOnlyAPressInsideTheWindowStays) {
     move.Y = c.Y;
     Push(move);
     Platform_event press{};
-    press.Kind = EVENT_BUTTON_DOWN;
+    press.Kind = EVENT_MOUSE_DOWN;
     press.Button = 1;
     Push(press);
     Turn();
@@ -347,12 +347,12 @@ TEST_F(Input_line, ConfirmBoxButtonsAnswerByMouse) {
     move.Y = 210 + 40;
     Push(move);
     Platform_event down{};
-    down.Kind = EVENT_BUTTON_DOWN;
+    down.Kind = EVENT_MOUSE_DOWN;
     down.Button = 1;
     Push(down);
     Turn();
     Platform_event up = down;
-    up.Kind = EVENT_BUTTON_UP;
+    up.Kind = EVENT_MOUSE_UP;
     Push(up);
     Turn();
     EXPECT_EQ(Confirm_box("12345"), answer == 1);
