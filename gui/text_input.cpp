@@ -55,20 +55,21 @@ static bool Accepts(int kind, int c) {
 bool Line_ended_by_press;
 
 // The buffer holds UTF-8; the cursor and the field's cells count
-// characters, the length limit bytes.
+// characters as the glyphs shown do (a byte that is no UTF-8 is one), the
+// length limit bytes.
 static int Characters(const char* buffer) {
+  std::string text = buffer;
   int n = 0;
-  for (const char* p = buffer; *p; p++) n += ((byte)*p & 0xC0) != 0x80;
+  for (size_t i = 0; i < text.size(); n++) Utf8_next(text, &i);
   return n;
 }
 
 // Byte offset of character `index`.
 static int Offset(const char* buffer, int index) {
-  int i = 0;
-  for (int n = 0; buffer[i]; i++) {
-    if (((byte)buffer[i] & 0xC0) != 0x80 && n++ == index) return i;
-  }
-  return i;
+  std::string text = buffer;
+  size_t i = 0;
+  for (int n = 0; n < index && i < text.size(); n++) Utf8_next(text, &i);
+  return (int)i;
 }
 
 static void Delete_character(char* buffer, int index) {
