@@ -7,10 +7,15 @@
 #include <vector>
 
 #include "app/convert.h"
+#include "core/state.h"
+#include "display/cursor.h"
+#include "display/screen.h"
+#include "display/status.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/printable.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -49,6 +54,26 @@ TEST_F(Printable_convert, ConvertNamesTheInputEscaped) {
   EXPECT_EQ(Run_convert({Path("in\x1B[31mred.png"), Path("out.png")}, &err), 1);
   EXPECT_EQ(err.find('\x1B'), std::string::npos) << err;
   EXPECT_NE(err.find("in\\x1B[31mred.png"), std::string::npos) << err;
+}
+
+// The status line's file name shows them escaped too.
+TEST(Printable_text, TheStatusLineShowsAFileNameEscaped) {
+  Harness_start();
+  Copy_text(Main_page.File_name, "a\x1B[2Jb.png", PATH_SIZE);
+  Main_modified = false;
+  Hide_cursor();
+  Print_file_name();
+  const std::string shown = "a\\x1B[2Jb.png";
+  const int x0 = Screen_width - 8 * (int)shown.size();
+  std::vector<byte> drawn, expected;
+  for (int pass = 0; pass < 2; pass++) {
+    if (pass == 1) Print_text(x0, Status_y, shown.c_str(), Menu_black, Menu_light);
+    for (int y = Status_y; y < Status_y + 8; y++)
+      for (int x = x0; x < Screen_width; x++) (pass ? expected : drawn).push_back(Get_screen_pixel(x, y));
+  }
+  Show_cursor();
+  EXPECT_EQ(drawn, expected);
+  Harness_stop();
 }
 
 }  // namespace
