@@ -88,14 +88,7 @@ static bool Is_regular_file(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The first format in table order whose test accepts the file; 0 for none.
-static int Detect_format(const std::string& path) {
-  for (int n = 1; n <= FORMAT_COUNT; n++) {
-    Format_of(n)->Test(path.c_str());
-    if (File_error == 0) return n;
-  }
-  return 0;
-}
+static int Detect_format(const std::string& path) { return Detect_file_format(path.c_str()); }
 
 static bool Can_save(int format) {
   const Format_entry* entry = Format_of(format);
@@ -111,6 +104,7 @@ static bool Fresh_pages() {
   Copy_text(Main_page.File_name, "Untitled.png", PATH_SIZE);
   Main_page.File_format = FORMAT_PNG;
   Spare_page = Main_page;
+  Palette_file_colors = 0;
   return Allocate_backup_lists(2, 1, 1);
 }
 
@@ -139,8 +133,11 @@ int Convert_file(const std::string& input, const std::string& output, int format
   int loaded = Load_picture_file(input.c_str(), true);
   if (loaded != 0 && loaded != 2) {
     *reason = Memory_refused ? "not enough memory for the picture" : std::string("unreadable ") + Format_of(detected)->Name + " file";
+    if (!Memory_refused && !File_problem.empty()) *reason += ": " + File_problem;
     return 1;
   }
+  // The save below may not clear it, but it is the load's.
+  std::string problem = File_problem;
   // A palette-only file leaves the blank picture with its palette; a picture
   // file that stopped before its picture was made has nothing to save.
   bool has_picture = Main_backups.Count >= 2;
@@ -176,7 +173,7 @@ int Convert_file(const std::string& input, const std::string& output, int format
     return 1;
   }
   if (loaded == 2) {
-    *reason = "damaged; what could be read was saved as " + output;
+    *reason = (problem.empty() ? std::string("damaged") : problem) + "; what could be read was saved as " + output;
     return 2;
   }
   return 0;
@@ -208,8 +205,7 @@ static std::string Output_in(const std::string& directory, const std::string& in
   std::string base = Base_name(input);
   size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
-  std::string extension = Format_of(format)->Name;
-  for (char& c : extension) c = Lower(c);
+  std::string extension = Format_extension(format);
   return directory + (directory.back() == '/' ? "" : "/") + base + "." + extension;
 }
 
