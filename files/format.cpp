@@ -23,6 +23,7 @@
 #include "files/formats/text_palettes.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "palette/color_depth.h"
 #include "palette/reduction.h"
 #include "platform/platform.h"
 #include "display/hooks.h"
@@ -31,6 +32,7 @@
 
 // The sink of Collect_picture_colors.
 void Collect_sink(int x, int y, byte color);
+static void Report_failure(const char* verb, const char* path, int kind);
 
 // ---------------------------------------------------------------- registry
 void Reject_test(const char*) { File_error = 1; }
@@ -222,6 +224,7 @@ bool Read_palette_file(const char* path, Rgb colors[256], int* count, int* trans
   if (!format) {
     File_error = 1;
     File_problem = "not a palette or picture in any known format";
+    if (Pixel_sink == Picture_sink) Report_failure("load", path, FAILURE_UNKNOWN_FORMAT);
     return false;
   }
   if (Format_of(format)->Has_picture) return Collect_picture_colors(path, colors, count, more);
@@ -270,6 +273,7 @@ bool Collect_picture_colors(const char* path, Rgb colors[256], int* count, bool*
   } else if (File_error == 0 || File_error == 2) {
     File_error = 1;
     if (File_problem.empty()) File_problem = "no pixel in it";
+    if (Pixel_sink == Picture_sink) Report_failure("load", path, FAILURE_UNSUPPORTED);
   }
   Collected.First_place.clear();
   Collected.Prepared = false;
@@ -399,7 +403,7 @@ static void Report_failure(const char* verb, const char* path, int kind) {
 // could not be loaded at all holds impossible values or a variant the
 // loader does not take; a refusal for memory was already told.
 static void Report_load_failure(const char* path) {
-  if (Loading_preview() || Pixel_sink == Collect_sink) return;
+  if (Loading_preview()) return;
   if (File_error == 1 && !Memory_refused) Report_failure("load", path, FAILURE_UNSUPPORTED);
   if (File_error == 2) Report_failure("load", path, FAILURE_DAMAGED);
   if (File_error == 3) Report_failure("load", path, FAILURE_MEMORY);
@@ -427,7 +431,7 @@ int Load_picture_file(const char* path, bool update_page) {
     if (File_error == 0) chosen = n;
   }
   if (!chosen) {
-    if (!Loading_preview() && Pixel_sink != Collect_sink) Report_failure("load", path, File_errno ? FAILURE_READ : FAILURE_UNKNOWN_FORMAT);
+    if (!Loading_preview()) Report_failure("load", path, File_errno ? FAILURE_READ : FAILURE_UNKNOWN_FORMAT);
     File_error = 1;
     return 1;
   }
@@ -461,6 +465,8 @@ int Load_picture_file(const char* path, bool update_page) {
   Release_rgb_buffer();
   Rgb_buffer_used = false;
   if (File_error == 2) Report_load_failure(path);
+  // Loaded colours are those the chosen hardware can show.
+  if (!Loading_preview() && Pixel_sink != Collect_sink) Snap_palette(Main_page.Palette, 0, 255, Palette_bits());
   if (update_page) {
     const Format_entry* format = Format_of(chosen);
     if (format->Has_picture) {
