@@ -309,7 +309,9 @@ void Load_gif_file(FILE* f, int64_t file_size) {
     Show_loaded_palette();
   }
 
-  // Extensions (graphic control, comment, application, any other) are skipped.
+  // Extensions are skipped; a graphic control extension before the image
+  // may name its transparent colour.
+  int transparent = -1;
   for (;;) {
     byte introducer, label;
     if (!Read_block(f, &introducer, 1)) {
@@ -317,7 +319,20 @@ void Load_gif_file(FILE* f, int64_t file_size) {
       return;
     }
     if (introducer == ',') break;
-    if (introducer != '!' || !Read_block(f, &label, 1) || !Skip_sub_blocks(f)) {
+    if (introducer != '!' || !Read_block(f, &label, 1)) {
+      File_error = 2;
+      return;
+    }
+    if (label == 0xF9) {
+      byte size, control[GIF_BLOCK_SIZE];
+      if (!Read_block(f, &size, 1) || (size > 0 && !Read_block(f, control, size))) {
+        File_error = 2;
+        return;
+      }
+      transparent = size >= 4 && (control[0] & 1) ? control[3] : -1;
+      if (size == 0) continue;
+    }
+    if (!Skip_sub_blocks(f)) {
       File_error = 2;
       return;
     }
@@ -351,6 +366,7 @@ void Load_gif_file(FILE* f, int64_t file_size) {
   if (File_error != 0) return;
   Main_page.Width = width;
   Main_page.Height = height;
+  Set_loaded_transparent(transparent);
 
   if (flags & 0x80) {
     if (!local_read) {
@@ -512,8 +528,11 @@ void Save_gif(const char* path) {
       screen_height = sh;
     }
   }
+  // Transparency needs the 89a form's graphic control extension.
+  const int transparent = Saving_transparent();
   byte screen[13];
-  memcpy(screen, "GIF87a", 6);
+  memcpy(screen, transparent >= 0 ? "GIF89a" : "GIF87a", 6);
+  const byte control[8] = {'!', 0xF9, 4, 1, 0, 0, (byte)(transparent >= 0 ? transparent : 0), 0};
   Put_le16(screen + 6, screen_width);
   Put_le16(screen + 8, screen_height);
   screen[10] = 0x97;  // global table of 256 entries, colour resolution field 1, not sorted
@@ -532,7 +551,8 @@ void Save_gif(const char* path) {
   FILE* f = Begin_output(path);
   if (!f) return;
   if (Write_block(f, screen, 6) && Write_block(f, screen + 6, 7) &&
-      Write_block(f, Main_page.Palette, sizeof(Main_page.Palette)) && Write_block(f, image, sizeof(image)) &&
+      Write_block(f, Main_page.Palette, sizeof(Main_page.Palette)) &&
+      (transparent < 0 || Write_block(f, control, sizeof(control))) && Write_block(f, image, sizeof(image)) &&
       Open_writer(f)) {
     Encode_lzw(width, height);
     Flush_writer();
