@@ -1,4 +1,5 @@
 #include "app/convert.h"
+#include "app/convert_options.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -146,6 +147,16 @@ int Convert_file(const std::string& input, const std::string& output, int format
     return 1;
   }
 
+  if (!Apply_convert_options(Format_of(detected)->Has_picture, reason)) return 1;
+  if (Convert_options.Cycle_seconds > 0) {
+    if (format != FORMAT_GIF) {
+      *reason = "--cycle writes a GIF";
+      return 1;
+    }
+    int status = Write_cycle_output(input, output, reason);
+    return status == 0 && loaded == 2 ? 2 : status;
+  }
+
   // A palette file has no pixels to choose the KCF kind by; the blank pixel
   // would choose the 16-colour kind and lose most of the palette.
   if (!Format_of(detected)->Has_picture && format == FORMAT_KCF && Main_page.Pixels) Main_page.Pixels[0] = 255;
@@ -181,7 +192,9 @@ int Convert_file(const std::string& input, const std::string& output, int format
 
 // ---------------------------------------------------------------- the command
 static int Usage(const char* problem) {
-  fprintf(stderr, "vemra --convert: %s (usage: vemra --convert [--format NAME] IN OUT, or --format NAME IN... DIRECTORY)\n",
+  fprintf(stderr,
+          "vemra --convert: %s (usage: vemra --convert [--format NAME] [OPTION VALUE]... IN OUT, or --format NAME IN... "
+          "DIRECTORY)\n",
           problem);
   return 1;
 }
@@ -259,6 +272,8 @@ int Convert_command(int argc, char** argv) {
   int named_format = 0;
   std::vector<std::string> paths;
   bool options = true;
+  std::string problem;
+  Reset_convert_options();
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     if (options && arg == "--") {
@@ -267,6 +282,8 @@ int Convert_command(int argc, char** argv) {
       if (i + 1 >= argc) return Usage("--format needs a format name");
       named_format = Format_named(argv[++i]);
       if (!named_format) return Usage((std::string("unknown format ") + argv[i]).c_str());
+    } else if (int taken = options ? Take_convert_option(argc, argv, &i, &problem) : 0) {
+      if (taken < 0) return Usage(problem.c_str());
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       return Usage(("unknown option " + arg).c_str());
     } else if (!arg.empty()) {
@@ -288,7 +305,9 @@ int Convert_command(int argc, char** argv) {
   Keep_old_file = nullptr;
   Preview_hooks = {nullptr, nullptr};
 
-  int status = Run_conversions(paths, named_format);
+  std::string reason;
+  int status = Begin_convert_options(&reason) ? Run_conversions(paths, named_format) : Usage(reason.c_str());
+  End_convert_options();
 
   Out_of_memory_notice = previous_notice;
   Settings = previous_settings;

@@ -141,6 +141,7 @@ static bool Allocate_rgb_buffer(int width, int height) {
 }
 
 int Reduced_colors = 0;
+int (*True_color_reduction)(byte*, byte*, int, int, Palette) = Reduce_true_color;
 std::string File_problem;
 int Loaded_palette_colors = 256;
 int Palette_file_colors = 0;
@@ -454,7 +455,7 @@ int Load_picture_file(const char* path, bool update_page) {
     // The buffer holds Rgb_buffer_width x Rgb_buffer_height triplets; the
     // destination must be that size, or the reduction would read past it.
     if (!dest || w != Rgb_buffer_width || h != Rgb_buffer_height ||
-        Reduce_true_color(dest, Rgb_buffer, w, h, Main_page.Palette) != 0) {
+        True_color_reduction(dest, Rgb_buffer, w, h, Main_page.Palette) != 0) {
       File_error = 2;
     } else {
       bool used[256] = {};

@@ -166,6 +166,11 @@ bool Can_hold_temporary(int64_t bytes);
 int Saving_screen_width();
 int Saving_screen_height();
 
+// How Load_picture_file turns a true-colour load into indexes and a
+// palette: Reduce_true_color's contract (0 success, 1 failure).  A slot, so
+// that the command line can reduce onto a palette it was given.
+extern int (*True_color_reduction)(byte* destination, byte* rgb, int width, int height, Palette palette);
+
 // ---------------------------------------------------------------- generic operations
 // Finds the format of the file (the filter's format first, then table order)
 // and loads it.  `path` null: the path Build_file_path gives.  With

@@ -297,4 +297,52 @@ TEST_F(Text_palettes_test, GimpsOwnPalettesLoad) {
   EXPECT_GT(loaded, 0);
 }
 
+// Every cut and every flipped bit of a saved file loads, is damaged or is
+// refused; nothing reads or writes out of bounds.
+TEST_F(Text_palettes_test, CutAndFlippedFilesAreDamageNeverACrash) {
+  struct {
+    int Kind;
+    void (*Load)(FILE*, int64_t);
+  } loaders[] = {{TEXT_PALETTE_JASC, nullptr}, {TEXT_PALETTE_GPL, nullptr}, {TEXT_PALETTE_HEX, nullptr},
+                 {TEXT_PALETTE_TXT, nullptr}, {0, Load_act_file}};
+  Palette_entries_wanted = 40;
+  Main_page.Has_transparent = true;
+  Main_page.Transparent_color = 7;
+  for (const auto& l : loaders) {
+    int format = l.Load ? FORMAT_ACT : FORMAT_JASC + l.Kind - TEXT_PALETTE_JASC;
+    SCOPED_TRACE(Format_of(format)->Name);
+    Main_page.File_format = (byte)format;
+    ASSERT_EQ(Save_picture_file(Path("base").c_str(), true), 0);
+    std::vector<byte> base = Read_file(Path("base"));
+    auto load = [&](const std::vector<byte>& data) {
+      Memory_input = {data.data(), data.size()};
+      FILE* f = Open_input("memory");
+      int result = 1;
+      if (f) {
+        if (l.Load) l.Load(f, (int64_t)data.size());
+        else Load_text_palette_file(l.Kind, f, (int64_t)data.size());
+        result = File_error;
+        fclose(f);
+      }
+      Memory_input = {nullptr, 0};
+      return result;
+    };
+    ASSERT_EQ(load(base), 0);
+    for (size_t n = 0; n < base.size(); n++) {
+      int r = load(std::vector<byte>(base.begin(), base.begin() + n));
+      ASSERT_TRUE(r >= 0 && r <= 2) << n;
+      ASSERT_TRUE(Loaded_palette_colors >= 1 && Loaded_palette_colors <= 256);
+    }
+    for (size_t at = 0; at < base.size(); at++)
+      for (int bit : {0, 4, 7}) {
+        std::vector<byte> bad = base;
+        bad[at] ^= (byte)(1 << bit);
+        int r = load(bad);
+        ASSERT_TRUE(r >= 0 && r <= 2) << at;
+      }
+    Expect_sane_page();
+  }
+  Palette_entries_wanted = 0;
+}
+
 }  // namespace
