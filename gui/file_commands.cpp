@@ -31,9 +31,11 @@
 
 Brush_file_record Brush_file;
 Brush_file_record Palette_file;
+Brush_file_record Animation_file;
 
 bool (*Choose_file)(bool save_mode, bool brush) = Run_file_selector;
 bool (*Choose_palette)(bool save_mode) = Run_palette_selector;
+bool (*Choose_animation)() = Run_animation_selector;
 
 void Init_load_save(const char* directory)
 {
@@ -47,6 +49,9 @@ void Init_load_save(const char* directory)
   Palette_file = Brush_file;
   Copy_text(Palette_file.File_name, "Untitled.pal", PATH_SIZE);
   Palette_file.File_format = FORMAT_JASC;
+  Animation_file = Brush_file;
+  Copy_text(Animation_file.File_name, "Untitled.gif", PATH_SIZE);
+  Animation_file.File_format = FORMAT_GIF;
   Dropped_file_handler = Open_dropped_file;
 }
 
@@ -115,6 +120,19 @@ bool Choose_palette_file(bool save_mode, std::string* path, int* format)
     *format = Main_page.File_format;
   }
   Exchange_context(&Palette_file);
+  return chosen;
+}
+
+bool Choose_animation_file(std::string* path)
+{
+  Exchange_context(&Animation_file);
+  bool chosen = Choose_animation() && May_write_file();
+  if (chosen) {
+    char built[PATH_SIZE * 2];
+    Build_file_path(built, sizeof built, true);
+    *path = built;
+  }
+  Exchange_context(&Animation_file);
   return chosen;
 }
 

@@ -35,6 +35,13 @@ extern bool (*Choose_palette)(bool save_mode);
 // (with "Erase old file ?" when it exists); true with the full path and, when
 // saving, the format.  The page's own names are left as they were.
 bool Choose_palette_file(bool save_mode, std::string* path, int* format);
+// The cycling window's animations: their own context like Palette_file's,
+// and the selector asked (Run_animation_selector), a slot as well.
+extern Brush_file_record Animation_file;
+extern bool (*Choose_animation)();
+// Asks for the name of a GIF animation to write (with "Erase old file ?");
+// true with the full path.
+bool Choose_animation_file(std::string* path);
 
 // Load button, left click: asks the selector for a file and loads it as the
 // picture (after "Discard unsaved changes?" when modified).

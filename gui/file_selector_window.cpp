@@ -55,6 +55,8 @@ enum {
 static struct {
   bool Save, Brush;
   bool Palettes;  // the palette editor's: saving offers only the palette formats
+  int Only_format;  // saving offers this format alone (0: no such limit)
+  const char* What;  // "picture", "brush", "palette", "animation": the title's
   int Delete_button, Cancel_button, Ok_button, List_zone, List_scroller_number, Format_scroller_number;
   int Comment_zone_number, Name_zone_number, First_place_button;
   Window_scroller* List_scroller;
@@ -278,7 +280,8 @@ static int Listed_formats(int out[FORMAT_COUNT + 1])
   int n = 0;
   if (!Sel.Save) out[n++] = 0;
   for (int f = 1; f <= FORMAT_COUNT; f++)
-    if (!(Sel.Save && Sel.Palettes && Format_of(f)->Has_picture)) out[n++] = f;
+    if (!(Sel.Save && Sel.Palettes && Format_of(f)->Has_picture) && !(Sel.Save && Sel.Only_format && f != Sel.Only_format))
+      out[n++] = f;
   return n;
 }
 
@@ -313,7 +316,8 @@ static bool Confirm_name(const char* name)
   if (Sel.Save) {
     int typed = Format_of_typed_name(name, Format_filter);
     // A palette is saved as a palette whatever the name says.
-    Main_page.File_format = (byte)(Sel.Palettes && Format_of(typed)->Has_picture ? Format_filter : typed);
+    bool kept = (Sel.Palettes && Format_of(typed)->Has_picture) || (Sel.Only_format && typed != Sel.Only_format);
+    Main_page.File_format = (byte)(kept ? Format_filter : typed);
   }
   return true;
 }
@@ -444,9 +448,8 @@ static void Run_preview()
 
 static void Open_selector_window()
 {
-  const char* what = Sel.Palettes ? "palette" : Sel.Brush ? "brush" : "picture";
   char title[32];
-  snprintf(title, sizeof title, "%s %s", Sel.Save ? "Save" : "Load", what);
+  snprintf(title, sizeof title, "%s %s", Sel.Save ? "Save" : "Load", Sel.What);
   Open_window(SELECTOR_WIDTH, SELECTOR_HEIGHT, title);
 
   Add_button(125, 89, 51, 14, "Delete", 0, true, KEY_DELETE);
@@ -660,17 +663,23 @@ static void Type_ahead(int c)
   Show_cursor();
 }
 
-static bool Run_selector(bool save_mode, bool brush, bool palettes);
+static bool Run_selector(bool save_mode, bool brush, bool palettes, int only_format, const char* what);
 
-bool Run_file_selector(bool save_mode, bool brush) { return Run_selector(save_mode, brush, false); }
-bool Run_palette_selector(bool save_mode) { return Run_selector(save_mode, true, true); }
+bool Run_file_selector(bool save_mode, bool brush)
+{
+  return Run_selector(save_mode, brush, false, 0, brush ? "brush" : "picture");
+}
+bool Run_palette_selector(bool save_mode) { return Run_selector(save_mode, true, true, 0, "palette"); }
+bool Run_animation_selector() { return Run_selector(true, true, false, FORMAT_GIF, "animation"); }
 
-static bool Run_selector(bool save_mode, bool brush, bool palettes)
+static bool Run_selector(bool save_mode, bool brush, bool palettes, int only_format, const char* what)
 {
   memset(&Sel, 0, sizeof Sel);
   Sel.Save = save_mode;
   Sel.Brush = brush;
   Sel.Palettes = palettes;
+  Sel.Only_format = only_format;
+  Sel.What = what;
   // 1. What the previews and the window may change.
   memcpy(Sel.Kept_palette, Main_page.Palette, sizeof(Palette));
   Sel.Kept_back_color = Back_color;
@@ -688,6 +697,7 @@ static bool Run_selector(bool save_mode, bool brush, bool palettes)
     if (Format_filter > FORMAT_COUNT) Format_filter = FORMAT_COUNT;
     if (Format_filter == 0) Format_filter = FORMAT_PNG;
     if (palettes && Format_of(Format_filter)->Has_picture) Format_filter = FORMAT_JASC;
+    if (only_format) Format_filter = (byte)only_format;
   } else if (Format_filter > FORMAT_COUNT) {
     Format_filter = 0;
   }

@@ -19,3 +19,5 @@ bool Run_file_selector(bool save_mode, bool brush);
 // "Save palette"; previews do not change the page's format, and saving
 // offers only the palette formats.
 bool Run_palette_selector(bool save_mode);
+// Save mode for the cycling window's animation: "Save animation", GIF alone.
+bool Run_animation_selector();
