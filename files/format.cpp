@@ -466,8 +466,9 @@ int Load_picture_file(const char* path, bool update_page) {
   Release_rgb_buffer();
   Rgb_buffer_used = false;
   if (File_error == 2) Report_load_failure(path);
-  // Loaded colours are those the chosen hardware can show.
-  if (!Loading_preview() && Pixel_sink != Collect_sink) Snap_palette(Main_page.Palette, 0, 255, Palette_bits());
+  // Colours loaded for the picture or the brush are those the chosen
+  // hardware can show (not the skin's, nor a preview's).
+  if (Pixel_sink == Picture_sink || Pixel_sink == Brush_sink) Snap_palette(Main_page.Palette, 0, 255, Palette_bits());
   if (update_page) {
     const Format_entry* format = Format_of(chosen);
     if (format->Has_picture) {

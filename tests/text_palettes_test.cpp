@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The exchanged palette files: JASC-PAL, GPL, HEX, TXT and ACT recognised by
 // content, loaded into entries 0..N-1, saved and loaded back, files written
 // by hand from the formats' descriptions, damaged files, pictures used as
@@ -343,6 +344,17 @@ TEST_F(Text_palettes_test, CutAndFlippedFilesAreDamageNeverACrash) {
     Expect_sane_page();
   }
   Palette_entries_wanted = 0;
+}
+
+// With fewer bits per channel, loaded colours snap to what the hardware shows.
+TEST_F(Text_palettes_test, LoadedColoursSnapToTheBitsPerChannel) {
+  Settings.Bits_per_channel = 4;
+  ASSERT_EQ(Load_text("s.hex", "646464\nff0801\n"), 0);
+  EXPECT_TRUE(Main_page.Palette[0].R == 102 && Main_page.Palette[0].B == 102);
+  EXPECT_TRUE(Main_page.Palette[1].R == 255 && Main_page.Palette[1].G == 0 && Main_page.Palette[1].B == 0);
+  // Every entry, not only those the file set.
+  for (int i = 0; i < 256; i++) ASSERT_EQ(Main_page.Palette[i].G % 17, 0) << i;
+  Settings.Bits_per_channel = 8;
 }
 
 }  // namespace
