@@ -290,8 +290,28 @@ TEST_F(Text_palettes_test, GimpsOwnPalettesLoad) {
     std::string name = e->d_name;
     if (name.size() < 5 || name.substr(name.size() - 4) != ".gpl") continue;
     std::string path = std::string(dir) + "/" + name;
-    ASSERT_EQ(Load_picture_file(path.c_str(), true), 0) << name << ": " << File_problem;
+    int result = Load_picture_file(path.c_str(), true);
+    // Some hold more than a palette can: the first 256 load and that is said.
+    if (result == 2) {
+      EXPECT_NE(File_problem.find("more than 256 colours"), std::string::npos) << name << ": " << File_problem;
+      EXPECT_EQ(File_problem.find("(and"), std::string::npos) << name << ": " << File_problem;
+      EXPECT_EQ(Loaded_palette_colors, 256);
+    } else {
+      EXPECT_EQ(result, 0) << name << ": " << File_problem;
+    }
     EXPECT_EQ(Main_page.File_format, FORMAT_GPL) << name;
+    // Saved again and loaded back: the same colours.
+    int count = Loaded_palette_colors;
+    Palette first;
+    memcpy(first, Main_page.Palette, sizeof first);
+    Palette_entries_wanted = count;
+    Main_page.File_format = FORMAT_GPL;
+    ASSERT_EQ(Save_picture_file(Path("again.gpl").c_str(), true), 0);
+    Palette_entries_wanted = 0;
+    memset(Main_page.Palette, 0, sizeof(Palette));
+    ASSERT_EQ(Load_picture_file(Path("again.gpl").c_str(), true), 0) << name;
+    EXPECT_EQ(Loaded_palette_colors, count);
+    EXPECT_EQ(memcmp(Main_page.Palette, first, (size_t)count * 3), 0) << name;
     loaded++;
   }
   closedir(d);
