@@ -182,6 +182,7 @@ TEST_F(Text_palettes_test, DamagedFilesLoadWhatTheyCanAndSayWhy) {
       {"junk.hex", "ff0000\nhello\n008007\n0102ff\n", 2, 3, "line 2: not a colour"},
       {"range.pal", "JASC-PAL\n0100\n3\n255 0 0\n0 300 7\n0 128 7\n1 2 255\n", 2, 3, "line 5: a value out of 0..255"},
       {"count.pal", "JASC-PAL\n0100\n5\n255 0 0\n0 128 7\n1 2 255\n", 2, 3, "the header says 5 colours, the file holds 3"},
+      {"version.pal", "JASC-PAL\n3\n255 0 0\n0 128 7\n1 2 255\n", 2, 3, "line 2: not the version \"0100\""},
       {"noheader.gpl", "GIMP Palette\n255 0 0\n0 128\n0 128 7\n1 2 255\n", 2, 3, "line 3: not a colour"},
       {"none.hex", "ff0000x\n", 1, 0, nullptr},
       {"comments.txt", ";a\nFFFF0000\nFF00800\nFF008007\nFF0102FF\n", 2, 3, "line 3: not a colour"},

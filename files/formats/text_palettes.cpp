@@ -64,7 +64,6 @@ static int Leading_numbers(const std::string& line, long values[], int most, boo
     while (at < line.size() && line[at] >= '0' && line[at] <= '9' && at - digits < 9) at++;
     if (at == digits || (at < line.size() && !Is_space(line[at]))) {
       *rest = true;
-      (void)start;
       return n;
     }
     values[n++] = strtol(line.substr(start, at - start).c_str(), nullptr, 10);
@@ -118,8 +117,9 @@ static void Parse_jasc(const std::vector<std::string>& lines, Parsed_palette* ou
   size_t i = 0;
   if (lines.empty() || lines[0] != "JASC-PAL") Note_text(out, "line 1: not \"JASC-PAL\"");
   else i = 1;
-  if (i < lines.size() && lines[i] != "0100") Note(out, i, "not the version \"0100\"");
-  if (i < lines.size() && (lines[i] == "0100" || i == 1)) i++;
+  // A missing version line leaves the count where the version should be.
+  if (i < lines.size() && lines[i] == "0100") i++;
+  else if (i < lines.size()) Note(out, i, "not the version \"0100\"");
   long count = -1;
   if (i < lines.size()) {
     long v[3];
