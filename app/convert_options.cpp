@@ -83,10 +83,6 @@ bool Begin_convert_options(std::string* reason) {
   Reduced_onto_given = false;
   Given_count = 0;
   if (Convert_options.Palette_bits) Settings.Bits_per_channel = Convert_options.Palette_bits;
-  if (Convert_options.Dither >= 0 && Convert_options.Palette_path.empty()) {
-    *reason = "--dither goes with --palette";
-    return false;
-  }
   if (Convert_options.Palette_path.empty()) return true;
   bool more = false;
   if (!Read_palette_file(Convert_options.Palette_path.c_str(), Given_colors, &Given_count, &Given_transparent, &more) ||

@@ -2,8 +2,8 @@
 // its way: a palette to remap onto, dithering, hardware colour depth,
 // transparency, enlargement and colour cycling as an animated GIF.
 //   --palette FILE        remap onto FILE's colours (a palette file or a picture)
-//   --dither fs|none      Floyd-Steinberg or nearest colour (by default fs
-//                         for true-colour input, none for indexed)
+//   --dither fs|none      Floyd-Steinberg or nearest colour for --palette (by
+//                         default fs for true-colour input, none for indexed)
 //   --palette-bits N      bits per channel, 1..8
 //   --transparent N|none  the transparent index written by PNG and GIF
 //   --scale N             each pixel N x N, 1..16

@@ -149,7 +149,6 @@ TEST_F(Convert_options_test, WrongValuesAreRefusedWithTheReason) {
       {{"--scale", "0"}, "--scale takes 1 to 16"},
       {{"--scale", "17"}, "--scale takes 1 to 16"},
       {{"--dither", "ordered", "--palette", "x"}, "--dither takes fs or none"},
-      {{"--dither", "fs"}, "--dither goes with --palette"},
       {{"--transparent", "256"}, "--transparent takes an index 0 to 255 or none"},
       {{"--palette-bits", "9"}, "--palette-bits takes 1 to 8"},
       {{"--cycle", "0"}, "--cycle takes a number of seconds"},
