@@ -3,16 +3,14 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/state.h"
 #include "display/cursor.h"
 #include "display/input.h"
 #include "display/screen.h"
 #include "display/status.h"
-#include <string>
-
 #include "files/cycle_gif.h"
-#include "gui/effect_windows.h"
 #include "gui/file_commands.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
