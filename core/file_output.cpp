@@ -67,6 +67,8 @@ static std::string Output_temp, Output_target, Output_path;
 static int Output_error = 0;
 static Output_way Output_how = BY_RENAME;
 static File_status Output_old;  // the target as it was, when it existed
+static char* Output_memory = nullptr;  // IN_PLACE_BY_MEMORY's content
+static size_t Output_memory_size = 0;
 
 void Replacement_error(int error) {
   if (Output_file && Output_error == 0) Output_error = error != 0 ? error : EIO;
@@ -129,7 +131,14 @@ static bool Follow_links(const char* path, Link_rule links, std::string* target,
 
 bool Settings_file_usable(const char* path, int* error) {
   std::string target;
-  return Follow_links(path, OWN_LINKS_ONLY, &target, error);
+  if (!Follow_links(path, OWN_LINKS_ONLY, &target, error)) return false;
+  // Opening a FIFO would wait for a writer.
+  File_status status;
+  if (File_status_of(target.c_str(), &status) && status.Type == FILE_OTHER) {
+    *error = NOT_A_REGULAR_FILE;
+    return false;
+  }
+  return true;
 }
 
 // Temporaries of another program that names them the same way are left
@@ -163,15 +172,35 @@ static void Remove_stale_temporaries(const std::string& target) {
 
 // Drops the open replacement's temporary (while it is still held, so that
 // no other save takes it for abandoned in between) and closes it.
-static void Discard_output(FILE* file) {
-  if (Output_how != IN_PLACE_BY_MEMORY) Remove_file(Output_temp.c_str());
+static void Close_output(FILE* file, bool remove_temporary) {
+  if (remove_temporary && Output_how != IN_PLACE_BY_MEMORY) Remove_file(Output_temp.c_str());
   fclose(file);
+  free(Output_memory);
+  Output_memory = nullptr;
+  Output_memory_size = 0;
+}
+
+// The complete new content rewrites the target in place.
+static bool Overwrite_target(FILE* file, bool* touched) {
+  *touched = false;
+  if (Output_how == IN_PLACE_BY_MEMORY)
+    return Overwrite_file(Output_target.c_str(), Output_memory, Output_memory_size, Output_old, touched);
+  std::vector<char> content;
+  if (fseek(file, 0, SEEK_END) != 0) return false;
+  long size = ftell(file);
+  if (size < 0 || fseek(file, 0, SEEK_SET) != 0) return false;
+  content.resize((size_t)size);
+  if (size > 0 && fread(content.data(), 1, content.size(), file) != content.size()) {
+    if (errno == 0) errno = EIO;
+    return false;
+  }
+  return Overwrite_file(Output_target.c_str(), content.data(), content.size(), Output_old, touched);
 }
 
 FILE* Begin_replacement(const char* path, Link_rule links) {
   Last_aftermath.clear();
   if (Output_file) {  // a replacement that never ended: drop its temporary
-    Discard_output(Output_file);
+    Close_output(Output_file, true);
     Output_file = nullptr;
   }
   std::string target;
@@ -194,7 +223,7 @@ FILE* Begin_replacement(const char* path, Link_rule links) {
   if (exists && !folder_writable) {
     // As editors do: the file may be written, its folder not.
     how = IN_PLACE_BY_MEMORY;
-    f = Open_memory_file();
+    f = Open_memory_file(&Output_memory, &Output_memory_size);
   } else {
     Remove_stale_temporaries(target);
     f = Create_temporary_file(Temporary_pattern(target), &name);
@@ -240,7 +269,7 @@ bool End_replacement(FILE* file, bool written, bool (*keep_old_file)(const char*
     Output_error = errno;
   }
   bool touched = false;
-  if (!failed && Output_how != BY_RENAME && !Overwrite_file(Output_target.c_str(), file, Output_old, &touched)) {
+  if (!failed && Output_how != BY_RENAME && !Overwrite_target(file, &touched)) {
     failed = true;
     Output_error = errno;
   }
@@ -248,17 +277,15 @@ bool End_replacement(FILE* file, bool written, bool (*keep_old_file)(const char*
     if (Output_how == IN_PLACE_BY_TEMP) Remove_file(Output_temp.c_str());
     // Everything was flushed and synced: closing only lets go of the
     // temporary, after it has its final name.
-    fclose(file);
+    Close_output(file, false);
     return true;
   }
   if (touched) {
     Last_aftermath = "the file is only partly rewritten";
     // The complete new content stays where the user can take it from.
     if (Output_how == IN_PLACE_BY_TEMP) Last_aftermath += "; the saved content is in " + Output_temp;
-    fclose(file);
-  } else {
-    Discard_output(file);
   }
+  Close_output(file, !touched);
   Note_write_failure(Output_path.c_str(), Output_error);
   return false;
 }

@@ -30,7 +30,8 @@ enum { NOT_A_REGULAR_FILE = -1 };
 // new content is complete (in the temporary, or in memory).
 FILE* Begin_replacement(const char* path, Link_rule links = LINKS_FOLLOWED);
 // True when a configuration file may be read through `path`: it is no
-// symbolic link that OWN_LINKS_ONLY refuses; else the reason goes to *error.
+// symbolic link that OWN_LINKS_ONLY refuses, nor a device or a FIFO; else
+// the reason goes to *error.
 bool Settings_file_usable(const char* path, int* error);
 // Notes `error` (an errno value) as the reason the open replacement fails;
 // the first one counts.

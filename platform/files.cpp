@@ -177,19 +177,16 @@ bool Remove_abandoned_file(const char* path)
   return removed;
 }
 
-FILE* Open_memory_file()
+FILE* Open_memory_file(char** data, size_t* size)
 {
-  int fd = memfd_create("vemra-output", MFD_CLOEXEC);
-  if (fd < 0) return tmpfile();
-  FILE* file = fdopen(fd, "w+b");
-  if (!file) close(fd);
-  return file;
+  *data = nullptr;
+  *size = 0;
+  return open_memstream(data, size);
 }
 
-bool Overwrite_file(const char* path, FILE* source, const File_status& expected, bool* touched)
+bool Overwrite_file(const char* path, const void* data, size_t size, const File_status& expected, bool* touched)
 {
   *touched = false;
-  if (fflush(source) != 0 || fseeko(source, 0, SEEK_SET) != 0) return false;
   int fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -200,29 +197,33 @@ bool Overwrite_file(const char* path, FILE* source, const File_status& expected,
   }
   bool ok = true;
   int error = 0;
-  off_t total = 0;
-  std::vector<char> buffer(1 << 16);
-  while (ok) {
-    size_t n = fread(buffer.data(), 1, buffer.size(), source);
-    if (n == 0) {
-      if (ferror(source)) { ok = false; error = errno ? errno : EIO; }
+  const char* bytes = (const char*)data;
+  for (size_t done = 0; done < size;) {
+    *touched = true;
+    ssize_t w = write(fd, bytes + done, size - done);
+    if (w <= 0) {
+      ok = false;
+      error = w < 0 ? errno : ENOSPC;
       break;
     }
-    for (size_t done = 0; done < n;) {
-      *touched = true;
-      ssize_t w = write(fd, buffer.data() + done, n - done);
-      if (w <= 0) { ok = false; error = w < 0 ? errno : ENOSPC; break; }
-      done += (size_t)w;
-    }
-    total += (off_t)n;
+    done += (size_t)w;
   }
   // Cut only after the new content is in, so that the file is never empty.
-  if (ok && st.st_size > total) {
+  if (ok && (uint64_t)st.st_size > size) {
     *touched = true;
-    if (ftruncate(fd, total) != 0) { ok = false; error = errno; }
+    if (ftruncate(fd, (off_t)size) != 0) {
+      ok = false;
+      error = errno;
+    }
   }
-  if (ok && fsync(fd) != 0) { ok = false; error = errno; }
-  if (close(fd) != 0 && ok) { ok = false; error = errno; }
+  if (ok && fsync(fd) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
   if (!ok) errno = error ? error : EIO;
   return ok;
 }

@@ -76,14 +76,16 @@ FILE* Create_temporary_file(const std::string& pattern, std::string* name);
 // temporary of Create_temporary_file; false (nothing removed) otherwise,
 // and when that cannot be told.
 bool Remove_abandoned_file(const char* path);
-// A stream for writing and reading back that lives in memory only.
-FILE* Open_memory_file();
-// Rewrites the regular file `path` in place with the content of `source`
-// from its start (the file keeps its identity, and so its other names, its
-// owner and its mode), cut to that length and made to reach the disk.  The
-// file must still be the one `expected` describes (its Device and Inode).
-// On failure *touched says whether the file was changed already.
-bool Overwrite_file(const char* path, FILE* source, const File_status& expected, bool* touched);
+// A stream for writing that lives in memory only: after a flush, *data
+// and *size hold what was written; once the stream is closed, *data is the
+// caller's to free.
+FILE* Open_memory_file(char** data, size_t* size);
+// Rewrites the regular file `path` in place with `size` bytes of `data`
+// (the file keeps its identity, and so its other names, its owner and its
+// mode), cut to that length and made to reach the disk.  The file must
+// still be the one `expected` describes (its Device and Inode).  On
+// failure *touched says whether the file was changed already.
+bool Overwrite_file(const char* path, const void* data, size_t size, const File_status& expected, bool* touched);
 // The text of the symbolic link `path` (where it points, as written).
 bool Read_link(const char* path, std::string* text);
 // Makes what was written to `file` reach the disk; flush the stream first.
