@@ -265,14 +265,16 @@ TEST_F(Settings_link_test, AnotherUsersLinkIsNotFollowedTheUsersOwnIs) {
 
 TEST_F(Settings_link_test, AFifoInPlaceOfTheSettingsIsLeftAlone) {
   ASSERT_EQ(mkfifo(Path("VMR2.INI").c_str(), 0644), 0);
+  alarm(30);  // an open that waits for a writer ends the run
   Settings_record record;
-  Load_settings(&record);  // returns instead of waiting for a writer
+  Load_settings(&record);
   EXPECT_EQ(record.Undo_pages, 64);
   EXPECT_NE(Save_settings(&record), 0);
   Ini_write();
   struct stat st;
   ASSERT_EQ(lstat(Path("VMR2.INI").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  alarm(0);
 }
 
 // ---------------------------------------------------------------- stale temporaries
