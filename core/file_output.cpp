@@ -289,3 +289,20 @@ bool End_replacement(FILE* file, bool written, bool (*keep_old_file)(const char*
   Note_write_failure(Output_path.c_str(), Output_error);
   return false;
 }
+
+bool Save_copy(const char* from, const char* to, Link_rule links) {
+  FILE* in = fopen(from, "rb");
+  if (!in) {
+    Note_write_failure(to, errno);
+    return false;
+  }
+  FILE* out = Begin_replacement(to, links);
+  bool ok = out != nullptr;
+  char buffer[8192];
+  size_t n;
+  while (ok && (n = fread(buffer, 1, sizeof buffer, in)) > 0) ok = fwrite(buffer, 1, n, out) == n;
+  if (ok && ferror(in)) ok = false;
+  if (!ok && out) Replacement_error(errno);
+  fclose(in);
+  return out && End_replacement(out, ok, nullptr);
+}

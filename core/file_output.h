@@ -43,6 +43,9 @@ void Replacement_error(int error);
 // target left exactly as it was.  True when the target was replaced; a
 // failure is noted.
 bool End_replacement(FILE* file, bool written, bool (*keep_old_file)(const char* target));
+// Copies the file `from` byte for byte to `to` through a replacement;
+// false (a failure noted, `to` as it was) when it fails.
+bool Save_copy(const char* from, const char* to, Link_rule links);
 // The mkstemp pattern of a hidden temporary beside `path` (".NAME.XXXXXX"),
 // NAME shortened when needed so that names up to the longest a directory
 // takes still get a temporary.
