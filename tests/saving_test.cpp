@@ -33,6 +33,7 @@
 #include "gui/file_commands.h"
 #include "platform/headless.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/harness.h"
 
 namespace {
 
@@ -153,6 +154,27 @@ TEST_F(Saving_test, ConvertRefusesAFifoAsItsOutput) {
   struct stat st;
   ASSERT_EQ(lstat(Path("out.png").c_str(), &st), 0);
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// The Save button's quick save in the running program: "Erase old file ?"
+// is asked without opening the FIFO (which would wait), then the refusal.
+TEST(Saving_session, QuickSaveOntoAFifoIsRefusedInAWindow) {
+  std::string dir = Harness_start_in_scratch_directory();
+  ASSERT_EQ(mkfifo((dir + "pipe.png").c_str(), 0644), 0);
+  Copy_text(Main_page.Directory, dir.c_str(), PATH_SIZE);
+  Copy_text(Main_page.File_name, "pipe.png", PATH_SIZE);
+  Main_page.File_format = FORMAT_PNG;
+  alarm(30);  // an open that waits for a writer ends the run
+  Harness_tap(13);  // "Erase old file ?" Yes
+  Harness_tap(27);  // the error window
+  Quick_save();
+  alarm(0);
+  EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot save pipe.png: not a regular file"});
+  struct stat st;
+  EXPECT_EQ(lstat((dir + "pipe.png").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+  Harness_stop();
+  Run_command("rm -rf '" + dir + "'");
 }
 
 // ---------------------------------------------------------------- links
