@@ -132,7 +132,7 @@ FILE* Create_temporary_file(const std::string& pattern, std::string* name)
 {
   for (int attempt = 0; attempt < 100; attempt++) {
     std::string text = pattern;
-    int fd = mkstemp(&text[0]);
+    int fd = mkostemp(&text[0], O_CLOEXEC);
     if (fd < 0) return nullptr;
     // Between its creation and the lock another save may have taken the
     // file for abandoned and removed it: then it has no name left.

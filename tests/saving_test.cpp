@@ -248,7 +248,13 @@ TEST_F(Saving_test, FileWithSeveralNamesIsRewrittenInPlaceForAllOfThem) {
   EXPECT_TRUE(Temporaries(Dir).empty());
 }
 
-class Settings_link_test : public Scratch_ini_test {};
+class Settings_link_test : public Scratch_ini_test {
+ protected:
+  void SetUp() override {
+    Scratch_ini_test::SetUp();
+    Config_directory_path[0] = 0;  // a session before may have set it: the files are the scratch folder's
+  }
+};
 
 TEST_F(Settings_link_test, AnotherUsersLinkIsNotFollowedTheUsersOwnIs) {
   Put_file("[MISCELLANEOUS]\nUndo_pages=7\n", "elsewhere.ini");
