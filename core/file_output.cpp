@@ -98,7 +98,8 @@ static std::string Folder_of(const std::string& path) {
 // a link that leads nowhere leads to the file a save would create.  With
 // `links` OWN_LINKS_ONLY a link is followed only when it is the user's own
 // or its folder owner's (another user's link would steer the write into a
-// file of their choosing); otherwise the reason goes to *error.
+// file of their choosing); otherwise the reason goes to *error.  The
+// rename goes round the system's own check of links, so it is made here.
 static bool Follow_links(const char* path, Link_rule links, std::string* target, int* error) {
   std::string name = path;
   for (int hops = 0; hops < 40; hops++) {
@@ -107,9 +108,15 @@ static bool Follow_links(const char* path, Link_rule links, std::string* target,
       *target = name;
       return true;
     }
-    if (links == OWN_LINKS_ONLY && link.Owner != Effective_user()) {
+    if (link.Owner != Effective_user()) {
+      // As the system's protected links have it, a link in a shared folder
+      // (sticky and writable by all, like /tmp) is followed only when it is
+      // the user's or the folder owner's; configuration files ask that
+      // anywhere.
       File_status folder;
-      if (!File_status_of(Folder_of(name).c_str(), &folder) || folder.Owner != link.Owner) {
+      bool known = File_status_of(Folder_of(name).c_str(), &folder);
+      bool shared = known && (folder.Mode & 01002) == 01002;
+      if ((links == OWN_LINKS_ONLY || shared) && (!known || folder.Owner != link.Owner)) {
         *error = EACCES;
         return false;
       }

@@ -21,7 +21,10 @@ enum { NOT_A_REGULAR_FILE = -1 };
 // failure, which is noted.  An existing file that the user may not write is
 // refused as opening it for writing would refuse it (permission denied,
 // read-only file system), and so is one that is not a regular file.
-// Saving through a symbolic link replaces the file it points to.  The new
+// Saving through a symbolic link replaces the file it points to (not
+// through another user's link in a folder that all may write and only
+// owners may delete from, such as /tmp, the rule of the system's protected
+// links).  The new
 // content goes to a temporary beside the target (".NAME.XXXXXX"), which
 // gets the target's mode and, where the process may, its owner and group;
 // temporaries of the same target that earlier saves left behind when they

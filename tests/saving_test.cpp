@@ -205,6 +205,35 @@ TEST_F(Saving_test, LinksLeadToTheFileTheyName) {
   EXPECT_TRUE(Temporaries(Path("sub")).empty());
 }
 
+TEST_F(Saving_test, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+  if (geteuid() != 0) {
+    printf("not root: a link of another user cannot be made, it is not tried\n");
+    return;
+  }
+  // A folder like /tmp, and one that only its owner writes.
+  for (unsigned mode : {01777u, 0755u}) {
+    std::string folder = Path(mode == 01777u ? "shared" : "own");
+    ASSERT_EQ(mkdir(folder.c_str(), mode), 0);
+    ASSERT_EQ(chmod(folder.c_str(), mode), 0);
+    Write_file(folder + "/victim", Old);
+    ASSERT_EQ(symlink("victim", (folder + "/pic.png").c_str()), 0);
+    ASSERT_EQ(lchown((folder + "/pic.png").c_str(), NOBODY, NOGROUP), 0);
+    Headless_error_boxes.clear();
+    int result = Save_picture_file((folder + "/pic.png").c_str(), true);
+    if (mode == 01777u) {
+      EXPECT_EQ(result, 1);
+      EXPECT_EQ(Read_file(folder + "/victim"), Old);
+      EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot save pic.png: cannot write: permission denied"});
+    } else {
+      EXPECT_EQ(result, 0);
+      EXPECT_TRUE(Holds_new_picture(folder + "/victim"));
+    }
+    struct stat st;
+    ASSERT_EQ(lstat((folder + "/pic.png").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+  }
+}
+
 TEST_F(Saving_test, ReplacedFileKeepsItsModeOwnerAndGroup) {
   Write_file(Path("pic.png"), Old);
   ASSERT_EQ(chmod(Path("pic.png").c_str(), 0604), 0);
