@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "display/hooks.h"
 
 // ---------------------------------------------------------------- names
 static char Lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
@@ -270,18 +271,19 @@ int Convert_command(int argc, char** argv) {
   // screen), the default settings, the pages and their lists.
   Platform_backend* previous_backend = Backend;
   Settings_record previous_settings = Settings;
-  void (*previous_notice)() = Out_of_memory_notice;
+  void (*previous_notice)() = Upper_hooks.Out_of_memory_box;
   Convert_backend = Headless_backend;
   Convert_backend.Error_box = Silent_error_box;
   Platform_init(&Convert_backend);
   Default_settings(&Settings);
-  Out_of_memory_notice = Note_out_of_memory;
-  Keep_old_file = nullptr;
-  Preview_hooks = {nullptr, nullptr};
+  Upper_hooks.Out_of_memory_box = Note_out_of_memory;
+  Upper_hooks.Keep_old_file = nullptr;
+  Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
 
   int status = Run_conversions(paths, named_format);
 
-  Out_of_memory_notice = previous_notice;
+  Upper_hooks.Out_of_memory_box = previous_notice;
   Settings = previous_settings;
   if (previous_backend) Platform_init(previous_backend);
   return status;

@@ -19,8 +19,6 @@
 #include "drawing/pipette.h"
 #include "core/operation.h"
 
-bool Ignore_fast_zoom_once = false;
-
 static void Magnifier_click();
 
 enum { ABANDON_ROUTINE_MAX = 16 };
@@ -80,7 +78,7 @@ void Select_operation(int op) {
   } else {
     Previous_operation = Current_operation = op;
   }
-  Cursor_shape = Cursor_shape_table[op];
+  Cursor_shape = Cursor_shape_of(op);
   Operation_stack_depth = 0;
   if (abandoning) {
     // An open window covers the picture; closing it redraws.
@@ -172,35 +170,6 @@ static void Magnifier_click() {
   Wait_buttons_change();
   Magnifier_on_at(x, y);
   Select_operation(Previous_operation);
-}
-
-void Magnifier_button_press() {
-  bool fast_allowed = !Ignore_fast_zoom_once;
-  Ignore_fast_zoom_once = false;
-  if (Magnifier_on || Current_operation == OP_MAGNIFIER) {
-    Upper_hooks.Release_button(BUTTON_MAGNIFIER);
-    return;
-  }
-  bool was_shown = Cursor_shown;
-  Hide_cursor();
-  Saved_scroll_x = Scroll_x;
-  Saved_scroll_y = Scroll_y;
-  Compute_magnifier_layout();
-  if (fast_allowed && Settings.Fast_zoom && Mouse_y < Menu_top)
-    Magnifier_on_at(Mouse_x, Mouse_y);
-  else
-    Select_operation(OP_MAGNIFIER);
-  if (was_shown) Show_cursor();
-}
-
-void Magnifier_button_release() {
-  bool was_shown = Cursor_shown;
-  Hide_cursor();
-  if (Magnifier_on)
-    Magnifier_off();
-  else if (Current_operation == OP_MAGNIFIER)
-    Select_operation(Previous_operation);
-  if (was_shown) Show_cursor();
 }
 
 void Print_coordinates() {

@@ -195,7 +195,7 @@ static void Gradient_shape_release(bool sphere) {
     Operation_stack_depth = 0;
     Shape_outline(g, sphere, ERASE);
     Restore_preview_switch();
-    Cursor_shape = Cursor_shape_table[Current_operation];
+    Cursor_shape = Cursor_shape_of(Current_operation);
     Plain_fill(g, sphere, Back_color);
     Reset_status();
     return;
@@ -225,7 +225,7 @@ static void Light_point_click(bool sphere) {
   Draw_marker(g.Cx, g.Cy);
   Shape_outline(g, sphere, ERASE);
   Restore_preview_switch();
-  Cursor_shape = Cursor_shape_table[Current_operation];
+  Cursor_shape = Cursor_shape_of(Current_operation);
   // Only the button that drew the shape draws the gradient; the other one
   // abandons it.
   if (Mouse_buttons == g.Button) {

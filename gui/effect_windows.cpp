@@ -1,5 +1,6 @@
 // The drawing-modes window and the settings windows of the effects.
 #include "gui/effect_windows.h"
+#include "gui/buttons.h"
 
 #include <cstdio>
 #include <cstdlib>

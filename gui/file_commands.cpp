@@ -1,4 +1,5 @@
 // Picture and brush load and save commands (see commands.h).
+#include "gui/buttons.h"
 #include "gui/file_selector_window.h"
 #include "gui/file_commands.h"
 
@@ -26,6 +27,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "display/status.h"
+#include "display/hooks.h"
 
 Brush_file_record Brush_file;
 
@@ -40,7 +42,7 @@ void Init_load_save(const char* directory)
   Brush_file.File_format = FORMAT_PNG;
   Brush_file.Comment[0] = 0;
   Store_selector(&Brush_file.Selector);
-  Dropped_file_handler = Open_dropped_file;
+  Upper_hooks.Load_dropped_file = Open_dropped_file;
 }
 
 // ---------------------------------------------------------------- file contexts
@@ -214,9 +216,9 @@ bool Make_backup_file(const char* path)
 // Runs a save with the backup rule of the settings in force.
 static int Save_with_backup(bool from_picture)
 {
-  Keep_old_file = Settings.Backup ? Make_backup_file : nullptr;
+  Upper_hooks.Keep_old_file = Settings.Backup ? Make_backup_file : nullptr;
   int result = Save_picture_file(nullptr, from_picture);
-  Keep_old_file = nullptr;
+  Upper_hooks.Keep_old_file = nullptr;
   return result;
 }
 

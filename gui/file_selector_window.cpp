@@ -1,5 +1,6 @@
 // The file selector window (see file_selector_window.h).
 #include "gui/file_selector_window.h"
+#include "gui/buttons.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -11,7 +12,7 @@
 
 #include "core/settings.h"
 #include "display/cursor.h"
-#include "display/hooks.h"
+#include "gui/menu_bar.h"
 #include "display/input.h"
 #include "display/screen.h"
 #include "display/skin_data.h"
@@ -25,6 +26,7 @@
 #include "palette/color_match.h"
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "display/hooks.h"
 
 bool File_selector_open = false;
 
@@ -664,9 +666,9 @@ bool Run_file_selector(bool save_mode, bool brush)
   Show_position(true, true);
 
   // 4.
-  Preview_hooks.Sink = Preview_sink;
-  Preview_hooks.Prepare = Preview_prepare;
-  Palette_preview_drawer = Draw_palette_preview;
+  Upper_hooks.Preview_sink = Preview_sink;
+  Upper_hooks.Preview_prepare = Preview_prepare;
+  Upper_hooks.Palette_preview = Draw_palette_preview;
   Pixel_sink = Preview_sink;
   Show_cursor();
 
@@ -700,11 +702,11 @@ bool Run_file_selector(bool save_mode, bool brush)
   Upload_palette(Main_page.Palette);
   Derive_menu_colors(Main_page.Palette);
   Pixel_sink = Picture_sink;
-  Preview_hooks.Sink = nullptr;
-  Preview_hooks.Prepare = nullptr;
-  Palette_preview_drawer = nullptr;
+  Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
+  Upper_hooks.Palette_preview = nullptr;
   Close_window();
-  if (!brush) Upper_hooks.Release_button(save_mode ? BUTTON_SAVE : BUTTON_LOAD);
+  if (!brush) Release_button(save_mode ? BUTTON_SAVE : BUTTON_LOAD);
   Free_file_list();
   File_selector_open = false;
   Show_cursor();

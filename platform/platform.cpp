@@ -5,6 +5,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/script.h"
+#include "platform/hooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,7 +88,6 @@ bool Platform_next_event(Platform_event* event)
 
 uint32_t Milliseconds() { return Backend->Milliseconds(); }
 void Sleep_ms(uint32_t ms) { Backend->Sleep(ms); }
-void (*Screen_error_box)(const char* text, const char* title) = nullptr;
 
 void Error_box(const char* text, const char* title)
 {
@@ -96,7 +96,7 @@ void Error_box(const char* text, const char* title)
     std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
     return;
   }
-  if (!Screen_error_box) {
+  if (!Platform_hooks.Screen_error_box) {
     Backend->Error_box(text, title);
     return;
   }
@@ -105,7 +105,7 @@ void Error_box(const char* text, const char* title)
     Backend->Error_box(text, title);
   else
     std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
-  Screen_error_box(text, title);
+  Platform_hooks.Screen_error_box(text, title);
 }
 void Show_system_cursor(bool visible) { Backend->Show_system_cursor(visible); }
 void Desktop_size(int* width, int* height) { Backend->Desktop_size(width, height); }
