@@ -27,6 +27,7 @@
 #include "core/file_output.h"
 #include "core/ini.h"
 #include "core/settings.h"
+#include "display/hooks.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/png.h"
@@ -89,7 +90,7 @@ class Saving_test : public Files_test {
     Old = std::vector<byte>{'o', 'l', 'd'};
   }
   void TearDown() override {
-    Keep_old_file = nullptr;
+    Upper_hooks.Keep_old_file = nullptr;
     Files_test::TearDown();
   }
   bool Holds_new_picture(const std::string& path) { return Read_test_png(path).Pixels == F_picture(40, 30); }
@@ -259,7 +260,7 @@ TEST_F(Saving_test, FileWithSeveralNamesIsRewrittenInPlaceForAllOfThem) {
   ASSERT_EQ(link(Path("pic.png").c_str(), Path("other.png").c_str()), 0);
   int64_t inode = Inode_of(Path("pic.png"));
   for (bool backup : {false, true}) {
-    Keep_old_file = backup ? Make_backup_file : nullptr;
+    Upper_hooks.Keep_old_file = backup ? Make_backup_file : nullptr;
     Write_file(Path("pic.png"), Old);
     ASSERT_EQ(Save_picture_file(Path("pic.png").c_str(), true), 0);
     EXPECT_EQ(Inode_of(Path("pic.png")), inode);
