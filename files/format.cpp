@@ -32,7 +32,7 @@
 
 // The sink of Collect_picture_colors.
 void Collect_sink(int x, int y, byte color);
-static void Report_failure(const char* verb, const char* path, int kind);
+static void Report_failure(const char* verb, const char* path, int kind, const char* aftermath = nullptr);
 
 // ---------------------------------------------------------------- registry
 void Reject_test(const char*) { File_error = 1; }
@@ -389,10 +389,11 @@ int Saving_screen_height() { return Screen_height; }
 
 // ---------------------------------------------------------------- generic operations
 // "Cannot load NAME: reason" in the error window and on standard error.
-static void Report_failure(const char* verb, const char* path, int kind) {
+static void Report_failure(const char* verb, const char* path, int kind, const char* aftermath) {
   const char* slash = strrchr(path, '/');
   std::string reason = kind != FAILURE_WRITE && !File_problem.empty() ? File_problem : File_failure_reason(kind, File_errno);
   std::string text = std::string("Cannot ") + verb + " " + (slash ? slash + 1 : path) + ": " + reason;
+  if (aftermath) text += std::string("; ") + aftermath;
   Error_box(text.c_str(), "Error");
 }
 
@@ -496,7 +497,8 @@ int Save_picture_file(const char* path, bool from_picture) {
   // any old file as it was when the save failed.
   if (File_error != 0) {
     File_error = 1;
-    Report_failure("save", path, FAILURE_WRITE);
+    std::string aftermath = Last_write_aftermath();
+    Report_failure("save", path, FAILURE_WRITE, aftermath.empty() ? nullptr : aftermath.c_str());
   } else if (from_picture && format->Has_picture) {
     Main_modified = false;
   }
