@@ -89,7 +89,7 @@ TEST_F(Load_reasons, RefusalsNameTheirCause) {
     ASSERT_TRUE(Write_file(Path(c.Name), c.File));
     Headless_error_boxes.clear();
     EXPECT_EQ(Load_picture_file(Path(c.Name).c_str(), true), 1) << c.Name;
-    EXPECT_STREQ(Load_refusal, c.Reason) << c.Name;
+    EXPECT_EQ(File_problem, c.Reason) << c.Name;
     ASSERT_EQ(Headless_error_boxes.size(), 1u) << c.Name;
     EXPECT_EQ(Headless_error_boxes[0], std::string("Error: Cannot load ") + c.Name + ": " + c.Reason);
   }
@@ -114,6 +114,26 @@ TEST_F(Load_reasons, ADamagedTrueColourFileShowsWhatCameBefore) {
   ASSERT_EQ(Main_page.Width, 8);
   const Rgb bottom = Main_page.Palette[Main_page.Pixels[7 * 8]];
   EXPECT_EQ(bottom.R + bottom.G + bottom.B, 3 * 255);
+}
+
+// A PNG cut inside its image data says what libpng found, after where.
+TEST_F(Load_reasons, ADamagedPngSaysWhatTheDamageIs) {
+  std::vector<byte> pixels(64 * 64);
+  for (size_t i = 0; i < pixels.size(); i++) pixels[i] = byte(i * 2654435761u >> 24);
+  std::vector<Rgb> palette(256, Rgb{9, 8, 7});
+  ASSERT_TRUE(Write_indexed_image(Path("noise.png").c_str(), 64, 64, pixels.data(), palette.data()));
+  Bytes png = Read_file(Path("noise.png"));
+  png.resize(png.size() * 2 / 3);
+  ASSERT_TRUE(Write_file(Path("cut.png"), png));
+  Headless_error_boxes.clear();
+  EXPECT_EQ(Load_picture_file(Path("cut.png").c_str(), true), 2);
+  ASSERT_EQ(Headless_error_boxes.size(), 1u);
+  const std::string& box = Headless_error_boxes[0];
+  EXPECT_EQ(box.rfind("Error: cut.png: damaged after byte ", 0), 0u) << box;
+  EXPECT_NE(box.find(" ("), std::string::npos) << box;
+  const std::string tail = "); what came before is shown";
+  ASSERT_GT(box.size(), tail.size());
+  EXPECT_EQ(box.substr(box.size() - tail.size()), tail) << box;
 }
 
 }  // namespace
