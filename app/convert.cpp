@@ -1,10 +1,10 @@
 #include "app/convert.h"
+#include "app/convert_options.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
-#include <sys/stat.h>
 #include <vector>
 
 #include "core/settings.h"
@@ -12,10 +12,13 @@
 #include "files/file_io.h"
 #include "files/format.h"
 #include "history/backup.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/file_tree.h"
 #include "platform/platform.h"
 #include "platform/workers.h"
+#include "platform/printable.h"
+#include "display/hooks.h"
 
 // ---------------------------------------------------------------- names
 static char Lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
@@ -79,24 +82,7 @@ static void Silent_error_box(const char*, const char*) {}
 static void Note_out_of_memory() { Memory_refused = true; }
 
 // ---------------------------------------------------------------- one file
-static bool Is_directory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-static bool Is_regular_file(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-// The first format in table order whose test accepts the file; 0 for none.
-static int Detect_format(const std::string& path) {
-  for (int n = 1; n <= FORMAT_COUNT; n++) {
-    Format_of(n)->Test(path.c_str());
-    if (File_error == 0) return n;
-  }
-  return 0;
-}
+static int Detect_format(const std::string& path) { return Detect_file_format(path.c_str()); }
 
 static bool Can_save(int format) {
   const Format_entry* entry = Format_of(format);
@@ -112,6 +98,7 @@ static bool Fresh_pages() {
   Copy_text(Main_page.File_name, "Untitled.png", PATH_SIZE);
   Main_page.File_format = FORMAT_PNG;
   Spare_page = Main_page;
+  Palette_file_colors = 0;
   return Allocate_backup_lists(2, 1, 1);
 }
 
@@ -140,14 +127,27 @@ int Convert_file(const std::string& input, const std::string& output, int format
   int loaded = Load_picture_file(input.c_str(), true);
   if (loaded != 0 && loaded != 2) {
     *reason = Memory_refused ? "not enough memory for the picture" : std::string("unreadable ") + Format_of(detected)->Name + " file";
+    if (!Memory_refused && !File_problem.empty()) *reason += ": " + File_problem;
     return 1;
   }
+  // The save below may not clear it, but it is the load's.
+  std::string problem = File_problem;
   // A palette-only file leaves the blank picture with its palette; a picture
   // file that stopped before its picture was made has nothing to save.
   bool has_picture = Main_backups.Count >= 2;
   if (loaded == 2 && Format_of(detected)->Has_picture && !has_picture) {
     *reason = std::string("damaged ") + Format_of(detected)->Name + " file, no picture in it";
     return 1;
+  }
+
+  if (!Apply_convert_options(Format_of(detected)->Has_picture, reason)) return 1;
+  if (Convert_options.Cycle_seconds > 0) {
+    if (format != FORMAT_GIF) {
+      *reason = "--cycle writes a GIF";
+      return 1;
+    }
+    int status = Write_cycle_output(input, output, reason);
+    return status == 0 && loaded == 2 ? 2 : status;
   }
 
   // A palette file has no pixels to choose the KCF kind by; the blank pixel
@@ -177,7 +177,7 @@ int Convert_file(const std::string& input, const std::string& output, int format
     return 1;
   }
   if (loaded == 2) {
-    *reason = "damaged; what could be read was saved as " + output;
+    *reason = (problem.empty() ? std::string("damaged") : problem) + "; what could be read was saved as " + output;
     return 2;
   }
   return 0;
@@ -186,9 +186,9 @@ int Convert_file(const std::string& input, const std::string& output, int format
 // ---------------------------------------------------------------- the command
 static int Usage(const char* problem) {
   fprintf(stderr,
-          "vemra --convert: %s (usage: vemra --convert [--format NAME] [--dither none|fs] [--reduction classic|best] "
-          "IN OUT, or --format NAME [-j N] [-r] IN... DIRECTORY)\n",
-          problem);
+          "vemra --convert: %s (usage: vemra --convert [--format NAME] [OPTION VALUE]... IN OUT, or --format NAME "
+          "[-j N] [-r] [OPTION VALUE]... IN... DIRECTORY)\n",
+          Printable_text(problem).c_str());
   return 1;
 }
 
@@ -196,8 +196,7 @@ static std::string Output_in(const std::string& directory, const std::string& in
   std::string base = Base_name(input);
   size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
-  std::string extension = Format_of(format)->Name;
-  for (char& c : extension) c = Lower(c);
+  std::string extension = Format_extension(format);
   return directory + (directory.back() == '/' ? "" : "/") + base + "." + extension;
 }
 
@@ -267,7 +266,7 @@ static void Show_progress(bool clear_only) {
     double seconds = (Seconds_now() - Batch.Start) / Batch.Done * (all - Batch.Done);
     snprintf(left, sizeof left, ", about %.0f s left", seconds + 0.5);
   }
-  std::string name = Base_name(Batch.Current);
+  std::string name = Printable_text(Base_name(Batch.Current));
   if (name.size() > 40) name = name.substr(0, 37) + "...";
   fprintf(stderr, "\r\033[K%d of %d done, %s%s", Batch.Done, all, name.c_str(), left);
 }
@@ -296,7 +295,8 @@ static void Batch_task_ended(int index, bool ran, const std::string& report) {
   Show_progress(true);
   while (Batch.Told < (int)Batch.Files.size() && Batch.Files[Batch.Told].Ended) {
     const Batch_file& file = Batch.Files[Batch.Told++];
-    if (file.Status != '0') fprintf(stderr, "vemra: %s: %s\n", file.Input.c_str(), file.Reason.c_str());
+    if (file.Status != '0')
+      fprintf(stderr, "vemra: %s: %s\n", Printable_text(file.Input).c_str(), Printable_text(file.Reason).c_str());
   }
   Show_progress(Batch.Done == (int)Batch.Files.size());
 }
@@ -348,7 +348,7 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
     if (!format) return Usage(("no format is known for " + out + "; name one with --format").c_str());
     std::string reason;
     int status = Convert_file(inputs[0], out, format, &reason);
-    if (status != 0) fprintf(stderr, "vemra: %s: %s\n", inputs[0].c_str(), reason.c_str());
+    if (status != 0) fprintf(stderr, "vemra: %s: %s\n", Printable_text(inputs[0]).c_str(), Printable_text(reason).c_str());
     return status;
   }
 
@@ -358,10 +358,12 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
 }
 
 int Convert_command(int argc, char** argv) {
-  int named_format = 0, jobs = 0, dither = -1, reduction = -1;
+  int named_format = 0, jobs = 0, reduction = -1;
   bool recursive = false;
   std::vector<std::string> paths;
   bool options = true;
+  std::string problem;
+  Reset_convert_options();
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     if (options && arg == "--") {
@@ -378,12 +380,11 @@ int Convert_command(int argc, char** argv) {
       jobs = (int)n;
     } else if (options && (arg == "-r" || arg == "--recursive")) {
       recursive = true;
-    } else if (options && (arg == "--dither" || arg == "--reduction")) {
-      bool is_dither = arg == "--dither";
-      const char* const* words = is_dither ? Dither_words : Reduction_words;
-      int value = i + 1 < argc ? Setting_word_value(words, argv[++i]) : -1;
-      if (value < 0) return Usage(is_dither ? "--dither takes none or fs" : "--reduction takes classic or best");
-      (is_dither ? dither : reduction) = value;
+    } else if (options && arg == "--reduction") {
+      reduction = i + 1 < argc ? Setting_word_value(Reduction_words, argv[++i]) : -1;
+      if (reduction < 0) return Usage("--reduction takes best or classic");
+    } else if (int taken = options ? Take_convert_option(argc, argv, &i, &problem) : 0) {
+      if (taken < 0) return Usage(problem.c_str());
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       return Usage(("unknown option " + arg).c_str());
     } else if (!arg.empty()) {
@@ -396,20 +397,25 @@ int Convert_command(int argc, char** argv) {
   // screen), the default settings, the pages and their lists.
   Platform_backend* previous_backend = Backend;
   Settings_record previous_settings = Settings;
-  void (*previous_notice)() = Out_of_memory_notice;
+  void (*previous_notice)() = Upper_hooks.Out_of_memory_box;
   Convert_backend = Headless_backend;
   Convert_backend.Error_box = Silent_error_box;
   Platform_init(&Convert_backend);
   Default_settings(&Settings);
-  Out_of_memory_notice = Note_out_of_memory;
-  Keep_old_file = nullptr;
-  Preview_hooks = {nullptr, nullptr};
+  Upper_hooks.Out_of_memory_box = Note_out_of_memory;
+  Upper_hooks.Keep_old_file = nullptr;
+  Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
 
-  if (dither >= 0) Settings.Dither = dither;
+  // --dither chooses for the reduction of true colour too.
+  if (Convert_options.Dither >= 0) Settings.Dither = Convert_options.Dither == 1 ? DITHER_FS : DITHER_NONE;
   if (reduction >= 0) Settings.Reduction = reduction;
-  int status = Run_conversions(paths, named_format, jobs, recursive);
+  std::string reason;
+  int status =
+      Begin_convert_options(&reason) ? Run_conversions(paths, named_format, jobs, recursive) : Usage(reason.c_str());
+  End_convert_options();
 
-  Out_of_memory_notice = previous_notice;
+  Upper_hooks.Out_of_memory_box = previous_notice;
   Settings = previous_settings;
   if (previous_backend) Platform_init(previous_backend);
   return status;

@@ -12,18 +12,18 @@
 #include "display/screen.h"
 #include "display/view.h"
 #include "display/status.h"
+#include "display/hooks.h"
 
 Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
 int Special_shortcuts2[SPECIAL_SHORTCUT_COUNT];
 int Wheel_x, Wheel_y;
+bool Text_field_focus;
 
 bool Is_special_key(int index, int key)
 {
   return key != 0 && (Special_shortcuts[index] == key || Special_shortcuts2[index] == key);
 }
-int (*Quit_shortcut_key)() = nullptr;
-void (*Dropped_file_handler)(const char* path) = nullptr;
 
 // Characters typed since the main loop last cleared them, as code points
 // (text fields and type-ahead read them with Take_typed_char, the text tool
@@ -83,6 +83,29 @@ void Clear_typed_chars() { Typed_count = 0; }
 
 bool Typed_chars_pending() { return Typed_count > 0; }
 
+bool Unseen_press() { return Raw.Unseen_presses != 0; }
+
+void Drop_unseen_presses()
+{
+  Raw.Buttons &= ~Raw.Unseen_presses;
+  Raw.Deferred_releases &= ~Raw.Unseen_presses;
+  Raw.Unseen_presses = 0;
+}
+
+void Drop_held_input()
+{
+  Raw.Buttons = 0;
+  Raw.Unseen_presses = 0;
+  Raw.Deferred_releases = 0;
+  // A release still pending stays: it ends a simulated click.
+  if (Raw.Pending_key && !(Raw.Pending_key & KEY_RELEASE)) {
+    Raw.Pending_key = Raw.Deferred_release;
+    Raw.Deferred_release = 0;
+  }
+  Raw.Wheel_x = Raw.Wheel_y = 0;
+  Typed_count = 0;
+}
+
 int Compose_key_code(int virtual_key, int modifiers, bool release)
 {
   int vk = virtual_key & 0xFF;
@@ -93,7 +116,7 @@ int Compose_key_code(int virtual_key, int modifiers, bool release)
 
 static int Close_request_key()
 {
-  int k = Quit_shortcut_key ? Quit_shortcut_key() : 0;
+  int k = Upper_hooks.Quit_shortcut_key ? Upper_hooks.Quit_shortcut_key() : 0;
   // The window must close even when the quit command has no key.
   return k ? k : CLOSE_REQUEST_KEY;
 }
@@ -133,14 +156,14 @@ void Handle_event(const Platform_event& event)
       Raw.Mouse_x = event.X;
       Raw.Mouse_y = event.Y;
       break;
-    case EVENT_BUTTON_DOWN:
+    case EVENT_MOUSE_DOWN:
       if (event.Button == 1 || event.Button == 2) {
         Raw.Buttons |= event.Button;
         Raw.Unseen_presses |= event.Button;
         Raw.Deferred_releases &= ~event.Button;
       }
       break;
-    case EVENT_BUTTON_UP:
+    case EVENT_MOUSE_UP:
       if (event.Button == 1 || event.Button == 2) {
         // A tap brings press and release in one pump: clearing the bit now
         // would lose the click.
@@ -163,10 +186,10 @@ void Handle_event(const Platform_event& event)
     case EVENT_DROP_END:
       if (Dropped.size() > 1) {
         Error_box("Error Only one file can be dropped", "Error");
-      } else if (Dropped.size() == 1 && Dropped_file_handler) {
+      } else if (Dropped.size() == 1 && Upper_hooks.Load_dropped_file) {
         std::string path = Dropped[0];
         Dropped.clear();
-        Dropped_file_handler(path.c_str());
+        Upper_hooks.Load_dropped_file(path.c_str());
       }
       Dropped.clear();
       break;
@@ -257,7 +280,12 @@ void Poll_input()
   }
 
   int k = Raw.Pending_key;
-  if (k & 0xFF) {
+  if ((k & 0xFF) && Text_field_focus) {
+    // A click simulated before the field took the focus still ends.
+    if (k & KEY_RELEASE) Apply_click_keys(k);
+    else Key = k;
+    Clear_pending_key();
+  } else if (k & 0xFF) {
     if (Is_special_key(SPECIAL_MOUSE_UP, k)) Raw.Mouse_y--;
     if (Is_special_key(SPECIAL_MOUSE_DOWN, k)) Raw.Mouse_y++;
     if (Is_special_key(SPECIAL_MOUSE_LEFT, k)) Raw.Mouse_x--;

@@ -1,14 +1,12 @@
 // Picture and brush load and save commands (see commands.h).
+#include "gui/buttons.h"
 #include "gui/file_selector_window.h"
 #include "gui/file_commands.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "core/settings.h"
@@ -26,12 +24,18 @@
 #include "gui/window.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "display/status.h"
+#include "display/hooks.h"
 
 Brush_file_record Brush_file;
+Brush_file_record Palette_file;
+Brush_file_record Animation_file;
 
 bool (*Choose_file)(bool save_mode, bool brush) = Run_file_selector;
+bool (*Choose_palette)(bool save_mode) = Run_palette_selector;
+bool (*Choose_animation)() = Run_animation_selector;
 
 void Init_load_save(const char* directory)
 {
@@ -42,7 +46,13 @@ void Init_load_save(const char* directory)
   Brush_file.File_format = FORMAT_PNG;
   Brush_file.Comment[0] = 0;
   Store_selector(&Brush_file.Selector);
-  Dropped_file_handler = Open_dropped_file;
+  Palette_file = Brush_file;
+  Copy_text(Palette_file.File_name, "Untitled.pal", PATH_SIZE);
+  Palette_file.File_format = FORMAT_JASC;
+  Animation_file = Brush_file;
+  Copy_text(Animation_file.File_name, "Untitled.gif", PATH_SIZE);
+  Animation_file.File_format = FORMAT_GIF;
+  Upper_hooks.Load_dropped_file = Open_dropped_file;
 }
 
 // ---------------------------------------------------------------- file contexts
@@ -79,18 +89,51 @@ static void Swap_text(char* a, char* b, int size)
 }
 
 // The page's file context against Brush_file's.
-static void Exchange_brush_context()
+static void Exchange_context(Brush_file_record* record);
+static void Exchange_brush_context() { Exchange_context(&Brush_file); }
+
+// The page's file context against `record`'s.
+static void Exchange_context(Brush_file_record* record)
 {
-  Swap_text(Main_page.Directory, Brush_file.Directory, PATH_SIZE);
-  Swap_text(Main_page.File_name, Brush_file.File_name, PATH_SIZE);
-  Swap_text(Main_page.Comment, Brush_file.Comment, COMMENT_SIZE);
+  Swap_text(Main_page.Directory, record->Directory, PATH_SIZE);
+  Swap_text(Main_page.File_name, record->File_name, PATH_SIZE);
+  Swap_text(Main_page.Comment, record->Comment, COMMENT_SIZE);
   byte f = Main_page.File_format;
-  Main_page.File_format = Brush_file.File_format;
-  Brush_file.File_format = f;
+  Main_page.File_format = record->File_format;
+  record->File_format = f;
   Selector_memory current;
   Store_selector(&current);
-  Load_selector(&Brush_file.Selector);
-  Brush_file.Selector = current;
+  Load_selector(&record->Selector);
+  record->Selector = current;
+}
+
+static bool May_write_file();
+
+bool Choose_palette_file(bool save_mode, std::string* path, int* format)
+{
+  Exchange_context(&Palette_file);
+  bool chosen = Choose_palette(save_mode) && (!save_mode || May_write_file());
+  if (chosen) {
+    char built[PATH_SIZE * 2];
+    Build_file_path(built, sizeof built, true);
+    *path = built;
+    *format = Main_page.File_format;
+  }
+  Exchange_context(&Palette_file);
+  return chosen;
+}
+
+bool Choose_animation_file(std::string* path)
+{
+  Exchange_context(&Animation_file);
+  bool chosen = Choose_animation() && May_write_file();
+  if (chosen) {
+    char built[PATH_SIZE * 2];
+    Build_file_path(built, sizeof built, true);
+    *path = built;
+  }
+  Exchange_context(&Animation_file);
+  return chosen;
 }
 
 static bool Has_picture(int format)
@@ -186,38 +229,6 @@ void Backup_file_name(const char* path, char* out, int size)
   Copy_text(out, name.c_str(), size);
 }
 
-// Copies `from` into a new file `to` (which must not exist); false on any failure.
-static bool Copy_file(const char* from, const char* to)
-{
-  int in = open(from, O_RDONLY);
-  if (in < 0) return false;
-  struct stat st;
-  mode_t mode = fstat(in, &st) == 0 ? (st.st_mode & 0777) : 0644;
-  int out = open(to, O_WRONLY | O_CREAT | O_EXCL, mode);
-  if (out < 0) {
-    close(in);
-    return false;
-  }
-  bool ok = true;
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    ssize_t n = read(in, buffer.data(), buffer.size());
-    if (n < 0) { ok = false; break; }
-    if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(out, buffer.data() + done, n - done);
-      if (w <= 0) { ok = false; break; }
-      done += w;
-    }
-    if (!ok) break;
-  }
-  if (fsync(out) != 0) ok = false;
-  if (close(out) != 0) ok = false;
-  close(in);
-  if (!ok) unlink(to);
-  return ok;
-}
-
 bool Make_backup_file(const char* path)
 {
   char backup[PATH_SIZE * 2];
@@ -225,20 +236,22 @@ bool Make_backup_file(const char* path)
   if (strcmp(backup, path) == 0) return true;
   // The backup is made under a temporary name and then replaces any older
   // one, so that a failure leaves the older backup as it was.
-  std::string temp = Temporary_pattern(backup);
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
+  std::string name;
+  FILE* reserved = Create_temporary_file(Temporary_pattern(backup), &name);
+  if (!reserved) {
     File_error = 1;
     return false;
   }
-  close(fd);
-  unlink(name.data());
-  bool ok = link(path, name.data()) == 0 || Copy_file(path, name.data());
-  if (ok && rename(name.data(), backup) != 0) ok = false;
+  fclose(reserved);
+  Remove_file(name.c_str());
+  // A file of several names is rewritten in place, which a second name of it
+  // would see: that backup must be a copy.
+  File_status status;
+  bool single = File_status_of(path, &status) && status.Links == 1;
+  bool ok = (single && Make_hard_link(path, name.c_str())) || Copy_to_new_file(path, name.c_str());
+  if (ok && !Rename_file(name.c_str(), backup)) ok = false;
   // Also when the two names already were one file and rename left it.
-  unlink(name.data());
+  Remove_file(name.c_str());
   if (!ok) File_error = 1;
   return ok;
 }
@@ -246,9 +259,9 @@ bool Make_backup_file(const char* path)
 // Runs a save with the backup rule of the settings in force.
 static int Save_with_backup(bool from_picture)
 {
-  Keep_old_file = Settings.Backup ? Make_backup_file : nullptr;
+  Upper_hooks.Keep_old_file = Settings.Backup ? Make_backup_file : nullptr;
   int result = Save_picture_file(nullptr, from_picture);
-  Keep_old_file = nullptr;
+  Upper_hooks.Keep_old_file = nullptr;
   return result;
 }
 
@@ -462,7 +475,9 @@ static bool May_write_file()
 {
   char path[PATH_SIZE * 2];
   Build_file_path(path, sizeof path, true);
-  return !File_exists(path) || Confirm_box("Erase old file ?");
+  // Whatever is there: opening a FIFO to see whether it exists would wait.
+  File_status status;
+  return !File_status_of(path, &status) || Confirm_box("Erase old file ?");
 }
 
 static void Save_command(bool brush)

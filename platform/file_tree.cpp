@@ -1,28 +1,19 @@
 #include "platform/file_tree.h"
 
 #include <algorithm>
-#include <dirent.h>
-#include <sys/stat.h>
+
+#include "platform/files.h"
 
 static void Collect(const std::string& root, const std::string& relative, bool recursive,
                     std::vector<std::string>* files) {
-  std::string directory = root + (root.empty() || root.back() == '/' ? "" : "/") + relative;
-  DIR* d = opendir(directory.c_str());
-  if (!d) return;
-  std::vector<std::string> folders;
-  while (dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.') continue;
-    std::string name = relative + e->d_name;
-    std::string path = root + (root.empty() || root.back() == '/' ? "" : "/") + name;
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      files->push_back(name);
-    } else if (recursive && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      folders.push_back(name + "/");
-    }
+  std::string folder = root + (root.empty() || root.back() == '/' ? "" : "/") + relative;
+  std::vector<Directory_entry> entries;
+  if (!Read_directory(folder, &entries)) return;
+  for (const Directory_entry& e : entries) {
+    if (e.Name.empty() || e.Name[0] == '.') continue;
+    if (e.Type == FILE_REGULAR) files->push_back(relative + e.Name);
+    else if (recursive && e.Type == FILE_DIRECTORY && !e.Link) Collect(root, relative + e.Name + "/", recursive, files);
   }
-  closedir(d);
-  for (const std::string& folder : folders) Collect(root, folder, recursive, files);
 }
 
 std::vector<std::string> Files_in_directory(const std::string& directory, bool recursive) {

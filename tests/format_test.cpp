@@ -19,23 +19,30 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/fixtures.h"
+#include "display/hooks.h"
 
 namespace {
 
 class Format_test : public Files_test {};
 
-TEST_F(Format_test, TableHoldsTheThirteenFormatsInOrder) {
-  const char* names[] = {"PKM", "LBM", "GIF", "BMP", "PCX", "IMG", "SC?", "PI1", "PC1", "CEL", "KCF", "PAL", "PNG"};
+TEST_F(Format_test, TableHoldsTheFormatsInOrder) {
+  const char* names[] = {"PKM", "LBM", "GIF", "BMP", "PCX", "IMG", "SC?", "PI1", "PC1",
+                         "CEL", "KCF", "PAL", "PNG", "JAS", "GPL", "HEX", "TXT", "ACT"};
+  ASSERT_EQ(sizeof names / sizeof names[0], (size_t)FORMAT_COUNT);
   for (int n = 1; n <= FORMAT_COUNT; n++) {
     const Format_entry* f = Format_of(n);
     ASSERT_NE(f, nullptr);
     EXPECT_STREQ(f->Name, names[n - 1]);
-    EXPECT_EQ(f->Has_picture, n != FORMAT_KCF && n != FORMAT_PAL) << n;
+    EXPECT_EQ(f->Has_picture, n != FORMAT_KCF && n != FORMAT_PAL && n < FORMAT_JASC) << n;
     EXPECT_EQ(f->Has_comment, n == FORMAT_PKM || n == FORMAT_PNG) << n;
     EXPECT_TRUE(f->Test && f->Load && f->Save);
   }
   EXPECT_EQ(Format_of(0), nullptr);
-  EXPECT_EQ(Format_of(14), nullptr);
+  EXPECT_EQ(Format_of(FORMAT_COUNT + 1), nullptr);
+  // The default extension is the first pattern: JASC palettes are ".pal".
+  EXPECT_EQ(Format_extension(FORMAT_JASC), "pal");
+  EXPECT_EQ(Format_extension(FORMAT_LBM), "lbm");
+  EXPECT_EQ(Format_extension(0), "");
 }
 
 TEST_F(Format_test, BuildFilePath) {
@@ -101,8 +108,8 @@ TEST_F(Format_test, UnrecognisedFileShowsTheErrorBoxUnlessPreviewing) {
   EXPECT_EQ(Main_pixels(), std::vector<byte>(9, 4));
 
   static int previewed = 0;
-  Preview_hooks.Sink = [](int, int, byte) { previewed++; };
-  Pixel_sink = Preview_hooks.Sink;
+  Upper_hooks.Preview_sink = [](int, int, byte) { previewed++; };
+  Pixel_sink = Upper_hooks.Preview_sink;
   Headless_error_boxes.clear();
   EXPECT_EQ(Load_picture_file(Path("junk").c_str(), false), 1);
   EXPECT_TRUE(Headless_error_boxes.empty());
@@ -115,9 +122,9 @@ TEST_F(Format_test, PreviewLoadsAllocateNothing) {
   Save_pkm(Path("p.pkm").c_str());
   static int prepared_width, pixels;
   prepared_width = pixels = 0;
-  Preview_hooks.Sink = [](int, int, byte) { pixels++; };
-  Preview_hooks.Prepare = [](int w, int, int64_t, int) { prepared_width = w; };
-  Pixel_sink = Preview_hooks.Sink;
+  Upper_hooks.Preview_sink = [](int, int, byte) { pixels++; };
+  Upper_hooks.Preview_prepare = [](int w, int, int64_t, int) { prepared_width = w; };
+  Pixel_sink = Upper_hooks.Preview_sink;
   int count = Main_backups.Count;
   EXPECT_EQ(Load_picture_file(Path("p.pkm").c_str(), false), 0);
   Pixel_sink = Picture_sink;
@@ -135,9 +142,9 @@ TEST_F(Format_test, TruecolourPreviewGoesThroughTheThreeThreeTwoPalette) {
   ASSERT_TRUE(Write_test_png(Path("t.png"), t));
   static std::vector<byte> got;
   got.clear();
-  Preview_hooks.Sink = [](int, int, byte c) { got.push_back(c); };
-  Preview_hooks.Prepare = [](int, int, int64_t, int) {};
-  Pixel_sink = Preview_hooks.Sink;
+  Upper_hooks.Preview_sink = [](int, int, byte c) { got.push_back(c); };
+  Upper_hooks.Preview_prepare = [](int, int, int64_t, int) {};
+  Pixel_sink = Upper_hooks.Preview_sink;
   EXPECT_EQ(Load_picture_file(Path("t.png").c_str(), false), 0);
   Pixel_sink = Picture_sink;
   EXPECT_EQ(got, (std::vector<byte>{255, 224 | (2 << 2) | 3}));
@@ -289,7 +296,7 @@ TEST_F(Save_test, WriteFailureLeavesTheOldFileAndNoTemporary) {
 TEST_F(Save_test, KeepOldFileHookRunsBeforeTheReplace) {
   static std::string kept;
   static bool allow;
-  Keep_old_file = [](const char* target) {
+  Upper_hooks.Keep_old_file = [](const char* target) {
     kept = target;
     return allow;
   };

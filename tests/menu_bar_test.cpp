@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/input.h"
 #include "core/operation.h"
@@ -22,6 +23,7 @@
 #include "platform/platform.h"
 #include "drawing/engine.h"
 #include "display/status.h"
+#include "gui/page_commands.h"
 
 namespace {
 
@@ -167,6 +169,23 @@ TEST_F(Menu_bar, MagnifierStaysPressedWhileOtherTemporaryToolsComeAndGo) {
   EXPECT_FALSE(Magnifier_on);
 }
 
+// The magnifier switched on or off by something other than its button
+// (a page brought in with its own view): the button follows at the next look.
+TEST_F(Menu_bar, MagnifierButtonFollowsTheMagnifier) {
+  const Button& b = Button_table[BUTTON_MAGNIFIER];
+  auto bevel = [&] { return Menu_picture[b.Y * MENU_PICTURE_WIDTH + b.X]; };
+  Refresh_menu_bar();
+  Compute_magnifier_layout();
+  Magnifier_on_at(100, 100);
+  Refresh_menu_bar();
+  EXPECT_TRUE(b.Pressed);
+  EXPECT_EQ(bevel(), Menu_dark);
+  Magnifier_off();
+  Refresh_menu_bar();
+  EXPECT_FALSE(b.Pressed);
+  EXPECT_EQ(bevel(), Menu_white);
+}
+
 TEST_F(Menu_bar, PipetteClickedAgainGoesBackToThePreviousTool) {
   Run_button(BUTTON_LINES, 1);
   Run_button(BUTTON_PIPETTE, 1);
@@ -260,9 +279,25 @@ TEST_F(Menu_bar, PaletteClicksPickTheColours) {
 
   Settings.Separate_colors = 1;
   Draw_palette_area();
-  Mouse_x = 255 + 8 * 4 + 7;  // the gap right of the cell
-  Run_button(BUTTON_COLORS, 1);
-  EXPECT_EQ(Fore_color, 37);
+  // The one-pixel gaps right of and below the cell take the cell the status
+  // line names there.
+  const int gaps[][2] = {{255 + 8 * 4 + 7, Menu_top + 2 + 4 * 5 + 1}, {255 + 8 * 4 + 3, Menu_top + 2 + 4 * 5 + 3}};
+  for (const auto& gap : gaps) {
+    Set_fore_color(0);
+    Mouse_x = gap[0];
+    Mouse_y = gap[1];
+    Print_button_label(BUTTON_COLORS);
+    std::vector<byte> shown, named;
+    for (int pass = 0; pass < 2; pass++) {
+      if (pass == 1) Print_status("Color #37 ", 0);
+      for (int y = Status_y; y < Status_y + 8; y++)
+        for (int x = 18; x < 18 + 8 * 10; x++) (pass ? named : shown).push_back(Get_screen_pixel(x, y));
+    }
+    EXPECT_EQ(shown, named) << gap[0] << "," << gap[1];
+    Run_button(BUTTON_COLORS, 1);
+    EXPECT_EQ(Fore_color, 37) << gap[0] << "," << gap[1];
+  }
+  Mouse_y = Menu_top + 2 + 4 * 5 + 1;
   Mouse_x = 600;  // past colour 255
   Run_button(BUTTON_COLORS, 1);
   EXPECT_EQ(Fore_color, 37);

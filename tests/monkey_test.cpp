@@ -35,6 +35,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "tests/support/harness.h"
+#include "platform/hooks.h"
 
 namespace {
 
@@ -46,6 +47,9 @@ const int UNWIND_LIMIT = 60;
 // The file selector can reach, delete and overwrite files anywhere: here
 // it is always cancelled at once (the quick save and the reload stay, on
 // the page's file in the scratch directory).
+bool No_palette_selector(bool) { return false; }
+bool No_animation_selector() { return false; }
+
 bool No_file_selector(bool save_mode, bool brush)
 {
   if (!brush) Release_button(save_mode ? 25 : 26);
@@ -271,6 +275,8 @@ void Run_monkey(int seed, int count)
   ASSERT_EQ(chdir(work.c_str()), 0);
   Harness_start();
   Choose_file = No_file_selector;
+  Choose_palette = No_palette_selector;
+  Choose_animation = No_animation_selector;
   std::vector<Step> steps = Make_script((uint64_t)seed, count);
   Current_seed = seed;
   Steps = &steps;
@@ -278,7 +284,7 @@ void Run_monkey(int seed, int count)
   Unwinds = 0;
   Headless_next_event = Headless_backend.Next_event;
   Headless_backend.Next_event = Watched_next_event;
-  Headless_out_of_input = Feed;
+  Platform_hooks.Headless_out_of_input = Feed;
   Headless_empty_pump_limit = 0;
   Last_pump_ms = Now_ms();
   std::atomic<bool> done(false);
@@ -292,7 +298,7 @@ void Run_monkey(int seed, int count)
   }
   // Back in the main loop with every window closed: end the gesture (a
   // tool's key does), rest the mouse on the menu bar.
-  Headless_out_of_input = [] {};
+  Platform_hooks.Headless_out_of_input = [] {};
   Harness_release(1);
   Harness_release(2);
   Harness_tap(Button_table[2].Left_shortcut);
@@ -327,6 +333,8 @@ void Run_monkey(int seed, int count)
 
   Harness_stop(false);
   Choose_file = Run_file_selector;
+  Choose_palette = Run_palette_selector;
+  Choose_animation = Run_animation_selector;
   ASSERT_EQ(chdir(cwd), 0);
   std::string command = "rm -rf '" + work + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);

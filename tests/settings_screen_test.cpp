@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/screen.h"
 #include "files/file_selector.h"
@@ -74,6 +75,20 @@ TEST_F(Settings_screen_session, TogglesAndChoicesApplyWhenTheWindowCloses) {
   Close();
   Harness_drain();
   EXPECT_EQ(Settings.Cursor_aspect, 1);
+}
+
+TEST_F(Settings_screen_session, SmallPngIsASwitch) {
+  ASSERT_EQ(Settings.PNG_minimal_depth, 1);
+  Open();
+  Click_in(150, 182);
+  Close();
+  Harness_drain();
+  EXPECT_EQ(Settings.PNG_minimal_depth, 0);
+  Open();
+  Click_in(150, 182);
+  Close();
+  Harness_drain();
+  EXPECT_EQ(Settings.PNG_minimal_depth, 1);
 }
 
 // The window scale cycles Auto, 1 .. 8, Auto; closing hands it to the

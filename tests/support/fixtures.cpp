@@ -18,9 +18,12 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/interop.h"
+#include "display/hooks.h"
 
 int Out_of_memory_notices = 0;
 static void Count_out_of_memory() { Out_of_memory_notices++; }
+// The notice as it was before a files test counted it instead.
+static void (*Saved_out_of_memory_box)() = nullptr;
 
 static void Remove_tree(const std::string& dir) {
   for (const std::string& name : List_directory(dir)) {
@@ -57,12 +60,14 @@ void Files_test::SetUp() {
   Brush_width = Brush_height = 1;
   Pixel_sink = Picture_sink;
   Pixel_source = Picture_source;
-  Preview_hooks = {nullptr, nullptr};
+  Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
   Format_filter = 0;
   File_error = 0;
   File_screen_width = File_screen_height = 0;
-  Keep_old_file = nullptr;
-  Out_of_memory_notice = Count_out_of_memory;
+  Upper_hooks.Keep_old_file = nullptr;
+  Saved_out_of_memory_box = Upper_hooks.Out_of_memory_box;
+  Upper_hooks.Out_of_memory_box = Count_out_of_memory;
   Out_of_memory_notices = 0;
   Reduction_first_depth = 0;
   Back_color = 0;
@@ -74,6 +79,8 @@ void Files_test::TearDown() {
   Brush = nullptr;
   Brush_width = Brush_height = 0;
   Pixel_sink = Picture_sink;
+  // The same slot serves the pages' and the tools' notices.
+  if (Saved_out_of_memory_box) Upper_hooks.Out_of_memory_box = Saved_out_of_memory_box;
   if (!Dir.empty()) Remove_tree(Dir);
 }
 
@@ -253,6 +260,10 @@ Read_png_result Read_test_png(const std::string& path) {
   int count;
   if (png_get_PLTE(png, info, &colors, &count))
     for (int i = 0; i < count; i++) r.Palette.push_back({colors[i].red, colors[i].green, colors[i].blue});
+  png_bytep alpha;
+  int alpha_count;
+  if (png_get_tRNS(png, info, &alpha, &alpha_count, nullptr) && r.Color_type == 3)
+    r.Trns.assign(alpha, alpha + alpha_count);
   png_textp texts;
   int text_count = png_get_text(png, info, &texts, nullptr);
   for (int i = 0; i < text_count; i++) r.Texts.push_back({texts[i].key, texts[i].text ? texts[i].text : ""});
@@ -260,6 +271,17 @@ Read_png_result Read_test_png(const std::string& path) {
   fclose(f);
   r.Ok = true;
   return r;
+}
+
+int Run_convert(std::vector<std::string> args, std::string* err) {
+  args.insert(args.begin(), "--convert");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  testing::internal::CaptureStderr();
+  int status = Convert_command((int)argv.size(), argv.data());
+  std::string text = testing::internal::GetCapturedStderr();
+  if (err) *err = text;
+  return status;
 }
 
 int Run_command(const std::string& command, std::string* output) {
