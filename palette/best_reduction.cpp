@@ -143,7 +143,7 @@ int Split_boxes(Point* points, int n, int target, Box boxes[MAX_COLORS]) {
 }
 
 // ---------------------------------------------------------------- k-means
-enum { KMEANS_ROUNDS = 12 };
+enum { KMEANS_ROUNDS = 6 };
 
 // The centres sorted by green, so that a search can stop once the green
 // difference alone exceeds the best distance found.
