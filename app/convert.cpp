@@ -310,7 +310,9 @@ static int Run_batch(const std::vector<std::string>& inputs, const std::string& 
   std::map<std::string, int> task_of_target;
   for (const std::string& in : inputs) {
     bool from_directory = Is_directory(in);
-    std::vector<std::string> files = from_directory ? Files_in_directory(in, recursive) : std::vector<std::string>{""};
+    // An output folder inside the tree is not an input.
+    std::vector<std::string> files =
+        from_directory ? Files_in_directory(in, recursive, out) : std::vector<std::string>{""};
     for (const std::string& relative : files) {
       std::string input = relative.empty() ? in : in + (in.back() == '/' ? "" : "/") + relative;
       // A file of a subfolder goes to the same subfolder under the output.

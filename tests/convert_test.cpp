@@ -530,6 +530,15 @@ TEST_F(Batch_test, WorkersGiveTheOutputsMessagesAndStatusOfOneProcess) {
   }
 }
 
+TEST_F(Batch_test, AnOutputFolderInsideTheTreeIsNoInput) {
+  std::string in = Make_tree(), out = Sub("tree/converted");
+  std::string err;
+  EXPECT_EQ(Run({"--format", "GIF", "-r", in, out}, &err), 1) << err;
+  auto first = Tree(out);
+  EXPECT_EQ(Run({"--format", "GIF", "-r", in, out}, &err), 1) << err;
+  EXPECT_TRUE(Tree(out) == first);  // nothing of converted/ converted again into converted/converted/
+}
+
 TEST_F(Batch_test, OptionsThatCannotBeRunAreRefused) {
   std::string in = Make_tree(), out = Sub("out");
   const std::vector<std::string> refused[] = {
