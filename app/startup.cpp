@@ -45,7 +45,7 @@
 #include "gui/error_window.h"
 #include "platform/hooks.h"
 
-static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
+static const char WINDOW_TITLE[] = "Vemra";
 
 static void Startup_error() { Error_box("Error", "Error"); }
 
