@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "display/input.h"
 #include "gui/menu_bar.h"
+#include "gui/text_window.h"
 #include "platform/platform.h"
 #include "display/hooks.h"
 
@@ -178,11 +179,34 @@ static void Set_slots(int record, bool second, int key) {
   if (right) *right = key;
 }
 
+// A punctuation key as its cap in the keyboard layout in use shows it.
+static std::string Shown_cap(int code, char us_cap) {
+  int c = Layout_key_character[code & 0xFF];
+  return std::string("'") + (c ? char(Cp437_glyph(c)) : us_cap) + "'";
+}
+
 void Shown_shortcut_text(const char* text, char* shown, int size) {
-  std::string t = text;
-  size_t at = t.find(SEMICOLON_NAME);
-  if (at != std::string::npos) t.replace(at, strlen(SEMICOLON_NAME), "';'");
-  snprintf(shown, static_cast<size_t>(size), "%s", t.c_str());
+  std::string t = text, out;
+  const size_t semicolon = strlen(SEMICOLON_NAME);
+  for (size_t i = 0; i < t.size();) {
+    if (t.compare(i, semicolon, SEMICOLON_NAME) == 0) {
+      out += Shown_cap(KEY_SEMICOLON, ';');
+      i += semicolon;
+      continue;
+    }
+    if (t[i] == '\'' && i + 2 < t.size() && t[i + 2] == '\'') {
+      int code = 0;
+      for (const auto& k : Key_caps)
+        if (k.Cap == t[i + 1]) code = k.Code;
+      if (code) {
+        out += Shown_cap(code, t[i + 1]);
+        i += 3;
+        continue;
+      }
+    }
+    out += t[i++];
+  }
+  snprintf(shown, static_cast<size_t>(size), "%s", out.c_str());
 }
 
 int Shortcut_destination(int record) { return Slot_key(record, false); }

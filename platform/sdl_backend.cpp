@@ -19,6 +19,7 @@
 
 #include "platform/platform.h"
 #include "platform/icon.h"
+#include "platform/keys.h"
 #include "platform/text_render.h"
 
 static SDL_Window* Window = nullptr;
@@ -207,6 +208,30 @@ static bool Renderer_is_software(SDL_Renderer* renderer)
   return false;
 }
 
+// The punctuation keys' places (their virtual-key numbers are those of a
+// US keyboard).
+static const struct {
+  int Code;
+  SDL_Scancode Place;
+} Punctuation_keys[] = {
+  {186, SDL_SCANCODE_SEMICOLON}, {187, SDL_SCANCODE_EQUALS},       {188, SDL_SCANCODE_COMMA},
+  {189, SDL_SCANCODE_MINUS},     {190, SDL_SCANCODE_PERIOD},       {191, SDL_SCANCODE_SLASH},
+  {192, SDL_SCANCODE_GRAVE},     {219, SDL_SCANCODE_LEFTBRACKET},  {220, SDL_SCANCODE_BACKSLASH},
+  {221, SDL_SCANCODE_RIGHTBRACKET}, {0xFD, SDL_SCANCODE_APOSTROPHE},
+};
+
+// What the layout in use writes on each punctuation key: its character
+// unshifted, letters in capitals as on the key caps.
+static void Read_layout()
+{
+  for (const auto& k : Punctuation_keys) {
+    SDL_Keycode sym = SDL_GetKeyFromScancode(k.Place);
+    int c = (sym & SDLK_SCANCODE_MASK) || sym < 33 || sym == 127 ? 0 : (int)sym;
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c -= 32;
+    Layout_key_character[k.Code] = c;
+  }
+}
+
 // The window is created hidden and shown by the first Open_display at its
 // final size: one window is mapped, once.
 static bool S_Create_window(int width, int height, const char* title)
@@ -229,6 +254,7 @@ static bool S_Create_window(int width, int height, const char* title)
     }
   }
   Set_identity();
+  Read_layout();
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -472,20 +498,8 @@ static void S_Flip()
 // Punctuation goes by position (US layout), the rest by meaning.
 static int Virtual_key(SDL_Keycode sym, SDL_Scancode code)
 {
-  switch (code) {
-    case SDL_SCANCODE_SEMICOLON: return 186;
-    case SDL_SCANCODE_EQUALS: return 187;
-    case SDL_SCANCODE_COMMA: return 188;
-    case SDL_SCANCODE_MINUS: return 189;
-    case SDL_SCANCODE_PERIOD: return 190;
-    case SDL_SCANCODE_SLASH: return 191;
-    case SDL_SCANCODE_GRAVE: return 192;
-    case SDL_SCANCODE_LEFTBRACKET: return 219;
-    case SDL_SCANCODE_BACKSLASH: return 220;
-    case SDL_SCANCODE_RIGHTBRACKET: return 221;
-    case SDL_SCANCODE_APOSTROPHE: return 222;
-    default: break;
-  }
+  for (const auto& k : Punctuation_keys)
+    if (k.Place == code) return k.Code == 0xFD ? 222 : k.Code;
   if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
   if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
   if (sym >= SDLK_F1 && sym <= SDLK_F12) return 112 + (sym - SDLK_F1);
@@ -621,6 +635,10 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
         out->Path = e.drop.file;
         SDL_free(e.drop.file);
       }
+      return true;
+    case SDL_KEYMAPCHANGED:
+      Read_layout();
+      out->Kind = EVENT_EXPOSE;
       return true;
     case SDL_DROPCOMPLETE:
       out->Kind = EVENT_DROP_END;
