@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/operation.h"
 #include "core/settings.h"
@@ -18,6 +19,7 @@
 #include "gui/menu_bar.h"
 #include "gui/page_commands.h"
 #include "gui/series_window.h"
+#include "gui/shortcuts.h"
 #include "gui/text_input.h"
 #include "palette/color_match.h"
 #include "palette/cycling.h"
@@ -53,8 +55,12 @@ static bool Previous_in_menu = false;
 static int Status_mouse_x = -1, Status_mouse_y = -1;
 static int Status_palette_offset = -1;
 
+// Whether the magnifier's Ctrl+wheel hint was given in this run.
+static bool Zoom_hint_given = false;
+
 void Reset_main_loop()
 {
+  Zoom_hint_given = false;
   Previous_button = 0;
   Previous_in_menu = false;
   Status_mouse_x = Status_mouse_y = -1;
@@ -174,6 +180,23 @@ static void Picture_zone_turn()
 
 // ---------------------------------------------------------------- the wheel
 
+// The first time Ctrl+wheel turns the magnifier on, the status line says
+// so (users of other editors expect the whole view to zoom) and how to
+// leave it.
+static void Zoom_hint()
+{
+  char key[INI_VALUE_SIZE], shown[INI_VALUE_SIZE];
+  Encode_shortcut(Button_table[BUTTON_MAGNIFIER].Left_shortcut, key, sizeof key);
+  Shown_shortcut_text(key, shown, sizeof shown);
+  // A plain character key without its quotes: "M", not "'M'".
+  std::string name = shown;
+  if (name.size() == 3 && name[0] == '\'' && name[2] == '\'') name = name.substr(1, 1);
+  char text[96];
+  if (name.empty()) snprintf(text, sizeof text, "Magnifier x%d: Ctrl+wheel zooms", Zoom_factor);
+  else snprintf(text, sizeof text, "Magnifier x%d: Ctrl+wheel zooms, %s leaves", Zoom_factor, name.c_str());
+  Print_status_message(text);
+}
+
 // Ctrl+wheel: the magnifier zooms, the picture point under the pointer
 // staying under it; up from the normal view switches it on there, down
 // from the smallest factor switches it off.
@@ -182,7 +205,13 @@ static void Wheel_zoom(int steps)
   for (; steps != 0; steps += steps > 0 ? -1 : 1) {
     int d = steps > 0 ? 1 : -1;
     if (!Magnifier_on) {
-      if (d > 0 && Current_operation != OP_MAGNIFIER) Run_button(BUTTON_MAGNIFIER, 1);
+      if (d > 0 && Current_operation != OP_MAGNIFIER) {
+        Run_button(BUTTON_MAGNIFIER, 1);
+        if (Magnifier_on && !Zoom_hint_given) {
+          Zoom_hint_given = true;
+          Zoom_hint();
+        }
+      }
       return;
     }
     if (d < 0 && Zoom_index() == 0) {

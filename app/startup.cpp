@@ -144,6 +144,7 @@ void Initialise()
   // 10. Settings and shortcuts.
   Default_settings(&Settings);
   if (Load_settings(&Settings) != 0) Startup_error();
+  Start_in_last_directory();
   Menu_references[REF_BLACK] = Settings.Black_color;
   Menu_references[REF_DARK] = Settings.Dark_color;
   Menu_references[REF_LIGHT] = Settings.Light_color;

@@ -204,14 +204,13 @@ void Edit(std::string& text, const char* section, int occurrence, const char* ke
     text.replace(value_begin, value_end - value_begin, value);
     return;
   }
-  // After the body's last non-empty line, so that a new key follows an
-  // empty line.
+  // Right after the body's last non-empty line: one entry a line, empty
+  // lines only between sections.
   size_t insert = body_begin;
   for (size_t line = body_begin; line < body_end; line = Next_line(text, line))
     if (Line_has_text(text, line)) insert = Next_line(text, line);
   std::string added;
   if (insert > 0 && text[insert - 1] != '\n') added += line_break;  // last line had no line end
-  added += line_break;
   added += key;
   added += "=";
   added += value;

@@ -33,6 +33,15 @@ Brush_file_record Brush_file;
 
 bool (*Choose_file)(bool save_mode, bool brush) = Run_file_selector;
 
+void Start_in_last_directory()
+{
+  std::string last = Settings.Last_directory;
+  if (last.empty() || !Is_directory(last) || !Can_access(last.c_str(), ACCESS_SEARCH)) return;
+  if (last.back() != '/') last += '/';
+  Init_selector_memory(last.c_str());
+  Copy_text(Brush_file.Selector.Directory, last.c_str(), PATH_SIZE);
+}
+
 void Init_load_save(const char* directory)
 {
   Build_place_list();

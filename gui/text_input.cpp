@@ -47,8 +47,9 @@ static bool Accepts(int kind, int c) {
   return true;
 }
 
-// Shows the text with the cursor cell (entry step 4 of the editor).
-static void Show_field(int x, int y, const char* buffer, int cursor, int visible) {
+// Shows the text with the cursor cell (entry step 4 of the editor); a
+// selected text shows inverted.
+static void Show_field(int x, int y, const char* buffer, int cursor, int visible, bool selected = false) {
   int length = (int)strlen(buffer);
   int last = visible - 1;
   int first = cursor < last ? 0 : cursor - last;
@@ -58,7 +59,8 @@ static void Show_field(int x, int y, const char* buffer, int cursor, int visible
   for (int i = first; i < length && n < last && n < 255; i++) shown[n++] = buffer[i];
   shown[n] = 0;
   Window_block(x, y, 8 * visible, 8, Menu_light);
-  Print_window_text(x, y, shown, Menu_black, Menu_light);
+  if (selected) Print_window_text(x, y, shown, Menu_white, Menu_dark);
+  else Print_window_text(x, y, shown, Menu_black, Menu_light);
   byte under = cursor < length ? (byte)buffer[cursor] : ' ';
   Print_char(x + 8 * column, y, under, Menu_black, Menu_dark);
 }
@@ -97,7 +99,10 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
   if (kind == NUMBER) snprintf(buffer, max_length + 1, "%ld", strtol(buffer, nullptr, 10));
   int length = (int)strlen(buffer);
   int cursor = length < max_length ? length : max_length - 1;
-  Show_field(x, y, buffer, cursor, visible);
+  // The whole text starts selected: typing replaces it, an editing key
+  // (Backspace, Delete) clears it, a cursor key keeps it and moves.
+  bool selected = length > 0;
+  Show_field(x, y, buffer, cursor, visible, selected);
   Show_cursor();
   // Wait_key presents only when a key comes; the field must show before that.
   Present();
@@ -109,6 +114,11 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
     // of the same turn (the key that typed them, or an Enter right after).
     bool changed = false;
     for (int typed; (typed = Take_typed_char()) != 0;) {
+      if (selected && Accepts(kind, typed)) {
+        buffer[0] = 0;
+        cursor = 0;
+        selected = false;
+      }
       length = (int)strlen(buffer);
       if (length < max_length && Accepts(kind, typed)) {
         memmove(buffer + cursor + 1, buffer + cursor, length - cursor + 1);
@@ -118,6 +128,15 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
       }
     }
     int c = code & 0xFF;
+    if (selected && code != 0 && c != KEY_ENTER && c != KEY_ESC) {
+      selected = false;
+      if (c == KEY_BACKSPACE || c == KEY_DELETE) {
+        buffer[0] = 0;
+        cursor = 0;
+        code = 0;
+        changed = true;
+      }
+    }
     length = (int)strlen(buffer);
     if (code == 0) {
       // nothing pressed
@@ -153,7 +172,7 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
     if (code != 0) changed = true;
     if (changed) {
       Hide_cursor();
-      Show_field(x, y, buffer, cursor, visible);
+      Show_field(x, y, buffer, cursor, visible, selected);
       Show_cursor();
       Present();
     }
