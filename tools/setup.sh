@@ -1,6 +1,7 @@
 #!/bin/sh
 # Installs what is missing (Debian packages), then configures and builds
-# Vemra in build/.  Usage: tools/setup.sh [extra cmake arguments]
+# Vemra in build/.  Usage: [VEMRA_TARGET=NAME] tools/setup.sh [extra cmake
+# arguments]
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -33,4 +34,6 @@ if [ -n "$need_required$need_optional" ]; then
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build build -j "${VEMRA_JOBS:-$(nproc)}"
+# VEMRA_TARGET builds one target instead of everything (tools/run.sh: the
+# program alone, not the tests and benchmarks).
+cmake --build build -j "${VEMRA_JOBS:-$(nproc)}" ${VEMRA_TARGET:+--target "$VEMRA_TARGET"}
