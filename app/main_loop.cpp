@@ -85,18 +85,19 @@ static void Show_color_under_mouse()
   Print_status(padded, 0);
 }
 
-static void Dispatch_key()
+// Runs what Key is the shortcut of; false when it is none's.
+static bool Dispatch_key()
 {
   int special = Find_special_shortcut(Key);
   if (special >= 0) {
     Run_special_shortcut(special);
-    return;
+    return true;
   }
   if (Key == CLOSE_REQUEST_KEY) {
     Cut_gesture_short();
     Run_button(BUTTON_QUIT, 1);
     Previous_button = -1;
-    return;
+    return true;
   }
   for (int b = 0; b < BUTTON_COUNT; b++) {
     // A button's key in the middle of a gesture (undo, the page jump, a
@@ -107,24 +108,38 @@ static void Dispatch_key()
     if (left) {
       Run_button(b, 1);
       Previous_button = STATUS_REFRESH;
-      return;
+      return true;
     }
     if (right) {
       Run_button(b, 2);
       Previous_button = STATUS_REFRESH;
-      return;
+      return true;
     }
   }
   // As on a window's buttons, Shift with a button's left key that nothing
   // else takes is its right click (Ctrl+Shift+Z redoes where Ctrl+Z undoes).
-  if (!(Key & KEY_SHIFT)) return;
+  if (!(Key & KEY_SHIFT)) return false;
   for (int b = 0; b < BUTTON_COUNT; b++)
     if (Button_table[b].Right_command && Is_button_key(b, 1, Key & ~KEY_SHIFT)) {
       Cut_gesture_short();
       Run_button(b, 2);
       Previous_button = -1;
-      return;
+      return true;
     }
+  return false;
+}
+
+// AltGr types punctuation that a US keyboard has on keys of its own
+// (AltGr+9 types "]" in a German layout), and arrives as Alt with the key
+// it is on: when that runs nothing, the typed character runs as its key.
+static void Dispatch_typed_punctuation()
+{
+  if (!(Key & KEY_ALT) || !Typed_chars_pending()) return;
+  int typed = Take_typed_char();
+  int key = Punctuation_key_of(typed);
+  if (!key || Typed_chars_pending()) return;
+  Key = key;
+  Dispatch_key();
 }
 
 static void Menu_zone_turn()
@@ -272,7 +287,7 @@ void Main_loop_turn()
   // A rotation or stretch waiting for its typed keys takes the character, so
   // the key that typed it must not also run its shortcut ("d" is freehand).
   bool typed_for_brush = Typed_chars_pending() && Brush_gesture_takes_typed_keys();
-  if (Key != 0 && !typed_for_brush) Dispatch_key();
+  if (Key != 0 && !typed_for_brush && !Dispatch_key()) Dispatch_typed_punctuation();
   bool in_menu = Mouse_y >= Menu_top || (Magnifier_on && Split_x <= Mouse_x && Mouse_x < Magnifier_x);
   Follow_page_state();
   Follow_status_message(in_menu);

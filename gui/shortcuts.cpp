@@ -179,6 +179,12 @@ static void Set_slots(int record, bool second, int key) {
   if (right) *right = key;
 }
 
+int Punctuation_key_of(int c) {
+  for (const auto& k : Key_caps)
+    if (k.Cap == c) return k.Code;
+  return 0;
+}
+
 // A punctuation key as its cap in the keyboard layout in use shows it.
 static std::string Shown_cap(int code, char us_cap) {
   int c = Layout_key_character[code & 0xFF];

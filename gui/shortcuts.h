@@ -93,5 +93,9 @@ void Report_shortcut_file();
 // written (noted with Note_write_failure).
 bool Save_shortcuts();
 
+// The key code of a punctuation key by the character on its US key cap
+// ("]" gives KEY_CLOSE_BRACKET), 0 for any other character.
+int Punctuation_key_of(int c);
+
 // Current key code of the first record with that section name, 0 for none.
 int Shortcut_of(const char* section);
