@@ -92,6 +92,13 @@ TEST_F(Installed, EveryFileIsWhereTheDesktopLooks) {
   std::string desktop = Text(Prefix + "share/applications/vemra.desktop");
   for (const char* type : {"image/png;", "image/gif;", "image/bmp;", "image/x-pcx;", "image/x-ilbm;"})
     EXPECT_NE(desktop.find(type), std::string::npos) << type;
+  // The window's class, so that the desktop groups the window with its entry.
+  EXPECT_NE(desktop.find("\nStartupWMClass=Vemra\n"), std::string::npos) << desktop;
+  // What the manual page names.
+  std::string manual;
+  Run_command("zcat " + Prefix + "share/man/man1/vemra.1.gz", &manual);
+  EXPECT_NE(manual.find("/usr/share/doc/vemra/docs/script.md"), std::string::npos);
+  EXPECT_NE(manual.find("\"Vemra " VEMRA_TEST_VERSION "\""), std::string::npos);
 }
 
 // A read-only prefix: the settings and shortcut files go to
