@@ -228,18 +228,6 @@ bool Shortcut_matches(int record, int key) {
          ((c->Kind & COMMAND_RIGHT) && Is_button_key(c->Index, 2, key));
 }
 
-void Shortcut_keys_text(int record, char* text, int size) {
-  int key = Shortcut_destination(record);
-  char first[INI_VALUE_SIZE], second[INI_VALUE_SIZE];
-  Encode_shortcut(key == NO_SHORTCUT ? 0 : key, first, sizeof first);
-  Encode_shortcut(Second_destination(record), second, sizeof second);
-  char keys[2 * INI_VALUE_SIZE + 8];
-  if (!second[0]) snprintf(keys, sizeof keys, "%s", first);
-  else if (!first[0]) snprintf(keys, sizeof keys, "%s", second);
-  else snprintf(keys, sizeof keys, "%s or %s", first, second);
-  Shown_shortcut_text(keys, text, size);
-}
-
 static const char* Section_name(int record) {
   const Command* c = Command_of_record(record);
   return c && c->Section ? c->Section : "";

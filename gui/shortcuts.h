@@ -66,9 +66,6 @@ void Set_second_destination(int record, int key);
 
 // The record's destination answers `key`.
 bool Shortcut_matches(int record, int key);
-// The record's current keys as text: the key, then " or " and the second
-// key when there is one ("" when unbound).
-void Shortcut_keys_text(int record, char* text, int size);
 
 // The shipped shortcut file, compiled in from data/Vmr2Keyboard.ini.
 extern const char Shipped_shortcut_file[];
