@@ -6,9 +6,9 @@
 
 #include "core/file_output.h"
 #include "core/settings.h"
+#include "display/glyphs.h"
 #include "display/input.h"
 #include "gui/menu_bar.h"
-#include "gui/text_window.h"
 #include "platform/platform.h"
 #include "display/hooks.h"
 
