@@ -470,6 +470,36 @@ TEST_F(Png_test, CutShortFileLoadsWhatItHolds) {
   }
 }
 
+// Damage well inside a file larger than any read-ahead: where the load says
+// it stopped is the end of the chunk whose check failed, not where the
+// reading had got to.
+TEST_F(Png_test, DamageInsideTheFileIsPlacedAtItsChunk) {
+  const int w = 400, h = 400;
+  Png_layout t = Cycling_png(3, 8, w, h);
+  std::vector<byte> noise = Noise((size_t)w * h, 5, 256);
+  t.Samples.assign(noise.begin(), noise.end());
+  t.Palette.resize(256);
+  ASSERT_TRUE(Write_test_png(Path("whole.png"), t));
+  std::vector<byte> file = Read_file(Path("whole.png"));
+  // The image data chunk that starts after the first 30000 bytes.
+  size_t at = 8, chunk_end = 0;
+  while (at + 12 <= file.size()) {
+    size_t length = (size_t)file[at] << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
+    if (memcmp(&file[at + 4], "IDAT", 4) == 0 && at > 30000) {
+      file[at + 8 + length / 2] ^= 0x55;
+      chunk_end = at + 12 + length;
+      break;
+    }
+    at += 12 + length;
+  }
+  ASSERT_GT(chunk_end, 0u);
+  ASSERT_GT(file.size(), chunk_end + 65536);
+  ASSERT_TRUE(Write_file(Path("bad.png"), file));
+  EXPECT_EQ(Load("bad.png"), 2);
+  EXPECT_EQ(Input_stop_offset, (int64_t)chunk_end);
+  EXPECT_EQ(File_failure_reason(FAILURE_DAMAGED, 0), "damaged at or after byte " + std::to_string(chunk_end));
+}
+
 // A header that announces more rows than the rest of the file can inflate
 // to is refused before any page or preview is made.
 int Prepared_previews = 0;
