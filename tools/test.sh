@@ -2,7 +2,7 @@
 # Sets up, builds and runs the whole test suite, then runs the tests labelled
 # "asan" (bad input) again and the random-input tests labelled "monkey" in an
 # AddressSanitizer build, then the fuzz targets from their seeds (where clang
-# is installed).
+# is installed).  Between them the speed comparison runs against its goals.
 set -eu
 cd "$(dirname "$0")/.."
 jobs=${VEMRA_JOBS:-$(nproc)}
@@ -10,6 +10,15 @@ jobs=${VEMRA_JOBS:-$(nproc)}
 # whole suite takes a quarter less time.
 tools/setup.sh -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 ctest --test-dir build -j "$jobs" --output-on-failure -LE monkey
+
+# Vemra beside libpng and giflib, alone on the machine; the goals doubled,
+# since CI machines are small and loaded, still catch a load many times
+# slower than it should be.
+if [ -x build/compare ]; then
+  build/compare --slack 2
+else
+  echo "compare: not built (giflib's development files, libgif-dev, are missing); speed comparison skipped"
+fi
 
 # Only the executables of the asan- and monkey-labelled tests are built with
 # the sanitizer.
