@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/file_output.h"
 
@@ -19,6 +20,10 @@ struct Ini_text {
   bool Unusable;     // the file exists but could not be read: never rewrite it
   std::string Path;
   std::string Text;
+  // Where the section header lines of Text start, while Indexed: a lookup
+  // visits the headers alone, not every line of a long file.
+  std::vector<size_t> Headers;
+  bool Indexed;
 };
 
 Ini_text Reader;  // the last file read
@@ -93,27 +98,30 @@ bool Section_line(const std::string& text, size_t line) {
   return p < text.size() && text[p] == '[' && !(p + 1 < text.size() && text[p + 1] == '\'');
 }
 
+const std::vector<size_t>& Headers_of(Ini_text& file) {
+  if (!file.Indexed) {
+    file.Headers.clear();
+    for (size_t line = 0; line < file.Text.size(); line = Next_line(file.Text, line))
+      if (Section_line(file.Text, line)) file.Headers.push_back(line);
+    file.Indexed = true;
+  }
+  return file.Headers;
+}
+
 // Finds the body of the section's header number `occurrence` (0 = the
 // first): from the line after the header to the next section start.
-bool Find_section(const std::string& text, const char* name, int occurrence, size_t* body_begin,
-                  size_t* body_end) {
-  size_t line = 0;
-  while (line < text.size()) {
-    size_t next = Next_line(text, line);
-    if (Section_line(text, line)) {
-      size_t p = Skip_blanks(text, Skip_blanks(text, line) + 1);
-      if (Name_at(text, p, name)) {
-        p = Skip_blanks(text, p + strlen(name));
-        if (p < text.size() && text[p] == ']' && occurrence-- == 0) {
-          *body_begin = next;
-          size_t end = next;
-          while (end < text.size() && !Section_line(text, end)) end = Next_line(text, end);
-          *body_end = end;
-          return true;
-        }
-      }
+bool Find_section(Ini_text& file, const char* name, int occurrence, size_t* body_begin, size_t* body_end) {
+  const std::string& text = file.Text;
+  const std::vector<size_t>& headers = Headers_of(file);
+  for (size_t h = 0; h < headers.size(); h++) {
+    size_t p = Skip_blanks(text, Skip_blanks(text, headers[h]) + 1);
+    if (!Name_at(text, p, name)) continue;
+    p = Skip_blanks(text, p + strlen(name));
+    if (p < text.size() && text[p] == ']' && occurrence-- == 0) {
+      *body_begin = Next_line(text, headers[h]);
+      *body_end = h + 1 < headers.size() ? headers[h + 1] : text.size();
+      return true;
     }
-    line = next;
   }
   return false;
 }
@@ -140,9 +148,10 @@ bool Find_key(const std::string& text, size_t body_begin, size_t body_end, const
   return false;
 }
 
-const std::string* Reader_text(const char* path) {
+Ini_text* Reader_text(const char* path) {
   if (!Reader.Valid || Reader.Path != path) {
     Reader.Valid = true;
+    Reader.Indexed = false;
     Reader.Path = path;
     if (Ini_memory_input.Data && Ini_memory_input.Path && strcmp(Ini_memory_input.Path, path) == 0) {
       bool too_large = Ini_memory_input.Size > static_cast<size_t>(INI_MAX_FILE_SIZE);
@@ -153,7 +162,7 @@ const std::string* Reader_text(const char* path) {
       if (Reader.Error != 0 && Fallback.Path == path) Reader.Text = Fallback.Text;
     }
   }
-  return &Reader.Text;
+  return &Reader;
 }
 
 // Parses an optional sign and leading digits (0 when there are none); the
@@ -187,12 +196,13 @@ bool Line_has_text(const std::string& text, size_t line) {
   return false;
 }
 
-void Edit(std::string& text, const char* section, int occurrence, const char* key,
-          const std::string& value) {
+void Edit(Ini_text& file, const char* section, int occurrence, const char* key, const std::string& value) {
+  std::string& text = file.Text;
   const char* line_break = Line_break_of(text);
   size_t body_begin, body_end;
   // Missing headers up to the wanted occurrence are appended.
-  while (!Find_section(text, section, occurrence, &body_begin, &body_end)) {
+  while (!Find_section(file, section, occurrence, &body_begin, &body_end)) {
+    file.Indexed = false;
     if (!text.empty()) text += line_break;
     text += "[";
     text += section;
@@ -201,9 +211,15 @@ void Edit(std::string& text, const char* section, int occurrence, const char* ke
   }
   size_t value_begin, value_end;
   if (Find_key(text, body_begin, body_end, key, &value_begin, &value_end)) {
-    text.replace(value_begin, value_end - value_begin, value);
+    // Within one line: the headers after it only move.
+    const size_t old_length = value_end - value_begin;
+    if (text.compare(value_begin, old_length, value) == 0) return;
+    text.replace(value_begin, old_length, value);
+    for (size_t& h : file.Headers)
+      if (h > value_begin) h = h + value.size() - old_length;
     return;
   }
+  file.Indexed = false;
   // After the body's last non-empty line, so that a new key follows an
   // empty line.
   size_t insert = body_begin;
@@ -226,9 +242,10 @@ Ini_memory_input_record Ini_memory_input = {nullptr, nullptr, 0};
 static bool Read_value(const char* section, const char* key, const char* path, char* value, int size,
                        int occurrence, size_t limit) {
   if (size > 0) value[0] = 0;
-  const std::string& text = *Reader_text(path);
+  Ini_text& file = *Reader_text(path);
+  const std::string& text = file.Text;
   size_t body_begin, body_end, value_begin, value_end;
-  if (!Find_section(text, section, occurrence, &body_begin, &body_end) ||
+  if (!Find_section(file, section, occurrence, &body_begin, &body_end) ||
       !Find_key(text, body_begin, body_end, key, &value_begin, &value_end))
     return false;
   size_t length = value_end - value_begin;
@@ -301,6 +318,7 @@ void Ini_set_fallback(const char* path, const char* text, size_t size) {
 
 void Ini_forget() {
   Reader.Valid = false;
+  Reader.Indexed = false;
   Reader.Text.clear();
   Reader.Path.clear();
 }
@@ -311,6 +329,7 @@ bool Ini_write(const char* section, const char* key, const char* path, const cha
   if (Writer.Valid && Writer.Path != path) ok = Ini_write();
   if (!Writer.Valid) {
     Writer.Valid = true;
+    Writer.Indexed = false;
     Writer.Path = path;
     Writer.Error = Read_file(path, &Writer.Text);
     Writer.Unusable = Writer.Error != 0 && !Missing(Writer.Error);
@@ -320,7 +339,7 @@ bool Ini_write(const char* section, const char* key, const char* path, const cha
   std::string value(text);
   size_t cut = value.find_first_of("\r\n");
   if (cut != std::string::npos) value.resize(cut);
-  if (!Writer.Unusable && occurrence >= 0) Edit(Writer.Text, section, occurrence, key, value);
+  if (!Writer.Unusable && occurrence >= 0) Edit(Writer, section, occurrence, key, value);
   return ok;
 }
 
