@@ -1,4 +1,4 @@
-// ctest-labels: window
+// ctest-labels: window asan
 // The SDL2 backend in a real window: a private Xvfb, the program run from a
 // temporary program directory with a short script, the window found by its
 // title and its pixels compared with the program's own screenshot.

@@ -25,9 +25,14 @@ fi
 asan_targets=$(grep -lE '^// ctest-labels:.*(asan|monkey)' tests/*_test.cpp 2>/dev/null | xargs -r -n1 basename | sed 's/\.cpp$//' | tr '\n' ' ')
 if [ -n "$asan_targets" ]; then
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVEMRA_ASAN=ON >/dev/null
-  cmake --build build-asan -j "$jobs" --target $asan_targets
+  # The window test runs the program itself.
+  cmake --build build-asan -j "$jobs" --target vemra $asan_targets
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-    ctest --test-dir build-asan -L 'asan|monkey' -j "$jobs" --output-on-failure
+    ctest --test-dir build-asan -L 'asan|monkey' -LE window -j "$jobs" --output-on-failure
+  # The real window with the leak check on: every run of the program must
+  # end with status 0.
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir build-asan -L window --output-on-failure
 fi
 
 tools/fuzz.sh
