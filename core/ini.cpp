@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/file_output.h"
@@ -20,9 +21,12 @@ struct Ini_text {
   bool Unusable;     // the file exists but could not be read: never rewrite it
   std::string Path;
   std::string Text;
-  // Where the section header lines of Text start, while Indexed: a lookup
-  // visits the headers alone, not every line of a long file.
+  // While Indexed: where the section header lines of Text start, and for
+  // each name a header answers to (in lower case), the numbers of those
+  // headers in order, so that a lookup reads neither the lines nor the
+  // other headers of a long file.
   std::vector<size_t> Headers;
+  std::unordered_map<std::string, std::vector<size_t>> Names;
   bool Indexed;
 };
 
@@ -98,28 +102,51 @@ bool Section_line(const std::string& text, size_t line) {
   return p < text.size() && text[p] == '[' && !(p + 1 < text.size() && text[p + 1] == '\'');
 }
 
-const std::vector<size_t>& Headers_of(Ini_text& file) {
-  if (!file.Indexed) {
-    file.Headers.clear();
-    for (size_t line = 0; line < file.Text.size(); line = Next_line(file.Text, line))
-      if (Section_line(file.Text, line)) file.Headers.push_back(line);
-    file.Indexed = true;
+std::string Lower_name(const std::string& text, size_t begin, size_t end) {
+  while (end > begin && Is_blank(text[end - 1])) end--;
+  std::string name = text.substr(begin, end - begin);
+  for (char& c : name) c = Lower(c);
+  return name;
+}
+
+// A header "[ NAME ]" answers to NAME, and to every text before a later "]"
+// of its line ("[a]b]" to "a" and to "a]b"), without regard to case.
+void Index_headers(Ini_text& file) {
+  const std::string& text = file.Text;
+  file.Headers.clear();
+  file.Names.clear();
+  for (size_t line = 0; line < text.size(); line = Next_line(text, line)) {
+    if (!Section_line(text, line)) continue;
+    const size_t number = file.Headers.size();
+    file.Headers.push_back(line);
+    const size_t p = Skip_blanks(text, Skip_blanks(text, line) + 1);
+    for (size_t q = p; q < text.size() && !Is_line_end(text[q]); q++) {
+      if (text[q] != ']') continue;
+      std::string name = Lower_name(text, p, q);
+      if (name.empty()) continue;
+      std::vector<size_t>& list = file.Names[name];
+      if (list.empty() || list.back() != number) list.push_back(number);
+    }
   }
-  return file.Headers;
+  file.Indexed = true;
 }
 
 // Finds the body of the section's header number `occurrence` (0 = the
 // first): from the line after the header to the next section start.
 bool Find_section(Ini_text& file, const char* name, int occurrence, size_t* body_begin, size_t* body_end) {
+  if (!file.Indexed) Index_headers(file);
   const std::string& text = file.Text;
-  const std::vector<size_t>& headers = Headers_of(file);
-  for (size_t h = 0; h < headers.size(); h++) {
-    size_t p = Skip_blanks(text, Skip_blanks(text, headers[h]) + 1);
+  const std::string wanted = name;
+  auto found = file.Names.find(Lower_name(wanted, 0, wanted.size()));
+  if (found == file.Names.end()) return false;
+  // The headers of that name, blanks aside; the name as given decides.
+  for (size_t h : found->second) {
+    size_t p = Skip_blanks(text, Skip_blanks(text, file.Headers[h]) + 1);
     if (!Name_at(text, p, name)) continue;
-    p = Skip_blanks(text, p + strlen(name));
+    p = Skip_blanks(text, p + wanted.size());
     if (p < text.size() && text[p] == ']' && occurrence-- == 0) {
-      *body_begin = Next_line(text, headers[h]);
-      *body_end = h + 1 < headers.size() ? headers[h + 1] : text.size();
+      *body_begin = Next_line(text, file.Headers[h]);
+      *body_end = h + 1 < file.Headers.size() ? file.Headers[h + 1] : text.size();
       return true;
     }
   }
