@@ -111,23 +111,25 @@ std::string Lower_name(const std::string& text, size_t begin, size_t end) {
 
 // A header "[ NAME ]" answers to NAME, and to every text before a later "]"
 // of its line ("[a]b]" to "a" and to "a]b"), without regard to case.
-void Index_headers(Ini_text& file) {
+void Index_header(Ini_text& file, size_t line) {
   const std::string& text = file.Text;
+  const size_t number = file.Headers.size();
+  file.Headers.push_back(line);
+  const size_t p = Skip_blanks(text, Skip_blanks(text, line) + 1);
+  for (size_t q = p; q < text.size() && !Is_line_end(text[q]); q++) {
+    if (text[q] != ']') continue;
+    std::string name = Lower_name(text, p, q);
+    if (name.empty()) continue;
+    std::vector<size_t>& list = file.Names[name];
+    if (list.empty() || list.back() != number) list.push_back(number);
+  }
+}
+
+void Index_headers(Ini_text& file) {
   file.Headers.clear();
   file.Names.clear();
-  for (size_t line = 0; line < text.size(); line = Next_line(text, line)) {
-    if (!Section_line(text, line)) continue;
-    const size_t number = file.Headers.size();
-    file.Headers.push_back(line);
-    const size_t p = Skip_blanks(text, Skip_blanks(text, line) + 1);
-    for (size_t q = p; q < text.size() && !Is_line_end(text[q]); q++) {
-      if (text[q] != ']') continue;
-      std::string name = Lower_name(text, p, q);
-      if (name.empty()) continue;
-      std::vector<size_t>& list = file.Names[name];
-      if (list.empty() || list.back() != number) list.push_back(number);
-    }
-  }
+  for (size_t line = 0; line < file.Text.size(); line = Next_line(file.Text, line))
+    if (Section_line(file.Text, line)) Index_header(file, line);
   file.Indexed = true;
 }
 
@@ -229,24 +231,31 @@ void Edit(Ini_text& file, const char* section, int occurrence, const char* key, 
   size_t body_begin, body_end;
   // Missing headers up to the wanted occurrence are appended.
   while (!Find_section(file, section, occurrence, &body_begin, &body_end)) {
-    file.Indexed = false;
     if (!text.empty()) text += line_break;
+    const size_t line = text.size();
     text += "[";
     text += section;
     text += "]";
     text += line_break;
+    if (Section_line(text, line)) Index_header(file, line);
   }
   size_t value_begin, value_end;
   if (Find_key(text, body_begin, body_end, key, &value_begin, &value_end)) {
     // Within one line: the headers after it only move.
-    const size_t old_length = value_end - value_begin;
+    size_t old_length = value_end - value_begin;
+    // An empty value before a tab would let what follows the tab read as
+    // the value: the rest of the line goes with it.
+    if (value.empty()) {
+      size_t p = Skip_blanks(text, value_end);
+      if (p < text.size() && !Is_line_end(text[p]) && text[p] != '#' && text[p] != ';')
+        while (value_begin + old_length < text.size() && !Is_line_end(text[value_begin + old_length])) old_length++;
+    }
     if (text.compare(value_begin, old_length, value) == 0) return;
     text.replace(value_begin, old_length, value);
     for (size_t& h : file.Headers)
       if (h > value_begin) h = h + value.size() - old_length;
     return;
   }
-  file.Indexed = false;
   // After the body's last non-empty line, so that a new key follows an
   // empty line.
   size_t insert = body_begin;
@@ -260,6 +269,11 @@ void Edit(Ini_text& file, const char* section, int occurrence, const char* key, 
   added += value;
   added += line_break;
   text.insert(insert, added);
+  // The headers after it move; a key that looks like a header makes one.
+  for (size_t& h : file.Headers)
+    if (h >= insert) h += added.size();
+  for (size_t i = 0; i + 1 < added.size(); i++)
+    if (added[i] == '\n' && Section_line(text, insert + i + 1)) file.Indexed = false;
 }
 
 }  // namespace

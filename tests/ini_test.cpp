@@ -173,7 +173,7 @@ TEST_F(Ini, UnreadableFileIsReportedAndNeverRewritten) {
 }
 
 struct Write_case {
-  const char* Before;
+  std::string Before;
   const char* Section;
   const char* Key;
   const char* Value;
@@ -201,6 +201,10 @@ TEST_F(Ini, RewritesInPlace) {
       {"[A]\nk=a\nb\n", "A", "k", "line\nbreak", "[A]\nk=line\nb\n"},
       {"[A]\nk=1\n[A]\nk=2\n", "A", "k", "3", "[A]\nk=3\n[A]\nk=2\n"},
       {"[A]\nShortCut='['\n[B]\n", "A", "Info", "x", "[A]\nShortCut='['\n\nInfo=x\n[B]\n"},
+      // A value read as empty at a zero byte, written back empty: what
+      // followed its tab must not become the value.
+      {std::string("[A]\nk=\0x\tlater\n", 15), "A", "k", "", "[A]\nk=\n"},
+      {"[A]\nk=v\t# note\n", "A", "k", "", "[A]\nk=\t# note\n"},
   };
   for (const Write_case& c : cases) EXPECT_EQ(After_write(c.Before, c.Section, c.Key, c.Value), c.After) << c.Before;
 }
