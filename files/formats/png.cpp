@@ -82,6 +82,10 @@ void Load_png_file(FILE* f, int64_t file_size) {
   png_infop info = Reading.Info;
   png_init_io(png, f);
   png_set_sig_bytes(png, 0);
+  // The ancillary chunks but transparency change nothing here, and libpng
+  // would hold each one whole: a length in a damaged file made it ask for
+  // gigabytes.  Passed over, they cost nothing.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   png_uint_32 width, height;
   int bit_depth, color_type, interlace;
