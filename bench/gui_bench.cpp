@@ -3,6 +3,7 @@
 // reading and writing the shipped shortcut file.
 #include <benchmark/benchmark.h>
 
+#include "gui/buttons.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "core/ini.h"

@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-#include "display/cursor.h"
-#include "display/hooks.h"
 #include "display/screen.h"
 #include "display/status.h"
 #include "palette/color_match.h"
@@ -98,18 +96,15 @@ bool Avoid_turning_entries(const Palette palette, const Cycle_range ranges[CYCLE
   return std::memcmp(now, Previous_menu_colors, 4) != 0;
 }
 
-void Cycle_colors_turn()
+bool Cycle_colors_turn()
 {
-  if (!Cycling_on && !Avoiding) return;
-  if (Avoid_turning_entries(Main_page.Palette, Main_page.Cycles, Cycling_on)) {
-    Hide_cursor();
-    Upper_hooks.Draw_menu_bar();
-    Show_cursor();
-  }
-  if (!Cycling_on || !Any_active_range(Main_page.Cycles)) return;
+  if (!Cycling_on && !Avoiding) return false;
+  const bool moved = Avoid_turning_entries(Main_page.Palette, Main_page.Cycles, Cycling_on);
+  if (!Cycling_on || !Any_active_range(Main_page.Cycles)) return moved;
   Palette shown;
   Cycled_palette(Main_page.Palette, Main_page.Cycles, Milliseconds() - Cycling_start, shown);
   if (!Display_shows(shown)) Upload_palette(shown);
+  return moved;
 }
 
 void Reset_cycling()
@@ -122,9 +117,10 @@ void Reset_cycling()
 void Switch_cycling(bool on)
 {
   Cycling_on = on;
+  // The main loop's Cycle_colors_turn, at the end of this turn, shows the
+  // colours and moves the interface colours.
   if (on) {
     Cycling_start = Milliseconds();
-    Cycle_colors_turn();
   } else if (!Display_shows(Main_page.Palette)) {
     Upload_palette(Main_page.Palette);
   }

@@ -45,10 +45,10 @@ bool Avoid_turning_entries(const Palette palette, const Cycle_range ranges[CYCLE
 
 // One turn of the main loop: with cycling on and an active range of
 // Main_page, uploads the colours of this moment when the display shows
-// others, the interface colours kept off the turning entries (the menu bar
-// redrawn when they move).  Does nothing at all otherwise, so an idle
-// program costs nothing.
-void Cycle_colors_turn();
+// others, the interface colours kept off the turning entries.  True when
+// the interface colours moved (the caller redraws the menu bar).  Does
+// nothing at all otherwise, so an idle program costs nothing.
+bool Cycle_colors_turn();
 // Start-up: cycling off, no entry kept from the interface colours.
 void Reset_cycling();
 // Switches cycling on (counting from now) or off (the page's own colours go

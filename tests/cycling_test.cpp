@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "display/cursor.h"
@@ -29,6 +30,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
 #include "tests/support/interop.h"
+#include "platform/hooks.h"
 
 namespace {
 
@@ -388,9 +390,9 @@ TEST_F(Cycling_session, ThePreviewTurnsWholeRanges) {
   Click(b.X + 4, Menu_top + b.Y + 4, 2);
   Harness_tap('C');
   Harness_tap('P');
-  Headless_out_of_input = Look_at_preview;
+  Platform_hooks.Headless_out_of_input = Look_at_preview;
   Harness_drain();
-  Headless_out_of_input = [] {};
+  Platform_hooks.Headless_out_of_input = [] {};
   ASSERT_TRUE(Preview.Looked);
   EXPECT_TRUE(Preview.Outside);
   EXPECT_GT(Preview.Steps, 0);
@@ -511,8 +513,8 @@ TEST_F(Cycling_session, DamagedRangeChunksLoadWithoutHarm) {
   std::vector<byte> pkm = Read_file(Dir + "cycle.pkm");
   // Thousands of loads: their failures are recorded, not each shown in a
   // window waiting for OK.
-  void (*shown)(const char*, const char*) = Screen_error_box;
-  Screen_error_box = nullptr;
+  void (*shown)(const char*, const char*) = Platform_hooks.Screen_error_box;
+  Platform_hooks.Screen_error_box = nullptr;
   for (const std::vector<byte>* file : {&lbm, &pkm}) {
     for (size_t cut = 0; cut < file->size(); cut++) {
       for (int variant = 0; variant < 3; variant++) {
@@ -526,7 +528,7 @@ TEST_F(Cycling_session, DamagedRangeChunksLoadWithoutHarm) {
       }
     }
   }
-  Screen_error_box = shown;
+  Platform_hooks.Screen_error_box = shown;
 }
 
 // The ranges belong to their page: the jump takes them along, and the

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/skin_data.h"
 #include "display/input.h"
@@ -19,8 +20,10 @@
 #include "gui/window.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "platform/hooks.h"
 #include "tests/support/harness.h"
 #include "display/status.h"
+#include "gui/page_commands.h"
 
 namespace {
 
@@ -471,9 +474,9 @@ TEST_F(Palette_window, TheMenuBarStaysAfterReduce) {
   Harness_tap(KEY_ENTER);
   Click_in(264, 27);  // "Reduce"
   Bar_differences = -1;
-  Headless_out_of_input = Look_at_bar_then_close;
+  Platform_hooks.Headless_out_of_input = Look_at_bar_then_close;
   Harness_drain();
-  Headless_out_of_input = [] {};
+  Platform_hooks.Headless_out_of_input = [] {};
   EXPECT_EQ(Bar_differences, 0);
   Expect_closed();
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/hooks.h"
 #include "platform/platform.h"
 #include "platform/script.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -24,9 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
   }
   // The output steps write nothing here.
-  Script_screenshot = Write_nothing;
-  Script_dump_page = Write_nothing;
-  Script_out_of_input = Note_out_of_input;
+  const Platform_hooks_record before = Platform_hooks;
+  Platform_hooks.Screenshot = Write_nothing;
+  Platform_hooks.Dump_page = Write_nothing;
+  Platform_hooks.Script_out_of_input = Note_out_of_input;
   Ran_out = false;
   Script_start();
   // Long idle steps are cut short: reading them is what counts.
@@ -36,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       Fuzz_require(event.Kind > EVENT_NONE && event.Kind <= EVENT_QUIT, "an event of no known kind");
   }
   Script_stop();
-  Script_screenshot = nullptr;
-  Script_dump_page = nullptr;
+  Platform_hooks = before;
   return 0;
 }
