@@ -23,9 +23,15 @@ static const char USAGE_TEXT[] =
     "                                   run an input script without a display\n"
     "       vemra --window-script FILE [PICTURE [SPARE_PICTURE]]\n"
     "                                   run an input script in the window\n"
-    "       vemra --convert [--format NAME] IN OUT\n"
-    "       vemra --convert --format NAME IN... DIRECTORY\n"
-    "                                   convert pictures without a display\n"
+    "       vemra --convert [--format NAME] [OPTIONS] IN OUT\n"
+    "       vemra --convert --format NAME [OPTIONS] IN... DIRECTORY\n"
+    "                                   convert pictures and palettes without a display\n"
+    "         --palette FILE            remap onto FILE's colours (a palette or a picture)\n"
+    "         --dither fs|none          diffusion for --palette (fs for true colour)\n"
+    "         --palette-bits N          N bits per channel, 1 to 8\n"
+    "         --transparent N|none      the transparent index PNG and GIF write\n"
+    "         --scale N                 enlarge by whole pixels, 1 to 16\n"
+    "         --cycle SECONDS           OUT.gif: the colour cycling as a looping animation\n"
     "       vemra --help                print this text\n"
     "       vemra --version             print the program's name and version\n";
 

@@ -83,9 +83,11 @@ const Setting_entry Setting_table[] = {
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Default_video_mode, STORED_AS_IS, 0, INT_MIN, INT_MAX),
   SERIES("MISCELLANEOUS", "MISCELLANEOUS", User_color_series),
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Window_scale, STORED_AS_IS, 0, 0, 8),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", PNG_minimal_depth, 1),
+  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Bits_per_channel, STORED_AS_IS, 8, 1, 8),
 };
 enum { SETTING_COUNT = sizeof Setting_table / sizeof Setting_table[0] };
-static_assert(SETTING_COUNT == 39, "every key of the settings file has one entry");
+static_assert(SETTING_COUNT == 41, "every key of the settings file has one entry");
 
 #undef BOOLEAN
 #undef INTEGER

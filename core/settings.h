@@ -59,6 +59,8 @@ struct Settings_record {
   // written as its indexes separated by commas, empty by default.
   Color_series User_color_series;
   int Window_scale;         // the window's whole-number scale: 0 automatic, 1..8
+  int PNG_minimal_depth;    // PNG saved at the smallest depth that holds the picture
+  int Bits_per_channel;     // 1..8: what palette changes snap to (hardware palettes)
   // Fixed reference colours, not in the file.
   Rgb Black_color;          // 0,0,0
   Rgb White_color;          // 255,255,255

@@ -55,6 +55,9 @@ enum {
 // What one run of the selector keeps.
 static struct {
   bool Save, Brush;
+  bool Palettes;  // the palette editor's: saving offers only the palette formats
+  int Only_format;  // saving offers this format alone (0: no such limit)
+  const char* What;  // "picture", "brush", "palette", "animation": the title's
   int Delete_button, Cancel_button, Ok_button, List_zone, List_scroller_number, Format_scroller_number;
   int Comment_zone_number, Name_zone_number, First_place_button;
   Window_scroller* List_scroller;
@@ -264,6 +267,35 @@ static int Format_of_typed_name(const char* name, int filter)
   return found ? found : filter;
 }
 
+// The formats of the format list in order: "*.*" and every format when
+// loading, every format when saving a picture, the palette formats when
+// saving a palette.
+static int Listed_formats(int out[FORMAT_COUNT + 1])
+{
+  int n = 0;
+  if (!Sel.Save) out[n++] = 0;
+  for (int f = 1; f <= FORMAT_COUNT; f++)
+    if (!(Sel.Save && Sel.Palettes && Format_of(f)->Has_picture) && !(Sel.Save && Sel.Only_format && f != Sel.Only_format))
+      out[n++] = f;
+  return n;
+}
+
+static int List_position_of(int format)
+{
+  int formats[FORMAT_COUNT + 1];
+  int n = Listed_formats(formats);
+  for (int i = 0; i < n; i++)
+    if (formats[i] == format) return i;
+  return 0;
+}
+
+static int Listed_format_at(int position)
+{
+  int formats[FORMAT_COUNT + 1];
+  int n = Listed_formats(formats);
+  return formats[position < 0 ? 0 : position >= n ? n - 1 : position];
+}
+
 static bool Confirm_name(const char* name)
 {
   if (!name[0]) return false;  // an empty directory list, or nothing typed
@@ -276,7 +308,12 @@ static bool Confirm_name(const char* name)
   }
   if (name != Main_page.File_name) Copy_text(Main_page.File_name, name, PATH_SIZE);
   Copy_text(Main_page.Directory, Selector_directory, PATH_SIZE);
-  if (Sel.Save) Main_page.File_format = Format_of_typed_name(name, Format_filter);
+  if (Sel.Save) {
+    int typed = Format_of_typed_name(name, Format_filter);
+    // A palette is saved as a palette whatever the name says.
+    bool kept = (Sel.Palettes && Format_of(typed)->Has_picture) || (Sel.Only_format && typed != Sel.Only_format);
+    Main_page.File_format = (byte)(kept ? Format_filter : typed);
+  }
   return true;
 }
 
@@ -406,7 +443,8 @@ static void Run_preview()
 
 static void Open_selector_window()
 {
-  const char* title = Sel.Save ? (Sel.Brush ? "Save brush" : "Save picture") : (Sel.Brush ? "Load brush" : "Load picture");
+  char title[32];
+  snprintf(title, sizeof title, "%s %s", Sel.Save ? "Save" : "Load", Sel.What);
   Open_window(SELECTOR_WIDTH, SELECTOR_HEIGHT, title);
 
   Add_button(125, 89, 51, 14, "Delete", 0, true, KEY_DELETE);
@@ -424,8 +462,9 @@ static void Open_selector_window()
 
   Double_frame(7, 51, 103, 35);
   Label(27, 65, "Format:");
-  int formats = Sel.Save ? FORMAT_COUNT : FORMAT_COUNT + 1;
-  int position = Sel.Save ? Format_filter - 1 : Format_filter;
+  int listed[FORMAT_COUNT + 1];
+  int formats = Listed_formats(listed);
+  int position = List_position_of(Format_filter);
   Sel.Format_scroller = Add_scroller(12, 55, 27, formats, 1, position);
   // From the last format one more click is the first: no long way back.
   Sel.Format_scroller->Wraps = true;
@@ -503,11 +542,11 @@ static void Edit_file_name(bool* done)
     const Format_entry* f = Format_of(Format_filter);
     if (!strchr(name, '.') && f) {
       // A name without an extension gets the chosen format's, in lower case.
+      std::string extension = Format_extension(Format_filter);
       size_t n = strlen(name);
-      if (n + 4 < PATH_SIZE) {
+      if (n + 1 + extension.size() < PATH_SIZE) {
         name[n] = '.';
-        for (int i = 0; i < 3; i++) name[n + 1 + i] = Lower(f->Name[i]);
-        name[n + 4] = 0;
+        memcpy(name + n + 1, extension.c_str(), extension.size() + 1);
       }
     }
     Copy_text(Main_page.File_name, name, PATH_SIZE);
@@ -559,7 +598,7 @@ static void Gadget_used(int number, bool* done, bool* confirmed)
     Show_cursor();
   } else if (number == Sel.Format_scroller_number) {
     Hide_cursor();
-    Format_filter = (byte)(Scroller_value + (Sel.Save ? 1 : 0));
+    Format_filter = (byte)Listed_format_at(Scroller_value);
     Window_block(83, 65, 24, 8, Menu_light);
     Draw_filter_name();
     List_first = List_line = 0;
@@ -619,11 +658,23 @@ static void Type_ahead(int c)
   Show_cursor();
 }
 
+static bool Run_selector(bool save_mode, bool brush, bool palettes, int only_format, const char* what);
+
 bool Run_file_selector(bool save_mode, bool brush)
+{
+  return Run_selector(save_mode, brush, false, 0, brush ? "brush" : "picture");
+}
+bool Run_palette_selector(bool save_mode) { return Run_selector(save_mode, true, true, 0, "palette"); }
+bool Run_animation_selector() { return Run_selector(true, true, false, FORMAT_GIF, "animation"); }
+
+static bool Run_selector(bool save_mode, bool brush, bool palettes, int only_format, const char* what)
 {
   memset(&Sel, 0, sizeof Sel);
   Sel.Save = save_mode;
   Sel.Brush = brush;
+  Sel.Palettes = palettes;
+  Sel.Only_format = only_format;
+  Sel.What = what;
   // 1. What the previews and the window may change.
   memcpy(Sel.Kept_palette, Main_page.Palette, sizeof(Palette));
   Sel.Kept_back_color = Back_color;
@@ -640,6 +691,8 @@ bool Run_file_selector(bool save_mode, bool brush)
     }
     if (Format_filter > FORMAT_COUNT) Format_filter = FORMAT_COUNT;
     if (Format_filter == 0) Format_filter = FORMAT_PNG;
+    if (palettes && Format_of(Format_filter)->Has_picture) Format_filter = FORMAT_JASC;
+    if (only_format) Format_filter = (byte)only_format;
   } else if (Format_filter > FORMAT_COUNT) {
     Format_filter = 0;
   }

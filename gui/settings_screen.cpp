@@ -43,6 +43,8 @@ const Toggle_row Toggle_rows[] = {
     {"Separate col:   ", 117, 111, 131, &Settings_record::Separate_colors, 223, false},
     {"Auto-set res:   ", 117, 126, 131, &Settings_record::Auto_set_resolution, 223, false},
     {"Auto-save:   ", 73, 163, 107, &Settings_record::Auto_save, 155, false},
+    // PNG_minimal_depth: PNGs at the smallest depth that holds the picture.
+    {"Small PNG:   ", 150, 182, 107, &Settings_record::PNG_minimal_depth, 232, false},
 };
 enum { TOGGLE_COUNT = sizeof Toggle_rows / sizeof Toggle_rows[0] };
 

@@ -592,20 +592,39 @@ TEST_F(Selector_window, ChangingTheFormatOfASaveChangesTheExtension) {
 }
 
 TEST_F(Selector_window, TheFormatArrowsWrapAround) {
-  // Saving from PNG, the last format: one click down is PKM, the first.
-  Main_page.File_format = FORMAT_PNG;
-  Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
+  // Saving from ACT, the last format: one click down is PKM, the first.
+  Main_page.File_format = FORMAT_ACT;
+  Copy_text(Main_page.File_name, "pic.act", PATH_SIZE);
   Click(17, 76);
   Harness_tap(13);
   EXPECT_TRUE(Run_file_selector(true, false));
   EXPECT_EQ(Main_page.File_format, FORMAT_PKM);
   EXPECT_STREQ(Main_page.File_name, "pic.pkm");
-  // Loading from "*.*", the first entry: one click up is PNG.
+  // Loading from "*.*", the first entry: one click up is ACT.
   Format_filter = 0;
   Click(17, 58);
   Harness_tap(27);
   EXPECT_FALSE(Run_file_selector(false, false));
-  EXPECT_EQ(Format_filter, FORMAT_PNG);
+  EXPECT_EQ(Format_filter, FORMAT_ACT);
+}
+
+// The palette editor's selector saves palettes only: a picture format is
+// never offered, and the arrows wrap over the palette formats.
+TEST_F(Selector_window, PaletteSavesOfferOnlyPaletteFormats) {
+  Main_page.File_format = FORMAT_PNG;
+  Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
+  Format_filter = 0;
+  Harness_tap(13);
+  EXPECT_TRUE(Run_palette_selector(true));
+  EXPECT_EQ(Main_page.File_format, FORMAT_JASC);
+  EXPECT_STREQ(Main_page.File_name, "pic.pal");
+  Format_filter = FORMAT_ACT;
+  Copy_text(Main_page.File_name, "pic.act", PATH_SIZE);
+  Click(17, 76);
+  Harness_tap(13);
+  EXPECT_TRUE(Run_palette_selector(true));
+  EXPECT_EQ(Main_page.File_format, FORMAT_KCF);
+  EXPECT_STREQ(Main_page.File_name, "pic.kcf");
 }
 
 TEST_F(Selector_window, TheNameFieldTakesATypedPath) {

@@ -59,6 +59,7 @@ const Field_range Fields[] = {
     FIELD(Clear_with_stencil, 0, 1),      FIELD(Auto_discontinuous, 0, 1),
     FIELD(Save_screen_size_in_GIF, 0, 1), FIELD(Auto_nb_colors_used, 0, 1),
     FIELD(Default_video_mode, INT_MIN, INT_MAX), FIELD(Window_scale, 0, 8),
+    FIELD(PNG_minimal_depth, 0, 1),       FIELD(Bits_per_channel, 1, 8),
 };
 #undef FIELD
 
@@ -84,7 +85,7 @@ const char Default_file[] =
     "Gauges_scrolling_speed_Right=3\n\nAuto_save=yes\n\nVertices_per_polygon=1024\n\n"
     "Fast_zoom=yes\n\nSeparate_colors=yes\n\nFX_feedback=yes\n\nSafety_colors=yes\n\n"
     "Opening_message=yes\n\nClear_with_stencil=yes\n\nAuto_discontinuous=no\n\n"
-    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n\nUser_color_series=\n\nWindow_scale=0\n";
+    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n\nUser_color_series=\n\nWindow_scale=0\n\nPNG_minimal_depth=yes\n\nBits_per_channel=8\n";
 
 TEST_F(Settings_file, DefaultsAreWrittenIntoAnEmptyFileInTableOrder) {
   Settings_record record;
@@ -157,6 +158,9 @@ TEST_F(Settings_file, ImpossibleValuesTakeTheDefaults) {
       {"[MISCELLANEOUS]\nDefault_video_mode=-7", &Settings_record::Default_video_mode, -7},
       {"[MISCELLANEOUS]\nWindow_scale=3", &Settings_record::Window_scale, 3},
       {"[MISCELLANEOUS]\nWindow_scale=9", &Settings_record::Window_scale, 0},
+      {"[MISCELLANEOUS]\nBits_per_channel=4", &Settings_record::Bits_per_channel, 4},
+      {"[MISCELLANEOUS]\nBits_per_channel=0", &Settings_record::Bits_per_channel, 8},
+      {"[MISCELLANEOUS]\nPNG_minimal_depth=no", &Settings_record::PNG_minimal_depth, 0},
       {"[MISCELLANEOUS]\nWindow_scale=-1", &Settings_record::Window_scale, 0},
   };
   for (auto c : cases) EXPECT_EQ(Loaded(std::string(c.Line) + "\n").*c.Field, c.Expected) << c.Line;

@@ -147,6 +147,7 @@ struct Lbm_header {
   int Masking;      // 1: a mask plane follows the colour planes of each row
   int Compression;  // 0 none, anything else ByteRun1
   byte Back;        // byte 12: the high byte of the transparent-colour field
+  int Transparent;  // the whole 16-bit field, meant as such with masking 2
   int Page_width, Page_height;
 };
 
@@ -157,6 +158,7 @@ static void Parse_bmhd(const byte* h, Lbm_header* out) {
   out->Masking = h[9];
   out->Compression = h[10];
   out->Back = h[12];
+  out->Transparent = Get_be16(h + 12);
   out->Page_width = Get_be16(h + 16);
   out->Page_height = Get_be16(h + 18);
 }
@@ -367,6 +369,8 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
   Main_page.Width = width;
   Main_page.Height = height;
   Back_color = header.Back;
+  // Masking 2: the field names the colour shown as transparent.
+  if (header.Masking == 2 && header.Transparent < 256 && !ham) Set_loaded_transparent(header.Transparent);
   // CRNG is the richer form: CCRT counts only in a file without it.
   if (Pixel_sink == Picture_sink)
     memcpy(Main_page.Cycles, camg.Crng_count ? camg.Crng : camg.Ccrt, sizeof Main_page.Cycles);

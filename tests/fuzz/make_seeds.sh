@@ -109,11 +109,11 @@ for t in "Ctrl+Shift+F1" "'a'" "Alt+Kpad0" "Shift+Ctrl+Alt+KpadMultiply" "'''" "
   printf '%s' "$t" > $seeds/key_text/$n.txt
 done
 
-# The savers: a picture of each kind behind the byte that picks the saver
-# (0 PKM ... 12 PNG).
+# The savers: a picture behind the byte that picks the saver (0 PKM ...
+# 12 PNG, then the text and other palette files in table order).
 mkdir -p $seeds/save
 n=0
-for f in pkm lbm gif bmp pcx img sc pi1 pc1 cel kcf pal png; do
+for f in pkm lbm gif bmp pcx img sc pi1 pc1 cel kcf pal png jas gpl hex txt act; do
   { printf "\\$(printf %03o $n)"; cat $seeds/gif/im-f.gif; } > $seeds/save/im-f-as-$f
   n=$((n + 1))
 done

@@ -35,9 +35,10 @@ Snapshot Take() {
   return s;
 }
 
-// Says what differs, for the report of a failure.
-bool Same(const Snapshot& a, const Snapshot& b, bool pixels) {
-  for (int i = 0; i < 256; i++)
+// Says what differs, for the report of a failure.  `colors`: how many
+// palette entries count.
+bool Same(const Snapshot& a, const Snapshot& b, bool pixels, int colors = 256) {
+  for (int i = 0; i < colors; i++)
     if (memcmp(&a.Colors[i], &b.Colors[i], sizeof(Rgb)) != 0) {
       fprintf(stderr, "fuzz: colour %d was %d,%d,%d, is %d,%d,%d\n", i, a.Colors[i].R, a.Colors[i].G, a.Colors[i].B,
               b.Colors[i].R, b.Colors[i].G, b.Colors[i].B);
@@ -57,10 +58,17 @@ bool Same(const Snapshot& a, const Snapshot& b, bool pixels) {
 }
 
 // The formats that keep any page they can save: 8-bit pixels of any size
-// and 256 colours of 8 bits each (PKM keeps 6 bits a component).
+// and 256 colours of 8 bits each (PKM keeps 6 bits a component; PNG keeps
+// the colours up to the highest one the pixels use).
 bool Keeps_any_page(int format) {
-  return format == FORMAT_GIF || format == FORMAT_BMP || format == FORMAT_PCX ||
-         format == FORMAT_PNG;
+  return format == FORMAT_GIF || format == FORMAT_BMP || format == FORMAT_PCX || format == FORMAT_PNG;
+}
+
+int Colors_kept(int format, const Snapshot& page) {
+  if (format != FORMAT_PNG) return 256;
+  int highest = 0;
+  for (byte p : page.Pixels) highest = p > highest ? p : highest;
+  return highest + 1;
 }
 
 bool Exists(const std::string& path) {
@@ -113,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   const std::string first = directory + "/first", second = directory + "/second";
   if (Round_trip(format, first)) {
     Snapshot once = Take();
-    if (Keeps_any_page(format)) Fuzz_require(Same(given, once, true), "the page changed on its way through the file");
+    if (Keeps_any_page(format))
+      Fuzz_require(Same(given, once, true, Colors_kept(format, given)), "the page changed on its way through the file");
     Fuzz_require(Round_trip(format, second), "a page loaded from a saved file cannot be saved again");
     Fuzz_require(Same(once, Take(), has_picture), "the page changed on the second round trip");
   }

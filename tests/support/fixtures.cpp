@@ -260,6 +260,10 @@ Read_png_result Read_test_png(const std::string& path) {
   int count;
   if (png_get_PLTE(png, info, &colors, &count))
     for (int i = 0; i < count; i++) r.Palette.push_back({colors[i].red, colors[i].green, colors[i].blue});
+  png_bytep alpha;
+  int alpha_count;
+  if (png_get_tRNS(png, info, &alpha, &alpha_count, nullptr) && r.Color_type == 3)
+    r.Trns.assign(alpha, alpha + alpha_count);
   png_textp texts;
   int text_count = png_get_text(png, info, &texts, nullptr);
   for (int i = 0; i < text_count; i++) r.Texts.push_back({texts[i].key, texts[i].text ? texts[i].text : ""});

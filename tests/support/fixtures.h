@@ -89,6 +89,7 @@ struct Read_png_result {
   int Width = 0, Height = 0, Color_type = -1, Bit_depth = 0, Interlace = 0;
   std::vector<byte> Pixels;  // one byte per sample (bit depths <= 8)
   std::vector<Rgb> Palette;
+  std::vector<byte> Trns;  // the palette's alpha values of a tRNS chunk
   std::vector<std::pair<std::string, std::string>> Texts;
 };
 Read_png_result Read_test_png(const std::string& path);
