@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "platform/printable.h"
 #include "display/hooks.h"
 
 // ---------------------------------------------------------------- names
@@ -185,7 +186,7 @@ static int Usage(const char* problem) {
   fprintf(stderr,
           "vemra --convert: %s (usage: vemra --convert [--format NAME] [OPTION VALUE]... IN OUT, or --format NAME IN... "
           "DIRECTORY)\n",
-          problem);
+          Printable_text(problem).c_str());
   return 1;
 }
 
@@ -222,7 +223,7 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
     if (!format) return Usage(("no format is known for " + out + "; name one with --format").c_str());
     std::string reason;
     int status = Convert_file(inputs[0], out, format, &reason);
-    if (status != 0) fprintf(stderr, "vemra: %s: %s\n", inputs[0].c_str(), reason.c_str());
+    if (status != 0) fprintf(stderr, "vemra: %s: %s\n", Printable_text(inputs[0]).c_str(), Printable_text(reason).c_str());
     return status;
   }
 
@@ -236,7 +237,7 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
     for (const std::string& file : files) {
       // Other files in a directory are passed over, not failures.
       if (from_directory && !Detect_format(file)) {
-        fprintf(stderr, "vemra: %s: skipped, not a picture or palette file\n", file.c_str());
+        fprintf(stderr, "vemra: %s: skipped, not a picture or palette file\n", Printable_text(file).c_str());
         continue;
       }
       std::string target = Output_in(out, file, named_format);
@@ -248,7 +249,7 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
       } else {
         result = Convert_file(file, target, named_format, &reason);
       }
-      if (result != 0) fprintf(stderr, "vemra: %s: %s\n", file.c_str(), reason.c_str());
+      if (result != 0) fprintf(stderr, "vemra: %s: %s\n", Printable_text(file).c_str(), Printable_text(reason).c_str());
       if (result == 1) status = 1;
       if (result == 2 && status == 0) status = 2;
     }

@@ -1,5 +1,7 @@
 #include "files/format.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -76,6 +78,17 @@ std::string Format_extension(int number) {
 
 // ---------------------------------------------------------------- state
 int File_error = 0;
+bool Load_made_picture;
+
+void Refuse_load(const char* format, ...) {
+  File_error = 1;
+  char text[160];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  File_problem = text;
+}
 byte Format_filter = 0;
 int32_t File_screen_width = 0, File_screen_height = 0;
 
@@ -312,6 +325,7 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
       File_error = 1;
       return;
     }
+    Load_made_picture = true;
     // Cycling ranges and transparency come only from the file that carries them.
     memset(Main_page.Cycles, 0, sizeof Main_page.Cycles);
     Main_page.Has_transparent = false;
@@ -339,6 +353,7 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
     memset(Brush, 0, (size_t)width * (size_t)height);
     Brush_width = width;
     Brush_height = height;
+    Load_made_picture = true;
   }
   if (!true_color) return;
   if (Loading_preview()) {
@@ -388,11 +403,15 @@ int Saving_screen_width() { return Screen_width; }
 int Saving_screen_height() { return Screen_height; }
 
 // ---------------------------------------------------------------- generic operations
+static const char* Base_name_of(const char* path) {
+  const char* slash = strrchr(path, '/');
+  return slash ? slash + 1 : path;
+}
+
 // "Cannot load NAME: reason" in the error window and on standard error.
 static void Report_failure(const char* verb, const char* path, int kind, const char* aftermath) {
-  const char* slash = strrchr(path, '/');
   std::string reason = kind != FAILURE_WRITE && !File_problem.empty() ? File_problem : File_failure_reason(kind, File_errno);
-  std::string text = std::string("Cannot ") + verb + " " + (slash ? slash + 1 : path) + ": " + reason;
+  std::string text = std::string("Cannot ") + verb + " " + Base_name_of(path) + ": " + reason;
   if (aftermath) text += std::string("; ") + aftermath;
   Error_box(text.c_str(), "Error");
 }
@@ -400,12 +419,40 @@ static void Report_failure(const char* verb, const char* path, int kind, const c
 // After a load that its format's test let through.  What was decoded stays
 // (File_error 2 and 3): the user is told the rest is missing.  A file that
 // could not be loaded at all holds impossible values or a variant the
-// loader does not take; a refusal for memory was already told.
+// loader does not take, which the loader named; a refusal for memory was
+// already told.
 static void Report_load_failure(const char* path) {
   if (Loading_preview()) return;
   if (File_error == 1 && !Memory_refused) Report_failure("load", path, FAILURE_UNSUPPORTED);
-  if (File_error == 2) Report_failure("load", path, FAILURE_DAMAGED);
+  if (File_error == 2 && Load_made_picture) {
+    // The loader's words, when it has some, say what the damage is.
+    std::string text = std::string(Base_name_of(path)) + ": damaged";
+    if (Input_stop_offset >= 0) text += " after byte " + std::to_string((long long)Input_stop_offset);
+    if (!File_problem.empty()) text += " (" + File_problem + ")";
+    Error_box((text + "; what came before is shown").c_str(), "Error");
+  } else if (File_error == 2) {
+    Report_failure("load", path, FAILURE_DAMAGED);
+  }
   if (File_error == 3) Report_failure("load", path, FAILURE_MEMORY);
+}
+
+// The true-colour buffer reduced into the picture or the brush; File_error
+// 2 when that fails.
+static void Reduce_rgb_buffer() {
+  bool to_picture = Pixel_sink == Picture_sink;
+  byte* dest = to_picture ? Main_page.Pixels : Brush;
+  int w = to_picture ? Main_page.Width : Brush_width;
+  int h = to_picture ? Main_page.Height : Brush_height;
+  // The buffer holds Rgb_buffer_width x Rgb_buffer_height triplets; the
+  // destination must be that size, or the reduction would read past it.
+  if (!dest || w != Rgb_buffer_width || h != Rgb_buffer_height ||
+      True_color_reduction(dest, Rgb_buffer, w, h, Main_page.Palette) != 0) {
+    File_error = 2;
+  } else {
+    bool used[256] = {};
+    for (size_t i = 0, n = (size_t)w * h; i < n; i++) used[dest[i]] = true;
+    for (bool u : used) Reduced_colors += u;
+  }
 }
 
 int Load_picture_file(const char* path, bool update_page) {
@@ -420,6 +467,7 @@ int Load_picture_file(const char* path, bool update_page) {
   File_problem.clear();
   Loaded_palette_colors = 256;
   Loaded_transparent = -1;
+  Load_made_picture = false;
   int chosen = 0;
   if (const Format_entry* filter = Format_of(Format_filter)) {
     filter->Test(path);
@@ -438,6 +486,9 @@ int Load_picture_file(const char* path, bool update_page) {
   Release_rgb_buffer();
   Memory_refused = false;
   Format_of(chosen)->Load(path);
+  // What a damaged true-colour file gave before the damage is reduced as a
+  // whole file is, so that it shows.
+  if (File_error == 2 && Rgb_buffer_used && Load_made_picture) Reduce_rgb_buffer();
   Report_load_failure(path);
   if (File_error > 0) {
     // The buffer dies with the load whatever happened.
@@ -445,22 +496,7 @@ int Load_picture_file(const char* path, bool update_page) {
     Rgb_buffer_used = false;
     return File_error;
   }
-  if (Rgb_buffer_used) {
-    bool to_picture = Pixel_sink == Picture_sink;
-    byte* dest = to_picture ? Main_page.Pixels : Brush;
-    int w = to_picture ? Main_page.Width : Brush_width;
-    int h = to_picture ? Main_page.Height : Brush_height;
-    // The buffer holds Rgb_buffer_width x Rgb_buffer_height triplets; the
-    // destination must be that size, or the reduction would read past it.
-    if (!dest || w != Rgb_buffer_width || h != Rgb_buffer_height ||
-        True_color_reduction(dest, Rgb_buffer, w, h, Main_page.Palette) != 0) {
-      File_error = 2;
-    } else {
-      bool used[256] = {};
-      for (size_t i = 0, n = (size_t)w * h; i < n; i++) used[dest[i]] = true;
-      for (bool u : used) Reduced_colors += u;
-    }
-  }
+  if (Rgb_buffer_used) Reduce_rgb_buffer();
   Release_rgb_buffer();
   Rgb_buffer_used = false;
   if (File_error == 2) Report_load_failure(path);

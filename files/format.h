@@ -66,6 +66,15 @@ void Reject_save(const char* path);
 // changed, 2 damaged (data loaded as far as it went), 3 no memory for the brush.
 extern int File_error;
 
+// A loader's refusal in one line: File_error 1, and File_problem (below)
+// the cause from a printf-style text ("declared size 4000 x 4000 larger
+// than the data", "unsupported compression 4 (JPEG) for 8 bits a pixel",
+// "damaged header field: ...").
+void Refuse_load(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The picture (or brush) of the last load was made: what a damaged load
+// read before the damage is there to be seen.
+extern bool Load_made_picture;
+
 // After a load of a true-colour file reduced to the palette: how many
 // colours the picture uses; 0 after any other load.
 extern int Reduced_colors;

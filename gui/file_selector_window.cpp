@@ -12,6 +12,7 @@
 
 #include "core/settings.h"
 #include "display/cursor.h"
+#include "display/glyphs.h"
 #include "gui/menu_bar.h"
 #include "display/input.h"
 #include "display/screen.h"
@@ -97,7 +98,8 @@ static void Draw_list()
     text[LIST_CHARS] = 0;
     byte ink = Menu_black, paper = Menu_black;
     if (e) {
-      std::string shown = List_name_text(e->Name, LIST_CHARS);
+      // Names are UTF-8: cut to the list's width in characters.
+      std::string shown = List_name_text(Glyph_text(e->Name).c_str(), LIST_CHARS);
       memcpy(text, shown.data(), shown.size());
       bool lit = line == List_line;
       paper = lit ? Menu_dark : Menu_black;
@@ -124,7 +126,7 @@ static void Draw_path()
   std::string path = Selector_directory;
   if (path.size() > 1 && path.back() == '/') path.pop_back();
   char text[38];
-  Path_display_text(path.c_str(), text);
+  Path_display_text(Glyph_text(path).c_str(), text);
   Value(7, 43, text);
 }
 
@@ -138,7 +140,7 @@ static void Draw_comment_area(const char* text)
 {
   Window_block(COMMENT_X, COMMENT_Y, 256, 8, Menu_light);
   char shown[33];
-  Copy_text(shown, text, sizeof shown);
+  Copy_text(shown, Glyph_text(text).c_str(), sizeof shown);
   Value(COMMENT_X, COMMENT_Y, shown);
 }
 
@@ -146,7 +148,7 @@ static void Draw_name_field()
 {
   Window_block(NAME_X, NAME_Y, 8 * NAME_VISIBLE, 8, Menu_light);
   char shown[NAME_VISIBLE + 1];
-  Copy_text(shown, Main_page.File_name, sizeof shown);
+  Copy_text(shown, Glyph_text(Main_page.File_name).c_str(), sizeof shown);
   Value(NAME_X, NAME_Y, shown);
 }
 
@@ -536,6 +538,8 @@ static void Edit_file_name(bool* done)
   char name[PATH_SIZE];
   Copy_text(name, Main_page.File_name, PATH_SIZE);
   bool entered = Read_line(NAME_X, NAME_Y, name, PATH_SIZE - 1, NAME_VISIBLE, FILE_PATH);
+  // A press elsewhere keeps the name for the button it went to.
+  bool confirming = !Line_ended_by_press;
   Hide_cursor();
   if (entered && Go_to_typed_path(name)) entered = false;
   if (entered) {
@@ -550,7 +554,8 @@ static void Edit_file_name(bool* done)
       }
     }
     Copy_text(Main_page.File_name, name, PATH_SIZE);
-    if (Confirm_name(name)) *done = true;
+    if (Sel.Save) Copy_text(Sel.Save_name, name, PATH_SIZE);
+    if (confirming && Confirm_name(name)) *done = true;
   }
   if (!*done) Draw_name_field();
   Show_cursor();

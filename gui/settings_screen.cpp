@@ -231,7 +231,9 @@ void Settings_screen() {
       s.Copy.Coordinates = s.Copy.Coordinates == 2 ? 1 : 2;
     } else if (clicked == GADGET_RELOAD) {
       Settings_record before = s.Copy;
-      if (Load_settings(&s.Copy) != 0) Error_box("Cannot read the settings file VMR2.INI", "Error");
+      Load_settings(&s.Copy);
+      std::string notice = Settings_file_notice();
+      if (!notice.empty()) Error_box(notice.c_str(), "Error");
       s.Reloaded = true;
       for (const Toggle_row& row : Toggle_rows)
         if (row.Resets_lists && (before.*row.Field != 0) != (s.Copy.*row.Field != 0)) Reset_list_positions();

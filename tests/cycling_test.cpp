@@ -76,14 +76,19 @@ TEST(Cycled_palette, RotatesEachWayOverEveryEntry) {
 
 TEST(Color_series, FileFormAndSteps) {
   Color_series s;
-  Parse_color_series("12, 40,300,12,7,x,9", &s);  // 300 and the repeat are skipped, "x" ends it
-  ASSERT_EQ(s.Count, 3);
+  std::string bad;
+  // 300, "x" and the repeat are left out; the entries after them stand.
+  Parse_color_series("12, 40,300,12,7,x,9", &s, &bad);
+  ASSERT_EQ(s.Count, 4);
   EXPECT_EQ(s.Colors[0], 12);
   EXPECT_EQ(s.Colors[1], 40);
   EXPECT_EQ(s.Colors[2], 7);
+  EXPECT_EQ(s.Colors[3], 9);
+  EXPECT_EQ(bad, "300, x");
   char text[16];
   Format_color_series(s, text, sizeof text);
-  EXPECT_STREQ(text, "12,40,7");
+  EXPECT_STREQ(text, "12,40,7,9");
+  Parse_color_series("12,40,7", &s);
   EXPECT_EQ(Series_neighbour(s, 40, 1), 7);
   EXPECT_EQ(Series_neighbour(s, 7, 1), 12);    // wraps
   EXPECT_EQ(Series_neighbour(s, 12, -1), 7);   // wraps back

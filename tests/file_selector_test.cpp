@@ -386,6 +386,36 @@ TEST_F(Selector_window, TheDeleteQuestionIsOnScreenWhileItWaits) {
   EXPECT_TRUE(Exists("a.png"));
 }
 
+// Names are UTF-8: the list shows one cell a character, in the font's
+// glyph where it has one and "?" where it lacks it, and a name typed with
+// such characters is confirmed as typed.
+TEST_F(Selector_window, NamesInUtf8AreListedAndTypedAsTheyAre) {
+  const std::string name = "gr\xC3\xBC\xC3\x9F\xE2\x82\xAC.png";  // u umlaut, sharp s, euro sign
+  Make({name}, {});
+  // "..", then the file on line 1 (not highlighted: light on black).
+  int differing = -1;
+  Idle_action = [&] {
+    const int x0 = WX + 9, y0 = WY + 90 + 8, w = 8 * 12;
+    std::vector<byte> shown, expected;
+    for (int pass = 0; pass < 2; pass++) {
+      if (pass == 1) Print_text(x0, y0, "gr\x81\xE1?.png    ", Menu_light, Menu_black);
+      for (int y = y0; y < y0 + 8; y++)
+        for (int x = x0; x < x0 + w; x++) (pass ? expected : shown).push_back(Get_screen_pixel(x, y));
+    }
+    differing = 0;
+    for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != expected[i];
+  };
+  Run_file_selector(false, false);
+  EXPECT_EQ(differing, 0);
+
+  Click(205, 76);  // the name field
+  for (int i = 0; i < 20; i++) Harness_tap(8);
+  Harness_type(name);
+  Harness_tap(13);
+  EXPECT_TRUE(Run_file_selector(false, false));
+  EXPECT_EQ(std::string(Main_page.File_name), name);
+}
+
 TEST_F(Selector_window, PreviewOfALargePictureIsDecimated) {
   // A 2000 x 1000 picture of colour 9 in the program's own palette, so that
   // the interface colours stay where they are.

@@ -292,13 +292,13 @@ void Load_gif_file(FILE* f, int64_t file_size) {
   File_error = 0;
   byte signature[6], screen[7], table[768];
   if (!Read_block(f, signature, 6) || !Is_gif_signature(signature) || !Read_block(f, screen, 7)) {
-    File_error = 1;
+    Refuse_load("damaged header");
     return;
   }
   int entries = 0;
   bool global_table = (screen[4] & 0x80) != 0;
   if (global_table && !Read_color_table(f, screen[4], table, &entries)) {
-    File_error = 1;
+    Refuse_load("damaged header: the colour table ends early");
     return;
   }
   File_screen_width = Get_le16(screen);
@@ -359,7 +359,7 @@ void Load_gif_file(FILE* f, int64_t file_size) {
   const int64_t position = ftell(f);
   if (file_size >= 0 && position >= 0 &&
       Most_pixels(file_size - position, code_size_read ? code_size : 0) < (int64_t)width * height) {
-    File_error = 1;
+    Refuse_load("declared size %d x %d larger than the data", width, height);
     return;
   }
   Prepare_picture(width, height, file_size, FORMAT_GIF);

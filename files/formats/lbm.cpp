@@ -283,39 +283,42 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
   memset(&camg, 0, sizeof camg);
   if (file_size < 0 || !Read_form_header(f, &chunky) || !Find_chunk(f, "BMHD", file_size, &camg) ||
       !Read_block(f, length, 4) || !Read_block(f, h, sizeof(h))) {
-    File_error = 1;
+    Refuse_load("damaged header: no bitmap header (BMHD)");
     return;
   }
   // A longer header is skipped, so that the next search starts at a chunk.
   int64_t bmhd_length = Get_be32(length);
   if (bmhd_length < LBM_BMHD_SIZE ||
       !Skip_forward(f, bmhd_length - LBM_BMHD_SIZE + (bmhd_length & 1), file_size)) {
-    File_error = 1;
+    Refuse_load("damaged header field: bitmap header of %lld bytes", (long long)bmhd_length);
     return;
   }
   Lbm_header header;
   Parse_bmhd(h, &header);
   // Indexes are bytes: more than 8 planes cannot be a palette picture.
-  if (header.Width == 0 || header.Height == 0 || header.Planes == 0 ||
-      (!chunky && header.Planes > LBM_MAX_PLANES)) {
-    File_error = 1;
+  if (header.Width == 0 || header.Height == 0) {
+    Refuse_load("damaged header field: size %d x %d", header.Width, header.Height);
+    return;
+  }
+  if (header.Planes == 0 || (!chunky && header.Planes > LBM_MAX_PLANES)) {
+    Refuse_load("unsupported depth of %d planes", header.Planes);
     return;
   }
 
   if (!Find_chunk(f, "CMAP", file_size, &camg) || !Read_block(f, length, 4)) {
-    File_error = 1;
+    Refuse_load("no colour map (CMAP)");
     return;
   }
   const int64_t cmap_length = Get_be32(length);
   const int64_t entries64 = cmap_length / 3;
   if (entries64 < 2 || entries64 > 256) {
-    File_error = 1;
+    Refuse_load("damaged header field: a colour map of %lld bytes", (long long)cmap_length);
     return;
   }
   const int entries = (int)entries64;
   byte cmap[768];
   if (!Read_block(f, cmap, (size_t)entries * 3)) {
-    File_error = 1;
+    Refuse_load("damaged header: the colour map ends early");
     return;
   }
   // Whatever the map holds beyond whole entries, and the pad byte, is passed.

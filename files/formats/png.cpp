@@ -1,6 +1,7 @@
 #include "files/formats/png.h"
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <png.h>
@@ -11,8 +12,14 @@
 #include "files/format.h"
 
 // libpng reports errors by jumping back to the point set with setjmp; the
-// handler jumps at once instead of printing first.  Warnings are dropped.
-static void Png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// handler keeps its words as the refusal's and jumps at once instead of
+// printing first.  Warnings are dropped.
+static char Png_message[128];
+static void Png_error(png_structp png, png_const_charp message) {
+  snprintf(Png_message, sizeof Png_message, "%s", message ? message : "unknown error");
+  Refuse_load("damaged (%s)", Png_message);
+  png_longjmp(png, 1);
+}
 static void Png_warning(png_structp, png_const_charp) {}
 
 void Test_png(const char* path) {
@@ -76,6 +83,7 @@ void Load_png_file(FILE* f, int64_t file_size) {
   if (setjmp(png_jmpbuf(Reading.Png))) {
     // Rows read before the error stay where they went.
     File_error = Reading.Delivering ? 2 : 1;
+    if (Reading.Delivering) File_problem = Png_message;
     End_reading();
     return;
   }
@@ -109,6 +117,7 @@ void Load_png_file(FILE* f, int64_t file_size) {
   size_t pixel_bytes = true_color ? 3 : 1;
   if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff ||
       row_bytes != (size_t)width * pixel_bytes) {
+    Refuse_load("damaged header field: size %u x %u", (unsigned)width, (unsigned)height);
     End_reading();
     return;
   }
@@ -116,6 +125,7 @@ void Load_png_file(FILE* f, int64_t file_size) {
   // inflate to is refused before anything is allocated.
   const int64_t position = ftell(f);
   if (file_size >= 0 && position >= 0 && !Data_can_fill(file_size - position, width, height, bits_per_pixel)) {
+    Refuse_load("declared size %u x %u larger than the data", (unsigned)width, (unsigned)height);
     End_reading();
     return;
   }

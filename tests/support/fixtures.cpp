@@ -273,6 +273,17 @@ Read_png_result Read_test_png(const std::string& path) {
   return r;
 }
 
+int Run_convert(std::vector<std::string> args, std::string* err) {
+  args.insert(args.begin(), "--convert");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  testing::internal::CaptureStderr();
+  int status = Convert_command((int)argv.size(), argv.data());
+  std::string text = testing::internal::GetCapturedStderr();
+  if (err) *err = text;
+  return status;
+}
+
 int Run_command(const std::string& command, std::string* output) {
   FILE* p = popen(command.c_str(), "r");
   if (!p) return -1;

@@ -120,5 +120,8 @@ uint32_t Be32(const std::vector<byte>& v, size_t at);
 
 // Runs a shell command; returns its exit status and fills `output` with stdout.
 int Run_command(const std::string& command, std::string* output = nullptr);
+// Convert_command on "--convert" and `args`, in this process; its standard
+// error into *err when given.  Returns its status.
+int Run_convert(std::vector<std::string> args, std::string* err = nullptr);
 // A python3 that can import PIL, or "" when none is installed.
 std::string Python_with_pil();
