@@ -5,6 +5,7 @@
 // leading "d", and ".." a plain name; the given files are put back after
 // each run (converting onto one of them is allowed) and the outputs removed.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -66,6 +67,14 @@ void Remove_outputs(const std::string& dir, const std::string& prefix) {
   }
 }
 
+// The whole scratch directory, when the fuzzer ends.
+void Remove_directory() {
+  Remove_outputs(Directory, "");
+  for (const char* input : INPUTS) unlink((Directory + "/" + input).c_str());
+  rmdir((Directory + "/d").c_str());
+  rmdir(Directory.c_str());
+}
+
 // A small picture saved by the program in `format`.
 std::vector<byte> Picture_file(int format, const std::string& path) {
   Main_page.File_format = (byte)format;
@@ -83,6 +92,7 @@ void Make_directory() {
   for (int i = 0; i < 5; i++) Contents.push_back(Picture_file(formats[i], Directory + "/" + INPUTS[i]));
   Contents.push_back({'n', 'o', 't', '\n'});
   Fuzz_require(Write_file(Directory + "/" + INPUTS[5], Contents.back()), "cannot write a file");
+  std::atexit(Remove_directory);
 }
 
 }  // namespace

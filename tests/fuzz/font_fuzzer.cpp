@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Fuzz_require(fd >= 0, "no scratch file");
     close(fd);
     path = pattern;
+    std::atexit([] { unlink(path.c_str()); });
   }
   if (size < 1) return 0;
   FILE* f = fopen(path.c_str(), "wb");

@@ -105,6 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char pattern[] = "/tmp/vemra_fuzz_save_XXXXXX";
     Fuzz_require(mkdtemp(pattern) != nullptr, "no scratch directory");
     directory = pattern;
+    std::atexit([] { rmdir(directory.c_str()); });
   }
   if (size < 2) return 0;
   const int format = 1 + data[0] % FORMAT_COUNT;
