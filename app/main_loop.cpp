@@ -300,8 +300,13 @@ void Main_loop_turn()
   Previous_in_menu = in_menu;
   Clear_typed_chars();
   Refresh_menu_bar();
-  // Shown by the next turn's present, after the pump's idle sleep.
-  Cycle_colors_turn();
+  // Shown by the next turn's present, after the pump's idle sleep; the bar
+  // follows interface colours that moved off (or back onto) turning entries.
+  if (Cycle_colors_turn()) {
+    Hide_cursor();
+    Draw_menu_bar();
+    Show_cursor();
+  }
 }
 
 void Main_loop()

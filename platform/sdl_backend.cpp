@@ -22,6 +22,20 @@
 #include "platform/keys.h"
 #include "platform/text_render.h"
 
+// In an AddressSanitizer build: SDL's session bus connection leaves one
+// block inside libdbus at every exit, which is not ours to free; the leak
+// check would end each run with status 1.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+#ifdef __SANITIZE_ADDRESS__
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+#endif
+
 static SDL_Window* Window = nullptr;
 // With a GPU: an accelerated renderer and a streaming texture that it
 // scales.  Without one (or where only a software OpenGL exists): no

@@ -81,6 +81,13 @@ TEST_F(Ini, FindsValuesAsTheReaderSeesThem) {
       {"[A]", "A", "k", "<absent>"},
       {"", "A", "k", "<absent>"},
       {std::string("[A]\nk=a\0b\n", 10), "A", "k", "a"},
+      // A header answers to what stands before any "]" of its line.
+      {"[a]b]\nk=1\n", "A]B", "k", "1"},
+      {"[a]b]\nk=1\n", "a", "k", "1"},
+      {"[ a  ] x]\nk=2\n", "a", "k", "2"},
+      {"[a] x ]\nk=2\n", "A] X", "k", "2"},
+      {"[ab]\nk=3\n", "a", "k", "<absent>"},
+      {"[a]\nk=3\n", "ab", "k", "<absent>"},
   };
   for (const Lookup_case& c : cases) {
     Put(c.File);
@@ -166,7 +173,7 @@ TEST_F(Ini, UnreadableFileIsReportedAndNeverRewritten) {
 }
 
 struct Write_case {
-  const char* Before;
+  std::string Before;
   const char* Section;
   const char* Key;
   const char* Value;
@@ -195,8 +202,40 @@ TEST_F(Ini, RewritesInPlace) {
       {"[A]\nk=a\nb\n", "A", "k", "line\nbreak", "[A]\nk=line\nb\n"},
       {"[A]\nk=1\n[A]\nk=2\n", "A", "k", "3", "[A]\nk=3\n[A]\nk=2\n"},
       {"[A]\nShortCut='['\n[B]\n", "A", "Info", "x", "[A]\nShortCut='['\nInfo=x\n[B]\n"},
+      // A value read as empty at a zero byte, written back empty: what
+      // followed its tab must not become the value.
+      {std::string("[A]\nk=\0x\tlater\n", 15), "A", "k", "", "[A]\nk=\n"},
+      {"[A]\nk=v\t# note\n", "A", "k", "", "[A]\nk=\t# note\n"},
   };
   for (const Write_case& c : cases) EXPECT_EQ(After_write(c.Before, c.Section, c.Key, c.Value), c.After) << c.Before;
+}
+
+// Many edits of one pending file: each finds its section where the edits
+// before it left it (longer and shorter values, a new key, a new section).
+TEST_F(Ini, EditsFollowTheEditsBeforeThem) {
+  Put("[A]\nk=1\n[B]\nk=2\n[C]\nk=3\n");
+  std::string p = Path();
+  Ini_write("A", "k", p.c_str(), "one hundred");
+  Ini_write("C", "k", p.c_str(), "");
+  Ini_write("B", "j", p.c_str(), "new");
+  Ini_write("D", "k", p.c_str(), "4");
+  Ini_write("B", "k", p.c_str(), "22");
+  Ini_write("C", "k", p.c_str(), "33");
+  Ini_write("D", "k", p.c_str(), "44");
+  ASSERT_TRUE(Ini_write());
+  EXPECT_EQ(Get(), "[A]\nk=one hundred\n[B]\nk=22\nj=new\n[C]\nk=33\n\n[D]\nk=44\n");
+}
+
+// A new key that reads as a header (its line starts the section's next
+// line, with no empty line before it) is one for the edits after it, as
+// for a reader of the file.
+TEST_F(Ini, ANewKeyThatReadsAsAHeaderIsOneForTheNextEdits) {
+  Put("[A]\nk=1\n");
+  std::string p = Path();
+  Ini_write("A", "[B]", p.c_str(), "x");
+  Ini_write("B", "k", p.c_str(), "2");
+  ASSERT_TRUE(Ini_write());
+  EXPECT_EQ(Get(), "[A]\nk=1\n[B]=x\nk=2\n");
 }
 
 TEST_F(Ini, WritesTypedForms) {

@@ -1,4 +1,4 @@
-// ctest-labels: window
+// ctest-labels: window asan
 // The SDL2 backend in a real window: a private Xvfb, the program run from a
 // temporary program directory with a short script, the window found by its
 // title and its pixels compared with the program's own screenshot.
@@ -278,7 +278,10 @@ TEST_F(Real_window, WithoutAGpuTheWaitingProgramStaysSmall)
   const long threads = Process_status(program, "Threads:"), resident_kb = Process_status(program, "VmRSS:");
   ASSERT_GT(threads, 0);
   EXPECT_LE(threads, 4);
+#ifndef __SANITIZE_ADDRESS__
+  // The sanitizer's own memory would count in an AddressSanitizer build.
   EXPECT_LT(resident_kb, 40 * 1024);
+#endif
   int status = Wait_child(program, 20000);
   ASSERT_NE(status, -1) << "the program did not end; log: " << Output_of("cat " + dir + "log.txt");
   program = -1;
