@@ -45,7 +45,7 @@
 #include "gui/error_window.h"
 #include "platform/hooks.h"
 
-static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
+static const char WINDOW_TITLE[] = "Vemra";
 
 static void Startup_error() { Error_box("Error", "Error"); }
 
@@ -149,6 +149,7 @@ void Initialise()
   // What was wrong with the file is told once the screen exists.
   Load_settings(&Settings);
   Settings_notice = Settings_file_notice();
+  Start_in_last_directory();
   Menu_references[REF_BLACK] = Settings.Black_color;
   Menu_references[REF_DARK] = Settings.Dark_color;
   Menu_references[REF_LIGHT] = Settings.Light_color;

@@ -265,14 +265,13 @@ void Edit(Ini_text& file, const char* section, int occurrence, const char* key, 
       if (h > value_begin) h = h + value.size() - old_length;
     return;
   }
-  // After the body's last non-empty line, so that a new key follows an
-  // empty line.
+  // Right after the body's last non-empty line: one entry a line, empty
+  // lines only between sections.
   size_t insert = body_begin;
   for (size_t line = body_begin; line < body_end; line = Next_line(text, line))
     if (Line_has_text(text, line)) insert = Next_line(text, line);
   std::string added;
   if (insert > 0 && text[insert - 1] != '\n') added += line_break;  // last line had no line end
-  added += line_break;
   added += key;
   added += "=";
   added += value;
@@ -281,8 +280,10 @@ void Edit(Ini_text& file, const char* section, int occurrence, const char* key, 
   // The headers after it move; a key that looks like a header makes one.
   for (size_t& h : file.Headers)
     if (h >= insert) h += added.size();
-  for (size_t i = 0; i + 1 < added.size(); i++)
-    if (added[i] == '\n' && Section_line(text, insert + i + 1)) file.Indexed = false;
+  for (size_t i = 0; i < added.size(); i++) {
+    bool line_start = i == 0 ? insert == 0 || text[insert - 1] == '\n' : added[i - 1] == '\n';
+    if (line_start && Section_line(text, insert + i)) file.Indexed = false;
+  }
 }
 
 }  // namespace
