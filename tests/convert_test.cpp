@@ -577,6 +577,27 @@ TEST_F(Batch_test, DitherAndReductionOptionsChooseHowTrueColourIsReduced) {
     for (size_t j = i + 1; j < outputs.size(); j++) EXPECT_FALSE(outputs[i] == outputs[j]) << i << " " << j;
 }
 
+// On a terminal a progress line shows how far the batch is and what it
+// converts; without one (every other test here) nothing extra is written.
+TEST_F(Batch_test, AProgressLineOnlyOnATerminal) {
+  std::string program = std::string(VEMRA_BINARY_DIR) + "/vemra";
+  if (!File_exists(program.c_str()) || Run_command("command -v script >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the program is not built, or script(1) is missing";
+  std::string in = Make_tree(), out = Sub("out");
+  std::string command = "'" + program + "' --convert --format GIF -j 2 '" + in + "' '" + out + "'";
+  std::string shown;
+  Run_command("script -qec \"" + command + "\" /dev/null", &shown);
+  EXPECT_NE(shown.find("0 of 11 done, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("10 of 11 done, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("s left"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("photo3.png"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r\033[K"), std::string::npos) << shown;
+  std::string plain;
+  Run_command(command + " 2>&1", &plain);
+  EXPECT_EQ(plain.find(" done"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find('\r'), std::string::npos) << plain;
+}
+
 // The program as a process, interrupted in the middle of a batch: it ends
 // by the signal, with no temporary file left and every output complete.
 TEST_F(Batch_test, InterruptLeavesNoTemporaryAndNoPartialFile) {
