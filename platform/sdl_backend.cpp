@@ -16,6 +16,9 @@
 
 #include "platform/platform.h"
 #include "platform/text_render.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web.h"
+#endif
 
 static SDL_Window* Window = nullptr;
 // With a GPU: an accelerated renderer and a streaming texture that it
@@ -156,7 +159,13 @@ static bool S_Create_window(int width, int height, const char* title)
   // A driver the user names through SDL's own variable is taken as it is.
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   bool try_renderer = (asked && asked[0]) || Have_gpu_device();
+#ifdef __EMSCRIPTEN__
+  // The page scales the canvas itself; a resizable window would follow the
+  // browser window's size instead.
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+#else
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+#endif
   if (try_renderer && !(asked && asked[0])) flags |= SDL_WINDOW_OPENGL;
   Window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (!Window) {
@@ -252,6 +261,12 @@ static bool S_Open_display(int width, int height, bool full_screen)
   if (!Renderer) Frame.assign((size_t)width * height, 0);
   Texture_width = width;
   Texture_height = height;
+#ifdef __EMSCRIPTEN__
+  // The canvas keeps the screen's size: the page shows it at a whole scale
+  // of the browser window, or of the browser's full screen.
+  SDL_SetWindowSize(Window, width, height);
+  Web_show_full_screen(full_screen);
+#else
   if (full_screen) {
     // The window itself is made to cover the desktop first: without a
     // window manager the full-screen request alone does not resize it.
@@ -279,6 +294,7 @@ static bool S_Open_display(int width, int height, bool full_screen)
     SDL_SetWindowSize(Window, width * scale, height * scale);
     if (was_full || !Window_shown) SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
+#endif
   if (!Window_shown) {
     SDL_ShowWindow(Window);
     SDL_RaiseWindow(Window);
@@ -588,6 +604,13 @@ static bool S_Next_event(Platform_event* event)
     Pending.pop_front();
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  if (Full_screen && Web_full_screen_lost()) {
+    *event = Platform_event();
+    event->Kind = EVENT_TOGGLE_FULLSCREEN;
+    return true;
+  }
+#endif
   SDL_Event e;
   while (SDL_PollEvent(&e))
     if (Convert(e, event)) return true;

@@ -1,0 +1,43 @@
+// The browser's part of the SDL2 backend.  The page (page.js) writes the
+// files the user opens or drops into the pictures folder and hands them on
+// here as dropped files; the full screen is the browser's own.
+#include <SDL.h>
+#include <emscripten.h>
+
+#include "platform/web/web.h"
+
+extern "C" {
+
+// A file the page wrote into the pictures folder, as SDL delivers a drop.
+EMSCRIPTEN_KEEPALIVE void Web_drop_file(const char* path)
+{
+  SDL_Event event;
+  SDL_zero(event);
+  event.type = SDL_DROPFILE;
+  event.drop.file = SDL_strdup(path);
+  if (SDL_PushEvent(&event) != 1) SDL_free(event.drop.file);
+}
+
+EMSCRIPTEN_KEEPALIVE void Web_drop_end()
+{
+  SDL_Event event;
+  SDL_zero(event);
+  event.type = SDL_DROPCOMPLETE;
+  SDL_PushEvent(&event);
+}
+
+}  // extern "C"
+
+// The browser grants its full screen only during a user's input: Alt+Enter
+// and the settings screen's click are such input.
+EM_JS(void, Web_request_full_screen, (int full_screen), {
+  if (typeof Vemra_full_screen === 'function') Vemra_full_screen(full_screen !== 0);
+});
+
+EM_JS(int, Web_take_full_screen_lost, (), {
+  return typeof Vemra_take_full_screen_lost === 'function' && Vemra_take_full_screen_lost() ? 1 : 0;
+});
+
+void Web_show_full_screen(bool full_screen) { Web_request_full_screen(full_screen ? 1 : 0); }
+
+bool Web_full_screen_lost() { return Web_take_full_screen_lost() != 0; }
