@@ -3,8 +3,14 @@
 // here as dropped files; the full screen is the browser's own.
 #include <SDL.h>
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include "platform/web/web.h"
+
+// The runtime starts with a umask that masks every permission, which would
+// make every new file unreadable (a saved picture, the settings): a
+// desktop's usual one instead, before main.
+static const mode_t Web_umask = umask(022);
 
 extern "C" {
 

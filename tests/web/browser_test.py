@@ -1,0 +1,309 @@
+#!/usr/bin/env python3
+"""The browser version in a headless Chromium, served from 127.0.0.1.
+
+Usage: browser_test.py WEB_DIR NATIVE_VEMRA [SHOT_DIR]
+
+WEB_DIR is the folder tools/web.sh built, NATIVE_VEMRA the desktop program
+(the same input script must save the same bytes).  SHOT_DIR, when given,
+receives screenshots of the page (two window sizes, the help, a loaded
+picture).  Prints one line per check and "N passed, N failed" at the end;
+the exit status is 1 when a check failed."""
+
+import base64
+import http.server
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import zlib
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+import cdp  # noqa: E402
+
+TITLE = "Vemra 2.00 a96.5%"
+
+
+class Site(http.server.SimpleHTTPRequestHandler):
+    """The built folder, and this folder's scripts under /scripts/."""
+
+    def translate_path(self, path):
+        clean = path.split("?", 1)[0].split("#", 1)[0]
+        if clean.startswith("/scripts/"):
+            return os.path.join(HERE, os.path.basename(clean))
+        return super().translate_path(path)
+
+    def log_message(self, *args):
+        pass
+
+
+def Serve(folder):
+    handler = lambda *a, **k: Site(*a, directory=folder, **k)  # noqa: E731
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def Png_chunk(kind, data):
+    return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+
+def Indexed_png(width, height, palette, pixel):
+    """An 8-bit indexed PNG; pixel(x, y) gives each index."""
+    rows = b"".join(b"\0" + bytes(pixel(x, y) for x in range(width)) for y in range(height))
+    return (b"\x89PNG\r\n\x1a\n" + Png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0))
+            + Png_chunk(b"PLTE", b"".join(bytes(c) for c in palette))
+            + Png_chunk(b"IDAT", zlib.compress(rows)) + Png_chunk(b"IEND", b""))
+
+
+# Counts the canvas's frames and when the first one came, from the page's
+# very start.
+FRAME_PROBE = """
+(function () {
+  var put = CanvasRenderingContext2D.prototype.putImageData;
+  window.vemraFrames = 0;
+  CanvasRenderingContext2D.prototype.putImageData = function () {
+    if (!window.vemraFrames++) window.vemraFirstFrame = performance.now();
+    return put.apply(this, arguments);
+  };
+})();
+"""
+
+# The canvas's pixels as a list of [r, g, b] at given points.
+PIXELS = """
+(function (points) {
+  var c = Module.canvas, g = c.getContext('2d');
+  return points.map(function (p) { var d = g.getImageData(p[0], p[1], 1, 1).data; return [d[0], d[1], d[2]]; });
+})(%s)
+"""
+
+
+class Run:
+    def __init__(self, web_dir, native, shots):
+        self.web_dir = web_dir
+        self.native = native
+        self.shots = shots
+        self.passed = 0
+        self.failed = 0
+        self.scratch = tempfile.mkdtemp(prefix="vemra-web-test-")
+        self.downloads = os.path.join(self.scratch, "downloads")
+        os.makedirs(self.downloads)
+        self.server = Serve(web_dir)
+        self.base = f"http://127.0.0.1:{self.server.server_address[1]}/"
+        self.browser = cdp.Browser()
+        self.browser.send("Browser.setDownloadBehavior", {"behavior": "allow", "downloadPath": self.downloads,
+                                                          "eventsEnabled": True})
+        self.page = self.browser.new_page(1000, 800)
+        self.page.send("Page.addScriptToEvaluateOnNewDocument", {"source": FRAME_PROBE})
+
+    def check(self, name, ok, detail=""):
+        if ok:
+            self.passed += 1
+            print(f"ok    {name}")
+        else:
+            self.failed += 1
+            print(f"FAIL  {name}{': ' + detail if detail else ''}")
+        sys.stdout.flush()
+
+    def shot(self, name):
+        if self.shots:
+            self.page.screenshot(os.path.join(self.shots, name))
+
+    def open(self, query=""):
+        self.page.navigate(self.base + "index.html" + query)
+        self.page.wait_for("window.vemraFrames > 0 && document.title.indexOf('%s') >= 0" % TITLE, 60)
+
+    def ended(self, timeout=120):
+        return self.page.wait_for("document.getElementById('ended').style.display === 'flex'", timeout)
+
+    def pixels(self, points):
+        return self.page.evaluate(PIXELS % points)
+
+    def screen(self):
+        """The canvas's pixels, RGB rows."""
+        data = self.page.evaluate("""(function () {
+            var c = Module.canvas, d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+            var out = new Uint8Array(d.length / 4 * 3);
+            for (var i = 0, j = 0; i < d.length; i += 4) { out[j++] = d[i]; out[j++] = d[i + 1]; out[j++] = d[i + 2]; }
+            var text = '';
+            for (var k = 0; k < out.length; k += 8192) text += String.fromCharCode.apply(null, out.subarray(k, k + 8192));
+            return btoa(text); })()""")
+        return base64.b64decode(data)
+
+    def native_run(self, script):
+        """Runs the desktop program on a script in a program directory of its
+        own (fresh settings), returning that directory."""
+        home = tempfile.mkdtemp(dir=self.scratch)
+        source = os.path.dirname(os.path.abspath(self.native))
+        shutil.copy(self.native, home)
+        shutil.copytree(os.path.join(source, "Skin"), os.path.join(home, "Skin"))
+        shutil.copy(os.path.join(source, "Vmr2Keyboard.ini"), home)
+        subprocess.run([os.path.join(home, os.path.basename(self.native)), "--script", script], cwd=home,
+                       check=True, timeout=120, stdout=subprocess.DEVNULL)
+        return home
+
+    # ------------------------------------------------------------ checks
+    def start_screen(self):
+        self.open()
+        # The opening message comes with the first frames.
+        try:
+            self.page.wait_for("(%s)[0][0] > 0" % (PIXELS % "[[320, 240]]"), 10)
+        except TimeoutError:
+            pass
+        canvas = self.page.evaluate("[Module.canvas.width, Module.canvas.height, Module.canvas.style.width]")
+        self.check("the page shows the 640 x 480 screen at scale 1 in a 1000 x 800 window",
+                   canvas == [640, 480, "640px"], str(canvas))
+        # The whole screen as the desktop program shows it at its start.
+        home = self.native_run(os.path.join(HERE, "start.txt"))
+        with open(os.path.join(home, "start.ppm"), "rb") as f:
+            ppm = f.read()
+        expected = ppm[len(b"P6\n640 480\n255\n"):]
+        got = b""
+        deadline = time.time() + 10
+        while got != expected and time.time() < deadline:
+            got = self.screen()
+            time.sleep(0.1)
+        differ = sum(1 for i in range(0, min(len(got), len(expected)), 3) if got[i:i + 3] != expected[i:i + 3])
+        self.check("the start screen (the menu bar and the opening message) is the desktop program's",
+                   got == expected, f"{differ} pixels differ")
+        self.shot("start-1000x800.png")
+
+    def draw_and_save(self):
+        native_home = self.native_run(os.path.join(HERE, "draw.txt"))
+        expected = open(os.path.join(native_home, "Untitled.png"), "rb").read()
+        self.open("?script=/scripts/draw.txt")
+        done = self.browser.wait_event("Browser.downloadProgress", timeout=120,
+                                       where=lambda p: p.get("state") == "completed")
+        self.ended()
+        path = os.path.join(self.downloads, "Untitled.png")
+        got = open(path, "rb").read() if os.path.exists(path) else b""
+        self.check("a script that draws and saves downloads the same bytes as the desktop program saves",
+                   got == expected and len(got) > 0, f"{len(got)} bytes against {len(expected)} ({done})")
+        self.check("after Quit the page offers to start again",
+                   self.page.evaluate("document.getElementById('again').textContent") == "Start again")
+
+    def settings_survive_reload(self):
+        self.open("?script=/scripts/settings.txt")
+        self.ended()
+        self.page.wait_for("Module.vemraStoring() === 0")
+        self.open()
+        ini = self.page.evaluate("FS.readFile('/vemra/VMR2.INI', {encoding: 'utf8'})")
+        self.check("a setting changed and saved survives a reload", "Backup=yes" in ini,
+                   [line for line in ini.splitlines() if line.startswith("Backup")].__str__())
+
+    def keys_reach_program(self):
+        # Recorded after the program's own handlers: did the browser's
+        # default action stay away?
+        self.page.evaluate("""window.vemraKeys = [];
+          window.addEventListener('keydown', function (e) { window.vemraKeys.push([e.key, e.defaultPrevented]); });""")
+        before = self.pixels([[320, 240], [100, 100]])
+        self.page.key("F1", "F1", 112)
+        time.sleep(0.5)
+        self.shot("help-1000x800.png")
+        after = self.pixels([[320, 240], [100, 100]])
+        self.check("F1 opens the program's help", before != after, f"{before} -> {after}")
+        self.page.key("Escape", "Escape", 27)
+        time.sleep(0.3)
+        for key, code, number, modifiers in (("s", "KeyS", 83, 2), ("o", "KeyO", 79, 2), ("z", "KeyZ", 90, 2),
+                                              ("Tab", "Tab", 9, 0), ("Backspace", "Backspace", 8, 0)):
+            self.page.key(key, code, number, modifiers)
+            time.sleep(0.2)
+            self.page.key("Escape", "Escape", 27)
+            time.sleep(0.2)
+        keys = self.page.evaluate("window.vemraKeys")
+        taken = {k: prevented for k, prevented in keys}
+        wanted = ["F1", "s", "o", "z", "Tab", "Backspace"]
+        self.check("F1, Ctrl+S, Ctrl+O, Ctrl+Z, Tab and Backspace are kept from the browser",
+                   all(taken.get(k) for k in wanted), str(keys))
+
+    def picker_opens(self):
+        self.page.key("Enter", "Enter", 13, text="\r")  # the opening message
+        time.sleep(0.3)
+        picture = os.path.join(self.scratch, "stripes.png")
+        palette = [(0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255)] + [(9, 9, 9)] * 252
+        with open(picture, "wb") as f:
+            f.write(Indexed_png(64, 48, palette, lambda x, y: 1 + (x // 8) % 3))
+        document = self.page.send("DOM.getDocument")
+        node = self.page.send("DOM.querySelector", {"nodeId": document["root"]["nodeId"], "selector": "#picker"})
+        self.page.send("DOM.setFileInputFiles", {"files": [picture], "nodeId": node["nodeId"]})
+        try:
+            self.page.wait_for("document.title === 'stripes.png - %s'" % TITLE, 30)
+        except TimeoutError:
+            pass
+        time.sleep(0.3)
+        title = self.page.evaluate("document.title")
+        colours = self.pixels([[3, 3], [11, 3], [19, 3]])
+        self.check("a file given through the file picker opens", title == "stripes.png - " + TITLE
+                   and colours == [[255, 0, 0], [0, 255, 0], [0, 0, 255]], f"{title} {colours}")
+        listed = self.page.evaluate("FS.readdir('/').filter(function (n) { return n[0] !== '.'; })")
+        self.check("the pictures folder holds the opened file and the top lists only it",
+                   listed == ["pictures"] and self.page.evaluate("FS.readdir('/pictures').indexOf('stripes.png') >= 0"),
+                   str(listed))
+        self.shot("loaded-1000x800.png")
+
+    def scale_and_pointer(self):
+        # 1400 x 1100: the space under the bar holds scale 2.
+        self.page.resize(1400, 1100)
+        time.sleep(0.5)
+        box = self.page.evaluate("""(function () { var r = Module.canvas.getBoundingClientRect();
+            return [r.left, r.top, r.width, r.height, getComputedStyle(Module.canvas).imageRendering]; })()""")
+        self.check("a larger window shows the screen at scale 2, crisp",
+                   box[2:4] == [1280, 960] and box[4] == "pixelated", str(box))
+        left, top = box[0], box[1]
+        # A click on the last device pixel of screen pixel (200, 150) and on
+        # the first one of (203, 150) plots those two pixels, and no other.
+        for x, y, dx, dy in ((200, 150, 1, 1), (203, 150, 0, 0)):
+            cx, cy = left + 2 * x + dx, top + 2 * y + dy
+            self.page.mouse("mouseMoved", cx, cy)
+            self.page.mouse("mousePressed", cx, cy, "left", 1)
+            self.page.mouse("mouseReleased", cx, cy, "left", 0)
+            time.sleep(0.2)
+        self.page.mouse("mouseMoved", left + 600, top + 700)
+        time.sleep(0.3)
+        row = [c != [0, 0, 0] for c in self.pixels([[x, 150] for x in range(198, 206)])]
+        column = [c != [0, 0, 0] for c in self.pixels([[200, y] for y in range(148, 153)])]
+        self.check("the pointer maps exactly onto screen pixels",
+                   row == [False, False, True, False, False, True, False, False]
+                   and column == [False, False, True, False, False], f"{row} {column}")
+        self.shot("scale2-1400x1100.png")
+        self.page.key("F1", "F1", 112)
+        time.sleep(0.5)
+        self.shot("help-1400x1100.png")
+        self.page.key("Escape", "Escape", 27)
+        self.page.resize(1000, 800)
+        time.sleep(0.5)
+        width = self.page.evaluate("Module.canvas.style.width")
+        self.check("the screen follows the window back to scale 1", width == "640px", width)
+
+    def run(self):
+        try:
+            for check in (self.start_screen, self.draw_and_save, self.settings_survive_reload,
+                          self.picker_opens, self.keys_reach_program, self.scale_and_pointer):
+                try:
+                    check()
+                except Exception as error:  # a check that broke counts as failed
+                    self.check(check.__name__, False, f"{type(error).__name__}: {error}")
+        finally:
+            self.browser.close()
+            self.server.shutdown()
+            shutil.rmtree(self.scratch, ignore_errors=True)
+        print(f"{self.passed} passed, {self.failed} failed")
+        return 1 if self.failed else 0
+
+
+def main():
+    if len(sys.argv) < 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    shots = sys.argv[3] if len(sys.argv) > 3 else None
+    if shots:
+        os.makedirs(shots, exist_ok=True)
+    return Run(sys.argv[1], sys.argv[2], shots).run()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
