@@ -1,8 +1,8 @@
 #!/bin/sh
 # Sets up, builds and runs the whole test suite, then runs the tests labelled
 # "asan" (bad input) again and the random-input tests labelled "monkey" in an
-# AddressSanitizer build, then the fuzz targets from their seeds (where clang
-# is installed).
+# AddressSanitizer build, then the browser version in headless Chromium, then
+# the fuzz targets from their seeds (where clang is installed).
 set -eu
 cd "$(dirname "$0")/.."
 jobs=${VEMRA_JOBS:-$(nproc)}
@@ -20,5 +20,8 @@ if [ -n "$asan_targets" ]; then
   ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan -L 'asan|monkey' -j "$jobs" --output-on-failure
 fi
+
+# The browser version, built and tried in headless Chromium.
+tools/web_test.sh
 
 tools/fuzz.sh

@@ -191,7 +191,8 @@ class Run:
         self.ended()
         self.page.wait_for("Module.vemraStoring() === 0")
         self.open()
-        ini = self.page.evaluate("FS.readFile('/vemra/VMR2.INI', {encoding: 'utf8'})")
+        ini = self.page.evaluate("""(function () {
+            try { return FS.readFile('/vemra/VMR2.INI', {encoding: 'utf8'}); } catch (e) { return ''; } })()""")
         self.check("a setting changed and saved survives a reload", "Backup=yes" in ini,
                    [line for line in ini.splitlines() if line.startswith("Backup")].__str__())
 
@@ -224,7 +225,8 @@ class Run:
         self.page.key("Enter", "Enter", 13, text="\r")  # the opening message
         time.sleep(0.3)
         picture = os.path.join(self.scratch, "stripes.png")
-        palette = [(0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255)] + [(9, 9, 9)] * 252
+        palette = [(0, 0, 0), (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 255), (168, 168, 168),
+                   (108, 108, 108)] + [(9, 9, 9)] * 249
         with open(picture, "wb") as f:
             f.write(Indexed_png(64, 48, palette, lambda x, y: 1 + (x // 8) % 3))
         document = self.page.send("DOM.getDocument")
@@ -244,6 +246,42 @@ class Run:
                    listed == ["pictures"] and self.page.evaluate("FS.readdir('/pictures').indexOf('stripes.png') >= 0"),
                    str(listed))
         self.shot("loaded-1000x800.png")
+
+        # A file dropped on the page opens the same way.
+        dropped = os.path.join(self.scratch, "dropped.png")
+        with open(dropped, "wb") as f:
+            f.write(Indexed_png(32, 32, palette, lambda x, y: 3))
+        for kind in ("dragEnter", "dragOver", "drop"):
+            self.page.send("Input.dispatchDragEvent", {"type": kind, "x": 500, "y": 400, "data": {
+                "items": [], "files": [dropped], "dragOperationsMask": 1}})
+        try:
+            self.page.wait_for("document.title === 'dropped.png - %s'" % TITLE, 30)
+        except TimeoutError:
+            pass
+        time.sleep(0.3)
+        title = self.page.evaluate("document.title")
+        self.check("a file dropped on the page opens", title == "dropped.png - " + TITLE
+                   and self.pixels([[5, 5]]) == [[0, 0, 255]], title)
+
+    def full_screen(self):
+        # Headless Chromium has no full screen: the request is recorded and
+        # refused, and the program goes back to its window.
+        self.page.evaluate("""window.vemraAsked = 0;
+          document.documentElement.requestFullscreen = function () {
+            window.vemraAsked++; return Promise.reject(new Error('no full screen here')); };""")
+        # Twice: after the refusal the program is back in its window, so
+        # the second Alt+Enter asks again.
+        for _ in range(2):
+            self.page.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Alt", "code": "AltLeft",
+                                                      "windowsVirtualKeyCode": 18, "modifiers": 1})
+            self.page.key("Enter", "Enter", 13, 1, text="\r")
+            self.page.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Alt", "code": "AltLeft",
+                                                      "windowsVirtualKeyCode": 18, "modifiers": 0})
+            time.sleep(0.5)
+        asked = self.page.evaluate("window.vemraAsked")
+        width = self.page.evaluate("Module.canvas.width")
+        self.check("Alt+Enter asks the browser for its full screen; after a refusal the program is in its window",
+                   asked == 2 and width == 640, f"asked {asked} times, canvas {width}")
 
     def scale_and_pointer(self):
         # 1400 x 1100: the space under the bar holds scale 2.
@@ -282,7 +320,7 @@ class Run:
     def run(self):
         try:
             for check in (self.start_screen, self.draw_and_save, self.settings_survive_reload,
-                          self.picker_opens, self.keys_reach_program, self.scale_and_pointer):
+                          self.picker_opens, self.full_screen, self.keys_reach_program, self.scale_and_pointer):
                 try:
                     check()
                 except Exception as error:  # a check that broke counts as failed
