@@ -69,6 +69,12 @@ static bool S_Init()
   // The window surface is X11's own shared memory image, not a texture
   // drawn by a (software) OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef __EMSCRIPTEN__
+  // The browser gets its turn (and paints) in the idle turns' sleep
+  // (Web_sleep); a turn of its own at every screen update would cost each
+  // one a timer's few milliseconds.  (SDL_Delay no longer yields then.)
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
   // The window class under X11.
   setenv("SDL_VIDEO_X11_WMCLASS", "Vemra 2.00 Win 32", 0);
   // SDL opens X's input method in the locale of the environment, and in a
@@ -416,9 +422,33 @@ static void Flip_surface()
   if (SDL_IntersectRect(&rows, &all, &shown)) SDL_UpdateWindowSurfaceRects(Window, &shown, 1);
 }
 
+#ifdef __EMSCRIPTEN__
+// The canvas is the screen at scale 1 (the page scales it): the rows that
+// changed go straight into it, with no window surface between.  A reopened
+// or exposed display (Drawn_surface cleared) is drawn whole.
+static void Flip_canvas()
+{
+  static SDL_Surface drawn_whole;
+  if (Frame.empty()) return;
+  int first = Changed_first, count = Changed_last - Changed_first + 1;
+  if (Drawn_surface != &drawn_whole) {
+    first = 0;
+    count = Texture_height;
+    Drawn_surface = &drawn_whole;
+  }
+  Changed_first = 0;
+  Changed_last = -1;
+  if (count > 0) Web_put_rows(Frame.data(), Texture_width, first, count);
+}
+#endif
+
 static void S_Flip()
 {
   if (!Window) return;
+#ifdef __EMSCRIPTEN__
+  Flip_canvas();
+  return;
+#endif
   if (!Renderer) {
     Flip_surface();
     return;
@@ -618,7 +648,11 @@ static bool S_Next_event(Platform_event* event)
 }
 
 static uint32_t S_Milliseconds() { return SDL_GetTicks(); }
+#ifdef __EMSCRIPTEN__
+static void S_Sleep(uint32_t ms) { Web_sleep(ms); }
+#else
 static void S_Sleep(uint32_t ms) { SDL_Delay(ms); }
+#endif
 
 static void S_Error_box(const char* text, const char* title)
 {

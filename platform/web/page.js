@@ -214,6 +214,7 @@ function Vemra_page_events() {
 
 // ---------------------------------------------------------------- the end of a run
 function Vemra_ended(text) {
+  Module['vemraEnded'] = performance.now();
   var ended = document.getElementById('ended');
   if (!ended) return;
   document.getElementById('ended-text').textContent = text;

@@ -1,6 +1,15 @@
 // The browser's part of the SDL2 backend (web_backend.cpp, in the browser
 // build only): what the page does for the window.
 #pragma once
+#include <cstdint>
+
+// Sleeps, giving the browser its turn: the page's events arrive and the
+// canvas is painted only then.
+void Web_sleep(uint32_t ms);
+
+// Puts rows first .. first + count - 1 of a width-wide frame of 0x00RRGGBB
+// pixels into the page's canvas.
+void Web_put_rows(const uint32_t* frame, int width, int first, int count);
 
 // Asks the browser for its full screen, or leaves it.
 void Web_show_full_screen(bool full_screen);

@@ -34,6 +34,32 @@ EMSCRIPTEN_KEEPALIVE void Web_drop_end()
 
 }  // extern "C"
 
+// One image of the screen's size is kept; only the changed rows are
+// converted (0x00RRGGBB words to RGBA bytes) and put.
+EM_JS(void, Web_put_rows_js, (const uint32_t* frame, int width, int first, int count), {
+  var canvas = Module['canvas'];
+  var height = canvas.height;
+  var image = Module['vemraImage'];
+  if (!image || image.width !== width || image.height !== height) {
+    Module['vemraContext'] = canvas.getContext('2d', { alpha: false });
+    image = Module['vemraImage'] = Module['vemraContext'].createImageData(width, height);
+    Module['vemraPixels'] = new Uint32Array(image.data.buffer);
+  }
+  if (first + count > height) count = height - first;
+  if (count <= 0) return;
+  var pixels = Module['vemraPixels'];
+  var source = HEAPU32;
+  var from = (frame >> 2) + first * width;
+  var end = (first + count) * width;
+  for (var i = first * width; i < end; i++) {
+    var v = source[from++];
+    pixels[i] = 0xFF000000 | ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
+  }
+  Module['vemraContext'].putImageData(image, 0, 0, 0, first, width, count);
+});
+
+void Web_put_rows(const uint32_t* frame, int width, int first, int count) { Web_put_rows_js(frame, width, first, count); }
+
 // The browser grants its full screen only during a user's input: Alt+Enter
 // and the settings screen's click are such input.
 EM_JS(void, Web_request_full_screen, (int full_screen), {
@@ -43,6 +69,8 @@ EM_JS(void, Web_request_full_screen, (int full_screen), {
 EM_JS(int, Web_take_full_screen_lost, (), {
   return typeof Vemra_take_full_screen_lost === 'function' && Vemra_take_full_screen_lost() ? 1 : 0;
 });
+
+void Web_sleep(uint32_t ms) { emscripten_sleep(ms); }
 
 void Web_show_full_screen(bool full_screen) { Web_request_full_screen(full_screen ? 1 : 0); }
 

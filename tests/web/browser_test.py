@@ -29,19 +29,27 @@ TITLE = "Vemra 2.00 a96.5%"
 
 
 class Site(http.server.SimpleHTTPRequestHandler):
-    """The built folder, and this folder's scripts under /scripts/."""
+    """The built folder, and input scripts under /scripts/ (from this
+    folder, or the folder a benchmark names)."""
+
+    script_folders = [HERE]
 
     def translate_path(self, path):
         clean = path.split("?", 1)[0].split("#", 1)[0]
         if clean.startswith("/scripts/"):
-            return os.path.join(HERE, os.path.basename(clean))
+            for folder in self.script_folders:
+                candidate = os.path.join(folder, os.path.basename(clean))
+                if os.path.exists(candidate):
+                    return candidate
         return super().translate_path(path)
 
     def log_message(self, *args):
         pass
 
 
-def Serve(folder):
+def Serve(folder, script_folders=None):
+    if script_folders:
+        Site.script_folders = script_folders
     handler = lambda *a, **k: Site(*a, directory=folder, **k)  # noqa: E731
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     threading.Thread(target=server.serve_forever, daemon=True).start()
@@ -58,6 +66,17 @@ def Indexed_png(width, height, palette, pixel):
     return (b"\x89PNG\r\n\x1a\n" + Png_chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 3, 0, 0, 0))
             + Png_chunk(b"PLTE", b"".join(bytes(c) for c in palette))
             + Png_chunk(b"IDAT", zlib.compress(rows)) + Png_chunk(b"IEND", b""))
+
+
+def Native_home(native, scratch):
+    """A program directory of its own for the desktop program (its data
+    files and fresh settings) under scratch: (directory, program)."""
+    home = tempfile.mkdtemp(dir=scratch)
+    source = os.path.dirname(os.path.abspath(native))
+    shutil.copy(native, home)
+    shutil.copytree(os.path.join(source, "Skin"), os.path.join(home, "Skin"))
+    shutil.copy(os.path.join(source, "Vmr2Keyboard.ini"), home)
+    return home, os.path.join(home, os.path.basename(native))
 
 
 # Counts the canvas's frames and when the first one came, from the page's
@@ -137,13 +156,9 @@ class Run:
     def native_run(self, script):
         """Runs the desktop program on a script in a program directory of its
         own (fresh settings), returning that directory."""
-        home = tempfile.mkdtemp(dir=self.scratch)
-        source = os.path.dirname(os.path.abspath(self.native))
-        shutil.copy(self.native, home)
-        shutil.copytree(os.path.join(source, "Skin"), os.path.join(home, "Skin"))
-        shutil.copy(os.path.join(source, "Vmr2Keyboard.ini"), home)
-        subprocess.run([os.path.join(home, os.path.basename(self.native)), "--script", script], cwd=home,
-                       check=True, timeout=120, stdout=subprocess.DEVNULL)
+        home, program = Native_home(self.native, self.scratch)
+        subprocess.run([program, "--script", script], cwd=home, check=True, timeout=120,
+                       stdout=subprocess.DEVNULL)
         return home
 
     # ------------------------------------------------------------ checks
