@@ -107,13 +107,15 @@ function Vemra_written(path) {
 // Every save writes a hidden temporary beside its file and renames it over
 // the file once complete: that rename into the pictures folder is a save,
 // handed to the browser as a download at once.  The copy of the old file
-// that the Backup setting keeps stays in the folder.
+// that the Backup setting keeps (made under a hidden name too) stays in the
+// folder.
 function Vemra_renamed(from, to) {
   from = PATH.normalize(from);
   to = PATH.normalize(to);
   Vemra_written(to);
   var inside = to.indexOf(Vemra_pictures + '/') === 0;
-  if (inside && Vemra_base(from).charAt(0) === '.' && !/\.bak$/i.test(to)) Vemra_download(to);
+  var hidden = Vemra_base(to).charAt(0) === '.';
+  if (inside && !hidden && Vemra_base(from).charAt(0) === '.' && !/\.bak$/i.test(to)) Vemra_download(to);
 }
 
 // ---------------------------------------------------------------- files in

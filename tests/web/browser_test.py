@@ -262,6 +262,28 @@ class Run:
                    str(listed))
         self.shot("loaded-1000x800.png")
 
+        # Saved again over itself with the Backup setting on (from the
+        # settings check): the picture downloads, its backup stays behind.
+        self.page.send("Input.dispatchKeyEvent", {"type": "rawKeyDown", "key": "Shift", "code": "ShiftLeft",
+                                                  "windowsVirtualKeyCode": 16, "modifiers": 8})
+        self.page.key("S", "KeyS", 83, 8, text="S")
+        self.page.send("Input.dispatchKeyEvent", {"type": "keyUp", "key": "Shift", "code": "ShiftLeft",
+                                                  "windowsVirtualKeyCode": 16, "modifiers": 0})
+        time.sleep(0.3)
+        self.page.key("y", "KeyY", 89, text="y")  # "Erase old file ?"
+        try:
+            self.browser.wait_event("Browser.downloadProgress", timeout=30,
+                                    where=lambda p: p.get("state") == "completed")
+        except TimeoutError:
+            pass
+        time.sleep(0.5)
+        downloads = sorted(os.listdir(self.downloads))
+        kept = self.page.evaluate("FS.readdir('/pictures').filter(function (n) { return n[0] !== '.'; }).sort()")
+        self.check("a save over a file downloads only the picture; its backup stays in the folder",
+                   downloads == ["Untitled.png", "stripes.png"] and kept == ["stripes.bak", "stripes.png"]
+                   and open(os.path.join(self.downloads, "stripes.png"), "rb").read()[:8] == b"\x89PNG\r\n\x1a\n",
+                   f"downloads {downloads}, folder {kept}")
+
         # A file dropped on the page opens the same way.
         dropped = os.path.join(self.scratch, "dropped.png")
         with open(dropped, "wb") as f:
