@@ -201,6 +201,22 @@ class Run:
         self.check("after Quit the page offers to start again",
                    self.page.evaluate("document.getElementById('again').textContent") == "Start again")
 
+    def text_font(self):
+        # The preview of an anti-aliased TrueType text shows shades between
+        # ink and paper, which the built-in 8 x 8 font never does.
+        self.open("?script=/scripts/text.txt")
+        region = [[x, y] for x in range(176, 240) for y in range(250, 262)]
+        colours = 0
+        deadline = time.time() + 20
+        while colours <= 2 and time.time() < deadline:
+            colours = len(set(tuple(c) for c in self.pixels(region)))
+            time.sleep(0.2)
+        self.shot("text-1000x800.png")
+        served = self.page.evaluate("fetch('fonts/DejaVu-LICENSE.txt').then(function (r) { return r.ok; })")
+        self.check("the text tool renders the bundled DejaVu Sans, whose licence the site serves",
+                   colours > 2 and served, f"{colours} colours in the preview")
+        self.ended()
+
     def settings_survive_reload(self):
         self.open("?script=/scripts/settings.txt")
         self.ended()
@@ -356,7 +372,7 @@ class Run:
 
     def run(self):
         try:
-            for check in (self.start_screen, self.draw_and_save, self.settings_survive_reload,
+            for check in (self.start_screen, self.draw_and_save, self.text_font, self.settings_survive_reload,
                           self.picker_opens, self.full_screen, self.keys_reach_program, self.scale_and_pointer):
                 try:
                     check()
