@@ -234,7 +234,10 @@ class Page:
     def wait_for(self, expression, timeout=60, step=0.05):
         deadline = time.time() + timeout
         while True:
-            value = self.evaluate(expression)
+            try:
+                value = self.evaluate(expression)
+            except RuntimeError:  # not yet defined: the page is still loading
+                value = None
             if value:
                 return value
             if time.time() > deadline:
