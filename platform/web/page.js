@@ -192,6 +192,12 @@ function Vemra_page_events() {
   });
   new MutationObserver(Vemra_fit).observe(canvas, { attributes: true, attributeFilter: ['width', 'height'] });
   canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+  // Alt with a key is one of the program's key codes (the file selector's
+  // places among them), not the browser's menu; the event still reaches
+  // the program.  SDL already keeps Ctrl's and the function keys.
+  window.addEventListener('keydown', function (e) {
+    if (e.altKey && !e.ctrlKey && !e.metaKey && e.key !== 'Alt') e.preventDefault();
+  }, true);
   var open = document.getElementById('open');
   var picker = document.getElementById('picker');
   if (open && picker) {

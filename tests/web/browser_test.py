@@ -241,15 +241,16 @@ class Run:
         self.page.key("Escape", "Escape", 27)
         time.sleep(0.3)
         for key, code, number, modifiers in (("s", "KeyS", 83, 2), ("o", "KeyO", 79, 2), ("z", "KeyZ", 90, 2),
-                                              ("Tab", "Tab", 9, 0), ("Backspace", "Backspace", 8, 0)):
+                                              ("Tab", "Tab", 9, 0), ("Backspace", "Backspace", 8, 0),
+                                              ("f", "KeyF", 70, 1)):
             self.page.key(key, code, number, modifiers)
             time.sleep(0.2)
             self.page.key("Escape", "Escape", 27)
             time.sleep(0.2)
         keys = self.page.evaluate("window.vemraKeys")
         taken = {k: prevented for k, prevented in keys}
-        wanted = ["F1", "s", "o", "z", "Tab", "Backspace"]
-        self.check("F1, Ctrl+S, Ctrl+O, Ctrl+Z, Tab and Backspace are kept from the browser",
+        wanted = ["F1", "s", "o", "z", "Tab", "Backspace", "f"]
+        self.check("F1, Ctrl+S, Ctrl+O, Ctrl+Z, Tab, Backspace and Alt+F are kept from the browser",
                    all(taken.get(k) for k in wanted), str(keys))
 
     def picker_opens(self):
@@ -337,7 +338,10 @@ class Run:
                    asked == 2 and width == 640, f"asked {asked} times, canvas {width}")
 
     def scale_and_pointer(self):
-        # 1400 x 1100: the space under the bar holds scale 2.
+        # A fresh start (the freehand tool, an empty picture), then 1400 x
+        # 1100: the space under the bar holds scale 2.
+        self.open()
+        self.page.key("Enter", "Enter", 13, text="\r")  # the opening message
         self.page.resize(1400, 1100)
         time.sleep(0.5)
         box = self.page.evaluate("""(function () { var r = Module.canvas.getBoundingClientRect();
