@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <dirent.h>
 #include <set>
-#include <sys/stat.h>
 #include <vector>
 
 #include "core/settings.h"
@@ -13,8 +11,10 @@
 #include "files/file_io.h"
 #include "files/format.h"
 #include "history/backup.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "display/hooks.h"
 
 // ---------------------------------------------------------------- names
 static char Lower(char c) { return c >= 'A' && c <= 'Z' ? (char)(c - 'A' + 'a') : c; }
@@ -78,16 +78,6 @@ static void Silent_error_box(const char*, const char*) {}
 static void Note_out_of_memory() { Memory_refused = true; }
 
 // ---------------------------------------------------------------- one file
-static bool Is_directory(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-static bool Is_regular_file(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // The first format in table order whose test accepts the file; 0 for none.
 static int Detect_format(const std::string& path) {
   for (int n = 1; n <= FORMAT_COUNT; n++) {
@@ -192,14 +182,12 @@ static int Usage(const char* problem) {
 // The picture files of a directory: visible regular files, sorted by name.
 static std::vector<std::string> Directory_files(const std::string& directory) {
   std::vector<std::string> files;
-  DIR* d = opendir(directory.c_str());
-  if (!d) return files;
-  while (dirent* e = readdir(d)) {
-    if (e->d_name[0] == '.') continue;
-    std::string path = directory + (directory.back() == '/' ? "" : "/") + e->d_name;
-    if (Is_regular_file(path)) files.push_back(path);
+  std::vector<Directory_entry> entries;
+  Read_directory(directory, &entries);
+  for (const Directory_entry& e : entries) {
+    if (e.Name[0] == '.' || e.Type != FILE_REGULAR) continue;
+    files.push_back(directory + (directory.back() == '/' ? "" : "/") + e.Name);
   }
-  closedir(d);
   std::sort(files.begin(), files.end());
   return files;
 }
@@ -283,18 +271,19 @@ int Convert_command(int argc, char** argv) {
   // screen), the default settings, the pages and their lists.
   Platform_backend* previous_backend = Backend;
   Settings_record previous_settings = Settings;
-  void (*previous_notice)() = Out_of_memory_notice;
+  void (*previous_notice)() = Upper_hooks.Out_of_memory_box;
   Convert_backend = Headless_backend;
   Convert_backend.Error_box = Silent_error_box;
   Platform_init(&Convert_backend);
   Default_settings(&Settings);
-  Out_of_memory_notice = Note_out_of_memory;
-  Keep_old_file = nullptr;
-  Preview_hooks = {nullptr, nullptr};
+  Upper_hooks.Out_of_memory_box = Note_out_of_memory;
+  Upper_hooks.Keep_old_file = nullptr;
+  Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
 
   int status = Run_conversions(paths, named_format);
 
-  Out_of_memory_notice = previous_notice;
+  Upper_hooks.Out_of_memory_box = previous_notice;
   Settings = previous_settings;
   if (previous_backend) Platform_init(previous_backend);
   return status;

@@ -1,5 +1,6 @@
-// The special shortcuts and the main loop (see main_loop.h).
+// The special shortcuts' dispatch and the main loop (see main_loop.h).
 #include "app/main_loop.h"
+#include "gui/buttons.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,10 +13,10 @@
 #include "display/view.h"
 #include "drawing/brush.h"
 #include "drawing/effects.h"
-#include "drawing/paintbrush.h"
-#include "gui/file_commands.h"
-#include "gui/effect_windows.h"
+#include "gui/commands.h"
+#include "gui/key_commands.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
 #include "gui/series_window.h"
 #include "gui/text_input.h"
 #include "palette/color_match.h"
@@ -25,182 +26,11 @@
 
 // ---------------------------------------------------------------- special shortcuts
 
-static void Next_fore_color() { Set_fore_color(Fore_color + 1); }
-static void Previous_fore_color() { Set_fore_color(Fore_color - 1); }
-static void Next_back_color() { Set_back_color(Back_color + 1); }
-static void Previous_back_color() { Set_back_color(Back_color - 1); }
-
-// The user's colour series: an empty series leaves the colours alone.
-static void Step_in_series(void (*set)(int), byte current, int direction)
-{
-  int color = Series_neighbour(Settings.User_color_series, current, direction);
-  if (color >= 0) set(color);
-}
-static void Next_user_fore_color() { Step_in_series(Set_fore_color, Fore_color, 1); }
-static void Previous_user_fore_color() { Step_in_series(Set_fore_color, Fore_color, -1); }
-static void Next_user_back_color() { Step_in_series(Set_back_color, Back_color, 1); }
-static void Previous_user_back_color() { Step_in_series(Set_back_color, Back_color, -1); }
-
-static void Toggle_color_cycling() { Switch_cycling(!Cycling_on); }
-
-// Normal steps are an eighth of the screen (a quarter of the magnified
-// area), faster ones a quarter (a half); slower ones move a single pixel.
-enum { SCROLL_NORMAL, SCROLL_FASTER, SCROLL_SLOWER };
-static void Scroll_step(int dx, int dy, int speed)
-{
-  if (Magnifier_on) {
-    int shift = speed == SCROLL_NORMAL ? 2 : 1;
-    int w = speed == SCROLL_SLOWER ? 1 : Magnifier_width >> shift;
-    int h = speed == SCROLL_SLOWER ? 1 : Magnifier_height >> shift;
-    Scroll_magnifier(dx * w, dy * h);
-  } else {
-    int shift = speed == SCROLL_NORMAL ? 3 : 2;
-    int w = speed == SCROLL_SLOWER ? 1 : Screen_width >> shift;
-    int h = speed == SCROLL_SLOWER ? 1 : Screen_height >> shift;
-    Scroll_view(dx * w, dy * h);
-  }
-}
-static void Scroll_up() { Scroll_step(0, -1, SCROLL_NORMAL); }
-static void Scroll_down() { Scroll_step(0, 1, SCROLL_NORMAL); }
-static void Scroll_left() { Scroll_step(-1, 0, SCROLL_NORMAL); }
-static void Scroll_right() { Scroll_step(1, 0, SCROLL_NORMAL); }
-static void Faster_scroll_up() { Scroll_step(0, -1, SCROLL_FASTER); }
-static void Faster_scroll_down() { Scroll_step(0, 1, SCROLL_FASTER); }
-static void Faster_scroll_left() { Scroll_step(-1, 0, SCROLL_FASTER); }
-static void Faster_scroll_right() { Scroll_step(1, 0, SCROLL_FASTER); }
-static void Slower_scroll_up() { Scroll_step(0, -1, SCROLL_SLOWER); }
-static void Slower_scroll_down() { Scroll_step(0, 1, SCROLL_SLOWER); }
-static void Slower_scroll_left() { Scroll_step(-1, 0, SCROLL_SLOWER); }
-static void Slower_scroll_right() { Scroll_step(1, 0, SCROLL_SLOWER); }
-
-static void Toggle_cursor_hidden()
-{
-  Hide_cursor();
-  Cursor_hidden = !Cursor_hidden;
-  Show_cursor();
-}
-
-static void Continuous_freehand()
-{
-  Run_button(BUTTON_FREEHAND, 1);
-  // Right clicks cycle the three freehand modes; three bring any back to 0.
-  for (int i = 0; i < 3 && Current_operation != OP_CONTINUOUS_DRAW; i++) Run_button(BUTTON_FREEHAND, 2);
-}
-
-static void Set_attachment(int x, int y)
-{
-  Brush_offset_x = x;
-  Brush_offset_y = y;
-}
-static void Center_attachment() { Set_attachment(Brush_width / 2, Brush_height / 2); }
-static void Top_left_attachment() { Set_attachment(0, 0); }
-static void Top_right_attachment() { Set_attachment(Brush_width - 1, 0); }
-static void Bottom_left_attachment() { Set_attachment(0, Brush_height - 1); }
-static void Bottom_right_attachment() { Set_attachment(Brush_width - 1, Brush_height - 1); }
-
-static void Stretch_brush() { Select_operation(OP_STRETCH_BRUSH); }
-static void Rotate_any_angle() { Select_operation(OP_ROTATE_BRUSH); }
-static void Distort_brush_shortcut() { Select_operation(OP_DISTORT_BRUSH); }
-static void Zoom_in() { Zoom_step(1); }
-static void Zoom_out() { Zoom_step(-1); }
-
-static void Invert_sieve_shortcut() { Run_effect_shortcut(SPECIAL_INVERT_SIEVE); }
-static void Shade_shortcut() { Run_effect_shortcut(SPECIAL_SHADE); }
-static void Quick_shade_shortcut() { Run_effect_shortcut(SPECIAL_QUICK_SHADE); }
-static void Stencil_shortcut() { Run_effect_shortcut(SPECIAL_STENCIL); }
-static void Mask_shortcut() { Run_effect_shortcut(SPECIAL_MASK); }
-static void Grid_shortcut() { Run_effect_shortcut(SPECIAL_GRID); }
-static void Sieve_shortcut() { Run_effect_shortcut(SPECIAL_SIEVE); }
-static void Colorize_shortcut() { Run_effect_shortcut(SPECIAL_COLORIZE); }
-static void Smooth_shortcut() { Run_effect_shortcut(SPECIAL_SMOOTH); }
-static void Smear_shortcut() { Run_effect_shortcut(SPECIAL_SMEAR); }
-static void Tiling_shortcut() { Run_effect_shortcut(SPECIAL_TILING); }
-
-// Entries 0..5 act inside the poll and hold null.
-Special_action Special_actions[SPECIAL_SHORTCUT_COUNT] = {
-  nullptr,                 // SPECIAL_MOUSE_UP "Move mouse cursor 1 pixel up" (in the poll)
-  nullptr,                 // SPECIAL_MOUSE_DOWN down
-  nullptr,                 // SPECIAL_MOUSE_LEFT left
-  nullptr,                 // SPECIAL_MOUSE_RIGHT right
-  nullptr,                 // SPECIAL_CLICK_LEFT "Simulate left mouse click" (in the poll)
-  nullptr,                 // SPECIAL_CLICK_RIGHT "Simulate right mouse click"
-  Next_fore_color,         // SPECIAL_NEXT_FORE_COLOR
-  Previous_fore_color,     // SPECIAL_PREVIOUS_FORE_COLOR
-  Next_back_color,         // SPECIAL_NEXT_BACK_COLOR
-  Previous_back_color,     // SPECIAL_PREVIOUS_BACK_COLOR
-  Shrink_paintbrush,       // SPECIAL_SHRINK_PAINTBRUSH
-  Enlarge_paintbrush,      // SPECIAL_ENLARGE_PAINTBRUSH
-  Next_user_fore_color,    // SPECIAL_NEXT_USER_FORE_COLOR "Next user-defined forecolor"
-  Previous_user_fore_color, // SPECIAL_PREVIOUS_USER_FORE_COLOR
-  Next_user_back_color,    // SPECIAL_NEXT_USER_BACK_COLOR
-  Previous_user_back_color, // SPECIAL_PREVIOUS_USER_BACK_COLOR
-  Scroll_up,               // SPECIAL_SCROLL_UP
-  Scroll_down,             // SPECIAL_SCROLL_DOWN
-  Scroll_left,             // SPECIAL_SCROLL_LEFT
-  Scroll_right,            // SPECIAL_SCROLL_RIGHT
-  Faster_scroll_up,        // SPECIAL_FASTER_SCROLL_UP
-  Faster_scroll_down,      // SPECIAL_FASTER_SCROLL_DOWN
-  Faster_scroll_left,      // SPECIAL_FASTER_SCROLL_LEFT
-  Faster_scroll_right,     // SPECIAL_FASTER_SCROLL_RIGHT
-  Slower_scroll_up,        // SPECIAL_SLOWER_SCROLL_UP
-  Slower_scroll_down,      // SPECIAL_SLOWER_SCROLL_DOWN
-  Slower_scroll_left,      // SPECIAL_SLOWER_SCROLL_LEFT
-  Slower_scroll_right,     // SPECIAL_SLOWER_SCROLL_RIGHT
-  Toggle_cursor_hidden,    // SPECIAL_SHOW_HIDE_CURSOR "Show/hide cursor"
-  Single_pixel_paintbrush, // SPECIAL_SINGLE_PIXEL_PAINTBRUSH
-  Continuous_freehand,     // SPECIAL_CONTINUOUS_FREEHAND
-  Flip_horizontally_shortcut, // SPECIAL_FLIP_X "Horizontal brush flipping"
-  Flip_vertically_shortcut, // SPECIAL_FLIP_Y "Vertical brush flipping"
-  Transpose_shortcut,      // SPECIAL_ROTATE_90 90 degree rotation
-  Turn_180_shortcut,       // 34 180 degree rotation
-  Stretch_brush,           // SPECIAL_STRETCH
-  Distort_brush_shortcut,  // SPECIAL_DISTORT "Distort brush"
-  Outline_shortcut,        // SPECIAL_OUTLINE "Outline brush"
-  Nibble_shortcut,         // SPECIAL_NIBBLE "Nibble brush"
-  Get_brush_colors_shortcut, // SPECIAL_GET_BRUSH_COLORS "Get colors from brush"
-  Recolorize_shortcut,     // SPECIAL_RECOLORIZE_BRUSH "Recolorize brush"
-  Rotate_any_angle,        // SPECIAL_ROTATE_ANY_ANGLE
-  Load_brush,              // SPECIAL_LOAD_BRUSH "Load brush"
-  Save_brush,              // SPECIAL_SAVE_BRUSH "Save brush"
-  Invert_sieve_shortcut,   // SPECIAL_INVERT_SIEVE
-  Zoom_in,                 // SPECIAL_ZOOM_IN
-  Zoom_out,                // SPECIAL_ZOOM_OUT
-  Center_attachment,       // SPECIAL_CENTER_ATTACHMENT
-  Top_left_attachment,     // SPECIAL_TOP_LEFT_ATTACHMENT
-  Top_right_attachment,    // SPECIAL_TOP_RIGHT_ATTACHMENT
-  Bottom_left_attachment,  // SPECIAL_BOTTOM_LEFT_ATTACHMENT
-  Bottom_right_attachment, // SPECIAL_BOTTOM_RIGHT_ATTACHMENT
-  Exclude_colors_menu, // SPECIAL_EXCLUDE_COLORS_MENU "Exclude colors menu"
-  Shade_shortcut,              // SPECIAL_SHADE
-  Shade_menu, // SPECIAL_SHADE_MENU "Shade menu"
-  Quick_shade_shortcut,        // SPECIAL_QUICK_SHADE
-  Quick_shade_menu, // SPECIAL_QUICK_SHADE_MENU "Quick-shade menu"
-  Stencil_shortcut,            // SPECIAL_STENCIL
-  Stencil_menu, // SPECIAL_STENCIL_MENU "Stencil menu"
-  Mask_shortcut,               // SPECIAL_MASK
-  Mask_menu, // SPECIAL_MASK_MENU "Mask menu"
-  Grid_shortcut,               // SPECIAL_GRID
-  Grid_menu, // SPECIAL_GRID_MENU "Grid menu"
-  Sieve_shortcut,              // SPECIAL_SIEVE
-  Sieve_menu, // SPECIAL_SIEVE_MENU "Sieve menu"
-  Colorize_shortcut,           // SPECIAL_COLORIZE
-  Transparency_menu, // SPECIAL_COLORIZE_MENU "Colorize menu"
-  Smooth_shortcut,             // SPECIAL_SMOOTH
-  Smooth_menu, // SPECIAL_SMOOTH_MENU "Smooth menu"
-  Smear_shortcut,              // SPECIAL_SMEAR
-  Tiling_shortcut,             // SPECIAL_TILING
-  Tiling_menu, // SPECIAL_TILING_MENU "Tiling menu"
-  Toggle_color_cycling,    // SPECIAL_COLOR_CYCLING "Color cycling"
-};
-static_assert(sizeof Special_actions / sizeof Special_actions[0] == SPECIAL_SHORTCUT_COUNT, "one action per special shortcut");
-
 void Run_special_shortcut(int index)
 {
   if (index < SPECIAL_NEXT_FORE_COLOR || index >= SPECIAL_SHORTCUT_COUNT) return;
   Hide_cursor();
-  if (Special_actions[index]) Special_actions[index]();
-  // Toggles and menus alike may change which effects are on.
-  if (index >= SPECIAL_SHADE && index <= SPECIAL_TILING_MENU) Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
+  Run_command(Special_command(index), 1);
   Show_cursor();
 }
 
@@ -283,7 +113,7 @@ static void Dispatch_key()
   // else takes is its right click (Ctrl+Shift+Z redoes where Ctrl+Z undoes).
   if (!(Key & KEY_SHIFT)) return;
   for (int b = 0; b < BUTTON_COUNT; b++)
-    if (Button_table[b].Right_action && Is_button_key(b, 1, Key & ~KEY_SHIFT)) {
+    if (Button_table[b].Right_command && Is_button_key(b, 1, Key & ~KEY_SHIFT)) {
       Cut_gesture_short();
       Run_button(b, 2);
       Previous_button = -1;
@@ -393,22 +223,6 @@ static void Wheel_turn()
   Show_cursor();
 }
 
-// The title and the file name in the status line follow unsaved changes
-// and the magnifier's factor, whoever changed them.
-static void Follow_page_state()
-{
-  static int shown = -1;
-  int state = (Main_modified ? 1 : 0) | (Magnifier_on ? 2 : 0) | Zoom_factor << 2;
-  if (state == shown || Window_open) return;
-  shown = state;
-  Set_window_title(Main_page.File_name);
-  // Under a command's message the name comes back with the status line.
-  if (Status_message.Held) return;
-  Hide_cursor();
-  Print_file_name();
-  Show_cursor();
-}
-
 // A command's message stays until the pointer moves; then the status line
 // is written anew as on entering its zone.
 static void Follow_status_message(bool in_menu)
@@ -441,6 +255,7 @@ void Main_loop_turn()
   }
   Previous_in_menu = in_menu;
   Clear_typed_chars();
+  Refresh_menu_bar();
   // Shown by the next turn's present, after the pump's idle sleep.
   Cycle_colors_turn();
 }

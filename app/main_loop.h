@@ -1,15 +1,13 @@
-// The main loop: the actions of the special shortcuts and the dispatch of
-// keys and clicks to the shortcuts, the menu bar and the operation engine.
+// The main loop: the dispatch of keys and clicks to the special shortcuts
+// (their commands are in gui/commands.h), the menu bar and the operation
+// engine.
 #pragma once
 #include "display/input.h"
 
 // ---------------------------------------------------------------- special shortcuts
 
-typedef void (*Special_action)();
-// Actions of entries 6..71 (entries 0..5 are handled inside Poll_input and
-// hold null).
-extern Special_action Special_actions[SPECIAL_SHORTCUT_COUNT];
-// Runs special shortcut `index`'s action (6..71), then redraws the
+// Runs special shortcut `index`'s command (6 and up; 0..5 act inside
+// Poll_input), then redraws the
 // drawing-modes button after the effect entries 53..71.
 void Run_special_shortcut(int index);
 // Index of the first special shortcut equal to `key`, or -1.

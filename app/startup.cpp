@@ -1,5 +1,6 @@
 // Start-up and shut-down (see startup.h).
 #include "app/startup.h"
+#include "gui/buttons.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "files/format.h"
 #include "gui/info_windows.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
 #include "history/backup.h"
 #include "history/spare.h"
 #include "palette/color_match.h"
@@ -41,6 +43,7 @@
 #include "core/hooks.h"
 #include "display/hooks.h"
 #include "gui/error_window.h"
+#include "platform/hooks.h"
 
 static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
 
@@ -66,8 +69,6 @@ static void Prepare_config_directory()
   for (const char* name : defaults)
     if (!File_exists(config + name) && File_exists(data + name)) Copy_file(data + name, config + name);
 }
-
-static bool Full_screen_from_settings() { return Settings.FullScreen != 0; }
 
 void Initialise()
 {
@@ -170,13 +171,12 @@ void Initialise()
   if (!Init_paintbrush()) Startup_error();
 
   // 14. The first video mode.
-  Full_screen_setting = Full_screen_from_settings;
   Current_video_mode = -1;
   Set_window_scale(Settings.Window_scale);
   Set_video_mode(VIDEO_MODE_640_480);
   // From here on errors show in the program's own screen, drawn with the
   // skin's font (without a skin the system box goes on telling them).
-  if (Screen_buffer && Cursor_bitmaps_loaded) Screen_error_box = Error_window;
+  if (Screen_buffer && Cursor_bitmaps_loaded) Platform_hooks.Screen_error_box = Error_window;
 
   // 15. Both pages.
   if (!Allocate_backup_lists(Settings.Undo_pages + 1, Screen_width, Screen_height)) Startup_error();
@@ -207,7 +207,7 @@ void Initialise()
 
 void Release_program()
 {
-  Screen_error_box = nullptr;
+  Platform_hooks.Screen_error_box = nullptr;
   Hide_cursor();
   // 1.
   Release_paintbrush();
@@ -285,7 +285,7 @@ static int Quit_button_key()
 
 void Install_hooks()
 {
-  if (!Quit_shortcut_key) Quit_shortcut_key = Quit_button_key;
+  if (!Upper_hooks.Quit_shortcut_key) Upper_hooks.Quit_shortcut_key = Quit_button_key;
   Install_drawing_hooks();
   Install_gui_hooks();
   Upper_hooks.Reset_main_loop = Reset_main_loop;
@@ -317,7 +317,7 @@ static int Close_key() { return Shortcut_of("Quit program"); }
 
 void Install_script_hooks()
 {
-  Script_screenshot = Screenshot;
-  Script_dump_page = Dump_main_page;
-  Quit_shortcut_key = Close_key;
+  Platform_hooks.Screenshot = Screenshot;
+  Platform_hooks.Dump_page = Dump_main_page;
+  Upper_hooks.Quit_shortcut_key = Close_key;
 }

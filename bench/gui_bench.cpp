@@ -2,6 +2,7 @@
 // closing it again (which repaints the picture and the bar under it).
 #include <benchmark/benchmark.h>
 
+#include "gui/buttons.h"
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "gui/menu_bar.h"

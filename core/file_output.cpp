@@ -3,11 +3,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 // ---------------------------------------------------------------- write failures
@@ -73,44 +71,26 @@ static FILE* Refuse(const char* path, int error) {
 FILE* Begin_replacement(const char* path) {
   if (Output_file) {  // a replacement that never ended: drop its temporary
     fclose(Output_file);
-    unlink(Output_temp.c_str());
+    Remove_file(Output_temp.c_str());
     Output_file = nullptr;
   }
   std::string target = path;
-  char* real = realpath(path, nullptr);
-  struct stat link;
-  if (real && lstat(path, &link) == 0 && S_ISLNK(link.st_mode)) target = real;
-  free(real);
+  std::string real;
+  File_status link;
+  if (Real_path(path, &real) && Link_status_of(path, &link) && link.Type == FILE_LINK) target = real;
   if (target.empty() || target.back() == '/') return Refuse(path, EISDIR);
   // The rename would replace a file that the user may not write; the
   // effective ids decide, as they do for an open.
-  struct stat old;
-  bool exists = stat(target.c_str(), &old) == 0;
-  if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) return Refuse(path, errno);
-  std::string temp = Temporary_pattern(target);
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) return Refuse(path, errno);
+  File_status old;
+  bool exists = File_status_of(target.c_str(), &old);
+  if (exists && !Can_access_as_effective(target.c_str(), ACCESS_WRITE)) return Refuse(path, errno);
+  std::string name;
+  FILE* f = Create_temporary_file(Temporary_pattern(target), &name);
+  if (!f) return Refuse(path, errno);
   // A new file gets the usual mode; a replaced one keeps its own.
-  mode_t mode;
-  if (exists) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode = 0666 & ~mask;
-  }
-  fchmod(fd, mode);
-  FILE* f = fdopen(fd, "wb");
-  if (!f) {
-    int error = errno;
-    close(fd);
-    unlink(name.data());
-    return Refuse(path, error);
-  }
+  Change_open_file_mode(f, exists ? old.Mode : New_file_mode());
   Output_file = f;
-  Output_temp = name.data();
+  Output_temp = name;
   Output_target = target;
   Output_path = path;
   Output_error = 0;
@@ -122,20 +102,21 @@ bool End_replacement(FILE* file, bool written, bool (*keep_old_file)(const char*
   // On disk before the rename, so that a crash cannot leave an empty file
   // where the old one was.
   if (fflush(file) != 0 || ferror(file)) Replacement_error(errno);
-  else if (written && fsync(fileno(file)) != 0) Replacement_error(errno);
+  else if (written && !Sync_file(file)) Replacement_error(errno);
   if (fclose(file) != 0) Replacement_error(errno);
   Output_file = nullptr;
   bool failed = !written || Output_error != 0;
-  if (!failed && keep_old_file && access(Output_target.c_str(), F_OK) == 0 && !keep_old_file(Output_target.c_str())) {
+  if (!failed && keep_old_file && Can_access(Output_target.c_str(), ACCESS_EXISTS) &&
+      !keep_old_file(Output_target.c_str())) {
     failed = true;
     Output_error = errno;
   }
-  if (!failed && rename(Output_temp.c_str(), Output_target.c_str()) != 0) {
+  if (!failed && !Rename_file(Output_temp.c_str(), Output_target.c_str())) {
     failed = true;
     Output_error = errno;
   }
   if (!failed) return true;
-  unlink(Output_temp.c_str());
+  Remove_file(Output_temp.c_str());
   Note_write_failure(Output_path.c_str(), Output_error);
   return false;
 }

@@ -38,11 +38,11 @@ enum Operation_number {
   OP_STRETCH_BRUSH = 29,
   OP_GRADIENT_RECTANGLE = 30,
   OP_DISTORT_BRUSH = 31,
-  OP_USED_COUNT = 32,
+  // A new operation is appended here, with its row in Operation_kinds.
+  OPERATION_COUNT
 };
 
 enum {
-  OPERATION_COUNT = 32,
   MOUSE_STATE_COUNT = 3,   // 0 no button, 1 left, 2 right
   STACK_DEPTH_COUNT = 16,  // slot 0 never used: at most 15 values
 };
@@ -59,7 +59,7 @@ extern Operation_entry Operation_table[OPERATION_COUNT][MOUSE_STATE_COUNT][STACK
 extern int Operation_stack[STACK_DEPTH_COUNT];
 extern byte Operation_stack_depth;
 
-extern int Current_operation;   // 0..31
+extern int Current_operation;   // 0 .. OPERATION_COUNT - 1
 extern int Previous_operation;  // where a temporary operation returns to
 extern bool Started_in_magnifier;
 
@@ -79,11 +79,19 @@ const Operation_entry* Current_operation_entry();
 void Push(int value);
 int Pop();
 
-// 14, 15, 16, 17, 28, 29 and 31: they return to Previous_operation.
+// What the engine itself needs of each operation.
+struct Operation_kind {
+  byte Cursor_shape;  // display/cursor.h shapes
+  bool Temporary;     // returns to Previous_operation when it ends
+};
+extern const Operation_kind Operation_kinds[OPERATION_COUNT];
+
+// The operation's Temporary flag (false out of range): brush grab, lasso,
+// pipette, magnifier, rotate, stretch and distort brush.
 bool Is_temporary_operation(int op);
 
 // Euclidean distance rounded to nearest, halves away from zero.
 int Distance(int x1, int y1, int x2, int y2);
-// Cursor shape of each operation (display/cursor.h shapes).
-extern const byte Cursor_shape_table[OPERATION_COUNT];
+// Cursor shape of an operation (the arrow out of range).
+byte Cursor_shape_of(int op);
 

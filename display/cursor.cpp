@@ -21,7 +21,6 @@ unsigned Cursor_shows = 0;
 byte Cursor_bitmaps[CURSOR_BITMAP_COUNT][CURSOR_BITMAP_SIZE][CURSOR_BITMAP_SIZE];
 bool Cursor_bitmaps_loaded = false;
 const int Cursor_hot_spot[CURSOR_BITMAP_COUNT][2] = {{0, 0}, {7, 7}, {7, 7}, {7, 7}, {7, 7}, {7, 3}, {7, 7}, {7, 7}};
-bool (*Cursor_rotation_outline)(int px, int py) = nullptr;
 
 // What the last Show_cursor drew, so that Hide_cursor erases exactly that
 // even if a caller broke the pairing rule.
@@ -288,7 +287,7 @@ static void Invert_magnifier_frame(int x, int y) {
 // column on the point and its rows centred on it, and the line from its
 // middle column to the point.
 static void Invert_rotation_outline(int px, int py) {
-  if (Cursor_rotation_outline && Cursor_rotation_outline(px, py)) return;
+  if (Upper_hooks.Cursor_rotation_outline && Upper_hooks.Cursor_rotation_outline(px, py)) return;
   int w = Brush_width > 0 ? Brush_width : 1, h = Brush_height > 0 ? Brush_height : 1;
   int left = px - w + 1, right = px;
   int top = py - (h >> 1), bottom = top + h - 1;

@@ -53,12 +53,12 @@ int Effective_cursor_shape();
 // Mouse in the menu zone: over the menu bar, or on the separator.
 bool Mouse_in_menu_zone();
 
-// Shape 10 while a rotation is in progress: the brush unit fills this with
-// a routine that inverts the turned brush outline for the picture point and
-// returns true; it returns false (or is null) before the rotation starts,
-// and the cursor then draws the pre-rotation outline itself.  Must be
-// self-inverse for the same point and rotation state.
-extern bool (*Cursor_rotation_outline)(int px, int py);
+// Shape 10 while a rotation is in progress: the brush unit fills
+// Upper_hooks.Cursor_rotation_outline with a routine that inverts the turned
+// brush outline for the picture point and returns true; it returns false (or
+// is null) before the rotation starts, and the cursor then draws the
+// pre-rotation outline itself.  Must be self-inverse for the same point and
+// rotation state.
 
 // Inverts the line between two picture points wherever it is shown, in the
 // normal view and (as cells) in the magnified view.  Self-inverse: drawing

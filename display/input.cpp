@@ -12,6 +12,7 @@
 #include "display/screen.h"
 #include "display/view.h"
 #include "display/status.h"
+#include "display/hooks.h"
 
 Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
@@ -22,8 +23,6 @@ bool Is_special_key(int index, int key)
 {
   return key != 0 && (Special_shortcuts[index] == key || Special_shortcuts2[index] == key);
 }
-int (*Quit_shortcut_key)() = nullptr;
-void (*Dropped_file_handler)(const char* path) = nullptr;
 
 // Characters typed since the main loop last cleared them, as code points
 // (text fields and type-ahead read them with Take_typed_char, the text tool
@@ -93,7 +92,7 @@ int Compose_key_code(int virtual_key, int modifiers, bool release)
 
 static int Close_request_key()
 {
-  int k = Quit_shortcut_key ? Quit_shortcut_key() : 0;
+  int k = Upper_hooks.Quit_shortcut_key ? Upper_hooks.Quit_shortcut_key() : 0;
   // The window must close even when the quit command has no key.
   return k ? k : CLOSE_REQUEST_KEY;
 }
@@ -133,14 +132,14 @@ void Handle_event(const Platform_event& event)
       Raw.Mouse_x = event.X;
       Raw.Mouse_y = event.Y;
       break;
-    case EVENT_BUTTON_DOWN:
+    case EVENT_MOUSE_DOWN:
       if (event.Button == 1 || event.Button == 2) {
         Raw.Buttons |= event.Button;
         Raw.Unseen_presses |= event.Button;
         Raw.Deferred_releases &= ~event.Button;
       }
       break;
-    case EVENT_BUTTON_UP:
+    case EVENT_MOUSE_UP:
       if (event.Button == 1 || event.Button == 2) {
         // A tap brings press and release in one pump: clearing the bit now
         // would lose the click.
@@ -163,10 +162,10 @@ void Handle_event(const Platform_event& event)
     case EVENT_DROP_END:
       if (Dropped.size() > 1) {
         Error_box("Error Only one file can be dropped", "Error");
-      } else if (Dropped.size() == 1 && Dropped_file_handler) {
+      } else if (Dropped.size() == 1 && Upper_hooks.Load_dropped_file) {
         std::string path = Dropped[0];
         Dropped.clear();
-        Dropped_file_handler(path.c_str());
+        Upper_hooks.Load_dropped_file(path.c_str());
       }
       Dropped.clear();
       break;

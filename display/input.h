@@ -43,15 +43,12 @@ void Handle_event(const Platform_event& event);
 // is inactive or nothing arrived, and repeats while it is inactive.
 void Pump_events();
 
-// Key code of the shortcut described "Quit program" (0 = none bound): what
-// the window's close request delivers.  Filled by the shortcut unit.
-extern int (*Quit_shortcut_key)();
-// What the close request delivers when no key is bound to "Quit program":
+// The window's close request delivers Upper_hooks.Quit_shortcut_key, the
+// key of the shortcut described "Quit program"; when no key is bound to it:
 // a code no key makes, which the main loop runs as the quit button.
 enum { CLOSE_REQUEST_KEY = 0x20000 | 0xFF };
-// Loads the one dropped file (the load unit points it at its
+// One dropped file goes to Upper_hooks.Load_dropped_file (the load unit's
 // Open_dropped_file; null = drops are ignored).
-extern void (*Dropped_file_handler)(const char* path);
 
 // Key code for a virtual key with modifier bits: 222 becomes 0xFD, a
 // release adds KEY_RELEASE.
@@ -170,7 +167,9 @@ enum Special_shortcut {
   SPECIAL_COLOR_CYCLING,               // "Color cycling"
   SPECIAL_SHORTCUT_COUNT
 };
-static_assert(SPECIAL_SHORTCUT_COUNT == 73, "72 special shortcuts and color cycling");
+// New ones are appended: the first 72 keep the numbers the shortcut file's
+// first records have always driven.
+static_assert(SPECIAL_COLOR_CYCLING == 72, "72 special shortcuts, then the added ones");
 // Key codes of the special shortcuts, 0 = unbound.  The first six (cursor
 // moves and simulated clicks) act inside the poll; the rest are the main
 // loop's (app/main_loop.h).

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/settings.h"
 #include "display/input.h"
 #include "display/view.h"
 #include "platform/platform.h"
@@ -29,6 +30,7 @@ int Last_uploaded_rows = 0;
 
 uint32_t Palette_15[256], Palette_16[256], Palette_32[256];
 void (*Display_picture_pixel)(int x, int y, byte c) = nullptr;
+int Video_mode_changes = 0;
 
 Video_mode Video_modes[VIDEO_MODE_COUNT];
 int Current_video_mode = -1;
@@ -559,20 +561,15 @@ void Set_video_mode(int row)
     Dirty_rows = new Dirty_row[height]();
     Converted.assign((size_t)width * height, 0);
     Shown.assign((size_t)width * height, 0);
-    if (Full_screen_setting && Full_screen_setting() && !Display_full_screen) Display_full_screen = true;
+    if (Settings.FullScreen && !Display_full_screen) Display_full_screen = true;
     Open_current_display();
     Upload_palette(Main_page.Palette);
 
     Current_video_mode = row;
     Menu_top = Menu_visible ? Screen_height - 44 : Screen_height;
     Status_y = Screen_height - 8;
-    Update_palette_cells();
-    if (Palette_cells > 0 && (Fore_color < Palette_offset || Fore_color >= Palette_offset + Palette_cells)) {
-      int offset = (Fore_color / 8) * 8;
-      if (offset > 256 - Palette_cells) offset = 256 - Palette_cells;
-      if (offset < 0) offset = 0;
-      Palette_offset = offset;
-    }
+    // The menu bar's palette area follows when it next looks.
+    Video_mode_changes++;
     Mouse_x = Screen_width / 2;
     Mouse_y = Screen_height / 2;
     Set_raw_mouse(Mouse_x, Mouse_y);
@@ -582,8 +579,6 @@ void Set_video_mode(int row)
   }
   View_after_mode_change();
 }
-
-bool (*Full_screen_setting)() = nullptr;
 
 void Toggle_full_screen()
 {

@@ -97,10 +97,12 @@ void Build_video_modes();
 // Bit 7 of State set for the rows larger than the desktop, cleared for the others.
 void Mark_offered_modes();
 // Sets row `row` (see the mode-switch rules); the same row again only resets
-// the view (display hook, scroll, magnifier layout, limits).
+// the view (display hook, scroll, magnifier layout, limits).  A new screen
+// opens full screen when the FullScreen setting says so.
 void Set_video_mode(int row);
-// Read by Set_video_mode: the FullScreen setting (null = off).
-extern bool (*Full_screen_setting)();
+// Counts the video modes set (a new screen each), for whoever lays itself
+// out by the screen.
+extern int Video_mode_changes;
 // Grows Line_buffer to at least `size` bytes; false when memory is short.
 bool Ensure_line_buffer(int size);
 // Shut-down: closes the display, frees Screen_buffer and Line_buffer.

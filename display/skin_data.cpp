@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+byte Skin_menu_image[MENU_PICTURE_WIDTH * MENU_HEIGHT];
+int Skin_loads = 0;
 byte Effect_sprites[EFFECT_SPRITE_COUNT][SPRITE_SIZE * SPRITE_SIZE];
 byte Menu_sprites[MENU_SPRITE_COUNT][SPRITE_SIZE * SPRITE_SIZE];
 byte Drive_icons[DRIVE_ICON_COUNT][DRIVE_ICON_SIZE * DRIVE_ICON_SIZE];

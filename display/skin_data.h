@@ -1,9 +1,16 @@
 // The interface graphics, the font and the default palette that the skin
-// picture fills at start-up (the loader is files/skin.h).  The menu image
-// lives with the menu-bar layout (display/status.h).
+// picture fills at start-up (the loader is files/skin.h).
 #pragma once
 #include <cstdint>
 #include "core/state.h"
+#include "display/status.h"
+
+// The skin's menu image, MENU_PICTURE_WIDTH x MENU_HEIGHT bytes row-major.
+// The menu bar starts its own image from it.
+extern byte Skin_menu_image[MENU_PICTURE_WIDTH * MENU_HEIGHT];
+// Counts the skin loads (and clearings): the bar takes the image anew when
+// it changed.
+extern int Skin_loads;
 
 // ---------------------------------------------------------------- layout
 // Cell sizes of the skin's graphics and the picture's own size.

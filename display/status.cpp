@@ -1,4 +1,4 @@
-// The status line, the palette area and text in the font (see status.h).
+// The status line and text in the font (see status.h).
 #include "display/status.h"
 
 #include <cstdio>
@@ -11,9 +11,6 @@
 #include "display/skin_data.h"
 #include "display/view.h"
 
-byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
-int Palette_offset;
-int Palette_cells = 256;
 
 byte Menu_black = 0;
 byte Menu_dark = 25;
@@ -21,30 +18,6 @@ byte Menu_light = 7;
 byte Menu_white = 15;
 byte Menu_trans = 1;
 bool Window_open;
-int Window_x, Window_y, Window_width, Window_height;
-bool Saved_menu_visible;
-int Saved_menu_top;
-
-// Screen width Palette_cells was last computed for.
-static int Cells_width = -1;
-
-void Update_palette_cells() {
-  int cells = 8 * ((Screen_width - PALETTE_LEFT) / 8);
-  if (cells > 256) cells = 256;
-  if (cells < 8) cells = 8;
-  Palette_cells = cells;
-  Palette_offset &= ~7;
-  while (Fore_color < Palette_offset) Palette_offset -= 8;
-  while (Fore_color >= Palette_offset + Palette_cells) Palette_offset += 8;
-  if (Palette_offset > 256 - Palette_cells) Palette_offset = 256 - Palette_cells;
-  if (Palette_offset < 0) Palette_offset = 0;
-  Cells_width = Screen_width;
-  Upper_hooks.Palette_cells_changed();
-}
-
-void Check_palette_cells() {
-  if (Cells_width != Screen_width) Update_palette_cells();
-}
 
 void Print_text(int x, int y, const char* text, byte ink, byte paper) {
   int length = (int)strlen(text);
@@ -65,113 +38,9 @@ void Print_text(int x, int y, const char* text, byte ink, byte paper) {
   }
 }
 
-// ---------------------------------------------------------------- palette area
+// ---------------------------------------------------------------- the bar's place
 
 bool Bar_on_screen() { return Menu_visible && Menu_top + MENU_HEIGHT <= Screen_height; }
-
-void Draw_palette_area() {
-  if (!Bar_on_screen()) return;
-  Check_palette_cells();
-  Fill_screen_block(254, Menu_top, Screen_width - 254, 35, Menu_black);
-  int size_x = Settings.Separate_colors ? 7 : 8, size_y = Settings.Separate_colors ? 3 : 4;
-  for (int i = 0; i < Palette_cells && Palette_offset + i < 256; i++)
-    Fill_screen_block(PALETTE_LEFT + 8 * (i / 8), Menu_top + 2 + 4 * (i % 8), size_x, size_y, (byte)(Palette_offset + i));
-  Mark_fore_color(Menu_white);
-}
-
-void Mark_fore_color(byte color) {
-  if (!Bar_on_screen()) return;
-  int n = Fore_color - Palette_offset;
-  if (n < 0 || n >= Palette_cells) return;
-  int cx = 8 * (n / 8), ry = 4 * (n % 8);
-  int top = Menu_top;
-  if (Settings.Separate_colors) {
-    for (int x = 254 + cx; x <= 262 + cx; x++) {
-      Put_screen_pixel(x, top + ry + 1, color);
-      Put_screen_pixel(x, top + ry + 5, color);
-    }
-    for (int r = 2; r <= 4; r++) {
-      Put_screen_pixel(254 + cx, top + ry + r, color);
-      Put_screen_pixel(262 + cx, top + ry + r, color);
-    }
-  } else if (color == Menu_black) {
-    Fill_screen_block(255 + cx, top + 2 + ry, 8, 4, Fore_color);
-  } else {
-    for (int x = 255 + cx; x <= 262 + cx; x++) {
-      Put_screen_pixel(x, top + ry + 2, (x & 1) ? Menu_white : Menu_black);
-      Put_screen_pixel(x, top + ry + 5, (x & 1) ? Menu_black : Menu_white);
-    }
-    for (int r = ry + 3; r <= ry + 4; r++) {
-      int xs[2] = {255 + cx, 262 + cx};
-      for (int x : xs) Put_screen_pixel(x, top + r, ((r + x) & 1) ? Menu_white : Menu_black);
-    }
-  }
-}
-
-void Draw_color_box() {
-  if (!Bar_on_screen()) return;
-  Fill_screen_block(237, Menu_top + 1, 16, 7, Back_color);
-  Fill_screen_block(241, Menu_top + 2, 8, 5, Fore_color);
-}
-
-void Show_fore_color() {
-  Check_palette_cells();
-  int offset = Palette_offset;
-  if (Palette_cells >= 256) {
-    offset = 0;
-  } else {
-    while (Fore_color < offset) offset -= 8;
-    while (Fore_color >= offset + Palette_cells) offset += 8;
-  }
-  if (offset != Palette_offset) {
-    Palette_offset = offset;
-    Hide_cursor();
-    Draw_palette_area();
-    Show_cursor();
-  }
-}
-
-void Scroll_palette(int colors) {
-  Check_palette_cells();
-  if (Palette_cells < 256) {
-    int offset = Palette_offset + colors;
-    if (offset > 256 - Palette_cells) offset = 256 - Palette_cells;
-    if (offset < 0) offset = 0;
-    if (offset != Palette_offset) {
-      Palette_offset = offset;
-      Hide_cursor();
-      Draw_palette_area();
-      Show_cursor();
-    }
-  }
-}
-
-int Palette_color_under_pointer() {
-  Check_palette_cells();
-  int px = Mouse_x - PALETTE_LEFT, py = Mouse_y - Menu_top - 2;
-  if (px < 0 || py < 0 || py >= 32) return -1;
-  if (Settings.Separate_colors && (px % 8 == 7 || py % 4 == 3)) return -1;
-  int color = Palette_offset + 8 * (px / 8) + py / 4;
-  if (px / 8 >= Palette_cells / 8 || color > 255) return -1;
-  return color;
-}
-
-void Set_fore_color(int color) {
-  Hide_cursor();
-  Mark_fore_color(Menu_black);
-  Fore_color = (byte)color;
-  Show_fore_color();
-  Draw_color_box();
-  Mark_fore_color(Menu_white);
-  Show_cursor();
-}
-
-void Set_back_color(int color) {
-  Back_color = (byte)color;
-  Hide_cursor();
-  Draw_color_box();
-  Show_cursor();
-}
 
 // ---------------------------------------------------------------- status line
 

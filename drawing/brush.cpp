@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/operation.h"
 #include "display/cursor.h"
+#include "display/input.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "drawing/effects.h"
@@ -22,7 +23,6 @@
 #include "platform/platform.h"
 #include "drawing/engine.h"
 #include "display/status.h"
-#include "display/hooks.h"
 
 // A brush larger than this is refused as impossible (no picture is larger).
 static const int64_t BRUSH_MAX_PIXELS = int64_t(1) << 30;
@@ -426,21 +426,14 @@ void Recolorize_brush() {
   for (int64_t i = 0; i < n; i++) Brush[i] = table[Brush[i]];
 }
 
-void Get_brush_colors() {
-  if (!Brush) return;
-  if (!Upper_hooks.Confirm_box("Modify current palette ?")) return;
-  if (!Backup_main_page()) return;
+bool Take_brush_colors() {
+  if (!Brush) return false;
+  if (!Backup_main_page()) return false;
   bool used[256];
   Used_colours(used);
   for (int c = 0; c < 256; c++)
     if (used[c]) Main_page.Palette[c] = Spare_page.Palette[c];
-  Hide_cursor();
-  Upload_palette(Main_page.Palette);
-  Derive_menu_colors(Main_page.Palette);
-  Redraw_picture();
-  Upper_hooks.Draw_menu_bar();
-  Show_cursor();
-  Main_modified = true;
+  return true;
 }
 
 // ---------------------------------------------------------------- attachment point
@@ -464,10 +457,11 @@ void Adjust_attachment_to_grid() {
 // ---------------------------------------------------------------- completion
 
 void Brush_completion() {
-  Upper_hooks.Run_button(BUTTON_FREEHAND, 1);
-  if (Settings.Auto_discontinuous)
-    for (int i = 0; i < 3 && Current_operation != OP_DISCONTINUOUS_DRAW; i++) Upper_hooks.Run_button(BUTTON_FREEHAND, 2);
+  // The click that ended the gesture must not start a stroke.
+  Wait_buttons_change();
+  if (Settings.Auto_discontinuous) Freehand_mode = OP_DISCONTINUOUS_DRAW;
   Hide_cursor();
+  Select_operation(Freehand_mode);
   Set_paintbrush_shape(COLOR_BRUSH);
   // As wide as the longest text a brush tool leaves there (distort's signed
   // offsets), so that none of it stays behind the coordinates.
@@ -494,7 +488,6 @@ void Transpose_shortcut() { Around_cursor(Transpose_brush); }
 void Turn_180_shortcut() { Around_cursor(Turn_brush_180); }
 void Outline_shortcut() { Around_cursor(Outline_brush); }
 void Nibble_shortcut() { Around_cursor(Nibble_brush); }
-void Get_brush_colors_shortcut() { Get_brush_colors(); }
 void Recolorize_shortcut() {
   bool shown = Cursor_shown;
   Hide_cursor();

@@ -70,10 +70,10 @@ void Nibble_brush();
 // Maps each brush colour through Spare_page's palette to the nearest colour
 // of Main_page's palette (Best_color); Back_color pixels stay.
 void Recolorize_brush();
-// After "Modify current palette ?": the Spare_page palette entries of every
-// colour used in the brush go into Main_page's palette (as a backup step),
-// uploaded, menu colours derived, picture and menu bar redrawn.
-void Get_brush_colors();
+// The Spare_page palette entries of every colour used in the brush go into
+// Main_page's palette, as a backup step.  False (nothing changed) without a
+// brush or a backup.  Nothing is uploaded or redrawn.
+bool Take_brush_colors();
 
 // ---------------------------------------------------------------- attachment point
 void Brush_attachment_center();        // (width / 2, height / 2)
@@ -85,13 +85,14 @@ void Brush_attachment_bottom_right();  // (width - 1, height - 1)
 // multiple of the grid steps.
 void Adjust_attachment_to_grid();
 
-// After a new brush from grab, lasso, stretch or rotation: freehand tool
-// (discontinuous when Auto_discontinuous), paintbrush kind COLOR_BRUSH, the
+// After a new brush from grab, lasso, stretch or rotation: waits for the
+// mouse buttons to change, selects the freehand tool (discontinuous when
+// Auto_discontinuous; the menu bar follows), paintbrush kind COLOR_BRUSH, the
 // status line back to the coordinates.
 void Brush_completion();
 
 // ---------------------------------------------------------------- special shortcuts
-// The shortcut actions of the brush transforms (31-34, 37-40).  The flips,
+// The shortcut actions of the brush transforms (31-34, 37, 38, 40).  The flips,
 // turns, outline and nibble do nothing while a rotation or stretch is under
 // way (the flip and nibble keys also type the stretch's characters).
 void Flip_horizontally_shortcut();
@@ -100,7 +101,6 @@ void Transpose_shortcut();
 void Turn_180_shortcut();
 void Outline_shortcut();
 void Nibble_shortcut();
-void Get_brush_colors_shortcut();
 void Recolorize_shortcut();
 // True while a rotation (operation 28) or a stretch (29) is under way: its
 // no-button step takes the typed keys (the digits / X Y d h n x y).
@@ -116,7 +116,7 @@ extern bool Brush_rotation_preview;
 // centre, screen y growing downwards; 0 at the centre.
 float Rotation_angle_to(int x, int y);
 // The cursor's turned outline for picture point (px, py) while a rotation is
-// in progress (installed in Cursor_rotation_outline); false otherwise.
+// in progress (installed in Upper_hooks.Cursor_rotation_outline); false otherwise.
 bool Rotation_cursor_outline(int px, int py);
 // Registers operations 14, 15, 28 and 29 and the cursor's rotation outline;
 // once at start-up.

@@ -20,6 +20,7 @@
 #include "history/backup.h"
 #include "drawing/engine.h"
 #include "display/status.h"
+#include "display/hooks.h"
 
 int Rotation_centre_x = 0, Rotation_centre_y = 0;
 bool Brush_rotation_preview = false;
@@ -418,5 +419,5 @@ void Register_brush_operations() {
   Register_action(OP_STRETCH_BRUSH, LEFT, 7, Stretch_drag, show);
   Register_action(OP_STRETCH_BRUSH, RIGHT, 7, Stretch_finish, hide);
 
-  Cursor_rotation_outline = Rotation_cursor_outline;
+  Upper_hooks.Cursor_rotation_outline = Rotation_cursor_outline;
 }

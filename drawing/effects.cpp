@@ -11,7 +11,6 @@
 #include "history/backup.h"
 #include "palette/color_match.h"
 #include "display/status.h"
-#include "display/hooks.h"
 
 bool Shade_on, Quick_shade_on, Transparency_on, Smooth_on, Tiling_on;
 bool Smear_on, Stencil_on, Mask_on, Sieve_on, Grid_on;
@@ -404,7 +403,6 @@ bool Run_effect_shortcut(int index) {
     case SPECIAL_TILING: Toggle_tiling(); break;
     default: return false;
   }
-  Upper_hooks.Draw_button_state(BUTTON_DRAWING_MODES, Any_drawing_effect_on());
   return true;
 }
 

@@ -157,7 +157,7 @@ void Toggle_feedback();
 // True when any of the ten drawing effects is on (menu button 19's state).
 bool Any_drawing_effect_on();
 // Special shortcuts 44 ("Invert sieve") and the effect toggles 53, 55, 57,
-// 59, 61, 63, 65, 67, 69, 70; a toggle then redraws menu button 19.  False
+// 59, 61, 63, 65, 67, 69, 70 (the menu bar follows on its own).  False
 // (nothing done) for any other index, the effect menus included.
 bool Run_effect_shortcut(int index);
 

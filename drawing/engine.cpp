@@ -15,13 +15,9 @@
 #include "display/view.h"
 #include "drawing/brush.h"
 #include "drawing/effects.h"
-#include "drawing/fill.h"
 #include "drawing/paintbrush.h"
 #include "drawing/pipette.h"
-#include "drawing/shapes.h"
 #include "core/operation.h"
-
-bool Ignore_fast_zoom_once = false;
 
 static void Magnifier_click();
 
@@ -34,10 +30,6 @@ void Init_operation_table() {
     for (int m = 0; m < MOUSE_STATE_COUNT; m++)
       for (int d = 0; d < STACK_DEPTH_COUNT; d++) Operation_table[op][m][d] = {0, Show_coordinates};
   Abandon_routine_count = 0;
-  // The shape and fill units do not register theirs yet; a second
-  // registration from them is harmless.
-  Register_abandon_routine(Abandon_shape_gesture);
-  Register_abandon_routine(Abandon_fill_gesture);
   Register_magnifier_actions();
 }
 
@@ -86,7 +78,7 @@ void Select_operation(int op) {
   } else {
     Previous_operation = Current_operation = op;
   }
-  Cursor_shape = Cursor_shape_table[op];
+  Cursor_shape = Cursor_shape_of(op);
   Operation_stack_depth = 0;
   if (abandoning) {
     // An open window covers the picture; closing it redraws.
@@ -178,35 +170,6 @@ static void Magnifier_click() {
   Wait_buttons_change();
   Magnifier_on_at(x, y);
   Select_operation(Previous_operation);
-}
-
-void Magnifier_button_press() {
-  bool fast_allowed = !Ignore_fast_zoom_once;
-  Ignore_fast_zoom_once = false;
-  if (Magnifier_on || Current_operation == OP_MAGNIFIER) {
-    Upper_hooks.Release_button(BUTTON_MAGNIFIER);
-    return;
-  }
-  bool was_shown = Cursor_shown;
-  Hide_cursor();
-  Saved_scroll_x = Scroll_x;
-  Saved_scroll_y = Scroll_y;
-  Compute_magnifier_layout();
-  if (fast_allowed && Settings.Fast_zoom && Mouse_y < Menu_top)
-    Magnifier_on_at(Mouse_x, Mouse_y);
-  else
-    Select_operation(OP_MAGNIFIER);
-  if (was_shown) Show_cursor();
-}
-
-void Magnifier_button_release() {
-  bool was_shown = Cursor_shown;
-  Hide_cursor();
-  if (Magnifier_on)
-    Magnifier_off();
-  else if (Current_operation == OP_MAGNIFIER)
-    Select_operation(Previous_operation);
-  if (was_shown) Show_cursor();
 }
 
 void Print_coordinates() {

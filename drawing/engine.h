@@ -48,19 +48,7 @@ bool Relative_status();
 // Formats one relative field (5 characters and a zero byte).
 void Format_relative(int current, int start, char out[6]);
 
-// ---------------------------------------------------------------- OP_MAGNIFIER
-// Left action of the magnifier button: with the magnifier on or
-// OP_MAGNIFIER selected it releases the button; otherwise it saves the
-// scroll, computes the layout and either switches on around the mouse at
-// once (Fast_zoom, mouse above the menu bar, Ignore_fast_zoom_once clear) or
-// selects OP_MAGNIFIER so that a click places the magnified area.
-void Magnifier_button_press();
-// Release action of the magnifier button: magnifier off when it is on,
-// else back to Previous_operation when OP_MAGNIFIER is selected.
-void Magnifier_button_release();
-// Set by the zoom-factor window before pressing the button: the next press
-// ignores Fast_zoom (and clears the flag).
-extern bool Ignore_fast_zoom_once;
+// ---------------------------------------------------------------- status line
 // "X:       Y:" with the picture point under the pointer, plus the colour
 // for the replace-colour and pipette operations.
 void Print_coordinates();

@@ -195,7 +195,7 @@ static void Gradient_shape_release(bool sphere) {
     Operation_stack_depth = 0;
     Shape_outline(g, sphere, ERASE);
     Restore_preview_switch();
-    Cursor_shape = Cursor_shape_table[Current_operation];
+    Cursor_shape = Cursor_shape_of(Current_operation);
     Plain_fill(g, sphere, Back_color);
     Reset_status();
     return;
@@ -225,7 +225,7 @@ static void Light_point_click(bool sphere) {
   Draw_marker(g.Cx, g.Cy);
   Shape_outline(g, sphere, ERASE);
   Restore_preview_switch();
-  Cursor_shape = Cursor_shape_table[Current_operation];
+  Cursor_shape = Cursor_shape_of(Current_operation);
   // Only the button that drew the shape draws the gradient; the other one
   // abandons it.
   if (Mouse_buttons == g.Button) {
@@ -382,6 +382,7 @@ static void Direction_release() {
 
 void Register_fill_operations() {
   const bool hide = true, show = false;
+  Register_abandon_routine(Abandon_fill_gesture);
   Register_action(OP_FLOOD_FILL, LEFT, 0, Flood_fill_left, hide);
   Register_action(OP_FLOOD_FILL, RIGHT, 0, Flood_fill_right, hide);
   Register_action(OP_REPLACE_COLOR, LEFT, 0, Replace_left, hide);

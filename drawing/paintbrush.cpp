@@ -16,6 +16,7 @@
 #include "platform/keys.h"
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "display/hooks.h"
 
 byte Paintbrush_shape = DISC;
 byte Paintbrush_bitmap[PAINTBRUSH_MAX * PAINTBRUSH_MAX] = {1};
@@ -75,7 +76,6 @@ bool Init_paintbrush() {
   Paintbrush_bitmap[0] = 1;
   Smear_restart = false;
   Smear_area = Smear_rectangle{0, 0, 0, 0};
-  Draw_paintbrush_indicator();
   return Resize_smear_buffer();
 }
 
@@ -142,8 +142,6 @@ void Generate_paintbrush() {
   }
 }
 
-static void Indicator_changed() { Draw_paintbrush_indicator(); }
-
 void Set_paintbrush_size(int width, int height) {
   if (width < 1) width = 1;
   if (width > PAINTBRUSH_MAX) width = PAINTBRUSH_MAX;
@@ -168,7 +166,6 @@ void Set_paintbrush_shape(int kind) {
     Shape_to_restore = (byte)kind;
   else
     Paintbrush_shape = (byte)kind;
-  Indicator_changed();
 }
 
 static void Resize_step(int direction) {
@@ -204,7 +201,6 @@ static void Resize_step(int direction) {
     default: return;  // presets of kind MISC and the user brush keep their size
   }
   Set_paintbrush_size(nw, nh);
-  Indicator_changed();
 }
 
 void Shrink_paintbrush() {
@@ -222,7 +218,6 @@ void Enlarge_paintbrush() {
 void Single_pixel_paintbrush() {
   Set_paintbrush_shape(DISC);
   Set_paintbrush_size(1, 1);
-  Indicator_changed();
 }
 
 void Choose_paintbrush_preset(int k) {
@@ -238,7 +233,7 @@ void Choose_paintbrush_preset(int k) {
   Set_paintbrush_shape(p.Kind);
 }
 
-void Draw_paintbrush_indicator() {
+void Paintbrush_indicator_image(byte out[SPRITE_SIZE * SPRITE_SIZE]) {
   const bool user_brush = Paintbrush_shape == COLOR_BRUSH || Paintbrush_shape == MONO_BRUSH;
   for (int l = 0; l < SPRITE_SIZE; l++)
     for (int c = 0; c < SPRITE_SIZE; c++) {
@@ -251,9 +246,7 @@ void Draw_paintbrush_indicator() {
                    Paintbrush_bitmap[bl * PAINTBRUSH_MAX + bc];
         colour = set ? Menu_black : Menu_light;
       }
-      const int mx = 1 + c, my = 2 + l;
-      Menu_picture[my * MENU_PICTURE_WIDTH + mx] = colour;
-      if (Menu_visible && Screen_buffer && Menu_top + my < Screen_height) Put_screen_pixel(mx, Menu_top + my, colour);
+      out[l * SPRITE_SIZE + c] = colour;
     }
 }
 
@@ -465,11 +458,11 @@ static void Present_busy() {
 static bool Escape_pressed() {
   if (Script_running()) return false;
   // A file dropped now would replace the picture under the stamps.
-  void (*drop)(const char* path) = Dropped_file_handler;
-  Dropped_file_handler = nullptr;
+  void (*drop)(const char* path) = Upper_hooks.Load_dropped_file;
+  Upper_hooks.Load_dropped_file = nullptr;
   Platform_event event;
   while (Platform_next_event(&event)) Handle_event(event);
-  Dropped_file_handler = drop;
+  Upper_hooks.Load_dropped_file = drop;
   int k = Raw.Pending_key;
   if ((k & 0xFF) != KEY_ESC || (k & KEY_RELEASE)) return false;
   Raw.Pending_key = Raw.Deferred_release;

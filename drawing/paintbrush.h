@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "core/state.h"
+#include "display/skin_data.h"
 
 enum Paintbrush_kind {
   DISC,            // 0
@@ -86,11 +87,10 @@ void Single_pixel_paintbrush();
 // Copies preset k (0..47): kind, size, attachment point and bitmap (with the
 // saved-kind rule of Set_paintbrush_shape).
 void Choose_paintbrush_preset(int k);
-// Redraws the menu bar's paintbrush button (14 x 14 at (1, 2)) into the
-// Menu_picture and, with the bar visible, the screen: the user-brush icon for
-// kinds 14 and 15, else the cells around the attachment point, set cells
-// Menu_black on Menu_light.  Run after every change of kind, size or preset.
-void Draw_paintbrush_indicator();
+// What the menu bar's paintbrush button shows (14 x 14, row-major): the
+// user-brush icon for kinds 14 and 15, else the cells around the attachment
+// point, set cells Menu_black on Menu_light.
+void Paintbrush_indicator_image(byte out[SPRITE_SIZE * SPRITE_SIZE]);
 
 // ---------------------------------------------------------------- stamping
 // Stamps the paintbrush with its attachment point on (x, y), clipped to the

@@ -14,7 +14,6 @@
 #include "palette/color_match.h"
 #include "drawing/engine.h"
 #include "display/status.h"
-#include "display/hooks.h"
 
 int Pipette_color = -1;
 int Pipette_x = -1, Pipette_y = -1;
@@ -63,13 +62,9 @@ void Leave_pipette() {
 // ---------------------------------------------------------------- operation 16
 // Stack: the button (depth 1).
 
-static void Set_fore(int color) {
-  Mark_fore_color(Menu_black);
-  Fore_color = byte(color);
-  Show_fore_color();
-  Draw_color_box();
-  Mark_fore_color(Menu_white);
-}
+// The menu bar shows the new colours on its own.
+static void Set_fore(int color) { Fore_color = byte(color); }
+static void Set_back(int color) { Back_color = byte(color); }
 
 // The colour under the press itself: the one read before may belong to
 // where the pointer was a turn earlier (or be the -1 of a fresh choice).
@@ -81,7 +76,7 @@ static void Pipette_left_press() {
 
 static void Pipette_right_press() {
   Read_pipette_color();
-  Set_back_color(Pipette_color);
+  Set_back(Pipette_color);
   Push(2);
 }
 
@@ -91,10 +86,7 @@ static void Pipette_drag(bool fore) {
   if (Pipette_x == last_x && Pipette_y == last_y) return;
   Hide_cursor();
   if (fore && Fore_color != Pipette_color) Set_fore(Pipette_color);
-  if (!fore && Back_color != Pipette_color) {
-    Back_color = byte(Pipette_color);
-    Draw_color_box();
-  }
+  if (!fore && Back_color != Pipette_color) Set_back(Pipette_color);
   // The coordinates with the colour number at column 20 and its sample.
   if (Menu_visible) Show_coordinates();
   Show_cursor();
@@ -108,12 +100,10 @@ static void Pipette_release() {
     if (button == 1) {
       if (Fore_color != Pipette_color) Set_fore(Pipette_color);
     } else {
-      Back_color = byte(Pipette_color);
-      Draw_color_box();
+      Set_back(Pipette_color);
     }
   }
-  Upper_hooks.Release_button(BUTTON_PIPETTE);
-  // Chosen other than through the button: leave it here.
+  // Back to the tool it interrupted; the menu bar then releases its button.
   if (Current_operation == OP_PIPETTE) Leave_pipette();
 }
 

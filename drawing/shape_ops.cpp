@@ -517,6 +517,7 @@ enum { NONE = 0, LEFT = 1, RIGHT = 2 };
 
 void Register_shape_operations() {
   const bool hide = true, show = false;
+  Register_abandon_routine(Abandon_shape_gesture);
   struct Shape_steps {
     int Op;
     Action Press, Drag, Release;

@@ -5,17 +5,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
 #include <vector>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "files/format.h"
+#include "display/hooks.h"
 
 File_reader_state File_reader = {nullptr, nullptr, 0, 0};
 File_writer_state File_writer = {nullptr, nullptr, 0};
-bool (*Keep_old_file)(const char* target) = nullptr;
 int File_errno = 0;
 int64_t Input_stop_offset = -1;
 
@@ -228,7 +225,7 @@ FILE* Begin_output(const char* path) {
 
 void End_output(FILE* file) {
   if (!file) return;
-  if (!End_replacement(file, File_error == 0, Keep_old_file)) {
+  if (!End_replacement(file, File_error == 0, Upper_hooks.Keep_old_file)) {
     File_error = 1;
     if (File_errno == 0) File_errno = Last_write_error();
   }

@@ -124,14 +124,12 @@ void Flush_writer();
 // a file the user may not write included.
 FILE* Begin_output(const char* path);
 // Closes the file from Begin_output.  When File_error is 0 and the close
-// succeeded, the temporary is renamed over `path` (after Keep_old_file, when
-// set and the target exists); otherwise the temporary is removed, File_error
-// becomes (or stays) non-zero and the target is left exactly as it was.
+// succeeded, the temporary is renamed over `path` (after
+// Upper_hooks.Keep_old_file, when set and the target exists: false from it
+// abandons the save with File_error 1); otherwise the temporary is removed,
+// File_error becomes (or stays) non-zero and the target is left exactly as
+// it was.
 void End_output(FILE* file);
-// Called just before the rename when the target already exists; returning
-// false abandons the save (File_error 1).  The save command sets it to keep
-// the old file as the backup; null means no backup.
-extern bool (*Keep_old_file)(const char* target);
 
 // ---------------------------------------------------------------- plain pictures
 // For the formats that are a fixed header and then one byte a pixel.

@@ -6,10 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "core/settings.h"
@@ -20,6 +17,7 @@
 #include "files/format.h"
 #include "files/formats/palette_files.h"
 #include "palette/color_match.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "display/status.h"
 #include "display/hooks.h"
@@ -100,19 +98,16 @@ static void Add_entry(const char* name, bool directory)
 void Read_file_list(const char* directory, int filter)
 {
   Free_file_list();
-  DIR* dir = opendir(directory);
-  if (!dir) return;
+  std::vector<Directory_entry> entries;
+  if (!Read_directory(directory, &entries)) return;
   bool root = strcmp(directory, "/") == 0;
-  std::string base = directory;
-  if (base.empty() || base.back() != '/') base += '/';
-  while (struct dirent* d = readdir(dir)) {
-    const char* name = d->d_name;
+  for (const Directory_entry& d : entries) {
+    const char* name = d.Name.c_str();
     if (strcmp(name, ".") == 0) continue;
     bool up = strcmp(name, "..") == 0;
     if (up && root) continue;  // "/" has no parent to go to
-    struct stat st;
     // Links count as what they point to.
-    bool is_directory = stat((base + name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    bool is_directory = d.Type == FILE_DIRECTORY;
     bool hidden = name[0] == '.' && !up;
     if (is_directory) {
       if (hidden && !Settings.Show_hidden_directories) continue;
@@ -123,7 +118,6 @@ void Read_file_list(const char* directory, int filter)
       Add_entry(name, false);
     }
   }
-  closedir(dir);
 }
 
 static bool Entry_before(const File_entry* a, const File_entry* b)
@@ -427,12 +421,8 @@ bool Resolve_typed_path(const char* typed, const char* current, const char* home
     where = path + "/";
     last.clear();
   }
-  char* real = realpath(where.c_str(), nullptr);
-  if (!real) return false;
-  std::string resolved = real;
-  free(real);
-  struct stat st;
-  if (stat(resolved.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  std::string resolved;
+  if (!Real_path(where.c_str(), &resolved) || !Is_directory(resolved)) return false;
   if (resolved.empty() || resolved.back() != '/') resolved += '/';
   *directory = resolved;
   *name = last;

@@ -60,7 +60,6 @@ int32_t File_screen_width = 0, File_screen_height = 0;
 Pixel_sink_routine Pixel_sink = Picture_sink;
 Rgb_sink_routine Rgb_sink = Rgb_buffer_sink;
 Pixel_source_routine Pixel_source = Picture_source;
-Preview_hooks_record Preview_hooks = {nullptr, nullptr};
 
 byte* Rgb_buffer = nullptr;
 bool Rgb_buffer_used = false;
@@ -68,10 +67,8 @@ bool Rgb_buffer_used = false;
 // if a loader changes Main_page's size afterwards.
 static int64_t Rgb_buffer_width = 0, Rgb_buffer_height = 0;
 
-static void Default_out_of_memory() { Upper_hooks.Out_of_memory_box(); }
-void (*Out_of_memory_notice)() = Default_out_of_memory;
 
-bool Loading_preview() { return Preview_hooks.Sink && Pixel_sink == Preview_hooks.Sink; }
+bool Loading_preview() { return Upper_hooks.Preview_sink && Pixel_sink == Upper_hooks.Preview_sink; }
 
 // ---------------------------------------------------------------- sinks and sources
 void Picture_sink(int x, int y, byte color) {
@@ -94,7 +91,7 @@ void Rgb_buffer_sink(int x, int y, byte red, byte green, byte blue) {
 }
 
 void Rgb_preview_sink(int x, int y, byte red, byte green, byte blue) {
-  if (Preview_hooks.Sink) Preview_hooks.Sink(x, y, (byte)((red & 224) | ((green >> 5) << 2) | (blue >> 6)));
+  if (Upper_hooks.Preview_sink) Upper_hooks.Preview_sink(x, y, (byte)((red & 224) | ((green >> 5) << 2) | (blue >> 6)));
 }
 
 byte Picture_source(int x, int y) { return Main_page.Pixels[(int64_t)y * Main_page.Width + x]; }
@@ -131,13 +128,13 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
   }
   bool true_color = (format & TRUE_COLOR) != 0;
   if (Loading_preview()) {
-    if (Preview_hooks.Prepare) Preview_hooks.Prepare(width, height, file_size, format);
+    if (Upper_hooks.Preview_prepare) Upper_hooks.Preview_prepare(width, height, file_size, format);
   } else if (Pixel_sink == Picture_sink) {
     // The true-colour buffer comes first: when it cannot be had, the
     // previous page must still be the current one.
     if (true_color && !Allocate_rgb_buffer(width, height)) {
       Derive_menu_colors(Main_page.Palette);
-      Out_of_memory_notice();
+      Upper_hooks.Out_of_memory_box();
       Memory_refused = true;
       File_error = 1;
       return;
@@ -145,7 +142,7 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
     if (!New_main_page(width, height)) {
       Release_rgb_buffer();
       Derive_menu_colors(Main_page.Palette);
-      Out_of_memory_notice();
+      Upper_hooks.Out_of_memory_box();
       Memory_refused = true;
       File_error = 1;
       return;
@@ -187,13 +184,13 @@ void Prepare_picture(int width, int height, int64_t file_size, int format) {
     }
     Upload_palette(Main_page.Palette);
     Derive_menu_colors(Main_page.Palette);
-    Refresh_window_colors();
+    Upper_hooks.Window_colors_changed();
     return;
   }
   Rgb_sink = Rgb_buffer_sink;
   if (!Allocate_rgb_buffer(width, height)) {
     Derive_menu_colors(Main_page.Palette);
-    Out_of_memory_notice();
+    Upper_hooks.Out_of_memory_box();
     File_error = 3;
     return;
   }
@@ -205,7 +202,7 @@ bool Sink_starts_blank() { return Pixel_sink == Picture_sink || Pixel_sink == Br
 void Palette_loaded() {
   if (!Loading_preview()) return;
   Derive_menu_colors(Main_page.Palette);
-  Refresh_window_colors();
+  Upper_hooks.Window_colors_changed();
 }
 
 void Show_loaded_palette() {

@@ -83,21 +83,16 @@ void Picture_sink(int x, int y, byte color);
 void Brush_sink(int x, int y, byte color);
 // Stores into Rgb_buffer at 3*(y*Width+x), ignoring points outside Main_page's size.
 void Rgb_buffer_sink(int x, int y, byte red, byte green, byte blue);
-// Converts to the 3-3-2 index and hands it to Preview_hooks.Sink.
+// Converts to the 3-3-2 index and hands it to Upper_hooks.Preview_sink.
 void Rgb_preview_sink(int x, int y, byte red, byte green, byte blue);
 byte Picture_source(int x, int y);  // Main_page.Pixels[y*Width+x]
 byte Brush_source(int x, int y);    // Brush[y*Brush_width+x]
 
-// The file selector's preview.  The selector fills these before it installs
-// Sink as Pixel_sink; while Pixel_sink == Sink (and Sink is set), loads count
-// as previews: Prepare_picture calls Prepare instead of allocating, and no
-// "Error" box is shown for unrecognised files.
-struct Preview_hooks_record {
-  Pixel_sink_routine Sink;  // the selector's Preview_sink
-  // Draws the file information, computes the decimation and clears the area.
-  void (*Prepare)(int width, int height, int64_t file_size, int format);
-};
-extern Preview_hooks_record Preview_hooks;
+// The file selector's preview: the selector fills Upper_hooks.Preview_sink
+// and Preview_prepare before it installs the sink as Pixel_sink; while
+// Pixel_sink is that sink, loads count as previews: Prepare_picture calls
+// Preview_prepare instead of allocating, and no "Error" box is shown for
+// unrecognised files.
 // True while a preview load is running (Pixel_sink is the selector's sink).
 bool Loading_preview();
 
@@ -143,6 +138,3 @@ int Load_picture_file(const char* path, bool update_page);
 // old file untouched and shows the "Error" box.  Returns File_error.
 int Save_picture_file(const char* path, bool from_picture);
 
-// Shows the no-memory box (Out_of_memory_box); a slot so that tests of the
-// no-memory paths need no modal window.
-extern void (*Out_of_memory_notice)();

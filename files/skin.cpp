@@ -25,7 +25,8 @@ const Skin_area Skin_areas[SKIN_AREA_COUNT] = {
 };
 
 void Clear_skin() {
-  memset(Menu_picture, 0, sizeof Menu_picture);
+  memset(Skin_menu_image, 0, sizeof Skin_menu_image);
+  Skin_loads++;
   memset(Cursor_bitmaps, 0, sizeof Cursor_bitmaps);
   memset(Effect_sprites, 0, sizeof Effect_sprites);
   memset(Menu_sprites, 0, sizeof Menu_sprites);
@@ -59,7 +60,7 @@ void Skin_sink(int x, int y, byte c) {
     int k, cx, cy;
     if (!Cell_at(Skin_areas[a], x, y, &k, &cx, &cy)) continue;
     switch (a) {
-      case SKIN_MENU: Menu_picture[cy * MENU_PICTURE_WIDTH + cx] = c; break;
+      case SKIN_MENU: Skin_menu_image[cy * MENU_PICTURE_WIDTH + cx] = c; break;
       case SKIN_EFFECT_SPRITES: Effect_sprites[k][cy * SPRITE_SIZE + cx] = c; break;
       case SKIN_CURSORS: Cursor_bitmaps[k][cy][cx] = c; break;
       case SKIN_MENU_SPRITES: Menu_sprites[k][cy * SPRITE_SIZE + cx] = c; break;
@@ -88,6 +89,7 @@ void Skin_sink(int x, int y, byte c) {
 int Load_skin_file(const char* path) {
   Pixel_sink_routine previous = Pixel_sink;
   Pixel_sink = Skin_sink;
+  Skin_loads++;
   int error = Load_picture_file(path, true);
   // A failure was told by the load, with its reason.
   if (error == 0) {

@@ -4,7 +4,7 @@
 // start-up; the tables it fills are never reloaded.
 //
 // Storage filled here but owned elsewhere: the graphics, font and palette of
-// display/skin_data.h, Menu_picture (display/status.h), Cursor_bitmaps
+// display/skin_data.h (the menu image included), Cursor_bitmaps
 // (display/cursor.h), the bitmaps of Paintbrush_presets
 // (drawing/paintbrush.h) and Sieve_presets (drawing/effects.h).
 #pragma once
@@ -14,7 +14,7 @@
 
 // The rectangles of the skin, tested in this order by Skin_sink.
 enum Skin_area_kind {
-  SKIN_MENU,            // 254 x 44 at (1, 1): Menu_picture
+  SKIN_MENU,            // 254 x 44 at (1, 1): Skin_menu_image
   SKIN_EFFECT_SPRITES,  // 9 of 14 x 14, 16 apart, y 46
   SKIN_CURSORS,         // 8 of 15 x 15, 16 apart, y 61: Cursor_bitmaps
   SKIN_MENU_SPRITES,    // 9 of 14 x 14, 16 apart, y 77

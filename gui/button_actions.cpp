@@ -1,5 +1,8 @@
-// The menu bar's table: geometry, labels, shapes, families and the actions
-// the 38 buttons run.
+// The menu bar's layout (geometry, status labels, shapes, families, release
+// routines) and the routines of the buttons' commands (see button_actions.h).
+#include "gui/button_actions.h"
+#include "gui/buttons.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -13,11 +16,9 @@
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
 #include "drawing/pipette.h"
-#include "gui/file_commands.h"
-#include "gui/help_window.h"
-#include "gui/effect_windows.h"
-#include "gui/info_windows.h"
+#include "gui/commands.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
 #include "gui/palette_editor.h"
 #include "gui/settings_screen.h"
 #include "gui/shortcut_editor.h"
@@ -27,7 +28,6 @@
 #include "gui/window.h"
 #include "history/backup.h"
 #include "history/spare.h"
-#include "gui/spare_window.h"
 #include "palette/color_match.h"
 #include "drawing/engine.h"
 #include "display/status.h"
@@ -58,13 +58,11 @@ static void Choose_fill(int op) {
   }
   Choose(op);
 }
-static void Fill_left() { Choose_fill(OP_FLOOD_FILL); }
-static void Fill_right() { Choose_fill(OP_REPLACE_COLOR); }
+void Fill_left() { Choose_fill(OP_FLOOD_FILL); }
+void Fill_right() { Choose_fill(OP_REPLACE_COLOR); }
 static void Fill_release() {
   if (Paintbrush_shape == POINT) Paintbrush_shape = Shape_to_restore;
 }
-
-static void Adjust_action() { Choose(OP_ADJUST_PICTURE); }
 
 static void Icon(int button, int sprite) {
   Hide_cursor();
@@ -72,47 +70,33 @@ static void Icon(int button, int sprite) {
   Show_cursor();
 }
 
-static void Freehand_left() { Choose(Freehand_mode); }
-static void Freehand_right() {
+void Freehand_left() { Choose(Freehand_mode); }
+void Freehand_right() {
   Freehand_mode = (Freehand_mode + 1) % 3;
   Icon(BUTTON_FREEHAND, Freehand_mode);
   Choose(Freehand_mode);
 }
-static void Curve_left() { Choose(Curve_mode); }
-static void Curve_right() {
+void Curve_left() { Choose(Curve_mode); }
+void Curve_right() {
   Curve_mode = Curve_mode == OP_CURVE_3_POINTS ? OP_CURVE_4_POINTS : OP_CURVE_3_POINTS;
   Icon(BUTTON_SPLINES, Curve_mode - 14);
   Choose(Curve_mode);
 }
-static void Line_left() { Choose(Line_mode); }
-static void Line_right() {
+void Line_left() { Choose(Line_mode); }
+void Line_right() {
   Line_mode = Line_mode == OP_CENTERED_LINES ? OP_LINE : Line_mode + 1;
   if (Line_mode < OP_LINE) Line_mode = OP_LINE;
   Icon(BUTTON_LINES, Line_mode + 3);
   Choose(Line_mode);
 }
-static void Spray_action() { Choose(OP_SPRAY); }
-static void Polyline_left() { Choose(OP_POLYGON); }
-static void Polyline_right() { Choose(OP_POLYFORM); }
-static void Polyfill_left() { Choose(OP_FILLED_POLYGON); }
-static void Polyfill_right() { Choose(OP_FILLED_POLYFORM); }
-static void Empty_rectangle() { Choose(OP_EMPTY_RECTANGLE); }
-static void Filled_rectangle() { Choose(OP_FILLED_RECTANGLE); }
-static void Empty_circle() { Choose(OP_EMPTY_CIRCLE); }
-static void Empty_ellipse() { Choose(OP_EMPTY_ELLIPSE); }
-static void Filled_circle() { Choose(OP_FILLED_CIRCLE); }
-static void Filled_ellipse() { Choose(OP_FILLED_ELLIPSE); }
-static void Gradient_sphere() { Choose(OP_GRADIENT_SPHERE); }
-static void Gradient_ellipse() { Choose(OP_GRADIENT_ELLIPSE); }
-static void Gradient_rectangle() { Choose(OP_GRADIENT_RECTANGLE); }
 
 // ---------------------------------------------------------------- temporary tools
 
-static void Grab_left() {
+void Grab_left() {
   if (Current_operation == OP_BRUSH_GRAB) Release_self(BUTTON_BRUSH_GRAB);
   else Choose(OP_BRUSH_GRAB);
 }
-static void Lasso_left() {
+void Lasso_left() {
   if (Current_operation == OP_LASSO) {
     Release_self(BUTTON_LASSO);
     return;
@@ -123,7 +107,7 @@ static void Lasso_left() {
   }
   Choose(OP_LASSO);
 }
-static void Restore_brush() {
+void Restore_brush() {
   Hide_cursor();
   Set_paintbrush_shape(COLOR_BRUSH);
   Release_button(BUTTON_BRUSH_GRAB);
@@ -138,11 +122,11 @@ static void Lasso_release() {
   if (Paintbrush_shape == POINT) Paintbrush_shape = Lasso_saved_shape;
 }
 
-static void Pipette_left() {
+void Pipette_left() {
   if (Current_operation == OP_PIPETTE) Release_self(BUTTON_PIPETTE);
   else Enter_pipette();
 }
-static void Pipette_right() {
+void Pipette_right() {
   Hide_cursor();
   Mark_fore_color(Menu_black);
   byte fore = Fore_color;
@@ -158,14 +142,14 @@ static void Pipette_release() { Leave_pipette(); }
 
 // ---------------------------------------------------------------- commands
 
-static void Paintbrush_right() {
+void Paintbrush_right() {
   Hide_cursor();
   Set_paintbrush_shape(MONO_BRUSH);
   Release_button(BUTTON_PAINTBRUSH);
   Show_cursor();
 }
 
-static void Safe_resolution() {
+void Safe_resolution() {
   Hide_cursor();
   Release_button(BUTTON_MAGNIFIER);
   Set_video_mode(VIDEO_MODE_320_200);
@@ -176,7 +160,7 @@ static void Safe_resolution() {
   Show_cursor();
 }
 
-static void Page_left() {
+void Page_left() {
   Jump_to_spare_page();
   Hide_cursor();
   Release_button(BUTTON_PAGE);
@@ -194,14 +178,14 @@ void Clear_picture(byte color) {
     memset(p, color, (size_t)n);
   }
 }
-static void Clear_left() {
+void Clear_left() {
   Hide_cursor();
   Clear_picture(0);
   Redraw_picture();
   Release_button(BUTTON_CLEAR);
   Show_cursor();
 }
-static void Clear_right() {
+void Clear_right() {
   Hide_cursor();
   Clear_picture(Back_color);
   Redraw_picture();
@@ -209,27 +193,25 @@ static void Clear_right() {
   Show_cursor();
 }
 
-static void Help_left() { Help_window(); }
-
 // After a page change the magnifier button follows the magnifier's state.
 static void Magnifier_button_in_step() {
   if (!Magnifier_on && Current_operation != OP_MAGNIFIER) Release_button(BUTTON_MAGNIFIER);
 }
-static void Undo_left() {
+void Undo_left() {
   Undo_command();
   Hide_cursor();
   Magnifier_button_in_step();
   Release_button(BUTTON_UNDO);
   Show_cursor();
 }
-static void Undo_right() {
+void Undo_right() {
   Redo_command();
   Hide_cursor();
   Magnifier_button_in_step();
   Release_button(BUTTON_UNDO);
   Show_cursor();
 }
-static void Kill_action() {
+void Kill_action() {
   Kill_page();
   Hide_cursor();
   Magnifier_button_in_step();
@@ -237,17 +219,17 @@ static void Kill_action() {
   Show_cursor();
 }
 
-static void Palette_left_column() { Scroll_palette(-8); Release_self(BUTTON_PALETTE_LEFT); }
-static void Palette_left_page() { Scroll_palette(-Palette_cells); Release_self(BUTTON_PALETTE_LEFT); }
-static void Palette_right_column() { Scroll_palette(8); Release_self(BUTTON_PALETTE_RIGHT); }
-static void Palette_right_page() { Scroll_palette(Palette_cells); Release_self(BUTTON_PALETTE_RIGHT); }
+void Palette_left_column() { Scroll_palette(-8); Release_self(BUTTON_PALETTE_LEFT); }
+void Palette_left_page() { Scroll_palette(-Palette_cells); Release_self(BUTTON_PALETTE_LEFT); }
+void Palette_right_column() { Scroll_palette(8); Release_self(BUTTON_PALETTE_RIGHT); }
+void Palette_right_page() { Scroll_palette(Palette_cells); Release_self(BUTTON_PALETTE_RIGHT); }
 
-static void Colors_left() {
+void Colors_left() {
   int color = Palette_color_under_pointer();
   if (color >= 0) Set_fore_color(color);
   Release_self(BUTTON_COLORS);
 }
-static void Colors_right() {
+void Colors_right() {
   int color = Palette_color_under_pointer();
   if (color >= 0) Set_back_color(color);
   Release_self(BUTTON_COLORS);
@@ -259,48 +241,48 @@ struct Button_row {
   const char* Label;
   int X, Y, Width, Height;
   byte Shape, Family;
-  Button_action Left, Right, Release;
+  Button_action Release;  // when the button is released
 };
 
 static const Button_row Button_rows[BUTTON_COUNT] = {
-    /* BUTTON_PAINTBRUSH */ {"Paintbrush choice", 0, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, Paintbrush_menu, Paintbrush_right, nullptr},
-    /* BUTTON_ADJUST */ {"Adjust picture / Effects", 0, 18, 16, 16, RECTANGLE, FAMILY_TOOL, Adjust_action, Adjust_action, nullptr},
-    /* BUTTON_FREEHAND */ {"Freehand draw. / Toggle", 17, 1, 16, 16, RECTANGLE, FAMILY_TOOL, Freehand_left, Freehand_right, nullptr},
-    /* BUTTON_SPLINES */ {"Splines / Toggle", 17, 18, 16, 16, RECTANGLE, FAMILY_TOOL, Curve_left, Curve_right, nullptr},
-    /* BUTTON_LINES */ {"Lines / Toggle", 34, 1, 16, 16, RECTANGLE, FAMILY_TOOL, Line_left, Line_right, nullptr},
-    /* BUTTON_SPRAY */ {"Spray / Menu", 34, 18, 16, 16, RECTANGLE, FAMILY_TOOL, Spray_action, Spray_window, nullptr},
-    /* BUTTON_FLOODFILL */ {"Floodfill / Replace col.", 51, 1, 16, 16, RECTANGLE, FAMILY_TOOL, Fill_left, Fill_right, Fill_release},
-    /* BUTTON_POLYLINES */ {"Polylines / Polyforms", 51, 18, 15, 15, UPPER_LEFT, FAMILY_TOOL, Polyline_left, Polyline_right, nullptr},
-    /* BUTTON_POLYFILL */ {"Polyfill / Filled Pforms", 52, 19, 15, 15, LOWER_RIGHT, FAMILY_TOOL, Polyfill_left, Polyfill_right, nullptr},
-    /* BUTTON_EMPTY_RECTANGLES */ {"Empty rectangles", 68, 1, 15, 15, UPPER_LEFT, FAMILY_TOOL, Empty_rectangle, Empty_rectangle, nullptr},
-    /* BUTTON_FILLED_RECTANGLES */ {"Filled rectangles", 69, 2, 15, 15, LOWER_RIGHT, FAMILY_TOOL, Filled_rectangle, Filled_rectangle, nullptr},
-    /* BUTTON_EMPTY_CIRCLES */ {"Empty circles / ellipses", 68, 18, 15, 15, UPPER_LEFT, FAMILY_TOOL, Empty_circle, Empty_ellipse, nullptr},
-    /* BUTTON_FILLED_CIRCLES */ {"Filled circles / ellips.", 69, 19, 15, 15, LOWER_RIGHT, FAMILY_TOOL, Filled_circle, Filled_ellipse, nullptr},
-    /* BUTTON_GRAD_RECTANGLES */ {"Grad. rectangles", 85, 1, 15, 15, UPPER_LEFT, FAMILY_TOOL, Gradient_rectangle, Gradient_rectangle, nullptr},
-    /* BUTTON_GRADATION */ {"Gradation menu", 86, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Gradation_window, Gradation_window, nullptr},
-    /* BUTTON_GRAD_SPHERES */ {"Grad. spheres / ellipses", 85, 18, 16, 16, RECTANGLE, FAMILY_TOOL, Gradient_sphere, Gradient_ellipse, nullptr},
-    /* BUTTON_BRUSH_GRAB */ {"Brush grab. / Restore", 106, 1, 15, 15, UPPER_LEFT, FAMILY_TEMPORARY, Grab_left, Restore_brush, Grab_release},
-    /* BUTTON_LASSO */ {"Lasso / Restore brush", 107, 2, 15, 15, LOWER_RIGHT, FAMILY_TEMPORARY, Lasso_left, Restore_brush, Lasso_release},
-    /* BUTTON_BRUSH_EFFECTS */ {"Brush effects", 106, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Brush_effects_window, Brush_effects_window, nullptr},
-    /* BUTTON_DRAWING_MODES */ {"Drawing modes (effects)", 123, 1, 16, 16, RECTANGLE, FAMILY_EFFECTS, Drawing_modes_window, Drawing_modes_window, nullptr},
-    /* BUTTON_TEXT */ {"Text", 123, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Text_window, Text_window, nullptr},
-    /* BUTTON_MAGNIFIER */ {"Magnify mode / Menu", 140, 1, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Magnifier_button_press, Zoom_window, Magnifier_button_release},
-    /* BUTTON_PIPETTE */ {"Pipette / Invert colors", 140, 18, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Pipette_left, Pipette_right, Pipette_release},
-    /* BUTTON_SCREEN_SIZE */ {"Screen size / Safe. res.", 161, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, Screen_size_window, Safe_resolution, nullptr},
-    /* BUTTON_PAGE */ {"Go / Copy to other page", 161, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Page_left, Copy_to_spare_page, nullptr},
-    /* BUTTON_SAVE */ {"Save as / Save", 178, 1, 15, 15, UPPER_LEFT, FAMILY_COMMAND, Save_picture, Quick_save, nullptr},
-    /* BUTTON_LOAD */ {"Load / Re-load", 179, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Load_picture, Reload_picture, nullptr},
-    /* BUTTON_SETTINGS */ {"Settings / Keyboard", 178, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, Settings_screen, Shortcut_editor, nullptr},
-    /* BUTTON_CLEAR */ {"Clear / with backcolor", 195, 1, 17, 16, RECTANGLE, FAMILY_COMMAND, Clear_left, Clear_right, nullptr},
-    /* BUTTON_HELP */ {"Help / Statistics", 195, 18, 17, 16, RECTANGLE, FAMILY_COMMAND, Help_left, Statistics_window, nullptr},
-    /* BUTTON_UNDO */ {"Undo / Redo", 213, 1, 19, 12, RECTANGLE, FAMILY_COMMAND, Undo_left, Undo_right, nullptr},
-    /* BUTTON_KILL */ {"Kill current page", 213, 14, 19, 7, RECTANGLE, FAMILY_COMMAND, Kill_action, Kill_action, nullptr},
-    /* BUTTON_QUIT */ {"Quit", 213, 22, 19, 12, RECTANGLE, FAMILY_COMMAND, Quit_command, Quit_command, nullptr},
-    /* BUTTON_PALETTE */ {"Palette editor", 237, 9, 16, 8, RECTANGLE, FAMILY_COMMAND, Palette_editor, Palettes_window, nullptr},
-    /* BUTTON_PALETTE_LEFT */ {"Scroll pal. left / Fast", 237, 18, 15, 15, UPPER_LEFT, FAMILY_COMMAND, Palette_left_column, Palette_left_page, nullptr},
-    /* BUTTON_PALETTE_RIGHT */ {"Scroll pal. right / Fast", 238, 19, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, Palette_right_column, Palette_right_page, nullptr},
-    /* BUTTON_COLORS */ {"", 255, 2, 386, 32, AREA, FAMILY_COMMAND, Colors_left, Colors_right, nullptr},
-    /* BUTTON_HIDE */ {"Hide tool bar", 0, 35, 16, 9, RECTANGLE, FAMILY_HIDE, Toggle_menu_bar, Toggle_menu_bar, nullptr},
+    /* BUTTON_PAINTBRUSH */ {"Paintbrush choice", 0, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_ADJUST */ {"Adjust picture / Effects", 0, 18, 16, 16, RECTANGLE, FAMILY_TOOL, nullptr},
+    /* BUTTON_FREEHAND */ {"Freehand draw. / Toggle", 17, 1, 16, 16, RECTANGLE, FAMILY_TOOL, nullptr},
+    /* BUTTON_SPLINES */ {"Splines / Toggle", 17, 18, 16, 16, RECTANGLE, FAMILY_TOOL, nullptr},
+    /* BUTTON_LINES */ {"Lines / Toggle", 34, 1, 16, 16, RECTANGLE, FAMILY_TOOL, nullptr},
+    /* BUTTON_SPRAY */ {"Spray / Menu", 34, 18, 16, 16, RECTANGLE, FAMILY_TOOL, nullptr},
+    /* BUTTON_FLOODFILL */ {"Floodfill / Replace col.", 51, 1, 16, 16, RECTANGLE, FAMILY_TOOL, Fill_release},
+    /* BUTTON_POLYLINES */ {"Polylines / Polyforms", 51, 18, 15, 15, UPPER_LEFT, FAMILY_TOOL, nullptr},
+    /* BUTTON_POLYFILL */ {"Polyfill / Filled Pforms", 52, 19, 15, 15, LOWER_RIGHT, FAMILY_TOOL, nullptr},
+    /* BUTTON_EMPTY_RECTANGLES */ {"Empty rectangles", 68, 1, 15, 15, UPPER_LEFT, FAMILY_TOOL, nullptr},
+    /* BUTTON_FILLED_RECTANGLES */ {"Filled rectangles", 69, 2, 15, 15, LOWER_RIGHT, FAMILY_TOOL, nullptr},
+    /* BUTTON_EMPTY_CIRCLES */ {"Empty circles / ellipses", 68, 18, 15, 15, UPPER_LEFT, FAMILY_TOOL, nullptr},
+    /* BUTTON_FILLED_CIRCLES */ {"Filled circles / ellips.", 69, 19, 15, 15, LOWER_RIGHT, FAMILY_TOOL, nullptr},
+    /* BUTTON_GRAD_RECTANGLES */ {"Grad. rectangles", 85, 1, 15, 15, UPPER_LEFT, FAMILY_TOOL, nullptr},
+    /* BUTTON_GRADATION */ {"Gradation menu", 86, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, nullptr},
+    /* BUTTON_GRAD_SPHERES */ {"Grad. spheres / ellipses", 85, 18, 16, 16, RECTANGLE, FAMILY_TOOL, nullptr},
+    /* BUTTON_BRUSH_GRAB */ {"Brush grab. / Restore", 106, 1, 15, 15, UPPER_LEFT, FAMILY_TEMPORARY, Grab_release},
+    /* BUTTON_LASSO */ {"Lasso / Restore brush", 107, 2, 15, 15, LOWER_RIGHT, FAMILY_TEMPORARY, Lasso_release},
+    /* BUTTON_BRUSH_EFFECTS */ {"Brush effects", 106, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_DRAWING_MODES */ {"Drawing modes (effects)", 123, 1, 16, 16, RECTANGLE, FAMILY_EFFECTS, nullptr},
+    /* BUTTON_TEXT */ {"Text", 123, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_MAGNIFIER */ {"Magnify mode / Menu", 140, 1, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Magnifier_button_release},
+    /* BUTTON_PIPETTE */ {"Pipette / Invert colors", 140, 18, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Pipette_release},
+    /* BUTTON_SCREEN_SIZE */ {"Screen size / Safe. res.", 161, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_PAGE */ {"Go / Copy to other page", 161, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_SAVE */ {"Save as / Save", 178, 1, 15, 15, UPPER_LEFT, FAMILY_COMMAND, nullptr},
+    /* BUTTON_LOAD */ {"Load / Re-load", 179, 2, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, nullptr},
+    /* BUTTON_SETTINGS */ {"Settings / Keyboard", 178, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_CLEAR */ {"Clear / with backcolor", 195, 1, 17, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_HELP */ {"Help / Statistics", 195, 18, 17, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_UNDO */ {"Undo / Redo", 213, 1, 19, 12, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_KILL */ {"Kill current page", 213, 14, 19, 7, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_QUIT */ {"Quit", 213, 22, 19, 12, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_PALETTE */ {"Palette editor", 237, 9, 16, 8, RECTANGLE, FAMILY_COMMAND, nullptr},
+    /* BUTTON_PALETTE_LEFT */ {"Scroll pal. left / Fast", 237, 18, 15, 15, UPPER_LEFT, FAMILY_COMMAND, nullptr},
+    /* BUTTON_PALETTE_RIGHT */ {"Scroll pal. right / Fast", 238, 19, 15, 15, LOWER_RIGHT, FAMILY_COMMAND, nullptr},
+    /* BUTTON_COLORS */ {"", 255, 2, 386, 32, AREA, FAMILY_COMMAND, nullptr},
+    /* BUTTON_HIDE */ {"Hide tool bar", 0, 35, 16, 9, RECTANGLE, FAMILY_HIDE, nullptr},
 };
 static_assert(sizeof Button_rows / sizeof Button_rows[0] == BUTTON_COUNT, "one row per button");
 
@@ -323,8 +305,8 @@ void Init_buttons() {
     b.Height = r.Height;
     b.Pressed = false;
     b.Shape = r.Shape;
-    b.Left_action = r.Left;
-    b.Right_action = r.Right;
+    b.Left_command = Button_command(i, 1);
+    b.Right_command = Button_command(i, 2);
     b.Left_shortcut = NO_SHORTCUT;
     b.Right_shortcut = NO_SHORTCUT;
     b.Left_shortcut2 = b.Right_shortcut2 = 0;

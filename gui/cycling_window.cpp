@@ -9,7 +9,7 @@
 #include "display/input.h"
 #include "display/screen.h"
 #include "display/status.h"
-#include "gui/effect_windows.h"
+#include "gui/text_input.h"
 #include "gui/window.h"
 #include "history/backup.h"
 #include "palette/cycling.h"

@@ -1,5 +1,6 @@
 // The drawing-modes window and the settings windows of the effects.
 #include "gui/effect_windows.h"
+#include "gui/buttons.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,25 +23,6 @@
 static const char* const Shade_mode_labels[3] = {"Normal", " Loop ", "No sat"};
 
 // ---------------------------------------------------------------- shared
-
-void Print_number_zone(int zone_x, int zone_y, int characters, int value) {
-  char text[16];
-  snprintf(text, sizeof text, "%*d", characters, value);
-  Print_window_text(zone_x + 2, zone_y + 2, text, Menu_black, Menu_light);
-}
-
-int Edit_number_zone(int zone_x, int zone_y, int characters, int value, int lo, int hi) {
-  char text[16];
-  snprintf(text, sizeof text, "%d", value);
-  Read_line(zone_x + 2, zone_y + 2, text, characters, characters, NUMBER);
-  int v = atoi(text);
-  if (v < lo) v = lo;
-  if (v > hi) v = hi;
-  Hide_cursor();
-  Print_number_zone(zone_x, zone_y, characters, v);
-  Show_cursor();
-  return v;
-}
 
 void Drawing_modes_button_in_step() {
   Hide_cursor();

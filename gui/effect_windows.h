@@ -40,14 +40,6 @@ void Transparency_menu();
 void Smooth_menu();
 void Tiling_menu();
 
-// ---------------------------------------------------------------- shared by the windows
-// Read_line of kind NUMBER on an input zone of `characters` cells starting
-// from `value`; the result brought into lo..hi is reprinted right-aligned
-// and returned.
-int Edit_number_zone(int zone_x, int zone_y, int characters, int value, int lo, int hi);
-// Prints a number right-aligned in an input zone of `characters` cells.
-void Print_number_zone(int zone_x, int zone_y, int characters, int value);
-
 // ---------------------------------------------------------------- sieve editing
 // Fill value of the sieve window's new rows and columns and of "Clear".
 extern byte Sieve_fill_value;  // 0 at start

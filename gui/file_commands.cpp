@@ -1,14 +1,12 @@
 // Picture and brush load and save commands (see commands.h).
+#include "gui/buttons.h"
 #include "gui/file_selector_window.h"
 #include "gui/file_commands.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "core/settings.h"
@@ -26,8 +24,10 @@
 #include "gui/window.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "display/status.h"
+#include "display/hooks.h"
 
 Brush_file_record Brush_file;
 
@@ -42,7 +42,7 @@ void Init_load_save(const char* directory)
   Brush_file.File_format = FORMAT_PNG;
   Brush_file.Comment[0] = 0;
   Store_selector(&Brush_file.Selector);
-  Dropped_file_handler = Open_dropped_file;
+  Upper_hooks.Load_dropped_file = Open_dropped_file;
 }
 
 // ---------------------------------------------------------------- file contexts
@@ -186,38 +186,6 @@ void Backup_file_name(const char* path, char* out, int size)
   Copy_text(out, name.c_str(), size);
 }
 
-// Copies `from` into a new file `to` (which must not exist); false on any failure.
-static bool Copy_file(const char* from, const char* to)
-{
-  int in = open(from, O_RDONLY);
-  if (in < 0) return false;
-  struct stat st;
-  mode_t mode = fstat(in, &st) == 0 ? (st.st_mode & 0777) : 0644;
-  int out = open(to, O_WRONLY | O_CREAT | O_EXCL, mode);
-  if (out < 0) {
-    close(in);
-    return false;
-  }
-  bool ok = true;
-  std::vector<char> buffer(1 << 16);
-  for (;;) {
-    ssize_t n = read(in, buffer.data(), buffer.size());
-    if (n < 0) { ok = false; break; }
-    if (n == 0) break;
-    for (ssize_t done = 0; done < n;) {
-      ssize_t w = write(out, buffer.data() + done, n - done);
-      if (w <= 0) { ok = false; break; }
-      done += w;
-    }
-    if (!ok) break;
-  }
-  if (fsync(out) != 0) ok = false;
-  if (close(out) != 0) ok = false;
-  close(in);
-  if (!ok) unlink(to);
-  return ok;
-}
-
 bool Make_backup_file(const char* path)
 {
   char backup[PATH_SIZE * 2];
@@ -225,20 +193,18 @@ bool Make_backup_file(const char* path)
   if (strcmp(backup, path) == 0) return true;
   // The backup is made under a temporary name and then replaces any older
   // one, so that a failure leaves the older backup as it was.
-  std::string temp = Temporary_pattern(backup);
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back(0);
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
+  std::string name;
+  FILE* reserved = Create_temporary_file(Temporary_pattern(backup), &name);
+  if (!reserved) {
     File_error = 1;
     return false;
   }
-  close(fd);
-  unlink(name.data());
-  bool ok = link(path, name.data()) == 0 || Copy_file(path, name.data());
-  if (ok && rename(name.data(), backup) != 0) ok = false;
+  fclose(reserved);
+  Remove_file(name.c_str());
+  bool ok = Make_hard_link(path, name.c_str()) || Copy_to_new_file(path, name.c_str());
+  if (ok && !Rename_file(name.c_str(), backup)) ok = false;
   // Also when the two names already were one file and rename left it.
-  unlink(name.data());
+  Remove_file(name.c_str());
   if (!ok) File_error = 1;
   return ok;
 }
@@ -246,9 +212,9 @@ bool Make_backup_file(const char* path)
 // Runs a save with the backup rule of the settings in force.
 static int Save_with_backup(bool from_picture)
 {
-  Keep_old_file = Settings.Backup ? Make_backup_file : nullptr;
+  Upper_hooks.Keep_old_file = Settings.Backup ? Make_backup_file : nullptr;
   int result = Save_picture_file(nullptr, from_picture);
-  Keep_old_file = nullptr;
+  Upper_hooks.Keep_old_file = nullptr;
   return result;
 }
 

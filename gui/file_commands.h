@@ -51,7 +51,7 @@ void Open_dropped_file(const char* path);
 void Backup_file_name(const char* path, char* out, int size);
 // Keeps the file at `path` as its backup file, replacing an older one; the
 // file itself is untouched.  Nothing for the backup file itself.  False
-// when the backup could not be made.  Installed as Keep_old_file while a
+// when the backup could not be made.  Installed as Upper_hooks.Keep_old_file while a
 // command saves with the setting Backup on.
 bool Make_backup_file(const char* path);
 

@@ -1,5 +1,6 @@
 // The file selector window (see file_selector_window.h).
 #include "gui/file_selector_window.h"
+#include "gui/buttons.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,13 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 #include "core/settings.h"
 #include "display/cursor.h"
-#include "display/hooks.h"
+#include "gui/menu_bar.h"
 #include "display/input.h"
 #include "display/screen.h"
 #include "display/skin_data.h"
@@ -25,7 +24,9 @@
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
+#include "platform/files.h"
 #include "platform/platform.h"
+#include "display/hooks.h"
 
 bool File_selector_open = false;
 
@@ -220,12 +221,6 @@ static void Highlight_save_name()
 }
 
 
-static bool Is_directory(const char* path)
-{
-  struct stat st;
-  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 // Enters `name` (".." or a subdirectory) and highlights where the user came from.
 static void Enter_directory(const char* name)
 {
@@ -241,7 +236,7 @@ static void Enter_directory(const char* name)
   } else {
     target = current + name + "/";
   }
-  if (target.size() >= PATH_SIZE || access(target.c_str(), X_OK) != 0) return;
+  if (target.size() >= PATH_SIZE || !Can_access(target.c_str(), ACCESS_SEARCH)) return;
   Copy_text(Selector_directory, target.c_str(), PATH_SIZE);
   Reread_list();
   int index = Find_file_entry(highlight.c_str());
@@ -273,7 +268,7 @@ static bool Confirm_name(const char* name)
 {
   if (!name[0]) return false;  // an empty directory list, or nothing typed
   std::string path = std::string(Selector_directory) + name;
-  if (strcmp(name, "..") == 0 || Is_directory(path.c_str())) {
+  if (strcmp(name, "..") == 0 || Is_directory(path)) {
     char copy[PATH_SIZE];
     Copy_text(copy, name, PATH_SIZE);
     Enter_directory(copy);
@@ -288,7 +283,7 @@ static bool Confirm_name(const char* name)
 static void Go_to_place(int index)
 {
   if (index < 0 || index >= Place_count) return;
-  if (access(Places[index].Path, X_OK) != 0) return;
+  if (!Can_access(Places[index].Path, ACCESS_SEARCH)) return;
   Copy_text(Selector_directory, Places[index].Path, PATH_SIZE);
   List_first = List_line = 0;
   Reread_list();
@@ -325,8 +320,8 @@ static void Delete_highlighted()
   Window_block(127, 107, 48, 24, Menu_light);
   Show_cursor();
   if (answer != 'Y') return;
-  int result = directory ? rmdir(path.c_str()) : unlink(path.c_str());
-  if (result != 0) {
+  bool removed = directory ? Remove_directory(path.c_str()) : Remove_file(path.c_str());
+  if (!removed) {
     std::string text = std::string(directory ? "Cannot remove " : "Cannot delete ") + e->Name + ": " + strerror(errno);
     Error_box(text.c_str(), "Error");
     return;
@@ -650,7 +645,7 @@ bool Run_file_selector(bool save_mode, bool brush)
   }
   if (Selector_directory[0] == 0)
     Copy_text(Selector_directory, Main_page.Directory[0] ? Main_page.Directory : Current_directory().c_str(), PATH_SIZE);
-  if (access(Selector_directory, X_OK) != 0 || !Is_directory(Selector_directory))
+  if (!Can_access(Selector_directory, ACCESS_SEARCH) || !Is_directory(Selector_directory))
     Copy_text(Selector_directory, Current_directory().c_str(), PATH_SIZE);
   size_t n = strlen(Selector_directory);
   if (n == 0 || (Selector_directory[n - 1] != '/' && n + 1 < PATH_SIZE)) strcat(Selector_directory, "/");
@@ -671,9 +666,9 @@ bool Run_file_selector(bool save_mode, bool brush)
   Show_position(true, true);
 
   // 4.
-  Preview_hooks.Sink = Preview_sink;
-  Preview_hooks.Prepare = Preview_prepare;
-  Palette_preview_drawer = Draw_palette_preview;
+  Upper_hooks.Preview_sink = Preview_sink;
+  Upper_hooks.Preview_prepare = Preview_prepare;
+  Upper_hooks.Palette_preview = Draw_palette_preview;
   Pixel_sink = Preview_sink;
   Show_cursor();
 
@@ -707,11 +702,11 @@ bool Run_file_selector(bool save_mode, bool brush)
   Upload_palette(Main_page.Palette);
   Derive_menu_colors(Main_page.Palette);
   Pixel_sink = Picture_sink;
-  Preview_hooks.Sink = nullptr;
-  Preview_hooks.Prepare = nullptr;
-  Palette_preview_drawer = nullptr;
+  Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
+  Upper_hooks.Palette_preview = nullptr;
   Close_window();
-  if (!brush) Upper_hooks.Release_button(save_mode ? BUTTON_SAVE : BUTTON_LOAD);
+  if (!brush) Release_button(save_mode ? BUTTON_SAVE : BUTTON_LOAD);
   Free_file_list();
   File_selector_open = false;
   Show_cursor();

@@ -1,5 +1,6 @@
 // The help window (see help_window.h).
 #include "gui/help_window.h"
+#include "gui/buttons.h"
 
 #include <cstring>
 
@@ -24,81 +25,10 @@ static const char* const Group_names[HELP_GROUP_COUNT] = {
 };
 static_assert(sizeof Group_names / sizeof Group_names[0] == HELP_GROUP_COUNT, "one name per group");
 
-// The group of each special shortcut (couples with their order in the main loop).
-static const unsigned char Special_groups[] = {
-  HELP_VIEW, HELP_VIEW, HELP_VIEW, HELP_VIEW, HELP_VIEW, HELP_VIEW,  // 0-5 mouse moves and clicks
-  HELP_COLOURS, HELP_COLOURS, HELP_COLOURS, HELP_COLOURS,            // 6-9 fore and back colours
-  HELP_BRUSH, HELP_BRUSH,                                            // 10-11 paintbrush size
-  HELP_COLOURS, HELP_COLOURS, HELP_COLOURS, HELP_COLOURS,            // 12-15 user-defined colours
-  HELP_VIEW, HELP_VIEW, HELP_VIEW, HELP_VIEW, HELP_VIEW, HELP_VIEW,  // 16-27 scrolling
-  HELP_VIEW, HELP_VIEW, HELP_VIEW, HELP_VIEW, HELP_VIEW, HELP_VIEW,
-  HELP_VIEW,                                                         // 28 cursor
-  HELP_BRUSH,                                                        // 29 single pixel
-  HELP_TOOLS,                                                        // 30 freehand
-  HELP_BRUSH, HELP_BRUSH, HELP_BRUSH, HELP_BRUSH, HELP_BRUSH,        // 31-41 brush transforms
-  HELP_BRUSH, HELP_BRUSH, HELP_BRUSH, HELP_BRUSH, HELP_BRUSH, HELP_BRUSH,
-  HELP_FILES, HELP_FILES,                                            // 42-43 brush files
-  HELP_EFFECTS,                                                      // 44 invert sieve
-  HELP_VIEW, HELP_VIEW,                                              // 45-46 zoom
-  HELP_BRUSH, HELP_BRUSH, HELP_BRUSH, HELP_BRUSH, HELP_BRUSH,        // 47-51 attachment point
-  HELP_COLOURS,                                                      // 52 excluded colours
-  HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS,  // 53-71
-  HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS,
-  HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS, HELP_EFFECTS,
-  HELP_EFFECTS,
-};
-static_assert(sizeof Special_groups == SPECIAL_SHORTCUT_RECORDS, "one group per special shortcut record");
-
-// The group of each menu button's commands.
-static const unsigned char Button_groups[BUTTON_COUNT] = {
-  HELP_BRUSH,    // BUTTON_PAINTBRUSH
-  HELP_TOOLS,    // BUTTON_ADJUST
-  HELP_TOOLS,    // BUTTON_FREEHAND
-  HELP_TOOLS,    // BUTTON_SPLINES
-  HELP_TOOLS,    // BUTTON_LINES
-  HELP_TOOLS,    // BUTTON_SPRAY
-  HELP_TOOLS,    // BUTTON_FLOODFILL
-  HELP_TOOLS,    // BUTTON_POLYLINES
-  HELP_TOOLS,    // BUTTON_POLYFILL
-  HELP_TOOLS,    // BUTTON_EMPTY_RECTANGLES
-  HELP_TOOLS,    // BUTTON_FILLED_RECTANGLES
-  HELP_TOOLS,    // BUTTON_EMPTY_CIRCLES
-  HELP_TOOLS,    // BUTTON_FILLED_CIRCLES
-  HELP_TOOLS,    // BUTTON_GRAD_RECTANGLES
-  HELP_TOOLS,    // BUTTON_GRADATION
-  HELP_TOOLS,    // BUTTON_GRAD_SPHERES
-  HELP_BRUSH,    // BUTTON_BRUSH_GRAB
-  HELP_BRUSH,    // BUTTON_LASSO
-  HELP_BRUSH,    // BUTTON_BRUSH_EFFECTS
-  HELP_EFFECTS,  // BUTTON_DRAWING_MODES
-  HELP_TOOLS,    // BUTTON_TEXT
-  HELP_VIEW,     // BUTTON_MAGNIFIER
-  HELP_COLOURS,  // BUTTON_PIPETTE
-  HELP_VIEW,     // BUTTON_SCREEN_SIZE
-  HELP_PAGES,    // BUTTON_PAGE
-  HELP_FILES,    // BUTTON_SAVE
-  HELP_FILES,    // BUTTON_LOAD
-  HELP_FILES,    // BUTTON_SETTINGS
-  HELP_PAGES,    // BUTTON_CLEAR
-  HELP_FILES,    // BUTTON_HELP
-  HELP_PAGES,    // BUTTON_UNDO
-  HELP_PAGES,    // BUTTON_KILL
-  HELP_FILES,    // BUTTON_QUIT
-  HELP_COLOURS,  // BUTTON_PALETTE
-  HELP_COLOURS,  // BUTTON_PALETTE_LEFT
-  HELP_COLOURS,  // BUTTON_PALETTE_RIGHT
-  HELP_COLOURS,  // BUTTON_COLORS
-  HELP_VIEW,     // BUTTON_HIDE
-};
-
 int Help_group_of(int record)
 {
-  if (record < 0 || record >= SHORTCUT_COUNT) return HELP_FILES;
-  const Shortcut_record& r = Shortcut_table[record];
-  // Past the first records, only colour cycling is special.
-  if (r.Kind == SHORTCUT_SPECIAL)
-    return r.Index < SPECIAL_SHORTCUT_RECORDS ? (int)Special_groups[r.Index] : (int)HELP_COLOURS;
-  return r.Index < BUTTON_COUNT ? (int)Button_groups[r.Index] : (int)HELP_FILES;
+  const Command* c = Command_of_record(record);
+  return c ? c->Help_group : (int)HELP_FILES;
 }
 
 std::vector<Help_line> Help_lines(int columns)
@@ -109,7 +39,7 @@ std::vector<Help_line> Help_lines(int columns)
     lines.push_back({-1, Group_names[g]});
     for (int i = 0; i < SHORTCUT_COUNT; i++) {
       if (Help_group_of(i) != g) continue;
-      std::string text = std::string("  ") + Shortcut_table[i].Label;
+      std::string text = std::string("  ") + Shortcut_label(i);
       if ((int)text.size() > label_columns - 1) text.resize(label_columns - 1);
       text.resize(label_columns, ' ');
       char keys[2 * INI_VALUE_SIZE + 4];
@@ -125,22 +55,24 @@ std::vector<Help_line> Help_lines(int columns)
 int Record_of_key(int key)
 {
   if (key == 0) return -1;
-  for (int s = 0; s < SPECIAL_SHORTCUT_RECORDS; s++)
+  auto special = [](int i) { return Command_of_record(i)->Kind == COMMAND_SPECIAL; };
+  auto on = [](int i) { return (int)Command_of_record(i)->Index; };
+  for (int s = 0; s < SPECIAL_SHORTCUT_COUNT; s++)
     for (int i = 0; i < SHORTCUT_COUNT; i++)
-      if (Shortcut_table[i].Kind == SHORTCUT_SPECIAL && Shortcut_table[i].Index == s && Shortcut_matches(i, key)) return i;
+      if (special(i) && on(i) == s && Shortcut_matches(i, key)) return i;
   // Buttons in order; where two records reach one side, the later decides.
   for (int b = 0; b < BUTTON_COUNT; b++) {
     int found = -1;
     for (int i = 0; i < SHORTCUT_COUNT; i++)
-      if (Shortcut_table[i].Kind != SHORTCUT_SPECIAL && Shortcut_table[i].Index == b && Shortcut_matches(i, key)) found = i;
+      if (!special(i) && on(i) == b && Shortcut_matches(i, key)) found = i;
     if (found >= 0) return found;
   }
   // Shift with a left key nothing else takes: the right click.
   if (key & KEY_SHIFT)
     for (int b = 0; b < BUTTON_COUNT; b++)
-      if (Button_table[b].Right_action && Is_button_key(b, 1, key & ~KEY_SHIFT))
+      if (Button_table[b].Right_command && Is_button_key(b, 1, key & ~KEY_SHIFT))
         for (int i = SHORTCUT_COUNT; i-- > 0;)
-          if (Shortcut_table[i].Index == b && (Shortcut_table[i].Kind & SHORTCUT_RIGHT)) return i;
+          if (!special(i) && on(i) == b && (Command_of_record(i)->Kind & COMMAND_RIGHT)) return i;
   return -1;
 }
 

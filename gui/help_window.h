@@ -5,16 +5,7 @@
 #include <string>
 #include <vector>
 
-enum Help_group {
-  HELP_TOOLS,
-  HELP_BRUSH,
-  HELP_EFFECTS,
-  HELP_COLOURS,
-  HELP_VIEW,
-  HELP_PAGES,
-  HELP_FILES,
-  HELP_GROUP_COUNT
-};
+#include "gui/commands.h"
 
 // One line of the list: a group heading (Record -1) or a command.
 struct Help_line {
@@ -22,8 +13,8 @@ struct Help_line {
   std::string Text;
 };
 
-// The group shortcut record `record` belongs to (by the special shortcut or
-// the menu button it drives, so new records find their group).
+// The group of shortcut record `record`: its command's (HELP_FILES out of
+// range).
 int Help_group_of(int record);
 // The list as it stands now: for each group its heading, then its commands,
 // each with its current keys cut to `columns` characters.

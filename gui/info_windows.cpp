@@ -1,5 +1,6 @@
 // Statistics, credits, quit and screen size windows.
 #include "gui/info_windows.h"
+#include "gui/buttons.h"
 
 #include "files/file_selector.h"
 
@@ -17,6 +18,7 @@
 #include "files/file_io.h"
 #include "files/format.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "history/backup.h"

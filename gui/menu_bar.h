@@ -3,8 +3,10 @@
 // box, hiding the bar, and the status-line texts.
 #pragma once
 #include <cstdint>
+#include "gui/buttons.h"
 #include "core/state.h"
 #include "display/status.h"
+#include "gui/palette_area.h"
 
 enum Button_shape { AREA = 0, RECTANGLE = 1, UPPER_LEFT = 2, LOWER_RIGHT = 3 };
 
@@ -20,14 +22,15 @@ enum {
 enum { LABEL_SIZE = 24, NO_SHORTCUT = 0xFFFF };
 
 typedef void (*Button_action)();
+struct Command;
 
 struct Button {
   int32_t X, Y;           // top-left corner in menu coordinates
   int32_t Width, Height;  // right edge X + Width - 1, bottom edge Y + Height - 1
   bool Pressed;
   byte Shape;             // Button_shape
-  Button_action Left_action;
-  Button_action Right_action;
+  const Command* Left_command;   // what a left / right click runs (gui/commands.h)
+  const Command* Right_command;
   int32_t Left_shortcut;  // key code, NO_SHORTCUT until the shortcut file is read
   int32_t Right_shortcut;
   int32_t Left_shortcut2;   // second keys, 0 = none
@@ -40,7 +43,12 @@ typedef Button Menu_button;
 
 extern Button Button_table[BUTTON_COUNT];
 
-// Fills the table: geometry, labels, shapes, families, actions; shortcuts
+// The bar's image, MENU_PICTURE_WIDTH x MENU_HEIGHT bytes row-major, taken
+// from the skin's menu image (again after each skin load); every button
+// bevel and icon is drawn into it too, so it carries the pressed states.
+extern byte Menu_picture[MENU_PICTURE_WIDTH * MENU_HEIGHT];
+
+// Fills the table: geometry, labels, shapes, families, commands; shortcuts
 // none, nothing pressed.  Run once at start-up before the shortcut file.
 void Init_buttons();
 // Either key of the button's left (which = 1) or right side is `key`.
@@ -50,7 +58,7 @@ bool Is_button_key(int index, int which, int key);
 int Button_under_pointer();
 // Releases by family, draws the button pressed, waits for the mouse button
 // state to change, marks it pressed and runs its left (which = 1) or right
-// action.
+// command.
 void Run_button(int index, int which);
 // If pressed: draws it released, clears Pressed, runs its release action.
 void Release_button(int index);
@@ -73,6 +81,20 @@ void Draw_menu_sprite(int sprite, int x, int y);
 // Clear_with_stencil, only the pixels of the stencil's colours.  No redraw.
 void Clear_picture(byte color);
 
-// Fills the slots of display/hooks.h that the menu bar, the message windows
-// and the file selector serve.
+// Once per main-loop turn, after the turn's work: the bar looks at what it
+// shows (the current operation and the modes of buttons 2, 3 and 4, the
+// magnifier, the drawing effects, the fore and back colours, the paintbrush)
+// and redraws what changed since it last looked.  Nothing while a window is
+// open.
+void Refresh_menu_bar();
+// The window title and the status line's file name follow unsaved changes
+// and the magnifier's factor, whoever changed them.
+void Follow_page_state();
+// The paintbrush button shows the current paintbrush: redrawn into the
+// Menu_picture (and, with the bar visible, the screen) when it changed.
+// Refresh_menu_bar and Draw_menu_bar run it.
+void Follow_paintbrush();
+
+// Fills the slots of display/hooks.h that the menu bar and the message
+// windows serve.
 void Install_gui_hooks();

@@ -1,6 +1,7 @@
 // The palette editor window and the colour commands it runs on its working
 // palette, and the "Palettes" window.
 #include "gui/palette_editor.h"
+#include "gui/buttons.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -424,6 +425,7 @@ static void Undo_last_command() {
     memcpy(Numbering, table, sizeof table);
     memcpy(Main_page.Pixels, Previous_pixels, (size_t)Main_page.Width * Main_page.Height);
     Remap_picture(Numbering);
+    Redraw_picture_under_window();
     if (Used_count != -1) {
       Used_count = Count_usage(Usage_counts);
       Show_used_number(Used_count);
@@ -439,6 +441,7 @@ static void Safety_colors_on_working() {
   Keep_palette(page, Main_page.Palette);
   Keep_palette(Main_page.Palette, Working_palette);
   Put_safety_colors(Usage_counts);
+  Redraw_picture_under_window();
   Keep_palette(Working_palette, Main_page.Palette);
   Keep_palette(Main_page.Palette, page);
 }
@@ -481,8 +484,11 @@ static void Swap_command(bool renumber) {
   byte table[256];
   // Without renumbering the pixels stay, and so do their counts.
   Move_colors(Working_palette, renumber ? Usage_counts : nullptr, table, Block_first, n, target);
-  if (renumber) Remap_picture(table);
-  if (renumber) Follow_numbering();
+  if (renumber) {
+    Remap_picture(table);
+    Redraw_picture_under_window();
+    Follow_numbering();
+  }
   Upload_palette(Working_palette);
   Block_first = Block_anchor = target;
   Block_last = target + n - 1;
@@ -528,6 +534,7 @@ static void Reduce_command() {
   byte table[256];
   int k = Reduce_palette(Working_palette, Usage_counts, Reduce_target, table, Show_reduce_progress);
   Remap_picture(table);
+  Redraw_picture_under_window();
   Used_count = k;
   Show_used_number(k);
   if (Settings.Safety_colors && k < 4) Safety_colors_on_working();
@@ -550,8 +557,11 @@ static void Invert_command(bool renumber) {
   Remember_for_undo();
   byte table[256];
   Reverse_colors(Working_palette, Undo_palette, renumber ? Usage_counts : nullptr, table, Block_first, Block_last);
-  if (renumber) Remap_picture(table);
-  if (renumber) Follow_numbering();
+  if (renumber) {
+    Remap_picture(table);
+    Redraw_picture_under_window();
+    Follow_numbering();
+  }
   Upload_palette(Working_palette);
   After_command();
 }

@@ -1,5 +1,6 @@
 // The settings window.
 #include "gui/settings_screen.h"
+#include "gui/buttons.h"
 
 #include <cstdio>
 #include <cstdlib>

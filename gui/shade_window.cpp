@@ -9,7 +9,6 @@
 #include "display/input.h"
 #include "display/cursor.h"
 #include "display/screen.h"
-#include "gui/effect_windows.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "palette/color_match.h"

@@ -1,5 +1,6 @@
 // The keyboard shortcut editor.
 #include "gui/shortcut_editor.h"
+#include "gui/buttons.h"
 
 #include <cstring>
 
@@ -124,14 +125,15 @@ void Show_list(Editor_state& e) {
     bool selected = line == e.Line;
     byte ink = selected ? Menu_white : Menu_light, paper = selected ? Menu_dark : Menu_black;
     const Shortcut_record& r = Shortcut_table[e.First + line];
+    const char* label = Shortcut_label(e.First + line);
     int y = LIST_Y + 8 * line;
     if (!e.Wide) {
-      Cut(r.Label, 0, NARROW_LABEL_CHARS, text);
+      Cut(label, 0, NARROW_LABEL_CHARS, text);
       Print_window_text(LIST_X, y, text, ink, paper);
       continue;
     }
     // Each column ends with a blank, so that a long text never runs into the next.
-    Cut(r.Label, 0, LABEL_CHARS, text);
+    Cut(label, 0, LABEL_CHARS, text);
     strcat(text, " ");
     Print_window_text(LIST_X, y, text, ink, paper);
     char shown[INI_VALUE_SIZE];

@@ -9,159 +9,16 @@
 #include "display/input.h"
 #include "gui/menu_bar.h"
 #include "platform/platform.h"
+#include "display/hooks.h"
 
 const char* const SHORTCUT_FILE_NAME = "Vmr2Keyboard.ini";
 
-static_assert(int(SPECIAL_SHORTCUT_RECORDS) + 1 == int(SPECIAL_SHORTCUT_COUNT), "one record per special shortcut");
-static_assert(SPECIAL_SHORTCUT_RECORDS + BUTTON_SHORTCUT_RECORDS + 1 == SHORTCUT_COUNT, "the cycling record comes last");
+Shortcut_record Shortcut_table[SHORTCUT_COUNT];
 
-#define S(index, label) {SHORTCUT_SPECIAL, index, label, {}, {}, {}, {}, {}, {}, {}, false}
-#define B(kind, button, label) {kind, button, label, {}, {}, {}, {}, {}, {}, {}, false}
-
-// Couples with the main loop's special-shortcut actions (records 0..71 are
-// their indexes), the menu-bar button numbers (records 72..131) and the
-// cycling shortcut (record 132, after the buttons so that the older records
-// keep their places).
-Shortcut_record Shortcut_table[SHORTCUT_COUNT] = {
-  S(SPECIAL_MOUSE_UP, "Move mouse cursor 1 pixel up"),
-  S(SPECIAL_MOUSE_DOWN, "Move mouse cursor 1 pixel down"),
-  S(SPECIAL_MOUSE_LEFT, "Move mouse cursor 1 pixel left"),
-  S(SPECIAL_MOUSE_RIGHT, "Move mouse cursor 1 pixel right"),
-  S(SPECIAL_CLICK_LEFT, "Simulate left mouse click"),
-  S(SPECIAL_CLICK_RIGHT, "Simulate right mouse click"),
-  S(SPECIAL_NEXT_FORE_COLOR, "Next foreground color"),
-  S(SPECIAL_PREVIOUS_FORE_COLOR, "Previous foreground color"),
-  S(SPECIAL_NEXT_BACK_COLOR, "Next background color"),
-  S(SPECIAL_PREVIOUS_BACK_COLOR, "Previous background color"),
-  S(SPECIAL_SHRINK_PAINTBRUSH, "Shrink paintbrush"),
-  S(SPECIAL_ENLARGE_PAINTBRUSH, "Enlarge paintbrush"),
-  S(SPECIAL_NEXT_USER_FORE_COLOR, "Next user-defined forecolor"),
-  S(SPECIAL_PREVIOUS_USER_FORE_COLOR, "Previous user-defined forecolor"),
-  S(SPECIAL_NEXT_USER_BACK_COLOR, "Next user-defined backcolor"),
-  S(SPECIAL_PREVIOUS_USER_BACK_COLOR, "Previous user-defined backcolor"),
-  S(SPECIAL_SCROLL_UP, "Scroll Up"),
-  S(SPECIAL_SCROLL_DOWN, "Scroll Down"),
-  S(SPECIAL_SCROLL_LEFT, "Scroll Left"),
-  S(SPECIAL_SCROLL_RIGHT, "Scroll Right"),
-  S(SPECIAL_FASTER_SCROLL_UP, "Faster Scroll Up"),
-  S(SPECIAL_FASTER_SCROLL_DOWN, "Faster Scroll Down"),
-  S(SPECIAL_FASTER_SCROLL_LEFT, "Faster Scroll Left"),
-  S(SPECIAL_FASTER_SCROLL_RIGHT, "Faster Scroll Right"),
-  S(SPECIAL_SLOWER_SCROLL_UP, "Slower Scroll Up"),
-  S(SPECIAL_SLOWER_SCROLL_DOWN, "Slower Scroll Down"),
-  S(SPECIAL_SLOWER_SCROLL_LEFT, "Slower Scroll Left"),
-  S(SPECIAL_SLOWER_SCROLL_RIGHT, "Slower Scroll Right"),
-  S(SPECIAL_SHOW_HIDE_CURSOR, "Show/hide cursor"),
-  S(SPECIAL_SINGLE_PIXEL_PAINTBRUSH, "Single Pixel Paintbrush"),
-  S(SPECIAL_CONTINUOUS_FREEHAND, "Continus Freehand drawing"),
-  S(SPECIAL_FLIP_X, "Horizontal brush flipping"),
-  S(SPECIAL_FLIP_Y, "Vertical brush flipping"),
-  S(SPECIAL_ROTATE_90, "90\xF8 brush rotation"),
-  S(SPECIAL_ROTATE_180, "180\xF8 brush rotation"),
-  S(SPECIAL_STRETCH, "Stretch brush"),
-  S(SPECIAL_DISTORT, "Distort brush"),
-  S(SPECIAL_OUTLINE, "Outline brush"),
-  S(SPECIAL_NIBBLE, "Nibble brush"),
-  S(SPECIAL_GET_BRUSH_COLORS, "Get colors from brush"),
-  S(SPECIAL_RECOLORIZE_BRUSH, "Recolorize brush"),
-  S(SPECIAL_ROTATE_ANY_ANGLE, "Rotate by any angle"),
-  S(SPECIAL_LOAD_BRUSH, "Load brush"),
-  S(SPECIAL_SAVE_BRUSH, "Save brush"),
-  S(SPECIAL_INVERT_SIEVE, "Invert sieve"),
-  S(SPECIAL_ZOOM_IN, "Zoom in"),
-  S(SPECIAL_ZOOM_OUT, "Zoom out"),
-  S(SPECIAL_CENTER_ATTACHMENT, "Center brush attachment point"),
-  S(SPECIAL_TOP_LEFT_ATTACHMENT, "Top-left brush attachment point"),
-  S(SPECIAL_TOP_RIGHT_ATTACHMENT, "Top-right brush attachment point"),
-  S(SPECIAL_BOTTOM_LEFT_ATTACHMENT, "Bottom-left brush attachment point"),
-  S(SPECIAL_BOTTOM_RIGHT_ATTACHMENT, "Bottom-right brush attachment point"),
-  S(SPECIAL_EXCLUDE_COLORS_MENU, "Exclude colors menu"),
-  S(SPECIAL_SHADE, "Shade mode"),
-  S(SPECIAL_SHADE_MENU, "Shade menu"),
-  S(SPECIAL_QUICK_SHADE, "Quick-shade mode"),
-  S(SPECIAL_QUICK_SHADE_MENU, "Quick-shade menu"),
-  S(SPECIAL_STENCIL, "Stencil mode"),
-  S(SPECIAL_STENCIL_MENU, "Stencil menu"),
-  S(SPECIAL_MASK, "Mask mode"),
-  S(SPECIAL_MASK_MENU, "Mask menu"),
-  S(SPECIAL_GRID, "Grid mode"),
-  S(SPECIAL_GRID_MENU, "Grid menu"),
-  S(SPECIAL_SIEVE, "Sieve mode"),
-  S(SPECIAL_SIEVE_MENU, "Sieve menu"),
-  S(SPECIAL_COLORIZE, "Colorize mode"),
-  S(SPECIAL_COLORIZE_MENU, "Colorize menu"),
-  S(SPECIAL_SMOOTH, "Smooth mode"),
-  S(SPECIAL_SMOOTH_MENU, "Smooth menu"),
-  S(SPECIAL_SMEAR, "Smear mode"),
-  S(SPECIAL_TILING, "Tiling mode"),
-  S(SPECIAL_TILING_MENU, "Tiling menu"),
-  // Button records: 72..131.
-  B(SHORTCUT_LEFT, 0, "Paintbrush choice"),
-  B(SHORTCUT_RIGHT, 0, "Paintbrush choice"),
-  B(SHORTCUT_BOTH, 1, "Adjust picture"),
-  B(SHORTCUT_BOTH, 2, "Freehand drawing"),
-  B(SHORTCUT_RIGHT, 2, "Switch freehand drawing mode"),
-  B(SHORTCUT_LEFT, 3, "Bezier's curves"),
-  B(SHORTCUT_RIGHT, 3, "Bezier's curve with 3 or 4 points"),
-  B(SHORTCUT_LEFT, 4, "Line"),
-  B(SHORTCUT_RIGHT, 4, "Knotted lines"),
-  B(SHORTCUT_LEFT, 5, "Spray"),
-  B(SHORTCUT_RIGHT, 5, "Spray menu"),
-  B(SHORTCUT_BOTH, 6, "Flood-fill"),
-  B(SHORTCUT_LEFT, 7, "Empty polygon"),
-  B(SHORTCUT_RIGHT, 7, "Empty polyform"),
-  B(SHORTCUT_LEFT, 8, "Filled polygon"),
-  B(SHORTCUT_RIGHT, 8, "Filled polyform"),
-  B(SHORTCUT_BOTH, 9, "Empty rectangle"),
-  B(SHORTCUT_BOTH, 10, "Filled rectangle"),
-  B(SHORTCUT_LEFT, 11, "Empty circle"),
-  B(SHORTCUT_RIGHT, 11, "Empty ellipse"),
-  B(SHORTCUT_LEFT, 12, "Filled circle"),
-  B(SHORTCUT_RIGHT, 12, "Filled ellipse"),
-  B(SHORTCUT_BOTH, 13, "Rectangle with gradation"),
-  B(SHORTCUT_BOTH, 14, "Gradation menu"),
-  B(SHORTCUT_LEFT, 15, "Sphere with gradation"),
-  B(SHORTCUT_RIGHT, 15, "Ellipse with gradation"),
-  B(SHORTCUT_LEFT, 16, "Classical brush grabbing"),
-  B(SHORTCUT_RIGHT, 17, "Lasso brush grabbing"),
-  B(SHORTCUT_BOTH, 18, "Brush effects menu"),
-  B(SHORTCUT_BOTH, 19, "Drawing effects"),
-  B(SHORTCUT_BOTH, 20, "Text"),
-  B(SHORTCUT_LEFT, 21, "Magnifier mode"),
-  B(SHORTCUT_RIGHT, 21, "Zoom factor menu"),
-  B(SHORTCUT_LEFT, 22, "Pipette"),
-  B(SHORTCUT_RIGHT, 22, "Swap foreground/background colors"),
-  B(SHORTCUT_LEFT, 23, "Screen resolution menu"),
-  B(SHORTCUT_RIGHT, 23, "Safety resolution"),
-  B(SHORTCUT_LEFT, 24, "Jump to spare page"),
-  B(SHORTCUT_RIGHT, 24, "Copy current page to spare page"),
-  B(SHORTCUT_LEFT, 25, "Save picture as"),
-  B(SHORTCUT_RIGHT, 25, "Save picture"),
-  B(SHORTCUT_LEFT, 26, "Load picture"),
-  B(SHORTCUT_RIGHT, 26, "Re-load picture"),
-  B(SHORTCUT_BOTH, 27, "Settings"),
-  B(SHORTCUT_LEFT, 28, "Clear Page"),
-  B(SHORTCUT_RIGHT, 28, "Clear page with backcolor"),
-  B(SHORTCUT_LEFT, 29, "Help and credits"),
-  B(SHORTCUT_RIGHT, 29, "Statistics"),
-  B(SHORTCUT_LEFT, 30, "Undo"),
-  B(SHORTCUT_RIGHT, 30, "Redo"),
-  B(SHORTCUT_BOTH, 31, "Kill"),
-  B(SHORTCUT_BOTH, 32, "Quit program"),
-  B(SHORTCUT_LEFT, 33, "Palette menu"),
-  B(SHORTCUT_RIGHT, 33, "Secondary palette menu"),
-  B(SHORTCUT_LEFT, 34, "Scroll palette to the left"),
-  B(SHORTCUT_RIGHT, 34, "Scroll palette to the left faster"),
-  B(SHORTCUT_LEFT, 35, "Scroll palette to the right"),
-  B(SHORTCUT_RIGHT, 35, "Scroll palette to the right faster"),
-  B(SHORTCUT_LEFT, 36, "Color Choice???"),
-  B(SHORTCUT_LEFT, 37, "Hide ???"),
-  S(SPECIAL_COLOR_CYCLING, "Color cycling"),
-};
-static_assert(sizeof Shortcut_table / sizeof Shortcut_table[0] == SHORTCUT_COUNT, "every record listed");
-
-#undef S
-#undef B
+const char* Shortcut_label(int record) {
+  const Command* c = Command_of_record(record);
+  return c ? c->Label : "";
+}
 
 const Key_name Key_names[KEY_NAME_COUNT] = {
   {123, "F12"}, {122, "F11"}, {121, "F10"}, {120, "F9"}, {119, "F8"}, {118, "F7"},
@@ -297,15 +154,15 @@ void Encode_shortcut(int key, char* text, int size) {
 // entry, or its button's left and right sides (null when it has no such side).
 static void Record_slots(int record, bool second, int** left, int** right) {
   *left = *right = nullptr;
-  if (record < 0 || record >= SHORTCUT_COUNT) return;
-  const Shortcut_record& r = Shortcut_table[record];
-  if (r.Kind == SHORTCUT_SPECIAL) {
-    *left = second ? &Special_shortcuts2[r.Index] : &Special_shortcuts[r.Index];
+  const Command* c = Command_of_record(record);
+  if (!c) return;
+  if (c->Kind == COMMAND_SPECIAL) {
+    *left = second ? &Special_shortcuts2[c->Index] : &Special_shortcuts[c->Index];
     return;
   }
-  Button& b = Button_table[r.Index];
-  if (r.Kind & SHORTCUT_LEFT) *left = second ? &b.Left_shortcut2 : &b.Left_shortcut;
-  if (r.Kind & SHORTCUT_RIGHT) *right = second ? &b.Right_shortcut2 : &b.Right_shortcut;
+  Button& b = Button_table[c->Index];
+  if (c->Kind & COMMAND_LEFT) *left = second ? &b.Left_shortcut2 : &b.Left_shortcut;
+  if (c->Kind & COMMAND_RIGHT) *right = second ? &b.Right_shortcut2 : &b.Right_shortcut;
 }
 
 static int Slot_key(int record, bool second) {
@@ -334,11 +191,11 @@ int Second_destination(int record) { return Slot_key(record, true); }
 void Set_second_destination(int record, int key) { Set_slots(record, true, key); }
 
 bool Shortcut_matches(int record, int key) {
-  if (key == 0 || record < 0 || record >= SHORTCUT_COUNT) return false;
-  const Shortcut_record& r = Shortcut_table[record];
-  if (r.Kind == SHORTCUT_SPECIAL) return Is_special_key(r.Index, key);
-  return ((r.Kind & SHORTCUT_LEFT) && Is_button_key(r.Index, 1, key)) ||
-         ((r.Kind & SHORTCUT_RIGHT) && Is_button_key(r.Index, 2, key));
+  const Command* c = Command_of_record(record);
+  if (key == 0 || !c) return false;
+  if (c->Kind == COMMAND_SPECIAL) return Is_special_key(c->Index, key);
+  return ((c->Kind & COMMAND_LEFT) && Is_button_key(c->Index, 1, key)) ||
+         ((c->Kind & COMMAND_RIGHT) && Is_button_key(c->Index, 2, key));
 }
 
 void Shortcut_keys_text(int record, char* text, int size) {
@@ -353,12 +210,17 @@ void Shortcut_keys_text(int record, char* text, int size) {
   Shown_shortcut_text(keys, text, size);
 }
 
-// Records that share a label ("Paintbrush choice") each keep their own
-// section: the n-th record with a label uses the n-th section of that name.
-static int Label_occurrence(int record) {
+static const char* Section_name(int record) {
+  const Command* c = Command_of_record(record);
+  return c && c->Section ? c->Section : "";
+}
+
+// Records that share a section name ("Paintbrush choice") each keep their
+// own section: the n-th record with a name uses the n-th section of that name.
+static int Section_occurrence(int record) {
   int n = 0;
   for (int i = 0; i < record; i++)
-    if (strcmp(Shortcut_table[i].Label, Shortcut_table[record].Label) == 0) n++;
+    if (strcmp(Section_name(i), Section_name(record)) == 0) n++;
   return n;
 }
 
@@ -376,29 +238,30 @@ static void Shortcut_file_with_fallback(char* path, int size) {
 static int Shortcut_file_error = 0;
 static bool Shortcut_notice_given = false;
 
-// The record's section in the file: its label, with the font's degree sign
-// written out so that the file stays plain ASCII.
-static std::string Section_of(const Shortcut_record& r) {
-  std::string section;
-  for (const char* p = r.Label; *p; p++) section += *p == '\xF8' ? std::string(" degree") : std::string(1, *p);
-  return section;
+// Older files named the brush rotations' sections with the font's degree
+// sign where the section names now say " degree" (the file stays ASCII).
+static std::string Older_section(const char* section) {
+  std::string older = section;
+  size_t at = older.find(" degree");
+  if (at != std::string::npos) older.replace(at, 7, "\xF8");
+  return older;
 }
 
 void Load_shortcuts() {
-  Quit_shortcut_key = Quit_program_key;
+  Upper_hooks.Quit_shortcut_key = Quit_program_key;
   char path[PATH_SIZE + 32];
   Shortcut_file_with_fallback(path, sizeof path);
   Ini_forget();
   Shortcut_file_error = Ini_read_error(path);
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    if (!Command_of_record(i)) continue;  // a gap in the table: no section to read
     Shortcut_record& r = Shortcut_table[i];
-    int n = Label_occurrence(i);
-    std::string section = Section_of(r);
-    // Older files name the section with the degree sign itself.
+    int n = Section_occurrence(i);
+    std::string section = Section_name(i);
     char probe[INI_VALUE_SIZE];
     if (!Ini_read(section.c_str(), "Description", path, probe, INI_VALUE_SIZE, n) &&
         !Ini_read(section.c_str(), "DPShortCut", path, probe, INI_VALUE_SIZE, n))
-      section = r.Label;
+      section = Older_section(section.c_str());
     const char* name = section.c_str();
     Ini_read(name, "Description", path, r.Description, INI_VALUE_SIZE, n);
     Ini_read(name, "Info", path, r.Info, INI_VALUE_SIZE, n);
@@ -430,10 +293,10 @@ bool Save_shortcuts() {
   Shortcut_file_with_fallback(path, sizeof path);
   bool ok = true;
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    if (!Command_of_record(i)) continue;
     const Shortcut_record& r = Shortcut_table[i];
-    int n = Label_occurrence(i);
-    std::string section = Section_of(r);
-    const char* name = section.c_str();
+    int n = Section_occurrence(i);
+    const char* name = Section_name(i);
     ok = Ini_write(name, "Description", path, r.Description, n) && ok;
     Ini_write(name, "Info", path, r.Info, n);
     Ini_write(name, "ShortCut", path, r.ShortCut, n);
@@ -450,8 +313,8 @@ bool Save_shortcuts() {
   return Ini_write() && ok;
 }
 
-int Shortcut_of(const char* label) {
+int Shortcut_of(const char* section) {
   for (int i = 0; i < SHORTCUT_COUNT; i++)
-    if (strcmp(Shortcut_table[i].Label, label) == 0) return Shortcut_destination(i);
+    if (strcmp(Section_name(i), section) == 0) return Shortcut_destination(i);
   return 0;
 }

@@ -1,32 +1,17 @@
 // The keyboard shortcut file "Vmr2Keyboard.ini" in the configuration directory:
-// the 133 shortcut records that tie each file section to a special shortcut
-// or to a side of a menu-bar button, and the text form of key codes.
+// the texts of each command's record (gui/commands.h gives its section and
+// what its key drives) and the text form of key codes.
 #pragma once
 #include <cstddef>
 #include <string>
 #include "core/ini.h"
 #include "core/state.h"
+#include "gui/commands.h"
 
-enum {
-  SHORTCUT_COUNT = 133,
-  SPECIAL_SHORTCUT_RECORDS = 72,  // records 0..71 are Special_shortcuts 0..71
-  BUTTON_SHORTCUT_RECORDS = 60,   // records 72..131 drive buttons
-  // Record 132 drives SPECIAL_COLOR_CYCLING.
-  KEY_NAME_COUNT = 45,
-};
+enum { KEY_NAME_COUNT = 45 };
 
-// What a record's key drives.
-enum Shortcut_kind {
-  SHORTCUT_SPECIAL = 0,       // Special_shortcuts[Index]
-  SHORTCUT_LEFT = 1,          // Button_table[Index].Left_shortcut
-  SHORTCUT_RIGHT = 2,         // Button_table[Index].Right_shortcut
-  SHORTCUT_BOTH = 3,          // both sides of the button
-};
-
+// The texts of record n (the command with Record n) as read from the file.
 struct Shortcut_record {
-  byte Kind;                  // Shortcut_kind
-  byte Index;                 // 0..71 special, 0..37 button
-  const char* Label;          // section name in the file and text in the editor
   // Texts read from the file, empty when absent.
   char Description[INI_VALUE_SIZE];
   char Info[INI_VALUE_SIZE];
@@ -41,6 +26,9 @@ struct Shortcut_record {
 };
 
 extern Shortcut_record Shortcut_table[SHORTCUT_COUNT];
+
+// What the help and the editor show for record n: its command's label.
+const char* Shortcut_label(int record);
 
 struct Key_name {
   int Code;
@@ -69,7 +57,7 @@ void Encode_shortcut(int key, char* text, int size);
 void Shown_shortcut_text(const char* text, char* shown, int size);
 
 // Current key code of a record's destination (the left side for a button
-// record that drives both), and setting it (both sides for SHORTCUT_BOTH).
+// record that drives both), and setting it (both sides for COMMAND_BOTH).
 int Shortcut_destination(int record);
 void Set_shortcut_destination(int record, int key);
 // The same for the second key (0 = none).
@@ -105,5 +93,5 @@ void Report_shortcut_file();
 // written (noted with Note_write_failure).
 bool Save_shortcuts();
 
-// Current key code of the first record with that label, 0 for none.
-int Shortcut_of(const char* label);
+// Current key code of the first record with that section name, 0 for none.
+int Shortcut_of(const char* section);

@@ -1,4 +1,5 @@
 #include "gui/spare_window.h"
+#include "gui/buttons.h"
 
 #include "display/cursor.h"
 #include "gui/effect_windows.h"

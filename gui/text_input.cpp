@@ -164,6 +164,27 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
   return ended_with_enter;
 }
 
+// ---------------------------------------------------------------- number zones
+
+void Print_number_zone(int zone_x, int zone_y, int characters, int value) {
+  char text[16];
+  snprintf(text, sizeof text, "%*d", characters, value);
+  Print_window_text(zone_x + 2, zone_y + 2, text, Menu_black, Menu_light);
+}
+
+int Edit_number_zone(int zone_x, int zone_y, int characters, int value, int lo, int hi) {
+  char text[16];
+  snprintf(text, sizeof text, "%d", value);
+  Read_line(zone_x + 2, zone_y + 2, text, characters, characters, NUMBER);
+  int v = atoi(text);
+  if (v < lo) v = lo;
+  if (v > hi) v = hi;
+  Hide_cursor();
+  Print_number_zone(zone_x, zone_y, characters, v);
+  Show_cursor();
+  return v;
+}
+
 // ---------------------------------------------------------------- message windows
 
 int Message_box_width(const char* message) {

@@ -9,6 +9,13 @@ enum Input_kind { TEXT, NUMBER, FILENAME, FILE_PATH };
 // (and, for FILENAME, the name was valid); Esc restores the text.
 bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind);
 
+// Read_line of kind NUMBER on an input zone of `characters` cells starting
+// from `value`; the result brought into lo..hi is reprinted right-aligned
+// and returned.
+int Edit_number_zone(int zone_x, int zone_y, int characters, int value, int lo, int hi);
+// Prints a number right-aligned in an input zone of `characters` cells.
+void Print_number_zone(int zone_x, int zone_y, int characters, int value);
+
 // True when a FILENAME text is an acceptable file name.
 bool Valid_file_name(const char* name);
 // True when a FILE_PATH text is: non-empty, without control characters,

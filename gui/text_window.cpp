@@ -1,6 +1,7 @@
 // The text tool's window and the text made into brush pixels (see
 // text_window.h).
 #include "gui/text_window.h"
+#include "gui/buttons.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,6 +1,7 @@
 // The tool settings windows: paintbrush menu, zoom factors, gradation menu,
 // spray and brush effects.
 #include "gui/tool_windows.h"
+#include "gui/buttons.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "drawing/spray.h"
 #include "gui/file_commands.h"
 #include "gui/menu_bar.h"
+#include "gui/page_commands.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "palette/color_match.h"

@@ -98,6 +98,10 @@ void Print_char(int x, int y, byte c, byte ink, byte paper) {
 
 // ---------------------------------------------------------------- window
 
+int Window_x, Window_y, Window_width, Window_height;
+bool Saved_menu_visible;
+int Saved_menu_top;
+
 static void Free_gadgets() {
   while (Window_buttons) { Window_button* n = Window_buttons->Next; delete Window_buttons; Window_buttons = n; }
   while (Window_palettes) { Window_palette* n = Window_palettes->Next; delete Window_palettes; Window_palettes = n; }
@@ -640,4 +644,80 @@ int Pick_screen_color(int* button) {
   free(saved);
   Show_cursor();
   return color;
+}
+
+// ---------------------------------------------------------------- interface colours
+
+// Fills the part of a screen rectangle that the open window does not cover.
+static void Fill_outside_window(int x, int y, int w, int h, byte c)
+{
+  int wx = Window_x, wy = Window_y, wr = Window_x + Window_width, wb = Window_y + Window_height;
+  int r = x + w, b = y + h;
+  if (r <= wx || x >= wr || b <= wy || y >= wb) {
+    Fill_screen_block(x, y, w, h, c);
+    return;
+  }
+  if (y < wy) Fill_screen_block(x, y, w, wy - y, c);
+  if (b > wb) Fill_screen_block(x, wb, w, b - wb, c);
+  int top = y > wy ? y : wy, bottom = b < wb ? b : wb;
+  if (x < wx) Fill_screen_block(x, top, wx - x, bottom - top, c);
+  if (r > wr) Fill_screen_block(wr, top, r - wr, bottom - top, c);
+}
+
+void Refresh_window_colors()
+{
+  if (!Window_open || !Screen_buffer) return;
+  byte now[4] = {Menu_black, Menu_dark, Menu_light, Menu_white};
+  if (std::memcmp(Previous_menu_colors, now, 4) == 0) return;
+  byte table[256];
+  for (int i = 0; i < 256; i++) table[i] = (byte)i;
+  for (int k = 0; k < 4; k++) table[Previous_menu_colors[k]] = now[k];
+
+  int bar_top = Saved_menu_top;
+  int above = bar_top - Window_y;
+  if (above > Window_height) above = Window_height;
+  if (above > 0) Remap_screen_block(Window_x, Window_y, Window_width, above, table);
+  if (!Saved_menu_visible) return;
+  Remap_screen_block(0, bar_top, Screen_width, Screen_height - bar_top, table);
+
+  // That also renumbered the palette cells showing those very colours.
+  bool separate = Settings.Separate_colors != 0;
+  Check_palette_cells();
+  for (int i = 0; i < Palette_cells; i++) {
+    int color = Palette_offset + i;
+    if (color > 255) break;
+    if (table[color] == color) continue;
+    Fill_outside_window(255 + 8 * (i / 8), bar_top + 2 + 4 * (i % 8), separate ? 7 : 8, separate ? 3 : 4, (byte)color);
+  }
+}
+
+void Redraw_picture_under_window()
+{
+  if (!Screen_buffer) return;
+  int keep_x = 0, keep_y = 0, keep_w = 0, keep_h = 0;
+  if (Window_open) {
+    keep_x = Window_x;
+    keep_y = Window_y;
+    keep_w = Window_width;
+    keep_h = Window_height;
+    if (keep_x < 0) { keep_w += keep_x; keep_x = 0; }
+    if (keep_y < 0) { keep_h += keep_y; keep_y = 0; }
+    if (keep_x + keep_w > Screen_width) keep_w = Screen_width - keep_x;
+    if (keep_y + keep_h > Screen_height) keep_h = Screen_height - keep_y;
+    if (keep_w < 0 || keep_h < 0) keep_w = keep_h = 0;
+  }
+  int bar_top = Menu_visible ? Menu_top : Screen_height;
+  std::vector<byte> window_bytes((size_t)keep_w * keep_h);
+  for (int y = 0; y < keep_h; y++)
+    std::memcpy(&window_bytes[(size_t)y * keep_w], Screen_buffer + (size_t)(keep_y + y) * Screen_pitch + keep_x, keep_w);
+  std::vector<byte> bar_bytes;
+  for (int y = bar_top; y < Screen_height; y++)
+    bar_bytes.insert(bar_bytes.end(), Screen_buffer + (size_t)y * Screen_pitch, Screen_buffer + (size_t)y * Screen_pitch + Screen_width);
+
+  Redraw_picture();
+
+  for (int y = 0; y < keep_h; y++)
+    std::memcpy(Screen_buffer + (size_t)(keep_y + y) * Screen_pitch + keep_x, &window_bytes[(size_t)y * keep_w], keep_w);
+  for (int y = bar_top; y < Screen_height; y++)
+    std::memcpy(Screen_buffer + (size_t)y * Screen_pitch, &bar_bytes[(size_t)(y - bar_top) * Screen_width], Screen_width);
 }

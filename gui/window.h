@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "core/state.h"
 #include "display/status.h"
+#include "gui/palette_area.h"
 
 struct Window_button {
   int Number;
@@ -57,6 +58,14 @@ void Print_window_text(int x, int y, const char* text, byte ink, byte paper);
 void Print_char(int x, int y, byte c, byte ink, byte paper);
 
 // ---------------------------------------------------------------- window and gadgets
+// The open window's rectangle (Window_open, in display/status.h, says
+// whether there is one).
+extern int Window_x, Window_y, Window_width, Window_height;
+// Menu_visible and Menu_top as they were when the window opened (the window
+// itself runs with the bar counted as hidden).
+extern bool Saved_menu_visible;
+extern int Saved_menu_top;
+
 // The window's face at Window_x, Window_y: background, frames, title rule
 // and centred title.
 void Draw_window_face(int width, int height, const char* title);
@@ -64,6 +73,12 @@ void Open_window(int width, int height, const char* title);
 // Frees the gadgets, restores the menu state, redraws picture and menu bar,
 // clears Key and Mouse_buttons.
 void Close_window();
+// While a window is open, after Derive_menu_colors: renumbers the window and
+// the menu bar on screen from the previous to the new interface colours.
+void Refresh_window_colors();
+// Redraws the visible picture but not under the open window nor the menu
+// bar (after its pixels were renumbered).
+void Redraw_picture_under_window();
 // The new gadget's number is Gadget_count after the call; an inactive
 // button consumes a number but is never returned.
 void Add_button(int x, int y, int w, int h, const char* label, int underline, bool active, int shortcut);

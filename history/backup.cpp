@@ -9,7 +9,6 @@
 #include "display/view.h"
 #include "palette/color_match.h"
 #include "platform/platform.h"
-#include "display/status.h"
 #include "display/hooks.h"
 
 Backup_list Main_backups;
@@ -140,52 +139,29 @@ static void Rotate_back(Backup_list* list)
   list->Pages[list->Count - 1] = first;
 }
 
-void Undo()
+bool Undo()
 {
   Synchronise_main();
-  if (Main_backups.Count > 1) Rotate_back(&Main_backups);
+  bool moved = Main_backups.Count > 1;
+  if (moved) Rotate_back(&Main_backups);
   Adopt_main();
   Update_derived_pointers();
+  return moved;
 }
 
-void Redo()
+bool Redo()
 {
   Synchronise_main();
   int n = Main_backups.Count;
-  if (n > 1) {
+  bool moved = n > 1;
+  if (moved) {
     Page last = Main_backups.Pages[n - 1];
     for (int i = n - 1; i >= 1; i--) Main_backups.Pages[i] = Main_backups.Pages[i - 1];
     Main_backups.Pages[0] = last;
   }
   Adopt_main();
   Update_derived_pointers();
-}
-
-// What the screen needs after the main page was exchanged for another state.
-static void Show_new_state(int button)
-{
-  Upload_palette(Main_page.Palette);
-  Derive_menu_colors(Main_page.Palette);
-  Redraw_picture();
-  Upper_hooks.Release_button(button);
-  Upper_hooks.Draw_button_state(BUTTON_MAGNIFIER, Magnifier_on);
-  Upper_hooks.Draw_menu_bar();
-}
-
-void Undo_command()
-{
-  Hide_cursor();
-  Undo();
-  Show_new_state(BUTTON_UNDO);
-  Show_cursor();
-}
-
-void Redo_command()
-{
-  Hide_cursor();
-  Redo();
-  Show_new_state(BUTTON_UNDO);
-  Show_cursor();
+  return moved;
 }
 
 bool Discard_current_page()
@@ -197,19 +173,6 @@ bool Discard_current_page()
   Adopt_main();
   Update_derived_pointers();
   return true;
-}
-
-void Kill_page()
-{
-  if (Main_backups.Count <= 1) {
-    Upper_hooks.Warning_box("You can't delete the last page.");
-  } else if (Upper_hooks.Confirm_box("Delete the current page?")) {
-    Hide_cursor();
-    Discard_current_page();
-    Show_new_state(BUTTON_KILL);
-  }
-  Upper_hooks.Release_button(BUTTON_KILL);
-  Show_cursor();
 }
 
 bool New_main_page(int width, int height)

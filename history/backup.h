@@ -58,21 +58,14 @@ void Update_derived_pointers();
 bool Backup_main_page();
 
 // Rotate the main ring one step back / forward in time.  No pixels move.
-// The callers upload the palette, derive the menu colours and redraw.
-void Undo();
-void Redo();
+// False when there is a single state (nothing moved).  The callers upload
+// the palette, derive the menu colours and redraw.
+bool Undo();
+bool Redo();
 
-// The menu-bar commands of button 30 (left: undo, right: redo): the
-// rotation plus palette upload, menu colours and redraw.
-void Undo_command();
-void Redo_command();
-
-// Drops the current main page and shows the next older one.  False when it
-// is the last page (nothing changes).
+// Drops the current main page and makes the next older one current.  False
+// when it is the last page (nothing changes).  Nothing is redrawn.
 bool Discard_current_page();
-// Button 31: refuses the last page with a warning, asks for confirmation,
-// then discards the page and redraws.
-void Kill_page();
 
 // A blank main picture of w x h keeping Main_page's palette, comment, names
 // and format, cleared to colour 0; the view resets when the size differs.

@@ -3,13 +3,10 @@
 #include <climits>
 #include <cstring>
 
-#include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
-#include "display/status.h"
-#include "display/hooks.h"
 
 bool Copy_tags[256] = {
 #define T8 true, true, true, true, true, true, true, true
@@ -26,9 +23,8 @@ static void Swap_flags(bool* a, bool* b)
   *b = t;
 }
 
-void Jump_to_spare_page()
+void Exchange_pages()
 {
-  Hide_cursor();
   Synchronise_main();
   Synchronise_spare();
   Backup_list t = Main_backups;
@@ -42,16 +38,7 @@ void Jump_to_spare_page()
   Update_derived_pointers();
 
   Swap_flags(&Main_modified, &Spare_modified);
-  Upper_hooks.Exchange_page_selectors();
   Swap_spare_view();
-
-  Upload_palette(Main_page.Palette);
-  Derive_menu_colors(Main_page.Palette);
-  Redraw_picture();
-  Upper_hooks.Release_button(BUTTON_PAGE);
-  Upper_hooks.Draw_button_state(BUTTON_MAGNIFIER, Magnifier_on);
-  Upper_hooks.Draw_menu_bar();
-  Show_cursor();
 }
 
 // A spare page of the main page's size holding its pixels, with the current

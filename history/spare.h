@@ -7,9 +7,10 @@
 // Colours copied by "Some colors only"; all set at start, kept between uses.
 extern bool Copy_tags[256];
 
-// Exchanges the two pages with everything that belongs to them and redraws
-// (palette, menu colours, picture, menu bar).  Button 24 left, and quit.
-void Jump_to_spare_page();
+// Exchanges the two pages with their histories, views and modified flags
+// (the window title follows).  Draws nothing; the file selector's memory
+// per page is the caller's to exchange.
+void Exchange_pages();
 
 // The copy choices of the "Copy to spare page" window, in its order.
 enum Copy_choice {

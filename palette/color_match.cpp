@@ -89,14 +89,25 @@ struct Skin_block {
   int Count;
 };
 
+// Images of the layers above drawn in the interface colours.
+static std::vector<Skin_block> Interface_images;
+
+void Register_interface_image(byte* bytes, int count)
+{
+  for (const Skin_block& block : Interface_images)
+    if (block.Bytes == bytes) return;
+  Interface_images.push_back({bytes, count});
+}
+
 static std::vector<Skin_block> Skin_blocks()
 {
   std::vector<Skin_block> blocks;
-  blocks.push_back({Menu_picture, (int)sizeof Menu_picture});
+  blocks.push_back({Skin_menu_image, (int)sizeof Skin_menu_image});
   blocks.push_back({&Cursor_bitmaps[0][0][0], (int)sizeof Cursor_bitmaps});
   blocks.push_back({&Effect_sprites[0][0], (int)sizeof Effect_sprites});
   blocks.push_back({&Menu_sprites[0][0], (int)sizeof Menu_sprites});
   blocks.push_back({&Drive_icons[0][0], (int)sizeof Drive_icons});
+  blocks.insert(blocks.end(), Interface_images.begin(), Interface_images.end());
   return blocks;
 }
 
@@ -163,48 +174,6 @@ void Derive_menu_colors(const Palette palette)
     for (int i = 0; i < block.Count; i++) block.Bytes[i] = table[block.Bytes[i]];
 }
 
-// Fills the part of a screen rectangle that the open window does not cover.
-static void Fill_outside_window(int x, int y, int w, int h, byte c)
-{
-  int wx = Window_x, wy = Window_y, wr = Window_x + Window_width, wb = Window_y + Window_height;
-  int r = x + w, b = y + h;
-  if (r <= wx || x >= wr || b <= wy || y >= wb) {
-    Fill_screen_block(x, y, w, h, c);
-    return;
-  }
-  if (y < wy) Fill_screen_block(x, y, w, wy - y, c);
-  if (b > wb) Fill_screen_block(x, wb, w, b - wb, c);
-  int top = y > wy ? y : wy, bottom = b < wb ? b : wb;
-  if (x < wx) Fill_screen_block(x, top, wx - x, bottom - top, c);
-  if (r > wr) Fill_screen_block(wr, top, r - wr, bottom - top, c);
-}
-
-void Refresh_window_colors()
-{
-  if (!Window_open || !Screen_buffer) return;
-  byte now[4] = {Menu_black, Menu_dark, Menu_light, Menu_white};
-  if (std::memcmp(Previous_menu_colors, now, 4) == 0) return;
-  byte table[256];
-  for (int i = 0; i < 256; i++) table[i] = (byte)i;
-  for (int k = 0; k < 4; k++) table[Previous_menu_colors[k]] = now[k];
-
-  int bar_top = Saved_menu_top;
-  int above = bar_top - Window_y;
-  if (above > Window_height) above = Window_height;
-  if (above > 0) Remap_screen_block(Window_x, Window_y, Window_width, above, table);
-  if (!Saved_menu_visible) return;
-  Remap_screen_block(0, bar_top, Screen_width, Screen_height - bar_top, table);
-
-  // That also renumbered the palette cells showing those very colours.
-  bool separate = Settings.Separate_colors != 0;
-  for (int i = 0; i < Palette_cells; i++) {
-    int color = Palette_offset + i;
-    if (color > 255) break;
-    if (table[color] == color) continue;
-    Fill_outside_window(255 + 8 * (i / 8), bar_top + 2 + 4 * (i % 8), separate ? 7 : 8, separate ? 3 : 4, (byte)color);
-  }
-}
-
 // ---------------------------------------------------------------- safety colours
 
 void Put_safety_colors(const int counts[256])
@@ -240,34 +209,4 @@ void Remap_picture(const byte table[256])
   byte* p = Main_page.Pixels;
   if (p)
     for (int64_t i = 0; i < n; i++) p[i] = table[p[i]];
-
-  if (!Screen_buffer) return;
-  // Redraw the views but keep what covers them: the open window and the
-  // menu bar are put back as they were.
-  int keep_x = 0, keep_y = 0, keep_w = 0, keep_h = 0;
-  if (Window_open) {
-    keep_x = Window_x;
-    keep_y = Window_y;
-    keep_w = Window_width;
-    keep_h = Window_height;
-    if (keep_x < 0) { keep_w += keep_x; keep_x = 0; }
-    if (keep_y < 0) { keep_h += keep_y; keep_y = 0; }
-    if (keep_x + keep_w > Screen_width) keep_w = Screen_width - keep_x;
-    if (keep_y + keep_h > Screen_height) keep_h = Screen_height - keep_y;
-    if (keep_w < 0 || keep_h < 0) keep_w = keep_h = 0;
-  }
-  int bar_top = Menu_visible ? Menu_top : Screen_height;
-  std::vector<byte> window_bytes((size_t)keep_w * keep_h);
-  for (int y = 0; y < keep_h; y++)
-    std::memcpy(&window_bytes[(size_t)y * keep_w], Screen_buffer + (size_t)(keep_y + y) * Screen_pitch + keep_x, keep_w);
-  std::vector<byte> bar_bytes;
-  for (int y = bar_top; y < Screen_height; y++)
-    bar_bytes.insert(bar_bytes.end(), Screen_buffer + (size_t)y * Screen_pitch, Screen_buffer + (size_t)y * Screen_pitch + Screen_width);
-
-  Redraw_picture();
-
-  for (int y = 0; y < keep_h; y++)
-    std::memcpy(Screen_buffer + (size_t)(keep_y + y) * Screen_pitch + keep_x, &window_bytes[(size_t)y * keep_w], keep_w);
-  for (int y = bar_top; y < Screen_height; y++)
-    std::memcpy(Screen_buffer + (size_t)y * Screen_pitch, &bar_bytes[(size_t)(y - bar_top) * Screen_width], Screen_width);
 }

@@ -41,14 +41,14 @@ void Best_four(byte red, byte green, byte blue, const Palette palette, byte resu
 // Chooses the interface colours for `palette` and, when they changed,
 // recolours the skin graphics stored in them.  Draws nothing.
 void Derive_menu_colors(const Palette palette);
-// While a window is open, after Derive_menu_colors: renumbers the window and
-// the menu bar on screen from the previous to the new interface colours.
-void Refresh_window_colors();
+// An image of a layer above (the menu bar's) drawn in the interface colours:
+// every Derive_menu_colors renumbers it with the skin's graphics.  The same
+// image again is kept once.
+void Register_interface_image(byte* bytes, int count);
 
 // Gives four rarely used entries (by `counts`, pixels per index) the
-// reference colours, renumbers the picture's pixels of those entries to
-// their nearest remaining colour and redraws the visible picture.
+// reference colours and renumbers the picture's pixels of those entries to
+// their nearest remaining colour.  Nothing is redrawn.
 void Put_safety_colors(const int counts[256]);
-// Every pixel of Main_page goes through `table`; the visible picture is
-// redrawn (not under an open window nor the menu bar).
+// Every pixel of Main_page goes through `table`.  Nothing is redrawn.
 void Remap_picture(const byte table[256]);

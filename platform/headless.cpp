@@ -1,5 +1,6 @@
 // The headless backend (see headless.h).
 #include "platform/headless.h"
+#include "platform/hooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,13 +20,12 @@ std::vector<std::string> Headless_error_boxes;
 int Headless_empty_pump_limit = 100000;
 int Headless_empty_pumps = 0;
 
-static void Default_out_of_input()
+void Headless_default_out_of_input()
 {
   std::fprintf(stderr, "vemra: out of input: the program waits for input but no more events are queued or scripted\n");
   std::fflush(stderr);
   std::exit(3);
 }
-void (*Headless_out_of_input)() = Default_out_of_input;
 
 struct Queued {
   bool Batch_break;
@@ -103,7 +103,7 @@ static bool H_Next_event(Platform_event* event)
   if (Queue.empty()) {
     if (++Headless_empty_pumps > Headless_empty_pump_limit) {
       Headless_empty_pumps = 0;
-      Headless_out_of_input();
+      Platform_hooks.Headless_out_of_input();
     }
     return false;
   }

@@ -38,8 +38,9 @@ extern std::vector<std::string> Headless_error_boxes;
 
 // Running out of input: when this many pumps in a row find no event (and no
 // script feeds more), the program is waiting for input nobody will give, and
-// Headless_out_of_input runs.  Reset with Headless_empty_pumps = 0.
+// Platform_hooks.Headless_out_of_input runs.  Reset with Headless_empty_pumps = 0.
 extern int Headless_empty_pump_limit;
 extern int Headless_empty_pumps;
-// Default: prints a clear message to standard error and exits with status 3.
-extern void (*Headless_out_of_input)();
+// Its default: prints a clear message to standard error and exits with
+// status 3.
+void Headless_default_out_of_input();

@@ -2,8 +2,10 @@
 // backend in use, and the operating-system queries (memory, disk, places,
 // directories).
 #include "platform/platform.h"
+#include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/script.h"
+#include "platform/hooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -86,7 +88,6 @@ bool Platform_next_event(Platform_event* event)
 
 uint32_t Milliseconds() { return Backend->Milliseconds(); }
 void Sleep_ms(uint32_t ms) { Backend->Sleep(ms); }
-void (*Screen_error_box)(const char* text, const char* title) = nullptr;
 
 void Error_box(const char* text, const char* title)
 {
@@ -95,7 +96,7 @@ void Error_box(const char* text, const char* title)
     std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
     return;
   }
-  if (!Screen_error_box) {
+  if (!Platform_hooks.Screen_error_box) {
     Backend->Error_box(text, title);
     return;
   }
@@ -104,7 +105,7 @@ void Error_box(const char* text, const char* title)
     Backend->Error_box(text, title);
   else
     std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
-  Screen_error_box(text, title);
+  Platform_hooks.Screen_error_box(text, title);
 }
 void Show_system_cursor(bool visible) { Backend->Show_system_cursor(visible); }
 void Desktop_size(int* width, int* height) { Backend->Desktop_size(width, height); }
@@ -255,11 +256,7 @@ std::vector<Place> List_places()
 
 // ---------------------------------------------------------------- directories of an installation
 
-bool File_exists(const std::string& path)
-{
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
+bool File_exists(const std::string& path) { return Is_regular_file(path); }
 
 static bool Holds_data(const std::string& directory) { return File_exists(directory + "Skin/Default.png"); }
 

@@ -16,8 +16,8 @@ enum Event_kind {
   EVENT_KEY_UP,         // Key = virtual-key number
   EVENT_TEXT,           // Text = one typed character, a Unicode code point (the backends decode UTF-8)
   EVENT_MOUSE_MOVE,     // X, Y = client coordinates mapped back to buffer pixels
-  EVENT_BUTTON_DOWN,    // Button = 1 left, 2 right
-  EVENT_BUTTON_UP,
+  EVENT_MOUSE_DOWN,    // Button = 1 left, 2 right
+  EVENT_MOUSE_UP,
   EVENT_WHEEL,          // Y = notches away from the user (up), X = to the right
   EVENT_CLOSE_REQUEST,  // the window's close button
   EVENT_DROP,           // Path = dropped file (one event per file, then EVENT_DROP_END)
@@ -84,11 +84,9 @@ bool Platform_next_event(Platform_event* event);
 uint32_t Milliseconds();
 void Sleep_ms(uint32_t ms);
 // Tells the user what failed: the one line goes to standard error (and the
-// headless record) and Screen_error_box shows it in the program's screen;
-// before the screen exists the backend's own box shows it.
+// headless record) and Platform_hooks.Screen_error_box shows it in the
+// program's screen; before the screen exists the backend's own box shows it.
 void Error_box(const char* text, const char* title);
-// Set by the window layer once the screen exists, cleared before it goes.
-extern void (*Screen_error_box)(const char* text, const char* title);
 void Show_system_cursor(bool visible);
 void Desktop_size(int* width, int* height);
 
@@ -140,6 +138,7 @@ bool Make_directories(const std::string& path);
 // Copies a file byte for byte (through a temporary beside `to`); false and
 // nothing at `to` when it fails.
 bool Copy_file(const std::string& from, const std::string& to);
+// A regular file (links followed) is there.
 bool File_exists(const std::string& path);
 
 // ---------------------------------------------------------------- the window's scale

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/headless.h"
+#include "platform/hooks.h"
 #include "platform/text_render.h"
 
 enum Step_kind { STEP_EVENTS, STEP_IDLE, STEP_SCREENSHOT, STEP_DUMP, STEP_ECHO };
@@ -31,16 +32,13 @@ static std::vector<Platform_event> Batch;
 static size_t Batch_index = 0;
 static int Idle_done = 0;  // empty pumps already given for the current idle step
 
-static void Default_out_of_input()
+void Script_default_out_of_input()
 {
   std::fprintf(stderr, "vemra: script ran out of input while the program waits for input "
                        "(end the script with \"close\" or \"quit\")\n");
   std::fflush(stderr);
   std::exit(3);
 }
-void (*Script_out_of_input)() = Default_out_of_input;
-bool (*Script_screenshot)(const char* path) = nullptr;
-bool (*Script_dump_page)(const char* path) = nullptr;
 
 // ---------------------------------------------------------------- key names
 
@@ -224,7 +222,7 @@ static bool Parse_line(const std::string& raw, int number, std::string* error)
   } else if (lc == "press" || lc == "release") {
     int button;
     if (args.size() != 1 || !Parse_button(args[0], &button)) return fail("expected: press|release left|right");
-    Add_events(number, {Button_event(lc == "press" ? EVENT_BUTTON_DOWN : EVENT_BUTTON_UP, button)});
+    Add_events(number, {Button_event(lc == "press" ? EVENT_MOUSE_DOWN : EVENT_MOUSE_UP, button)});
   } else if (lc == "click") {
     int button, x, y;
     if ((args.size() != 1 && args.size() != 3) || !Parse_button(args[0], &button)) return fail("expected: click left|right [X Y]");
@@ -233,18 +231,18 @@ static bool Parse_line(const std::string& raw, int number, std::string* error)
       if (!Parse_int(args[1], &x) || !Parse_int(args[2], &y)) return fail("expected: click left|right [X Y]");
       down.push_back(Move_event(x, y));
     }
-    down.push_back(Button_event(EVENT_BUTTON_DOWN, button));
+    down.push_back(Button_event(EVENT_MOUSE_DOWN, button));
     Add_events(number, down);
-    Add_events(number, {Button_event(EVENT_BUTTON_UP, button)});
+    Add_events(number, {Button_event(EVENT_MOUSE_UP, button)});
   } else if (lc == "drag") {
     int button, x1, y1, x2, y2, n = 8;
     if ((args.size() != 5 && args.size() != 6) || !Parse_button(args[0], &button) || !Parse_int(args[1], &x1) ||
         !Parse_int(args[2], &y1) || !Parse_int(args[3], &x2) || !Parse_int(args[4], &y2) ||
         (args.size() == 6 && (!Parse_int(args[5], &n) || n < 1 || n > 10000)))
       return fail("expected: drag left|right X1 Y1 X2 Y2 [STEPS]");
-    Add_events(number, {Move_event(x1, y1), Button_event(EVENT_BUTTON_DOWN, button)});
+    Add_events(number, {Move_event(x1, y1), Button_event(EVENT_MOUSE_DOWN, button)});
     for (int i = 1; i <= n; i++) Add_events(number, {Move_event(x1 + (x2 - x1) * i / n, y1 + (y2 - y1) * i / n)});
-    Add_events(number, {Button_event(EVENT_BUTTON_UP, button)});
+    Add_events(number, {Button_event(EVENT_MOUSE_UP, button)});
   } else if (lc == "key" || lc == "keydown" || lc == "keyup") {
     std::vector<int> modifiers;
     int key;
@@ -379,7 +377,7 @@ static bool Run_output_steps()
       std::printf("%s\n", s.Path.c_str());
       std::fflush(stdout);
     } else if (s.Kind == STEP_SCREENSHOT || s.Kind == STEP_DUMP) {
-      bool (*write)(const char*) = s.Kind == STEP_SCREENSHOT ? Script_screenshot : Script_dump_page;
+      bool (*write)(const char*) = s.Kind == STEP_SCREENSHOT ? Platform_hooks.Screenshot : Platform_hooks.Dump_page;
       if (!write || !write(s.Path.c_str())) {
         std::fprintf(stderr, "vemra: script line %d: %s could not be written\n", s.Line, s.Path.c_str());
         return false;
@@ -404,7 +402,7 @@ bool Script_next_event(Platform_event* event)
     if (!Run_output_steps()) std::exit(4);
     if (Next_step >= Steps.size()) {
       Running = false;
-      Script_out_of_input();
+      Platform_hooks.Script_out_of_input();
       return false;
     }
     const Step& s = Steps[Next_step];

@@ -19,13 +19,11 @@ bool Script_finished();
 // One pump's worth of events: script steps are taken one per pump; events
 // of the backend (window exposure, a real close) pass through first.  When
 // the script is exhausted and the program pumps again, it is waiting for
-// input nobody will give: Script_out_of_input runs.
+// input nobody will give: Platform_hooks.Script_out_of_input runs.
 bool Script_next_event(Platform_event* event);
-// Default: a clear message on standard error and exit status 3.
-extern void (*Script_out_of_input)();
+// Its default: a clear message on standard error and exit status 3.
+void Script_default_out_of_input();
 
-// Output steps, filled in by the program (the platform cannot see the
-// screen or the pages).  Each returns false on failure, which ends the run.
-extern bool (*Script_screenshot)(const char* path);  // screen through the display palette
-extern bool (*Script_dump_page)(const char* path);   // Main_page
+// Output steps write through Platform_hooks.Screenshot and Dump_page (the
+// platform cannot see the screen or the pages).
 

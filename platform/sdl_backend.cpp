@@ -573,7 +573,8 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      int button = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+      // SDL numbers them 1 left, 2 middle, 3 right; ours are 1 left, 2 right.
+      int button = e.button.button == 1 ? 1 : e.button.button == 3 ? 2 : 0;
       if (!button) return false;
       // The press may come without a motion before it.
       Platform_event move;
@@ -581,7 +582,7 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
       Map_mouse(e.button.x, e.button.y, &move.X, &move.Y);
       *out = move;
       Platform_event click;
-      click.Kind = e.type == SDL_MOUSEBUTTONDOWN ? EVENT_BUTTON_DOWN : EVENT_BUTTON_UP;
+      click.Kind = e.type == SDL_MOUSEBUTTONDOWN ? EVENT_MOUSE_DOWN : EVENT_MOUSE_UP;
       click.Button = button;
       Pending.push_back(click);
       return true;

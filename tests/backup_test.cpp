@@ -13,6 +13,7 @@
 #include "history/backup.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "gui/page_commands.h"
 
 // Fixed value Available_memory returns when not negative (platform/platform.cpp).
 extern int64_t Available_memory_override;

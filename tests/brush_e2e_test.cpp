@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/input.h"
 #include "core/operation.h"
@@ -378,6 +379,27 @@ TEST_F(Brush_e2e, StretchByTheMouse) {
   Expect_picture(Start_picture);
   Expect_screen_shows_picture();
   Expect_brush_stamps(Start_picture, 50, 300);
+}
+
+// The right press that ends a stretch is not also the start of a stroke
+// with the new brush, however long it is held.
+TEST_F(Brush_e2e, HeldPressThatEndsAStretchStampsNothing) {
+  Grab_brush(10, 10, 14, 13, false);
+  Shortcut(35);  // "Stretch brush"
+  Move(100, 100);
+  Press(LEFT, 100, 100);
+  Move(109, 103);
+  Release(LEFT);
+  Move(200, 200);
+  Harness_press(RIGHT, 200, 200);
+  Harness_idle(3);
+  Harness_move(220, 210);
+  Harness_idle(2);
+  Harness_release(RIGHT);
+  Harness_drain();
+  EXPECT_EQ(Current_operation, OP_CONTINUOUS_DRAW);
+  Expect_picture(Start_picture);
+  Expect_screen_shows_picture();
 }
 
 TEST_F(Brush_e2e, StretchLeftOfTheFixedCornerMirrors) {

@@ -19,6 +19,7 @@
 #include "palette/color_match.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
+#include "gui/page_commands.h"
 
 namespace {
 

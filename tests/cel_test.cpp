@@ -14,6 +14,7 @@
 #include "files/formats/cel.h"
 #include "history/backup.h"
 #include "tests/support/fixtures.h"
+#include "display/hooks.h"
 
 namespace {
 
@@ -131,11 +132,13 @@ TEST_F(Cel_test, OffsetsBecomeColourZeroAboveAndLeft) {
       for (int x = 0; x < (bits == 8 ? 10 : 5); x++) data.push_back(bits == 8 ? (byte)(1 + x + y) : (byte)(0x12 + y));
     ASSERT_TRUE(Write_file(Path("off.cel"), Kiss_cel(bits, 10, 10, 5, 2, data)));
     // Through a sink that starts from nothing, so the zeros must be sent.
-    Preview_hooks = {Record_pixel, Record_prepare};
+    Upper_hooks.Preview_sink = Record_pixel;
+  Upper_hooks.Preview_prepare = Record_prepare;
     Pixel_sink = Record_pixel;
     ASSERT_EQ(Load_picture_file(Path("off.cel").c_str(), false), 0);
     Pixel_sink = Picture_sink;
-    Preview_hooks = {nullptr, nullptr};
+    Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
     ASSERT_EQ(Delivered_width, 15);
     ASSERT_EQ(Delivered.size(), 15u * 12);
     EXPECT_EQ(File_screen_width, 15);

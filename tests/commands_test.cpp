@@ -24,6 +24,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
+#include "display/hooks.h"
 
 namespace {
 
@@ -68,9 +69,9 @@ TEST_F(Backup_files, SavingOverAFileKeepsTheOldOneAsBackup) {
   Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
   ASSERT_TRUE(Write_file(Path("pic.png"), {7, 7}));
   ASSERT_TRUE(Write_file(Path("pic.bak"), {6}));
-  Keep_old_file = Make_backup_file;
+  Upper_hooks.Keep_old_file = Make_backup_file;
   EXPECT_EQ(Save_picture_file(nullptr, true), 0);
-  Keep_old_file = nullptr;
+  Upper_hooks.Keep_old_file = nullptr;
   EXPECT_EQ(Read_file(Path("pic.bak")), (std::vector<byte>{7, 7}));
   EXPECT_GT(Read_file(Path("pic.png")).size(), 8u);
 }
@@ -81,9 +82,9 @@ TEST_F(Backup_files, AFailedSaveMakesNoBackup) {
   ASSERT_TRUE(Write_file(Path("pic.png"), {7, 7}));
   Set_main_picture(70000, 1, std::vector<byte>(70000, 3));
   Main_page.File_format = FORMAT_GIF;  // too wide for GIF: the save fails
-  Keep_old_file = Make_backup_file;
+  Upper_hooks.Keep_old_file = Make_backup_file;
   EXPECT_EQ(Save_picture_file(Path("pic.png").c_str(), true), 1);
-  Keep_old_file = nullptr;
+  Upper_hooks.Keep_old_file = nullptr;
   EXPECT_EQ(List_directory(Dir), (std::vector<std::string>{"pic.png"}));
   EXPECT_EQ(Read_file(Path("pic.png")), (std::vector<byte>{7, 7}));
 }
@@ -92,9 +93,9 @@ TEST_F(Backup_files, TheLongestFileNameIsSavedOverWithItsBackup) {
   std::string name = std::string(251, 'p') + ".png";  // 255 bytes, the most a name may have
   Set_main_picture(8, 8, F_picture(8, 8));
   ASSERT_TRUE(Write_file(Path(name), {7, 7}));
-  Keep_old_file = Make_backup_file;
+  Upper_hooks.Keep_old_file = Make_backup_file;
   EXPECT_EQ(Save_picture_file(Path(name).c_str(), true), 0);
-  Keep_old_file = nullptr;
+  Upper_hooks.Keep_old_file = nullptr;
   EXPECT_EQ(Read_file(Path(std::string(251, 'p') + ".bak")), (std::vector<byte>{7, 7}));
   EXPECT_GT(Read_file(Path(name)).size(), 8u);
   EXPECT_EQ(List_directory(Dir).size(), 2u);

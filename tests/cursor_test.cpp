@@ -19,6 +19,7 @@
 #include "platform/platform.h"
 #include "drawing/engine.h"
 #include "display/status.h"
+#include "display/hooks.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ TEST_F(Cursor, TurnedRotationOutlineComesOff) {
   Brush = brush;
   Brush_width = 7;
   Brush_height = 5;
-  Cursor_rotation_outline = Rotation_cursor_outline;
+  Upper_hooks.Cursor_rotation_outline = Rotation_cursor_outline;
   Saved_scroll_x = Scroll_x;
   Saved_scroll_y = Scroll_y;
   Compute_magnifier_layout();
@@ -355,7 +356,7 @@ TEST_F(Cursor, TurnedRotationOutlineComesOff) {
   }
   Brush_rotation_preview = false;
   Select_operation(OP_CONTINUOUS_DRAW);
-  Cursor_rotation_outline = nullptr;
+  Upper_hooks.Cursor_rotation_outline = nullptr;
   Brush = saved_brush;
   Brush_width = saved_w;
   Brush_height = saved_h;

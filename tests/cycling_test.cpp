@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "display/input.h"
@@ -27,6 +28,7 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
 #include "tests/support/interop.h"
+#include "platform/hooks.h"
 
 namespace {
 
@@ -422,8 +424,8 @@ TEST_F(Cycling_session, DamagedRangeChunksLoadWithoutHarm) {
   std::vector<byte> pkm = Read_file(Dir + "cycle.pkm");
   // Thousands of loads: their failures are recorded, not each shown in a
   // window waiting for OK.
-  void (*shown)(const char*, const char*) = Screen_error_box;
-  Screen_error_box = nullptr;
+  void (*shown)(const char*, const char*) = Platform_hooks.Screen_error_box;
+  Platform_hooks.Screen_error_box = nullptr;
   for (const std::vector<byte>* file : {&lbm, &pkm}) {
     for (size_t cut = 0; cut < file->size(); cut++) {
       for (int variant = 0; variant < 3; variant++) {
@@ -437,7 +439,7 @@ TEST_F(Cycling_session, DamagedRangeChunksLoadWithoutHarm) {
       }
     }
   }
-  Screen_error_box = shown;
+  Platform_hooks.Screen_error_box = shown;
 }
 
 // The ranges belong to their page: the jump takes them along, and the

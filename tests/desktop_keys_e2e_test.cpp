@@ -86,11 +86,11 @@ TEST_F(Desktop_keys, EveryKeyOfTheShippedFileReachesOneCommand) {
     for (const char* text : {r.DPShortCut, r.ShortCut2}) {
       int key = Decode_shortcut(text);
       if (!key) continue;
-      EXPECT_TRUE(owner.emplace(key, r.Label).second) << text << ": " << r.Label << " and " << owner[key];
+      EXPECT_TRUE(owner.emplace(key, Shortcut_label(i)).second) << text << ": " << Shortcut_label(i) << " and " << owner[key];
     }
     if (r.ShortCut2[0]) {
       seconds++;
-      EXPECT_STREQ(r.ShortCut2, r.DefaultShortCut2) << r.Label;
+      EXPECT_STREQ(r.ShortCut2, r.DefaultShortCut2) << Shortcut_label(i);
     }
   }
   EXPECT_EQ(seconds, 8);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/operation.h"
 #include "core/settings.h"
 #include "core/state.h"
@@ -60,7 +61,7 @@ class Distort_tool : public E2e_test {
     Harness_tap(Special_shortcuts[SPECIAL_DISTORT]);
     Harness_drain();
     ASSERT_EQ(Current_operation, OP_DISTORT_BRUSH);
-    EXPECT_EQ(Cursor_shape, Cursor_shape_table[OP_DISTORT_BRUSH]);
+    EXPECT_EQ(Cursor_shape, Cursor_shape_of(OP_DISTORT_BRUSH));
   }
   // Places the brush with its attachment point on (x, y).
   static void Place(int x, int y) {

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/cursor.h"

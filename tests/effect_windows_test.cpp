@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/input.h"
 #include "core/state.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/state.h"
 #include "display/cursor.h"
 #include "display/screen.h"

@@ -24,6 +24,8 @@
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
 #include "display/status.h"
+#include "display/hooks.h"
+#include "platform/hooks.h"
 
 namespace {
 
@@ -233,7 +235,7 @@ class Selector_window : public ::testing::Test {
  protected:
   void SetUp() override {
     Dir = Harness_start_in_scratch_directory();
-    Headless_out_of_input = Run_idle_action;
+    Platform_hooks.Headless_out_of_input = Run_idle_action;
     Headless_empty_pump_limit = 40;
   }
   void TearDown() override {
@@ -675,7 +677,7 @@ TEST_F(Selector_window, APaletteFilePreviewsAsAGridOfItsColours) {
   };
   Run_file_selector(false, false);
   EXPECT_EQ(shown, std::vector<int>(10, 1));
-  EXPECT_EQ(Palette_preview_drawer, nullptr);
+  EXPECT_EQ(Upper_hooks.Palette_preview, nullptr);
 }
 
 TEST_F(Selector_window, ASaveKeepsItsCommentWhileOtherFilesArePreviewed) {

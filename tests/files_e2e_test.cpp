@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "files/file_selector.h"

@@ -19,6 +19,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/fixtures.h"
+#include "display/hooks.h"
 
 namespace {
 
@@ -101,8 +102,8 @@ TEST_F(Format_test, UnrecognisedFileShowsTheErrorBoxUnlessPreviewing) {
   EXPECT_EQ(Main_pixels(), std::vector<byte>(9, 4));
 
   static int previewed = 0;
-  Preview_hooks.Sink = [](int, int, byte) { previewed++; };
-  Pixel_sink = Preview_hooks.Sink;
+  Upper_hooks.Preview_sink = [](int, int, byte) { previewed++; };
+  Pixel_sink = Upper_hooks.Preview_sink;
   Headless_error_boxes.clear();
   EXPECT_EQ(Load_picture_file(Path("junk").c_str(), false), 1);
   EXPECT_TRUE(Headless_error_boxes.empty());
@@ -115,9 +116,9 @@ TEST_F(Format_test, PreviewLoadsAllocateNothing) {
   Save_pkm(Path("p.pkm").c_str());
   static int prepared_width, pixels;
   prepared_width = pixels = 0;
-  Preview_hooks.Sink = [](int, int, byte) { pixels++; };
-  Preview_hooks.Prepare = [](int w, int, int64_t, int) { prepared_width = w; };
-  Pixel_sink = Preview_hooks.Sink;
+  Upper_hooks.Preview_sink = [](int, int, byte) { pixels++; };
+  Upper_hooks.Preview_prepare = [](int w, int, int64_t, int) { prepared_width = w; };
+  Pixel_sink = Upper_hooks.Preview_sink;
   int count = Main_backups.Count;
   EXPECT_EQ(Load_picture_file(Path("p.pkm").c_str(), false), 0);
   Pixel_sink = Picture_sink;
@@ -135,9 +136,9 @@ TEST_F(Format_test, TruecolourPreviewGoesThroughTheThreeThreeTwoPalette) {
   ASSERT_TRUE(Write_test_png(Path("t.png"), t));
   static std::vector<byte> got;
   got.clear();
-  Preview_hooks.Sink = [](int, int, byte c) { got.push_back(c); };
-  Preview_hooks.Prepare = [](int, int, int64_t, int) {};
-  Pixel_sink = Preview_hooks.Sink;
+  Upper_hooks.Preview_sink = [](int, int, byte c) { got.push_back(c); };
+  Upper_hooks.Preview_prepare = [](int, int, int64_t, int) {};
+  Pixel_sink = Upper_hooks.Preview_sink;
   EXPECT_EQ(Load_picture_file(Path("t.png").c_str(), false), 0);
   Pixel_sink = Picture_sink;
   EXPECT_EQ(got, (std::vector<byte>{255, 224 | (2 << 2) | 3}));
@@ -289,7 +290,7 @@ TEST_F(Save_test, WriteFailureLeavesTheOldFileAndNoTemporary) {
 TEST_F(Save_test, KeepOldFileHookRunsBeforeTheReplace) {
   static std::string kept;
   static bool allow;
-  Keep_old_file = [](const char* target) {
+  Upper_hooks.Keep_old_file = [](const char* target) {
     kept = target;
     return allow;
   };

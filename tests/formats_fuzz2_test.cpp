@@ -20,6 +20,7 @@
 #include "history/backup.h"
 #include "platform/platform.h"
 #include "tests/support/fixtures.h"
+#include "display/hooks.h"
 
 namespace {
 
@@ -245,11 +246,13 @@ TEST_F(Bad_input2_test, OversizedHeadersAreRefusedWithThePageKept) {
     Pixel_sink = Picture_sink;
     EXPECT_TRUE(result == 1 || result == 3) << result;
     // As a preview nothing is allocated: the data simply runs out.
-    Preview_hooks = {Count_preview_pixel, Count_prepare};
+    Upper_hooks.Preview_sink = Count_preview_pixel;
+  Upper_hooks.Preview_prepare = Count_prepare;
     Pixel_sink = Count_preview_pixel;
     result = Load_picture_file(Path(name).c_str(), false);
     Pixel_sink = Picture_sink;
-    Preview_hooks = {nullptr, nullptr};
+    Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
     EXPECT_TRUE(result >= 0 && result <= 2) << result;
     Main_page.Width = 37;
     Main_page.Height = 23;

@@ -19,6 +19,7 @@
 #include "history/backup.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/interop.h"
+#include "display/hooks.h"
 
 namespace {
 
@@ -281,13 +282,15 @@ TEST_F(Gif_lzw_test, PicturesLargerThanTheirDataAreRefused) {
     EXPECT_EQ(Main_backups.Count, backups);
     EXPECT_EQ(Main_page.Width, 5);
     EXPECT_TRUE(Main_pixels() == std::vector<byte>(25, 4));
-    Preview_hooks = {Ignore_preview_pixel, Count_preview_prepare};
+    Upper_hooks.Preview_sink = Ignore_preview_pixel;
+  Upper_hooks.Preview_prepare = Count_preview_prepare;
     Pixel_sink = Ignore_preview_pixel;
     Prepared_previews = 0;
     EXPECT_EQ(Load_picture_file(Path("t.gif").c_str(), false), 1);
     EXPECT_EQ(Prepared_previews, 0);
     Pixel_sink = Picture_sink;
-    Preview_hooks = {nullptr, nullptr};
+    Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
   }
   EXPECT_EQ(Out_of_memory_notices, 0);
 

@@ -15,6 +15,7 @@
 #include "files/format.h"
 #include "files/formats/gif.h"
 #include "tests/support/fixtures.h"
+#include "display/hooks.h"
 
 namespace {
 
@@ -765,12 +766,14 @@ TEST_F(Gif_test, LoadsIntoTheBrushAndThePreview) {
   EXPECT_TRUE(std::vector<byte>(Brush, Brush + 21 * 13) == picture);
   EXPECT_EQ(Main_page.Pixels, page);
 
-  Preview_hooks = {Count_preview_pixel, Count_preview_prepare};
+  Upper_hooks.Preview_sink = Count_preview_pixel;
+  Upper_hooks.Preview_prepare = Count_preview_prepare;
   Pixel_sink = Count_preview_pixel;
   Preview_pixels = Preview_prepared = 0;
   EXPECT_EQ(Load_picture_file(Path("b.gif").c_str(), false), 0);
   Pixel_sink = Picture_sink;
-  Preview_hooks = {nullptr, nullptr};
+  Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
   Main_page.Width = Main_page.Height = 8;
   EXPECT_EQ(Preview_prepared, 1);
   EXPECT_EQ(Preview_pixels, 21 * 13);

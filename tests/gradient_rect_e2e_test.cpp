@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/cursor.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/input.h"
 #include "core/operation.h"

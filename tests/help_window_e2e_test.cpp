@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/status.h"
@@ -31,7 +32,7 @@ class Help_session : public ::testing::Test {
   void TearDown() override { Harness_stop(); }
   static int Record(const char* label) {
     for (int i = 0; i < SHORTCUT_COUNT; i++)
-      if (std::string(Shortcut_table[i].Label) == label) return i;
+      if (std::string(Shortcut_label(i)) == label) return i;
     return -1;
   }
   static std::string Line_of(const std::vector<Help_line>& lines, int record) {
@@ -72,6 +73,11 @@ TEST_F(Help_session, AKeyFindsTheCommandItRuns) {
   EXPECT_EQ(Record_of_key(KEY_CTRL | 'Y'), Record("Redo"));
   EXPECT_EQ(Record_of_key(KEY_CTRL | KEY_SHIFT | 'Z'), Record("Redo"));
   EXPECT_EQ(Record_of_key(KEY_CTRL | KEY_ALT | KEY_F12), -1);
+  // The special shortcut added after the first 72 is found too.
+  int cycling = Record("Color cycling");
+  ASSERT_GE(cycling, 0);
+  Assign_shortcut(cycling, KEY_CTRL | KEY_ALT | KEY_F12);
+  EXPECT_EQ(Record_of_key(KEY_CTRL | KEY_ALT | KEY_F12), cycling);
 }
 
 TEST_F(Help_session, TheButtonAndF1OpenItAndAKeyHighlightsItsCommand) {

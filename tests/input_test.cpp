@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "gui/buttons.h"
 #include "app/main_loop.h"
 #include "core/operation.h"
 #include "core/state.h"
@@ -12,11 +13,13 @@
 #include "display/view.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
+#include "gui/commands.h"
 #include "gui/menu_bar.h"
 #include "history/backup.h"
 #include "platform/headless.h"
 #include "tests/support/harness.h"
 #include "display/status.h"
+#include "display/hooks.h"
 
 static Platform_event Key_event(Event_kind kind, int key)
 {
@@ -182,6 +185,8 @@ class Dispatch : public ::testing::Test {
 
 static int Button_runs = 0;
 static void Count_button_run() { Button_runs++; }
+static const Command Counting_command = {NO_RECORD, nullptr, "Count", COMMAND_BOTH, BUTTON_HELP, HELP_FILES,
+                                         NO_OPERATION, Count_button_run, nullptr};
 
 TEST_F(Dispatch, OnlyTheLastOfTwoKeysBetweenTurnsIsDispatched)
 {
@@ -212,8 +217,8 @@ TEST_F(Dispatch, ColourSteppingWraps)
 
 TEST_F(Dispatch, SpecialShortcutBeatsAButtonAndButtonKeysRunTheButton)
 {
-  Button_table[BUTTON_HELP].Left_action = Count_button_run;
-  Button_table[BUTTON_HELP].Right_action = Count_button_run;
+  Button_table[BUTTON_HELP].Left_command = &Counting_command;
+  Button_table[BUTTON_HELP].Right_command = &Counting_command;
   Button_table[BUTTON_HELP].Left_shortcut = 'K';
   Button_table[BUTTON_HELP].Right_shortcut = KEY_SHIFT | 'K';
   Special_shortcuts[8] = 'K';
@@ -330,13 +335,13 @@ TEST_F(Dispatch, DragInTheNormalViewStaysOffTheSeparatorAndTheMenu)
 TEST_F(Dispatch, CloseRequestDeliversTheQuitKey)
 {
   int saved = Button_table[BUTTON_QUIT].Left_shortcut;
-  Quit_shortcut_key = [] { return KEY_CTRL | 'Q'; };
+  Upper_hooks.Quit_shortcut_key = [] { return KEY_CTRL | 'Q'; };
   Harness_close_request();
   Pump_events();
   EXPECT_EQ(Raw.Pending_key, KEY_CTRL | 'Q');
   Raw.Pending_key = 0;
   // Nothing bound: the request still runs the quit command.
-  Quit_shortcut_key = [] { return 0; };
+  Upper_hooks.Quit_shortcut_key = [] { return 0; };
   Harness_close_request();
   Harness_turns(1);
   EXPECT_TRUE(Quit_requested);
@@ -355,10 +360,10 @@ static void Push_quick_click(int button, int x, int y)
   e.X = x;
   e.Y = y;
   Headless_push_event(e);
-  e.Kind = EVENT_BUTTON_DOWN;
+  e.Kind = EVENT_MOUSE_DOWN;
   e.Button = button;
   Headless_push_event(e);
-  e.Kind = EVENT_BUTTON_UP;
+  e.Kind = EVENT_MOUSE_UP;
   Headless_push_event(e);
   Headless_push_batch_break();
 }
@@ -389,7 +394,7 @@ TEST_F(Dispatch, QuickClickInOnePumpChoosesAPaletteCellAndATool)
 
 TEST_F(Dispatch, OneDroppedFileLoadsSeveralGiveTheError)
 {
-  Dropped_file_handler = [](const char* path) {
+  Upper_hooks.Load_dropped_file = [](const char* path) {
     Dropped_path = path;
     Drops++;
   };
@@ -414,7 +419,7 @@ TEST_F(Dispatch, OneDroppedFileLoadsSeveralGiveTheError)
   EXPECT_EQ(Drops, 1);
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
   EXPECT_EQ(Headless_error_boxes[0], "Error: Error Only one file can be dropped");
-  Dropped_file_handler = nullptr;
+  Upper_hooks.Load_dropped_file = nullptr;
 }
 
 TEST_F(Dispatch, WaitKeyTakesPressesOnly)
@@ -586,7 +591,8 @@ TEST_F(Dispatch, EffectMenuShortcutsOpenTheirWindowsAndEscapeCancels)
 {
   const int menus[] = {52, 54, 56, 58, 60, 62, 64, 66, 68, 71};
   for (int index = 6; index < SPECIAL_SHORTCUT_COUNT; index++)
-    EXPECT_NE(Special_actions[index], nullptr) << "special shortcut " << index << " does nothing";
+    EXPECT_TRUE(Special_command(index)->Run || Special_command(index)->Operation != NO_OPERATION)
+        << "special shortcut " << index << " does nothing";
   Harness_turns(2);
   std::vector<byte> screen(Screen_buffer, Screen_buffer + Screen_width * Menu_top);
   int operation = Current_operation;
@@ -633,4 +639,42 @@ TEST_F(Dispatch, PaintbrushBrushAndEffectShortcuts)
     Harness_drain();
     EXPECT_TRUE(c.after()) << "special shortcut " << c.index;
   }
+}
+
+// Nobody below the menu bar redraws it: after the turn in which a shortcut
+// changed an effect or the paintbrush, the bar shows the change itself.
+TEST_F(Dispatch, TheMenuBarFollowsWhatTheShortcutsChanged)
+{
+  const Button& modes = Button_table[BUTTON_DRAWING_MODES];
+  auto modes_bevel = [&] { return Menu_picture[modes.Y * MENU_PICTURE_WIDTH + modes.X]; };
+  auto modes_on_screen = [&] { return Get_screen_pixel(modes.X, Menu_top + modes.Y); };
+  auto indicator_shown = [] {
+    byte image[SPRITE_SIZE * SPRITE_SIZE];
+    Paintbrush_indicator_image(image);
+    for (int l = 0; l < SPRITE_SIZE; l++)
+      for (int c = 0; c < SPRITE_SIZE; c++)
+        if (Menu_picture[(2 + l) * MENU_PICTURE_WIDTH + 1 + c] != image[l * SPRITE_SIZE + c] ||
+            Get_screen_pixel(1 + c, Menu_top + 2 + l) != image[l * SPRITE_SIZE + c])
+          return false;
+    return true;
+  };
+  struct Case {
+    int index;
+    bool modes_pressed;
+  } cases[] = {{53, true}, {61, true}, {53, true}, {61, false}, {11, false}, {11, false}, {10, false}};
+  Harness_turns(2);
+  ASSERT_EQ(modes_bevel(), Menu_white);
+  const int start_width = Paintbrush_width;
+  for (const Case& c : cases) {
+    for (int& s : Special_shortcuts) s = 0;
+    Special_shortcuts[c.index] = KEY_ALT | 'J';
+    Harness_tap(KEY_ALT | 'J');
+    Harness_drain();
+    Harness_turns(1);
+    byte want = c.modes_pressed ? Menu_dark : Menu_white;
+    EXPECT_EQ(modes_bevel(), want) << "special shortcut " << c.index;
+    EXPECT_EQ(modes_on_screen(), want) << "special shortcut " << c.index;
+    EXPECT_TRUE(indicator_shown()) << "special shortcut " << c.index;
+  }
+  EXPECT_GT(Paintbrush_width, start_width) << "the paintbrush grew twice and shrank once";
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/state.h"
 #include "display/cursor.h"
 #include "drawing/paintbrush.h"

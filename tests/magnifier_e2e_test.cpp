@@ -2,6 +2,7 @@
 // button, the placing click, the scroll shortcut and the separator drag.
 #include <gtest/gtest.h>
 
+#include "gui/buttons.h"
 #include "core/operation.h"
 #include "core/state.h"
 #include "display/cursor.h"

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/input.h"
 #include "core/operation.h"
@@ -22,6 +23,7 @@
 #include "platform/platform.h"
 #include "drawing/engine.h"
 #include "display/status.h"
+#include "gui/page_commands.h"
 
 namespace {
 
@@ -165,6 +167,23 @@ TEST_F(Menu_bar, MagnifierStaysPressedWhileOtherTemporaryToolsComeAndGo) {
   Run_button(BUTTON_MAGNIFIER, 1);  // a second click turns it off
   EXPECT_FALSE(Button_table[BUTTON_MAGNIFIER].Pressed);
   EXPECT_FALSE(Magnifier_on);
+}
+
+// The magnifier switched on or off by something other than its button
+// (a page brought in with its own view): the button follows at the next look.
+TEST_F(Menu_bar, MagnifierButtonFollowsTheMagnifier) {
+  const Button& b = Button_table[BUTTON_MAGNIFIER];
+  auto bevel = [&] { return Menu_picture[b.Y * MENU_PICTURE_WIDTH + b.X]; };
+  Refresh_menu_bar();
+  Compute_magnifier_layout();
+  Magnifier_on_at(100, 100);
+  Refresh_menu_bar();
+  EXPECT_TRUE(b.Pressed);
+  EXPECT_EQ(bevel(), Menu_dark);
+  Magnifier_off();
+  Refresh_menu_bar();
+  EXPECT_FALSE(b.Pressed);
+  EXPECT_EQ(bevel(), Menu_white);
 }
 
 TEST_F(Menu_bar, PipetteClickedAgainGoesBackToThePreviousTool) {

@@ -35,6 +35,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "tests/support/harness.h"
+#include "platform/hooks.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ void Run_monkey(int seed, int count)
   Unwinds = 0;
   Headless_next_event = Headless_backend.Next_event;
   Headless_backend.Next_event = Watched_next_event;
-  Headless_out_of_input = Feed;
+  Platform_hooks.Headless_out_of_input = Feed;
   Headless_empty_pump_limit = 0;
   Last_pump_ms = Now_ms();
   std::atomic<bool> done(false);
@@ -292,7 +293,7 @@ void Run_monkey(int seed, int count)
   }
   // Back in the main loop with every window closed: end the gesture (a
   // tool's key does), rest the mouse on the menu bar.
-  Headless_out_of_input = [] {};
+  Platform_hooks.Headless_out_of_input = [] {};
   Harness_release(1);
   Harness_release(2);
   Harness_tap(Button_table[2].Left_shortcut);

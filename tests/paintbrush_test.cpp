@@ -242,7 +242,8 @@ TEST_F(Paintbrush, PresetsAndTheSavedKindOfPickingTools) {
 
 TEST_F(Paintbrush, IndicatorShowsTheCellsAroundTheAttachmentPoint) {
   Shape(DISC, 3, 3);
-  Draw_paintbrush_indicator();
+  // The menu bar looks at the paintbrush when it redraws.
+  Follow_paintbrush();
   auto cell = [](int c, int l) { return Menu_picture[(2 + l) * MENU_PICTURE_WIDTH + 1 + c]; };
   EXPECT_EQ(cell(7, 7), Menu_black);
   EXPECT_EQ(cell(6, 7), Menu_black);

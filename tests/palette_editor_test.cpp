@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/skin_data.h"
 #include "display/input.h"
@@ -21,6 +22,7 @@
 #include "palette/color_match.h"
 #include "tests/support/harness.h"
 #include "display/status.h"
+#include "gui/page_commands.h"
 
 namespace {
 

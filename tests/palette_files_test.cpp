@@ -16,6 +16,7 @@
 #include "files/formats/palette_files.h"
 #include "history/backup.h"
 #include "tests/support/fixtures.h"
+#include "display/hooks.h"
 
 namespace {
 
@@ -237,11 +238,12 @@ TEST_F(Palette_files_test, PreviewShowsTheColoursInsteadOfAPicture) {
   ASSERT_TRUE(Write_file(Path("p.pal"), std::vector<byte>(768, 44)));
   std::vector<byte> cut = Kiss_kcf(24, 256, 1, {1, 2, 3});
   ASSERT_TRUE(Write_file(Path("cut.kcf"), cut));
-  Palette_preview_drawer = Count_palette_preview;
+  Upper_hooks.Palette_preview = Count_palette_preview;
   // Outside a preview the drawer is not used.
   ASSERT_EQ(Load("p.pal"), 0);
   EXPECT_EQ(Palette_previews, 0);
-  Preview_hooks = {Preview_pixel, Preview_prepare};
+  Upper_hooks.Preview_sink = Preview_pixel;
+  Upper_hooks.Preview_prepare = Preview_prepare;
   Pixel_sink = Preview_pixel;
   struct Case {
     const char* Name;
@@ -254,8 +256,9 @@ TEST_F(Palette_files_test, PreviewShowsTheColoursInsteadOfAPicture) {
     EXPECT_EQ(Picture_previews, 0) << c.Name;
   }
   Pixel_sink = Picture_sink;
-  Preview_hooks = {nullptr, nullptr};
-  Palette_preview_drawer = nullptr;
+  Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
+  Upper_hooks.Palette_preview = nullptr;
 }
 
 TEST_F(Palette_files_test, ConvertRoundTrips) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "display/input.h"
 #include "core/operation.h"
 #include "core/state.h"
@@ -78,12 +79,14 @@ TEST_F(Pipette_test, LeftClickTakesTheForeColourAndGoesBack) {
   Click(LEFT, 40, 41);  // no move first: the colour under the press itself
   EXPECT_EQ(Fore_color, Pattern(40, 41));
   EXPECT_EQ(Current_operation, OP_LINE);
-  EXPECT_EQ(Cursor_shape, Cursor_shape_table[OP_LINE]);
+  EXPECT_EQ(Cursor_shape, Cursor_shape_of(OP_LINE));
   EXPECT_EQ(Paintbrush_shape, DISC);
   EXPECT_FALSE(Button_table[BUTTON_PIPETTE].Pressed);
   EXPECT_EQ(Picture(), before);
   EXPECT_EQ(Main_backups.Count, backups);
   Expect_screen_shows_picture();
+  // The menu bar shows the colour taken in its colour box.
+  EXPECT_EQ(Harness_screen(241, Menu_top + 2), Fore_color);
 }
 
 TEST_F(Pipette_test, RightClickTakesTheBackColourAndLeavesTheForeMark) {

@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/interop.h"
+#include "display/hooks.h"
 
 namespace {
 
@@ -504,13 +505,15 @@ TEST_F(Png_test, PicturesLargerThanTheirDataAreRefused) {
     EXPECT_EQ(Load("huge.png"), 1);
     EXPECT_EQ(Main_backups.Count, backups);
     EXPECT_EQ(Main_pixels(), std::vector<byte>(25, 4));
-    Preview_hooks = {Ignore_preview_pixel, Count_preview_prepare};
+    Upper_hooks.Preview_sink = Ignore_preview_pixel;
+  Upper_hooks.Preview_prepare = Count_preview_prepare;
     Pixel_sink = Ignore_preview_pixel;
     Prepared_previews = 0;
     EXPECT_EQ(Load_picture_file(Path("huge.png").c_str(), false), 1);
     EXPECT_EQ(Prepared_previews, 0);
     Pixel_sink = Picture_sink;
-    Preview_hooks = {nullptr, nullptr};
+    Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
   }
   EXPECT_EQ(Out_of_memory_notices, 0);
   // A picture of one colour is deflate's best case: it still loads.

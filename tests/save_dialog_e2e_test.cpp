@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "gui/buttons.h"
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/status.h"

@@ -16,8 +16,9 @@
 #include "platform/script.h"
 #include "app/image_output.h"
 #include "tests/support/harness.h"
+#include "platform/hooks.h"
 
-static void (*const Default_dry)() = Script_out_of_input;
+static void (*const Default_dry)() = Platform_hooks.Script_out_of_input;
 static bool Ran_dry = false;
 static void Note_dry() { Ran_dry = true; }
 
@@ -29,7 +30,7 @@ static std::vector<std::vector<Platform_event>> Pumps(const std::string& text, i
   Platform_init(&Headless_backend);
   Headless_reset();
   Ran_dry = false;
-  Script_out_of_input = Note_dry;
+  Platform_hooks.Script_out_of_input = Note_dry;
   Script_start();
   std::vector<std::vector<Platform_event>> pumps;
   for (int i = 0; i < max_pumps && !Script_finished(); i++) {
@@ -108,14 +109,14 @@ TEST(Script, MouseStepsIdleAndOtherEvents)
   EXPECT_EQ(pumps[0][0].Kind, EVENT_MOUSE_MOVE);
   EXPECT_EQ(pumps[0][0].X, 10);
   EXPECT_EQ(pumps[0][0].Y, 20);
-  EXPECT_EQ(pumps[1][1].Kind, EVENT_BUTTON_DOWN);
+  EXPECT_EQ(pumps[1][1].Kind, EVENT_MOUSE_DOWN);
   EXPECT_EQ(pumps[1][1].Button, 2);
-  EXPECT_EQ(pumps[2][0].Kind, EVENT_BUTTON_UP);
+  EXPECT_EQ(pumps[2][0].Kind, EVENT_MOUSE_UP);
   EXPECT_TRUE(pumps[3].empty() && pumps[4].empty() && pumps[5].empty());
-  EXPECT_EQ(pumps[6][1].Kind, EVENT_BUTTON_DOWN);
+  EXPECT_EQ(pumps[6][1].Kind, EVENT_MOUSE_DOWN);
   EXPECT_EQ(pumps[7][0].X, 5);
   EXPECT_EQ(pumps[8][0].X, 10);
-  EXPECT_EQ(pumps[9][0].Kind, EVENT_BUTTON_UP);
+  EXPECT_EQ(pumps[9][0].Kind, EVENT_MOUSE_UP);
   EXPECT_EQ(pumps[10][0].Kind, EVENT_CLOSE_REQUEST);
   ASSERT_EQ(pumps[11].size(), 3u);
   EXPECT_EQ(pumps[11][1].Path, "b.png");
@@ -139,7 +140,7 @@ TEST(Script, RunningDryWhileTheProgramWaitsFailsClearly)
   EXPECT_EXIT(
       {
         std::string error;
-        Script_out_of_input = Default_dry;
+        Platform_hooks.Script_out_of_input = Default_dry;
         Script_load_text("move 1 1\n", &error);
         Platform_init(&Headless_backend);
         Script_start();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <string>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/screen.h"
 #include "files/file_selector.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "gui/shortcuts.h"
 #include "display/input.h"
 #include "core/state.h"
@@ -22,6 +23,7 @@
 #include "tests/support/harness.h"
 #include "tests/support/session.h"
 #include "display/status.h"
+#include "platform/hooks.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ class Shortcut_editor_session : public ::testing::Test {
   }
   static int Record_of(const char* label) {
     for (int i = 0; i < SHORTCUT_COUNT; i++)
-      if (strcmp(Shortcut_table[i].Label, label) == 0) return i;
+      if (strcmp(Shortcut_label(i), label) == 0) return i;
     return -1;
   }
 };
@@ -195,10 +197,10 @@ void Look_at_the_second_column() {
 TEST_F(Shortcut_editor_session, TheListShowsTheSecondKeys) {
   Open();
   Select(Record_of("Undo"));
-  void (*harness_hook)() = Headless_out_of_input;
-  Headless_out_of_input = Look_at_the_second_column;
+  void (*harness_hook)() = Platform_hooks.Headless_out_of_input;
+  Platform_hooks.Headless_out_of_input = Look_at_the_second_column;
   Harness_drain();
-  Headless_out_of_input = harness_hook;
+  Platform_hooks.Headless_out_of_input = harness_hook;
   ASSERT_FALSE(Column_shown.empty());
   EXPECT_EQ(Column_shown, Column_drawn);
 }
@@ -314,10 +316,10 @@ TEST_F(Shortcut_editor_session, PromptShowsWhileTheKeyIsAwaited) {
   Select(6);
   Harness_tap('A');
   // The queue runs dry inside the capture; this hook looks and answers.
-  void (*harness_hook)() = Headless_out_of_input;
-  Headless_out_of_input = Look_at_the_prompt;
+  void (*harness_hook)() = Platform_hooks.Headless_out_of_input;
+  Platform_hooks.Headless_out_of_input = Look_at_the_prompt;
   Harness_drain();
-  Headless_out_of_input = harness_hook;
+  Platform_hooks.Headless_out_of_input = harness_hook;
   ASSERT_FALSE(Prompt_frame.empty());
   EXPECT_EQ(Prompt_frame, Prompt_screen);
   EXPECT_FALSE(Window_open);
@@ -347,10 +349,10 @@ TEST_F(Shortcut_editor_session, PunctuationKeysShowAndStoreTheirKeyCaps) {
   EXPECT_STREQ(Shortcut_table[6].ShortCut, "']'");
   Open();
   Select(6);
-  void (*harness_hook)() = Headless_out_of_input;
-  Headless_out_of_input = Look_at_the_key_text;
+  void (*harness_hook)() = Platform_hooks.Headless_out_of_input;
+  Platform_hooks.Headless_out_of_input = Look_at_the_key_text;
   Harness_drain();
-  Headless_out_of_input = harness_hook;
+  Platform_hooks.Headless_out_of_input = harness_hook;
   ASSERT_FALSE(Key_text_shown.empty());
   EXPECT_EQ(Key_text_shown, Key_text_drawn);
   EXPECT_STREQ(Shortcut_table[6].ShortCut, "Shift+Semicolon");

@@ -21,6 +21,7 @@
 #include "core/state.h"
 #include "gui/menu_bar.h"
 #include "tests/support/fixtures.h"
+#include "display/hooks.h"
 
 namespace {
 
@@ -263,8 +264,8 @@ TEST_F(Shortcut_file, RecordsReachTheirDestinations) {
   EXPECT_EQ(Button_table[0].Left_shortcut, 115);
   EXPECT_EQ(Button_table[0].Right_shortcut, KEY_SHIFT | 115);
   EXPECT_EQ(Shortcut_of("Quit program"), 'Q');
-  ASSERT_NE(Quit_shortcut_key, nullptr);
-  EXPECT_EQ(Quit_shortcut_key(), 'Q');
+  ASSERT_NE(Upper_hooks.Quit_shortcut_key, nullptr);
+  EXPECT_EQ(Upper_hooks.Quit_shortcut_key(), 'Q');
   EXPECT_EQ(Shortcut_of("No such command"), 0);
 
   // Decoding an empty text unbinds.
@@ -307,7 +308,7 @@ TEST_F(Shortcut_file, ShippedFileBindsEveryCommonCommandOnce) {
   int bound = 0;
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     const Shortcut_record& r = Shortcut_table[i];
-    SCOPED_TRACE(r.Label);
+    SCOPED_TRACE(Shortcut_label(i));
     EXPECT_GT(strlen(r.Description), 0u);
     EXPECT_GT(strlen(r.Info), 0u);
     EXPECT_STREQ(r.ShortCut, r.DPShortCut);
@@ -319,19 +320,18 @@ TEST_F(Shortcut_file, ShippedFileBindsEveryCommonCommandOnce) {
     EXPECT_EQ(Encoded(key), r.DPShortCut);  // written as the editor writes it
     EXPECT_EQ(Shortcut_destination(i) & 0xFF, key & 0xFF);
     EXPECT_TRUE(owner.emplace(key, i).second)
-        << "same key as " << Shortcut_table[owner[key]].Label;
+        << "same key as " << Shortcut_label(owner[key]);
   }
   EXPECT_GT(bound, 110);
   EXPECT_NE(Shortcut_of("Quit program"), 0);
-  EXPECT_EQ(Quit_shortcut_key(), Shortcut_of("Quit program"));
+  EXPECT_EQ(Upper_hooks.Quit_shortcut_key(), Shortcut_of("Quit program"));
   // Every section is in the file, in table order.
   std::string text = Get();
   size_t at = 0;
-  for (const Shortcut_record& r : Shortcut_table) {
-    std::string label = r.Label;
-    if (label.find('\xF8') != std::string::npos) label.replace(label.find('\xF8'), 1, " degree");
-    at = text.find(std::string("\n[") + label + "]\n", at);
-    ASSERT_NE(at, std::string::npos) << r.Label;
+  for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    std::string section = Command_of_record(i)->Section;
+    at = text.find(std::string("\n[") + section + "]\n", at);
+    ASSERT_NE(at, std::string::npos) << section;
     at++;
   }
   // No value is longer than the reader keeps.
@@ -379,15 +379,15 @@ TEST_F(Shortcut_file, DamagedFilesLoadWithoutHarm) {
 // The special records are indexed by the special-shortcut enum: record i
 // must drive special shortcut i, or a key would run another command.
 TEST(Shortcut_table_layout, SpecialRecordsStandAtTheirOwnIndex) {
-  for (int i = 0; i < SPECIAL_SHORTCUT_RECORDS; i++) {
-    EXPECT_EQ(Shortcut_table[i].Kind, SHORTCUT_SPECIAL) << i;
-    EXPECT_EQ(Shortcut_table[i].Index, i) << i;
+  for (int i = 0; i < SPECIAL_COLOR_CYCLING; i++) {
+    EXPECT_EQ(Command_of_record(i)->Kind, COMMAND_SPECIAL) << i;
+    EXPECT_EQ(Command_of_record(i)->Index, i) << i;
   }
-  EXPECT_STREQ(Shortcut_table[SPECIAL_TILING_MENU].Label, "Tiling menu");
-  EXPECT_EQ(Shortcut_table[SPECIAL_SHORTCUT_RECORDS].Kind, SHORTCUT_LEFT);
+  EXPECT_STREQ(Shortcut_label(SPECIAL_TILING_MENU), "Tiling menu");
+  EXPECT_EQ(Command_of_record(72)->Kind, COMMAND_LEFT);  // the buttons follow
   // The one added later follows the buttons.
-  const Shortcut_record& last = Shortcut_table[SHORTCUT_COUNT - 1];
-  EXPECT_EQ(last.Kind, SHORTCUT_SPECIAL);
+  const Command& last = *Command_of_record(SHORTCUT_COUNT - 1);
+  EXPECT_EQ(last.Kind, COMMAND_SPECIAL);
   EXPECT_EQ(last.Index, SPECIAL_COLOR_CYCLING);
-  EXPECT_STREQ(last.Label, "Color cycling");
+  EXPECT_STREQ(last.Section, "Color cycling");
 }

@@ -2,6 +2,7 @@
 // through the ordinary picture loader, the sink's layout rules and the
 // failure path.
 #define BUILD_SKIN_NO_MAIN
+#include "gui/buttons.h"
 #include "tools/build_skin.cpp"
 
 #include <gtest/gtest.h>
@@ -144,7 +145,7 @@ TEST_F(Skin_test, ShippedSkinFillsEveryTableThroughThePictureLoader) {
 
   for (int y = 0; y < MENU_HEIGHT; y++)
     for (int x = 0; x < MENU_PICTURE_WIDTH; x++)
-      ASSERT_EQ(Menu_picture[y * MENU_PICTURE_WIDTH + x], at(x + 1, y + 1)) << x << "," << y;
+      ASSERT_EQ(Skin_menu_image[y * MENU_PICTURE_WIDTH + x], at(x + 1, y + 1)) << x << "," << y;
   for (int k = 0; k < CURSOR_BITMAP_COUNT; k++)
     for (int y = 0; y < 15; y++)
       for (int x = 0; x < 15; x++) ASSERT_EQ(Cursor_bitmaps[k][y][x], at(1 + 16 * k + x, 61 + y));
@@ -261,7 +262,8 @@ TEST_F(Skin_test, MenuPictureShowsEveryButtonReleasedWithItsIcon) {
   Init_buttons();
   bool visible = Menu_visible;
   Menu_visible = false;
-  std::vector<byte> shipped(Menu_picture, Menu_picture + sizeof Menu_picture);
+  // The bar takes the skin's image as it first draws.
+  std::vector<byte> shipped(Skin_menu_image, Skin_menu_image + sizeof Skin_menu_image);
   // The released bevels the menu bar draws are the ones already drawn, so
   // releasing a button never changes its look.
   for (int i = 0; i < BUTTON_COUNT; i++) Draw_button_state(i, false);
@@ -314,7 +316,7 @@ TEST_F(Skin_test, PixelsOutsideTheCellsChangeNothing) {
     Clear_skin();
     Skin_sink(p.X, p.Y, 200);
     Skin_sink(p.X, p.Y, 200);  // twice, for the sieve's row clearing
-    bool blank = Set_count(Menu_picture, sizeof Menu_picture) == 0 &&
+    bool blank = Set_count(Skin_menu_image, sizeof Skin_menu_image) == 0 &&
                  Set_count(&Cursor_bitmaps[0][0][0], sizeof Cursor_bitmaps) == 0 &&
                  Set_count(&Effect_sprites[0][0], sizeof Effect_sprites) == 0 &&
                  Set_count(&Menu_sprites[0][0], sizeof Menu_sprites) == 0 &&
@@ -331,8 +333,8 @@ TEST_F(Skin_test, PixelsOutsideTheCellsChangeNothing) {
 TEST_F(Skin_test, EachAreaStoresAtItsCellPosition) {
   Skin_sink(1, 1, 5);
   Skin_sink(254, 44, 6);
-  EXPECT_EQ(Menu_picture[0], 5);
-  EXPECT_EQ(Menu_picture[43 * MENU_PICTURE_WIDTH + 253], 6);
+  EXPECT_EQ(Skin_menu_image[0], 5);
+  EXPECT_EQ(Skin_menu_image[43 * MENU_PICTURE_WIDTH + 253], 6);
   Skin_sink(1 + 16 * 8 + 13, 59, 9);  // last pixel of effect sprite 8
   EXPECT_EQ(Effect_sprites[8][13 * SPRITE_SIZE + 13], 9);
   Skin_sink(15, 75, 1);  // cursor 0 is 15 wide: x 15 is its last column
@@ -355,7 +357,7 @@ TEST_F(Skin_test, EachAreaStoresAtItsCellPosition) {
 TEST_F(Skin_test, MenuAndCursorPixelsKeepTheTransparentIndex) {
   Skin_sink(10, 10, SKIN_TRANS);
   Skin_sink(3, 63, SKIN_TRANS);
-  EXPECT_EQ(Menu_picture[9 * MENU_PICTURE_WIDTH + 9], SKIN_TRANS);
+  EXPECT_EQ(Skin_menu_image[9 * MENU_PICTURE_WIDTH + 9], SKIN_TRANS);
   EXPECT_EQ(Cursor_bitmaps[0][2][2], SKIN_TRANS);
 }
 
@@ -414,9 +416,9 @@ TEST_F(Skin_test, SkinOfTheOldHeightLeavesTheLastGlyphsBlank) {
 TEST_F(Skin_test, SmallSkinFillsOnlyWhatItCovers) {
   std::vector<int> pixels(40 * 70, 30);
   ASSERT_EQ(Load_skin_file(Write_skin("small.png", 40, 70, pixels).c_str()), 0);
-  EXPECT_EQ(Menu_picture[0], 30);
-  EXPECT_EQ(Menu_picture[38], 30);
-  EXPECT_EQ(Menu_picture[39], 0);  // x 40 is outside the picture
+  EXPECT_EQ(Skin_menu_image[0], 30);
+  EXPECT_EQ(Skin_menu_image[38], 30);
+  EXPECT_EQ(Skin_menu_image[39], 0);  // x 40 is outside the picture
   EXPECT_EQ(Cursor_bitmaps[1][8][10], 30);  // x 27, y 69
   EXPECT_EQ(Cursor_bitmaps[1][9][0], 0);    // y 70 is outside
   EXPECT_TRUE(Glyph_blank('A'));
@@ -445,7 +447,7 @@ TEST_F(Skin_test, MissingOrUnreadableSkinShowsErrorAndLeavesEverythingBlank) {
         << c.Name;
     EXPECT_EQ(Pixel_sink, Picture_sink) << c.Name;
     EXPECT_FALSE(Cursor_bitmaps_loaded);
-    EXPECT_EQ(Set_count(Menu_picture, sizeof Menu_picture), 0);
+    EXPECT_EQ(Set_count(Skin_menu_image, sizeof Skin_menu_image), 0);
     EXPECT_EQ(Set_count(Font, sizeof Font), 0);
     EXPECT_EQ(Set_count(&Default_palette[0].R, sizeof Default_palette), 0);
   }
@@ -477,7 +479,7 @@ TEST_F(Skin_test, TrueColourSkinLeavesTheGraphicsEmpty) {
   std::string path = Path("rgb.png");
   ASSERT_TRUE(Write_test_png(path, png));
   Load_skin_file(path.c_str());
-  EXPECT_EQ(Set_count(Menu_picture, sizeof Menu_picture), 0);
+  EXPECT_EQ(Set_count(Skin_menu_image, sizeof Skin_menu_image), 0);
   EXPECT_EQ(Set_count(&Cursor_bitmaps[0][0][0], sizeof Cursor_bitmaps), 0);
   EXPECT_EQ(Pixel_sink, Picture_sink);
 }

@@ -20,6 +20,7 @@
 #include "platform/platform.h"
 #include "tests/support/harness.h"
 #include "display/status.h"
+#include "gui/page_commands.h"
 
 extern int64_t Available_memory_override;
 

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/input.h"
 #include "gui/shortcuts.h"
@@ -25,6 +26,7 @@
 #include "platform/platform.h"
 #include "tests/support/harness.h"
 #include "display/status.h"
+#include "display/hooks.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +71,7 @@ TEST(Startup, FreshStartState)
   EXPECT_EQ(Headless_window_title, "Untitled.png - Vemra 2.00 a96.5%");
   EXPECT_TRUE(Display_ready);
   EXPECT_EQ(Current_gradation, 0);
-  EXPECT_NE(Dropped_file_handler, nullptr);
+  EXPECT_NE(Upper_hooks.Load_dropped_file, nullptr);
   // The shipped shortcut file binds the quit command, so closing works.
   EXPECT_NE(Button_table[BUTTON_QUIT].Left_shortcut, NO_SHORTCUT);
   EXPECT_NE(Button_table[BUTTON_QUIT].Left_shortcut, 0);

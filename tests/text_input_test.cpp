@@ -284,12 +284,12 @@ TEST_F(Input_line, ConfirmBoxButtonsAnswerByMouse) {
     move.Y = 210 + 40;
     Push(move);
     Platform_event down{};
-    down.Kind = EVENT_BUTTON_DOWN;
+    down.Kind = EVENT_MOUSE_DOWN;
     down.Button = 1;
     Push(down);
     Turn();
     Platform_event up = down;
-    up.Kind = EVENT_BUTTON_UP;
+    up.Kind = EVENT_MOUSE_UP;
     Push(up);
     Turn();
     EXPECT_EQ(Confirm_box("12345"), answer == 1);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "display/input.h"
 #include "core/operation.h"
@@ -29,6 +30,7 @@
 #include "tests/support/idle_steps.h"
 #include "drawing/engine.h"
 #include "display/status.h"
+#include "gui/page_commands.h"
 
 namespace {
 
@@ -470,7 +472,7 @@ TEST_F(Tool_windows, BrushEffectsToolsShowTheirOwnCursor) {
     });
     Click_button(BUTTON_BRUSH_EFFECTS, LEFT);
     EXPECT_EQ(Current_operation, t.Operation);
-    EXPECT_EQ(Cursor_shape, Cursor_shape_table[t.Operation]) << "not the arrow the window found";
+    EXPECT_EQ(Cursor_shape, Cursor_shape_of(t.Operation)) << "not the arrow the window found";
     EXPECT_FALSE(Button_table[BUTTON_BRUSH_EFFECTS].Pressed);
     // A right click on the picture goes back to the drawing tool.
     Harness_move(300, 200);

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/buttons.h"
 #include "core/settings.h"
 #include "core/operation.h"
 #include "core/state.h"
@@ -479,7 +480,7 @@ TEST_F(Tools_e2e, FloodFill) {
   Paint(&want, Block(0, 0, 639, 199), Fore_color);
   Expect_picture(want);
   Expect_screen_shows_picture();
-  EXPECT_EQ(Cursor_shape, Cursor_shape_table[OP_FLOOD_FILL]);
+  EXPECT_EQ(Cursor_shape, Cursor_shape_of(OP_FLOOD_FILL));
 
   Click(RIGHT, 50, 300);
   Picture want2 = want;
@@ -644,7 +645,7 @@ TEST_F(Tools_e2e, GradientSpheres) {
   Click(LEFT, 195, 195);
   EXPECT_EQ(Operation_stack_depth, 0);
   EXPECT_FALSE(Paintbrush_preview_off);
-  EXPECT_EQ(Cursor_shape, Cursor_shape_table[OP_GRADIENT_SPHERE]);
+  EXPECT_EQ(Cursor_shape, Cursor_shape_of(OP_GRADIENT_SPHERE));
   const int64_t R2 = 400, D2 = 50, T = D2 + 2 * 20 * 7 + R2;
   Picture want = Blank();
   for (auto [x, y] : Disc(200, 200, R2))

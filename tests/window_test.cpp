@@ -43,9 +43,9 @@ void Button_event(Event_kind kind, int button) {
 }
 void Click(int x, int y, int button = 1) {
   Move(x, y);
-  Button_event(EVENT_BUTTON_DOWN, button);
+  Button_event(EVENT_MOUSE_DOWN, button);
   Turn();
-  Button_event(EVENT_BUTTON_UP, button);
+  Button_event(EVENT_MOUSE_UP, button);
   Turn();
 }
 void Key_event(Event_kind kind, int vk) {
@@ -141,12 +141,12 @@ TEST_F(Toolkit, ButtonCountsWhereverThePointerIsReleased) {
   Open_window(200, 100, "Release");
   Add_button(10, 20, 40, 14, "A", 0, true, 'A');
   Move(WX + 15, WY + 25);
-  Button_event(EVENT_BUTTON_DOWN, 1);
+  Button_event(EVENT_MOUSE_DOWN, 1);
   Turn();
   Move(WX + 150, WY + 80);
   Turn();
   Move(WX + 400, WY + 300);  // even outside the window
-  Button_event(EVENT_BUTTON_UP, 1);
+  Button_event(EVENT_MOUSE_UP, 1);
   Turn();
   EXPECT_EQ(Window_event(), 1);
   // The button is drawn raised again: white top-left edge.
@@ -303,11 +303,11 @@ TEST_F(Toolkit, MovingTheWindowCarriesItsPixels) {
   Add_button(10, 20, 40, 14, "A", 0, true, 'A');
   byte corner = Window_pixel_at(1, 1);
   Move(WX + 50, WY + 5);
-  Button_event(EVENT_BUTTON_DOWN, 1);
+  Button_event(EVENT_MOUSE_DOWN, 1);
   Turn();
   Move(WX + 20, WY - 45);
   Turn();
-  Button_event(EVENT_BUTTON_UP, 1);
+  Button_event(EVENT_MOUSE_UP, 1);
   Turn();
   EXPECT_EQ(Hits(), std::vector<Hit>{});
   EXPECT_EQ(Window_x, WX - 30);

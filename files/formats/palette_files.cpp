@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "files/file_io.h"
 #include "files/format.h"
+#include "display/hooks.h"
 
 enum {
   KCF_OLD_SIZE = 320,
@@ -14,10 +15,9 @@ enum {
   PAL_SIZE = 768,
 };
 
-void (*Palette_preview_drawer)() = nullptr;
 
 void Show_palette_preview() {
-  if (Loading_preview() && Palette_preview_drawer) Palette_preview_drawer();
+  if (Loading_preview() && Upper_hooks.Palette_preview) Upper_hooks.Palette_preview();
 }
 
 // ---------------------------------------------------------------- KCF

@@ -29,11 +29,8 @@ void Load_pal(const char* path);
 void Save_pal(const char* path);
 void Load_pal_file(FILE* file, int64_t file_size);
 
-// The file selector's drawing of Main_page.Palette as a 16 x 16 grid of 5 x 5
-// blocks in its preview box (colour i at column i div 16, row i mod 16); set
-// by the selector while it is open, null otherwise.
-extern void (*Palette_preview_drawer)();
-// During a preview load (Loading_preview), runs Palette_preview_drawer when
-// set; otherwise nothing.  The KCF and PAL loaders call it after a
+// During a preview load (Loading_preview), runs Upper_hooks.Palette_preview
+// (the file selector's drawing of Main_page.Palette as a 16 x 16 grid of
+// 5 x 5 blocks in its preview box) when set; otherwise nothing.  The KCF and PAL loaders call it after a
 // successful load.
 void Show_palette_preview();

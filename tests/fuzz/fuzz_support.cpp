@@ -8,6 +8,8 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/harness.h"
+#include "display/hooks.h"
+#include "platform/hooks.h"
 
 const char* const FUZZ_INPUT_PATH = "fuzz-input";
 
@@ -27,8 +29,8 @@ void Fuzz_start()
   Harness_start(options);
   // Most inputs are refused: their error windows would wait for a click,
   // and even their lines on standard error would drown the fuzzer's.
-  Out_of_memory_notice = No_box;
-  Screen_error_box = nullptr;
+  Upper_hooks.Out_of_memory_box = No_box;
+  Platform_hooks.Screen_error_box = nullptr;
   Headless_backend.Error_box = No_error_box;
   std::atexit(Stop_program);
 }

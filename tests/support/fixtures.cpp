@@ -18,9 +18,12 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "tests/support/interop.h"
+#include "display/hooks.h"
 
 int Out_of_memory_notices = 0;
 static void Count_out_of_memory() { Out_of_memory_notices++; }
+// The notice as it was before a files test counted it instead.
+static void (*Saved_out_of_memory_box)() = nullptr;
 
 static void Remove_tree(const std::string& dir) {
   for (const std::string& name : List_directory(dir)) {
@@ -57,12 +60,14 @@ void Files_test::SetUp() {
   Brush_width = Brush_height = 1;
   Pixel_sink = Picture_sink;
   Pixel_source = Picture_source;
-  Preview_hooks = {nullptr, nullptr};
+  Upper_hooks.Preview_sink = nullptr;
+  Upper_hooks.Preview_prepare = nullptr;
   Format_filter = 0;
   File_error = 0;
   File_screen_width = File_screen_height = 0;
-  Keep_old_file = nullptr;
-  Out_of_memory_notice = Count_out_of_memory;
+  Upper_hooks.Keep_old_file = nullptr;
+  Saved_out_of_memory_box = Upper_hooks.Out_of_memory_box;
+  Upper_hooks.Out_of_memory_box = Count_out_of_memory;
   Out_of_memory_notices = 0;
   Reduction_first_depth = 0;
   Back_color = 0;
@@ -74,6 +79,8 @@ void Files_test::TearDown() {
   Brush = nullptr;
   Brush_width = Brush_height = 0;
   Pixel_sink = Picture_sink;
+  // The same slot serves the pages' and the tools' notices.
+  if (Saved_out_of_memory_box) Upper_hooks.Out_of_memory_box = Saved_out_of_memory_box;
   if (!Dir.empty()) Remove_tree(Dir);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/text_render.h"
 #include "platform/platform.h"
 #include "platform/script.h"
+#include "platform/hooks.h"
 
 #ifndef VEMRA_BINARY_DIR
 #define VEMRA_BINARY_DIR "."
@@ -76,8 +77,8 @@ void Harness_start(const Harness_options& options)
   Available_memory_override = options.Available_memory;
   Platform_init(&Headless_backend);
   Set_program_directory(Harness_program_dir);
-  Headless_out_of_input = Out_of_input;
-  Script_out_of_input = Out_of_input;
+  Platform_hooks.Headless_out_of_input = Out_of_input;
+  Platform_hooks.Script_out_of_input = Out_of_input;
   Headless_empty_pump_limit = 5000;
   Install_script_hooks();
   for (int key : options.Keys_at_start) Harness_tap(key);
@@ -135,7 +136,7 @@ void Harness_press(int button, int x, int y)
   m.X = x;
   m.Y = y;
   Headless_push_event(m);
-  Platform_event e = Event(EVENT_BUTTON_DOWN);
+  Platform_event e = Event(EVENT_MOUSE_DOWN);
   e.Button = button;
   Headless_push_event(e);
   Headless_push_batch_break();
@@ -143,7 +144,7 @@ void Harness_press(int button, int x, int y)
 
 void Harness_release(int button)
 {
-  Platform_event e = Event(EVENT_BUTTON_UP);
+  Platform_event e = Event(EVENT_MOUSE_UP);
   e.Button = button;
   Headless_push_event(e);
   Headless_push_batch_break();

@@ -3,6 +3,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "tests/support/harness.h"
+#include "platform/hooks.h"
 
 std::deque<std::function<void()>> Idle_steps;
 int Unplanned_idles = 0;
@@ -21,7 +22,7 @@ static void Run_idle_step() {
 void Start_idle_steps() {
   Idle_steps.clear();
   Unplanned_idles = 0;
-  Headless_out_of_input = Run_idle_step;
+  Platform_hooks.Headless_out_of_input = Run_idle_step;
   Headless_empty_pump_limit = 40;
 }
 

@@ -2,6 +2,7 @@
 
 #include "files/format.h"
 #include "history/backup.h"
+#include "display/hooks.h"
 
 namespace {
 int Preview_prepared = 0;
@@ -44,13 +45,14 @@ testing::AssertionResult Refused_before_allocating(File_loader load, const std::
     return testing::AssertionFailure() << "into the brush: File_error " << result
                                        << (brush_kept ? "" : ", the brush was made anew");
 
-  const Preview_hooks_record hooks = Preview_hooks;
-  Preview_hooks = {Preview_nothing, Count_preview};
+  const Upper_hooks_record hooks = Upper_hooks;
+  Upper_hooks.Preview_sink = Preview_nothing;
+  Upper_hooks.Preview_prepare = Count_preview;
   Pixel_sink = Preview_nothing;
   Preview_prepared = 0;
   result = Load_from_memory(load, file);
   Pixel_sink = sink;
-  Preview_hooks = hooks;
+  Upper_hooks = hooks;
   Main_page.Width = before.Width;
   Main_page.Height = before.Height;
   if (result != 1 || Preview_prepared != 0)

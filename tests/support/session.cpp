@@ -3,6 +3,7 @@
 #include "platform/headless.h"
 #include "platform/keys.h"
 #include "tests/support/harness.h"
+#include "platform/hooks.h"
 
 static std::function<void()> Waiting_action;
 
@@ -17,7 +18,7 @@ static void Run_waiting_action()
 void When_waiting(std::function<void()> action)
 {
   Waiting_action = action;
-  Headless_out_of_input = Run_waiting_action;
+  Platform_hooks.Headless_out_of_input = Run_waiting_action;
   Headless_empty_pump_limit = 40;
 }
 

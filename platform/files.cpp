@@ -1,0 +1,196 @@
+// Files and directories over POSIX (see files.h).
+#include "platform/files.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static_assert(ACCESS_EXISTS == F_OK && ACCESS_SEARCH == X_OK && ACCESS_WRITE == W_OK && ACCESS_READ == R_OK,
+              "the access modes are the system's");
+
+static File_type Type_of(mode_t mode)
+{
+  if (S_ISREG(mode)) return FILE_REGULAR;
+  if (S_ISDIR(mode)) return FILE_DIRECTORY;
+  if (S_ISLNK(mode)) return FILE_LINK;
+  return FILE_OTHER;
+}
+
+static void Fill_status(const struct stat& st, File_status* status)
+{
+  status->Type = Type_of(st.st_mode);
+  status->Mode = st.st_mode & 07777;
+  status->Owner = st.st_uid;
+  status->Group = st.st_gid;
+  status->Links = st.st_nlink;
+  status->Size = st.st_size;
+  status->Modified = st.st_mtime;
+  status->Device = st.st_dev;
+  status->Inode = st.st_ino;
+}
+
+// ---------------------------------------------------------------- status
+
+bool File_status_of(const char* path, File_status* status)
+{
+  struct stat st;
+  *status = File_status();
+  if (stat(path, &st) != 0) return false;
+  Fill_status(st, status);
+  return true;
+}
+
+bool Link_status_of(const char* path, File_status* status)
+{
+  struct stat st;
+  *status = File_status();
+  if (lstat(path, &st) != 0) return false;
+  Fill_status(st, status);
+  return true;
+}
+
+bool Open_file_status(FILE* file, File_status* status)
+{
+  struct stat st;
+  *status = File_status();
+  if (fstat(fileno(file), &st) != 0) return false;
+  Fill_status(st, status);
+  return true;
+}
+
+bool Is_directory(const std::string& path)
+{
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Is_regular_file(const std::string& path)
+{
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool Real_path(const char* path, std::string* resolved)
+{
+  char* real = realpath(path, nullptr);
+  if (!real) return false;
+  *resolved = real;
+  free(real);
+  return true;
+}
+
+// ---------------------------------------------------------------- permissions
+
+bool Can_access(const char* path, int modes) { return access(path, modes) == 0; }
+
+bool Can_access_as_effective(const char* path, int modes)
+{
+  return faccessat(AT_FDCWD, path, modes, AT_EACCESS) == 0;
+}
+
+unsigned New_file_mode()
+{
+  // The mask can only be read by setting it.
+  mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
+bool Change_mode(const char* path, unsigned mode) { return chmod(path, mode) == 0; }
+
+bool Change_open_file_mode(FILE* file, unsigned mode) { return fchmod(fileno(file), mode) == 0; }
+
+bool Change_owner(const char* path, unsigned owner, unsigned group) { return chown(path, owner, group) == 0; }
+
+// ---------------------------------------------------------------- temporary files, renames, links
+
+FILE* Create_temporary_file(const std::string& pattern, std::string* name)
+{
+  std::string text = pattern;
+  int fd = mkstemp(&text[0]);
+  if (fd < 0) return nullptr;
+  FILE* file = fdopen(fd, "wb");
+  if (!file) {
+    int error = errno;
+    close(fd);
+    unlink(text.c_str());
+    errno = error;
+    return nullptr;
+  }
+  *name = text;
+  return file;
+}
+
+bool Sync_file(FILE* file) { return fsync(fileno(file)) == 0; }
+
+bool Rename_file(const char* from, const char* to) { return rename(from, to) == 0; }
+
+bool Remove_file(const char* path) { return unlink(path) == 0; }
+
+bool Remove_directory(const char* path) { return rmdir(path) == 0; }
+
+bool Make_hard_link(const char* existing, const char* name) { return link(existing, name) == 0; }
+
+bool Copy_to_new_file(const char* from, const char* to)
+{
+  int in = open(from, O_RDONLY);
+  if (in < 0) return false;
+  struct stat st;
+  mode_t mode = fstat(in, &st) == 0 ? (st.st_mode & 0777) : 0644;
+  int out = open(to, O_WRONLY | O_CREAT | O_EXCL, mode);
+  if (out < 0) {
+    close(in);
+    return false;
+  }
+  bool ok = true;
+  std::vector<char> buffer(1 << 16);
+  for (;;) {
+    ssize_t n = read(in, buffer.data(), buffer.size());
+    if (n < 0) { ok = false; break; }
+    if (n == 0) break;
+    for (ssize_t done = 0; done < n;) {
+      ssize_t w = write(out, buffer.data() + done, n - done);
+      if (w <= 0) { ok = false; break; }
+      done += w;
+    }
+    if (!ok) break;
+  }
+  if (fsync(out) != 0) ok = false;
+  if (close(out) != 0) ok = false;
+  close(in);
+  if (!ok) unlink(to);
+  return ok;
+}
+
+// ---------------------------------------------------------------- directories
+
+bool Read_directory(const std::string& directory, std::vector<Directory_entry>* entries)
+{
+  entries->clear();
+  DIR* dir = opendir(directory.c_str());
+  if (!dir) return false;
+  std::string base = directory;
+  if (base.empty() || base.back() != '/') base += '/';
+  while (struct dirent* d = readdir(dir)) {
+    Directory_entry e;
+    e.Name = d->d_name;
+    std::string path = base + e.Name;
+    struct stat st;
+    if (d->d_type == DT_LNK) {
+      e.Link = true;
+    } else if (d->d_type == DT_UNKNOWN) {
+      e.Link = lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    }
+    if (stat(path.c_str(), &st) == 0) {
+      e.Type = Type_of(st.st_mode);
+      e.Size = st.st_size;
+      e.Modified = st.st_mtime;
+    }
+    entries->push_back(e);
+  }
+  closedir(dir);
+  return true;
+}
