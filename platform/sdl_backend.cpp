@@ -197,6 +197,7 @@ static void S_Set_window_title(const char* title)
   if (Window) SDL_SetWindowTitle(Window, title);
 }
 
+#ifndef __EMSCRIPTEN__
 static int Display_index()
 {
   int display = Window ? SDL_GetWindowDisplayIndex(Window) : 0;
@@ -204,6 +205,7 @@ static int Display_index()
 }
 
 // The window's scale: the setting, or what fits the desktop's usable area.
+// (In the browser the page chooses it, and there is one display.)
 static int Window_scale(int width, int height)
 {
   if (Window_scale_choice >= 1 && Window_scale_choice <= MAX_WINDOW_SCALE) return Window_scale_choice;
@@ -211,6 +213,7 @@ static int Window_scale(int width, int height)
   if (SDL_GetDisplayUsableBounds(Display_index(), &usable) != 0) return 1;
   return Automatic_window_scale(usable.w, usable.h, width, height);
 }
+#endif
 
 static void Map_mouse(int x, int y, int* bx, int* by);
 
