@@ -44,9 +44,11 @@ fetch_sources() {
     sed -n '/^Types:/s/\bdeb\b/deb-src/;p' "$f" >>"$apt_dir/sources.list.d/vemra-src.sources"
     printf '\n' >>"$apt_dir/sources.list.d/vemra-src.sources"
   done
-  if [ -f /etc/apt/sources.list ]; then
-    sed -n 's/^deb \(.*\)/deb-src \1/p' /etc/apt/sources.list >"$apt_dir/sources.list.d/vemra-src.list"
-  fi
+  : >"$apt_dir/sources.list.d/vemra-src.list"
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    sed -n 's/^deb \(.*\)/deb-src \1/p' "$f" >>"$apt_dir/sources.list.d/vemra-src.list"
+  done
   apt_options="-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts=$apt_dir/sources.list.d
     -o Dir::State::Lists=$apt_dir/lists -o Dir::Cache=$apt_dir/cache -o Debug::NoLocking=1
     -o APT::Sandbox::User=root"
