@@ -67,7 +67,7 @@ static void Prepare_config_directory()
   if (config == data || !Make_directories(config)) return;
   const char* defaults[] = {SHORTCUT_FILE_NAME, SETTINGS_FILE_NAME};
   for (const char* name : defaults)
-    if (!File_exists(config + name) && File_exists(data + name)) Copy_file(data + name, config + name);
+    if (!File_exists(config + name) && File_exists(data + name)) Save_copy((data + name).c_str(), (config + name).c_str(), OWN_LINKS_ONLY);
 }
 
 void Initialise()

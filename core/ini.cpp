@@ -37,6 +37,8 @@ bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
 // ENOTDIR when there is no file, EFBIG when it is too large).
 int Read_file(const char* path, std::string* text) {
   text->clear();
+  int refused = 0;
+  if (!Settings_file_usable(path, &refused)) return refused;
   FILE* file = fopen(path, "rb");
   if (!file) return errno ? errno : EIO;
   if (fseek(file, 0, SEEK_END) != 0) {
@@ -355,7 +357,7 @@ bool Ini_write() {
 
   // A failed write keeps the old file, and a file the user may not write
   // is not replaced.
-  FILE* file = Begin_replacement(path.c_str());
+  FILE* file = Begin_replacement(path.c_str(), OWN_LINKS_ONLY);
   if (!file) return false;
   bool written = text.empty() || fwrite(text.data(), 1, text.size(), file) == text.size();
   if (!written) Replacement_error(errno);

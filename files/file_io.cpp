@@ -282,13 +282,12 @@ std::string File_failure_reason(int kind, int error_number) {
   std::string reason = kind == FAILURE_WRITE ? "cannot write" : "cannot read";
   switch (error_number) {
     case 0: return reason;
+    case NOT_A_REGULAR_FILE: return Reason_text(error_number);
     case ENOSPC: case EDQUOT: return reason + ": no space left";
     case EACCES: case EPERM: return reason + ": permission denied";
     case EROFS: return reason + ": read-only file system";
     case ENOENT: case ENOTDIR: return reason + (kind == FAILURE_WRITE ? ": directory gone" : ": no such file");
     default: break;
   }
-  std::string text = strerror(error_number);
-  if (!text.empty()) text[0] = (char)tolower((unsigned char)text[0]);
-  return reason + ": " + text;
+  return reason + ": " + Reason_text(error_number);
 }

@@ -223,10 +223,11 @@ int Saving_screen_height() { return Screen_height; }
 
 // ---------------------------------------------------------------- generic operations
 // "Cannot load NAME: reason" in the error window and on standard error.
-static void Report_failure(const char* verb, const char* path, int kind) {
+static void Report_failure(const char* verb, const char* path, int kind, const char* aftermath = nullptr) {
   const char* slash = strrchr(path, '/');
   std::string text = std::string("Cannot ") + verb + " " + (slash ? slash + 1 : path) + ": " +
                      File_failure_reason(kind, File_errno);
+  if (aftermath) text += std::string("; ") + aftermath;
   Error_box(text.c_str(), "Error");
 }
 
@@ -323,7 +324,8 @@ int Save_picture_file(const char* path, bool from_picture) {
   // any old file as it was when the save failed.
   if (File_error != 0) {
     File_error = 1;
-    Report_failure("save", path, FAILURE_WRITE);
+    std::string aftermath = Last_write_aftermath();
+    Report_failure("save", path, FAILURE_WRITE, aftermath.empty() ? nullptr : aftermath.c_str());
   } else if (from_picture && format->Has_picture) {
     Main_modified = false;
   }

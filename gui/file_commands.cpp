@@ -201,7 +201,11 @@ bool Make_backup_file(const char* path)
   }
   fclose(reserved);
   Remove_file(name.c_str());
-  bool ok = Make_hard_link(path, name.c_str()) || Copy_to_new_file(path, name.c_str());
+  // A file of several names is rewritten in place, which a second name of it
+  // would see: that backup must be a copy.
+  File_status status;
+  bool single = File_status_of(path, &status) && status.Links == 1;
+  bool ok = (single && Make_hard_link(path, name.c_str())) || Copy_to_new_file(path, name.c_str());
   if (ok && !Rename_file(name.c_str(), backup)) ok = false;
   // Also when the two names already were one file and rename left it.
   Remove_file(name.c_str());
@@ -428,7 +432,9 @@ static bool May_write_file()
 {
   char path[PATH_SIZE * 2];
   Build_file_path(path, sizeof path, true);
-  return !File_exists(path) || Confirm_box("Erase old file ?");
+  // Whatever is there: opening a FIFO to see whether it exists would wait.
+  File_status status;
+  return !File_status_of(path, &status) || Confirm_box("Erase old file ?");
 }
 
 static void Save_command(bool brush)

@@ -302,24 +302,6 @@ bool Make_directories(const std::string& path)
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool Copy_file(const std::string& from, const std::string& to)
-{
-  FILE* in = std::fopen(from.c_str(), "rb");
-  if (!in) return false;
-  std::string temporary = to + ".tmp";
-  FILE* out = std::fopen(temporary.c_str(), "wb");
-  bool ok = out != nullptr;
-  char buffer[8192];
-  size_t n;
-  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, n, out) == n;
-  ok = ok && !std::ferror(in);
-  std::fclose(in);
-  if (out && std::fclose(out) != 0) ok = false;
-  if (ok) ok = std::rename(temporary.c_str(), to.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
-}
-
 // ---------------------------------------------------------------- the window's scale
 
 int Automatic_window_scale(int usable_width, int usable_height, int screen_width, int screen_height)
