@@ -374,10 +374,23 @@ class Run:
         width = self.page.evaluate("Module.canvas.style.width")
         self.check("the screen follows the window back to scale 1", width == "640px", width)
 
+    def screen_size_change(self):
+        self.open("?script=/scripts/safety.txt")
+        try:
+            self.page.wait_for("Module.canvas.width === 320 && Module.canvas.style.width === '960px'", 20)
+        except TimeoutError:
+            pass
+        time.sleep(0.3)
+        self.shot("320x200-1000x800.png")
+        size = self.page.evaluate("[Module.canvas.width, Module.canvas.height, Module.canvas.style.width]")
+        self.check("a 320 x 200 screen is shown at scale 3 in the same window", size == [320, 200, "960px"], str(size))
+        self.ended()
+
     def run(self):
         try:
             for check in (self.start_screen, self.draw_and_save, self.text_font, self.settings_survive_reload,
-                          self.picker_opens, self.full_screen, self.keys_reach_program, self.scale_and_pointer):
+                          self.picker_opens, self.full_screen, self.keys_reach_program, self.scale_and_pointer,
+                          self.screen_size_change):
                 try:
                     check()
                 except Exception as error:  # a check that broke counts as failed
