@@ -98,6 +98,13 @@ class Bench:
     def idle_cpu(self, seconds=10):
         browser = cdp.Browser()
         try:
+            # What Chromium itself takes with an empty page, for comparison.
+            blank = browser.new_page(1000, 800)
+            time.sleep(2)
+            cpu_before, start = Process_tree_cpu(browser.process.pid), time.time()
+            time.sleep(seconds)
+            blank_share = (Process_tree_cpu(browser.process.pid) - cpu_before) / (time.time() - start) * 100
+            browser.send("Target.closeTarget", {"targetId": blank.target})
             page = self.fresh_page(browser)
             page.send("Performance.enable")
             page.navigate(self.base)
@@ -113,7 +120,8 @@ class Bench:
         page_share = (after["TaskDuration"] - before["TaskDuration"]) / (end - start) * 100
         all_share = (cpu_after - cpu_before) / (end - start) * 100
         self.row("idle page, the page's main thread", f"{page_share:.2f} % of a core", "1 %", page_share <= 1)
-        print(f"    (all of Chromium's processes: {all_share:.1f} % of a core)")
+        print(f"    (all of Chromium's processes: {all_share:.1f} % of a core; with an empty page "
+              f"{blank_share:.1f} %)")
 
     def web_script(self, name):
         browser = cdp.Browser()
