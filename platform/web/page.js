@@ -262,13 +262,20 @@ function Vemra_prepare() {
   };
 
   addRunDependency('vemra-kept-files');
-  Vemra_read_kept(function (found) {
+  var kept_read = false;
+  function Kept(found) {
+    if (kept_read) return;
+    kept_read = true;
     // Written over the shipped files once those are in place.
     addOnPreMain(function () {
       Object.keys(found).forEach(function (name) { FS.writeFile(Vemra_program + '/' + name, found[name]); });
     });
     removeRunDependency('vemra-kept-files');
-  });
+  }
+  Vemra_read_kept(Kept);
+  // A storage that never answers (another tab upgrading it) does not keep
+  // the program from starting, with the shipped settings.
+  setTimeout(function () { Kept({}); }, 3000);
 
   // The command line's options come from the address: ?script=FILE runs an
   // input script of the site's (docs/script.md) in the page.
