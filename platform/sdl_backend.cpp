@@ -333,7 +333,11 @@ static void S_Upload_rows(int first_row, int count, const uint32_t* pixels, int 
   }
   if (first_row < 0 || first_row + count > Texture_height || Frame.empty()) return;
   for (int r = 0; r < count; r++)
+#ifdef __EMSCRIPTEN__
+    Web_copy_rgba(&Frame[(size_t)(first_row + r) * Texture_width], pixels + (size_t)r * pitch, Texture_width);
+#else
     std::memcpy(&Frame[(size_t)(first_row + r) * Texture_width], pixels + (size_t)r * pitch, (size_t)Texture_width * 4);
+#endif
   if (Changed_last < Changed_first) Changed_first = first_row;
   if (first_row < Changed_first) Changed_first = first_row;
   if (first_row + count - 1 > Changed_last) Changed_last = first_row + count - 1;

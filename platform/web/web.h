@@ -7,8 +7,10 @@
 // canvas is painted only then.
 void Web_sleep(uint32_t ms);
 
-// Puts rows first .. first + count - 1 of a width-wide frame of 0x00RRGGBB
-// pixels into the page's canvas.
+// Copies n pixels of 0x00RRGGBB into the canvas's order (RGBA bytes, opaque).
+void Web_copy_rgba(uint32_t* to, const uint32_t* from, int n);
+// Puts rows first .. first + count - 1 of a width-wide frame of such pixels
+// into the page's canvas.
 void Web_put_rows(const uint32_t* frame, int width, int first, int count);
 
 // Asks the browser for its full screen, or leaves it.

@@ -34,29 +34,24 @@ EMSCRIPTEN_KEEPALIVE void Web_drop_end()
 
 }  // extern "C"
 
-// One image of the screen's size is kept; only the changed rows are
-// converted (0x00RRGGBB words to RGBA bytes) and put.
+// The rows are put straight from the program's memory: the frame holds
+// them in the canvas's own order already.
 EM_JS(void, Web_put_rows_js, (const uint32_t* frame, int width, int first, int count), {
   var canvas = Module['canvas'];
-  var height = canvas.height;
-  var image = Module['vemraImage'];
-  if (!image || image.width !== width || image.height !== height) {
-    Module['vemraContext'] = canvas.getContext('2d', { alpha: false });
-    image = Module['vemraImage'] = Module['vemraContext'].createImageData(width, height);
-    Module['vemraPixels'] = new Uint32Array(image.data.buffer);
-  }
-  if (first + count > height) count = height - first;
-  if (count <= 0) return;
-  var pixels = Module['vemraPixels'];
-  var source = HEAPU32;
-  var from = (frame >> 2) + first * width;
-  var end = (first + count) * width;
-  for (var i = first * width; i < end; i++) {
-    var v = source[from++];
-    pixels[i] = 0xFF000000 | ((v & 0xFF) << 16) | (v & 0xFF00) | ((v >> 16) & 0xFF);
-  }
-  Module['vemraContext'].putImageData(image, 0, 0, 0, first, width, count);
+  if (first + count > canvas.height) count = canvas.height - first;
+  if (count <= 0 || width !== canvas.width) return;
+  if (!Module['vemraContext']) Module['vemraContext'] = canvas.getContext('2d', { alpha: false });
+  var bytes = new Uint8ClampedArray(HEAPU8.buffer, frame + first * width * 4, count * width * 4);
+  Module['vemraContext'].putImageData(new ImageData(bytes, width, count), 0, first);
 });
+
+void Web_copy_rgba(uint32_t* to, const uint32_t* from, int n)
+{
+  for (int i = 0; i < n; i++) {
+    uint32_t v = from[i];
+    to[i] = 0xFF000000u | ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu);
+  }
+}
 
 void Web_put_rows(const uint32_t* frame, int width, int first, int count) { Web_put_rows_js(frame, width, first, count); }
 
