@@ -1,6 +1,8 @@
-// The browser's part of the SDL2 backend.  The page (page.js) writes the
-// files the user opens or drops into the pictures folder and hands them on
-// here as dropped files; the full screen is the browser's own.
+// The browser's part of the SDL2 backend.  The changed rows go straight
+// into the page's canvas; the page (page.js) writes the files the user
+// opens or drops into the pictures folder and hands them on here as dropped
+// files; sleeping gives the browser its turn; the full screen is the
+// browser's own.
 #include <SDL.h>
 #include <emscripten.h>
 #include <sys/stat.h>
