@@ -49,6 +49,9 @@ static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
 
 static void Startup_error() { Error_box("Error", "Error"); }
 
+// What Load_settings found wrong at start, told once the screen exists.
+static std::string Settings_notice;
+
 static void Page_identity(Page* page, const char* directory)
 {
   Copy_text(page->Directory, directory, PATH_SIZE);
@@ -143,7 +146,9 @@ void Initialise()
 
   // 10. Settings and shortcuts.
   Default_settings(&Settings);
-  if (Load_settings(&Settings) != 0) Startup_error();
+  // What was wrong with the file is told once the screen exists.
+  Load_settings(&Settings);
+  Settings_notice = Settings_file_notice();
   Menu_references[REF_BLACK] = Settings.Black_color;
   Menu_references[REF_DARK] = Settings.Dark_color;
   Menu_references[REF_LIGHT] = Settings.Light_color;
@@ -260,6 +265,7 @@ bool Start_program()
     return false;
   }
   Initialise();
+  if (!Settings_notice.empty()) Error_box(Settings_notice.c_str(), "Error");
   Report_shortcut_file();
   if (Settings.Opening_message) Credits_window();
   Release_logo();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/file_output.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -41,6 +42,12 @@ int Read_file(const char* path, std::string* text) {
   if (!Settings_file_usable(path, &refused)) return refused;
   FILE* file = fopen(path, "rb");
   if (!file) return errno ? errno : EIO;
+  // A directory opens, and then seems to be a file of endless size.
+  File_status status;
+  if (Open_file_status(file, &status) && status.Type == FILE_DIRECTORY) {
+    fclose(file);
+    return EISDIR;
+  }
   if (fseek(file, 0, SEEK_END) != 0) {
     int error = errno ? errno : EIO;
     fclose(file);

@@ -142,7 +142,7 @@ int64_t Most_from_rows(int64_t bytes, int64_t row_bytes, int64_t width) {
 
 bool Picture_fits(int64_t width, int64_t height, int64_t most) {
   if (width >= 0 && height >= 0 && Held_product(width, height) <= most) return true;
-  File_error = 1;
+  Refuse_load("declared size %lld x %lld larger than the data", (long long)width, (long long)height);
   return false;
 }
 

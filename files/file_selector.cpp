@@ -402,7 +402,9 @@ void Name_for_format(char* name, int size, int filter)
   for (const char* p = dot + 1; *p; p++)
     if (*p >= 'a' && *p <= 'z') capitals = false;
   int at = (int)(dot + 1 - name);
-  for (int i = 0; wanted->Name[i] && at < size - 1; i++) name[at++] = capitals ? wanted->Name[i] : Lower(wanted->Name[i]);
+  std::string extension = Format_extension(filter);
+  for (size_t i = 0; i < extension.size() && at < size - 1; i++)
+    name[at++] = capitals && extension[i] >= 'a' && extension[i] <= 'z' ? (char)(extension[i] - 'a' + 'A') : extension[i];
   name[at] = 0;
 }
 

@@ -158,6 +158,7 @@ void Close_window() {
   Draw_menu_bar();
   Key = 0;
   Mouse_buttons = 0;
+  Drop_held_input();
 }
 
 // Puts the menu state of before the window back for a moment (redraws under

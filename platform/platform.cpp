@@ -6,6 +6,7 @@
 #include "platform/headless.h"
 #include "platform/script.h"
 #include "platform/hooks.h"
+#include "platform/printable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -89,8 +90,13 @@ bool Platform_next_event(Platform_event* event)
 uint32_t Milliseconds() { return Backend->Milliseconds(); }
 void Sleep_ms(uint32_t ms) { Backend->Sleep(ms); }
 
-void Error_box(const char* text, const char* title)
+void Error_box(const char* raw_text, const char* raw_title)
 {
+  // A file name in the text must not steer the terminal or break the lines.
+  std::string text_kept = Printable_text(raw_text ? raw_text : "");
+  std::string title_kept = Printable_text(raw_title ? raw_title : "");
+  const char* text = text_kept.c_str();
+  const char* title = title_kept.c_str();
   // Nobody can click a box away in a scripted window run.
   if (Script_running() && Backend != &Headless_backend) {
     std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");

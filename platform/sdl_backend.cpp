@@ -60,8 +60,29 @@ static void Compute_placement()
   Placement = Place_screen(ow, oh, Texture_width, Texture_height);
 }
 
+static const char NO_DISPLAY_TAIL[] = "; --convert and --script work without one";
+
+// SDL's drivers that show nothing.  Chosen by SDL on its own, where no
+// display is, they would leave the program waiting for input nobody sees.
+static bool Invisible_driver(const char* name)
+{
+  return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
+}
+
+static bool Set(const char* variable)
+{
+  const char* value = std::getenv(variable);
+  return value && value[0];
+}
+
 static bool S_Init()
 {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  bool invisible_asked = named && named[0] && Invisible_driver(named);
+  if (!invisible_asked && !(named && named[0]) && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr, "vemra: no display (DISPLAY is not set)%s\n", NO_DISPLAY_TAIL);
+    return false;
+  }
   // SIGINT and SIGTERM keep their default action: the process ends at once,
   // without the shut-down steps.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -79,9 +100,9 @@ static bool S_Init()
   setenv("SDL_VIDEO_X11_WMCLASS", "Vemra 2.00 Win 32", 0);
   // SDL opens X's input method in the locale of the environment, and in a
   // UTF-8 locale that means parsing a compose table of some 6,000 lines,
-  // a third of the time to the first frame.  Typed text is printable ASCII
-  // here, which the C locale's table composes as well (dead keys
-  // included), so the input method is opened in the C locale.
+  // a third of the time to the first frame.  The C locale's table composes
+  // as well (dead keys included), and the typed text still arrives as
+  // UTF-8, whatever the letter, so the input method is opened in it.
   const char* all = std::getenv("LC_ALL");
   std::string kept = all ? all : "";
   setenv("LC_ALL", "C", 1);
@@ -89,7 +110,13 @@ static bool S_Init()
   if (all) setenv("LC_ALL", kept.c_str(), 1);
   else unsetenv("LC_ALL");
   if (!ready) {
-    std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
+    std::fprintf(stderr, "vemra: the display could not be opened: %s\n", SDL_GetError());
+    return false;
+  }
+  if (!invisible_asked && Invisible_driver(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    std::fprintf(stderr, "vemra: no display (the one %s names cannot be opened)%s\n",
+                 Set("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY", NO_DISPLAY_TAIL);
     return false;
   }
   return true;

@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -96,6 +99,28 @@ std::vector<std::string> List_font_files()
   });
   files.erase(std::unique(files.begin(), files.end()), files.end());
   return files;
+}
+
+std::string Font_file_problem(const char* path)
+{
+  FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    std::string reason = std::strerror(errno);
+    if (!reason.empty()) reason[0] = char(std::tolower((unsigned char)reason[0]));
+    return reason;
+  }
+  bool empty = std::fgetc(file) == EOF;
+  std::fclose(file);
+  if (empty) return "the file is empty";
+  if (!TTF_WasInit() && TTF_Init() != 0) return "fonts cannot be drawn here";
+  TTF_Font* font = TTF_OpenFont(path, 16);
+  if (!font) return "not a font, or a damaged one";
+  // A truncated file may open and fail only at its glyphs.
+  SDL_Surface* sample = TTF_RenderUTF8_Solid(font, "Ag", SDL_Color{255, 255, 255, 255});
+  TTF_CloseFont(font);
+  if (!sample) return "a damaged font: its glyphs cannot be drawn";
+  SDL_FreeSurface(sample);
+  return "";
 }
 
 bool Render_text_mask(const char* font_path, int size, const char* utf8, bool antialias, int* width, int* height,

@@ -19,6 +19,7 @@
 #include "display/screen.h"
 #include "display/status.h"
 #include "files/format.h"
+#include "gui/file_commands.h"
 #include "gui/menu_bar.h"
 #include "gui/series_window.h"
 #include "gui/window.h"
@@ -78,14 +79,19 @@ TEST(Cycled_palette, RotatesEachWayPassingOverFixedEntries) {
 
 TEST(Color_series, FileFormAndSteps) {
   Color_series s;
-  Parse_color_series("12, 40,300,12,7,x,9", &s);  // 300 and the repeat are skipped, "x" ends it
-  ASSERT_EQ(s.Count, 3);
+  std::string bad;
+  // 300, "x" and the repeat are left out; the entries after them stand.
+  Parse_color_series("12, 40,300,12,7,x,9", &s, &bad);
+  ASSERT_EQ(s.Count, 4);
   EXPECT_EQ(s.Colors[0], 12);
   EXPECT_EQ(s.Colors[1], 40);
   EXPECT_EQ(s.Colors[2], 7);
+  EXPECT_EQ(s.Colors[3], 9);
+  EXPECT_EQ(bad, "300, x");
   char text[16];
   Format_color_series(s, text, sizeof text);
-  EXPECT_STREQ(text, "12,40,7");
+  EXPECT_STREQ(text, "12,40,7,9");
+  Parse_color_series("12,40,7", &s);
   EXPECT_EQ(Series_neighbour(s, 40, 1), 7);
   EXPECT_EQ(Series_neighbour(s, 7, 1), 12);    // wraps
   EXPECT_EQ(Series_neighbour(s, 12, -1), 7);   // wraps back
@@ -462,9 +468,9 @@ TEST_F(Cycling_session, PageJumpSwapsTheRanges) {
 // the first range its colours (with a speed of 10 steps a second, on), "+"
 // speeds it up, Direction reverses it; OK keeps it in the page.
 TEST_F(Cycling_session, CyclingWindowEditsTheRanges) {
-  // The window is 310 x 216, centred: top-left (165, 132); its palette at
+  // The window is 310 x 234, centred: top-left (165, 123); its palette at
   // (6, 18), OK at (170, 196).
-  const int wx = 165, wy = 132;
+  const int wx = 165, wy = 123;
   auto cell_x = [](int i) { return wx + 6 + 8 + 10 * (i / 16); };
   auto cell_y = [](int i) { return wy + 18 + 5 + 5 * (i % 16); };
   Click_menu_button(BUTTON_PALETTE);  // palette editor
@@ -501,10 +507,64 @@ TEST_F(Cycling_session, CyclingWindowEditsTheRanges) {
   EXPECT_TRUE(Range_used(Main_page.Cycles[0]));
 }
 
+static std::string Animation_path;
+static bool Fake_animation_selector() {
+  size_t slash = Animation_path.rfind('/');
+  Copy_text(Main_page.Directory, Animation_path.substr(0, slash + 1).c_str(), PATH_SIZE);
+  Copy_text(Main_page.File_name, Animation_path.substr(slash + 1).c_str(), PATH_SIZE);
+  Main_page.File_format = FORMAT_GIF;
+  return true;
+}
+
+// "Save animation" ends the window as OK does and writes the cycling as a
+// looping GIF of the seconds and scale asked; the page keeps its names.
+TEST_F(Cycling_session, SaveAnimationWritesTheCyclingAsAGif) {
+  for (int i = 0; i < 32; i++) Main_page.Pixels[i] = (byte)(40 + i % 8);
+  Main_page.Cycles[0] = Cycle_range{40, 47, (uint16_t)Steps_to_rate(10), false, true};
+  Animation_path = Dir + "cycle.gif";
+  bool (*kept)() = Choose_animation;
+  Choose_animation = Fake_animation_selector;
+  std::string name = Main_page.File_name;
+  Click_menu_button(BUTTON_PALETTE, 2);
+  Harness_tap('C');
+  Harness_tap('N');
+  // Two seconds at scale 3.
+  Click(320 - 100 + 120 + 4, 240 - 42 + 20 + 4);
+  Harness_tap(KEY_BACKSPACE);
+  Harness_type("2");
+  Harness_tap(KEY_ENTER);
+  Click(320 - 100 + 120 + 4, 240 - 42 + 38 + 4);
+  Harness_tap(KEY_BACKSPACE);
+  Harness_type("3");
+  Harness_tap(KEY_ENTER);
+  Harness_tap(KEY_ENTER);
+  Harness_drain();
+  Choose_animation = kept;
+  EXPECT_FALSE(Window_open);
+  EXPECT_EQ(name, Main_page.File_name);
+  std::vector<byte> f = Read_file(Animation_path);
+  ASSERT_GT(f.size(), 13u);
+  EXPECT_EQ(std::string(f.begin(), f.begin() + 6), "GIF89a");
+  EXPECT_EQ(f[6] | f[7] << 8, Main_page.Width * 3);
+  // Twenty steps in two seconds: twenty images.
+  int images = 0;
+  for (size_t i = 0; i + 1 < f.size(); i++) images += f[i] == 0 && f[i + 1] == ',';
+  EXPECT_GE(images, 19);
+  std::string python = Python_with_pil();
+  if (!python.empty()) {
+    std::string out;
+    ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                                   "print(im.n_frames, im.info.get('loop'))\" '" + Animation_path + "' 2>&1",
+                          &out),
+              0);
+    EXPECT_EQ(out, "20 0\n");
+  }
+}
+
 // Ranges set after a stroke are an undo step of their own: the first undo
 // takes them back and leaves the stroke, the second takes the stroke.
 TEST_F(Cycling_session, RangeEditIsItsOwnUndoStep) {
-  const int wx = 165, wy = 132;
+  const int wx = 165, wy = 123;
   auto cell_x = [](int i) { return wx + 6 + 8 + 10 * (i / 16); };
   auto cell_y = [](int i) { return wy + 18 + 5 + 5 * (i % 16); };
   Fore_color = 15;

@@ -221,7 +221,9 @@ TEST_F(Png_test, TruecolourIntoTheBrush) {
   EXPECT_EQ(std::vector<byte>(Main_page.Pixels, Main_page.Pixels + 64), std::vector<byte>(64, 5));
 }
 
+// With PNG_minimal_depth off: the 8-bit file of 256 entries.
 TEST_F(Png_test, SaveWritesAnEightBitPalettePictureWithTheComment) {
+  Settings.PNG_minimal_depth = 0;
   Set_main_picture(21, 9, F_picture(21, 9));
   for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)i, (byte)(i / 2), (byte)(255 - i)};
   Copy_text(Main_page.Comment, "drawn in Vemra", COMMENT_SIZE);

@@ -224,6 +224,69 @@ TEST_F(Input_line, InvalidFileNameShowsTheErrorBoxAndRestores) {
   EXPECT_EQ(Headless_error_boxes[0], "Error: Not a valid file name: .");
 }
 
+// Typed text is any Unicode character, kept as UTF-8: the field shows the
+// font's glyph for it ("?" where it lacks one), and the editing keys work
+// on whole characters; the length limit counts bytes.
+TEST_F(Input_line, NamesKeepTheirUnicodeCharacters) {
+  char buffer[16] = "a";
+  for (int cp : {0xFC, 0x20AC, 0x3B1}) {  // u umlaut, euro sign, alpha
+    Platform_event e{};
+    e.Kind = EVENT_TEXT;
+    e.Text = cp;
+    Push(e);
+  }
+  Turn();
+  Press(LEFT);
+  Press(BACKSPACE);  // the euro sign, three bytes
+  Press(ENTER);
+  EXPECT_TRUE(Read_line(FX, FY, buffer, 15, 5, FILENAME));
+  EXPECT_STREQ(buffer, "a\xC3\xBC\xCE\xB1");
+  EXPECT_EQ(Field(5), "[a]\x81\xE0__");
+
+  char full[8] = "";
+  Platform_event e{};
+  e.Kind = EVENT_TEXT;
+  e.Text = 0x20AC;
+  for (int i = 0; i < 3; i++) Push(e);
+  Turn();
+  Press(ENTER);
+  EXPECT_TRUE(Read_line(FX, FY, full, 7, 5, TEXT));
+  EXPECT_STREQ(full, "\xE2\x82\xAC\xE2\x82\xAC") << "a third would pass the seven bytes";
+}
+
+// A press ends a number's edit as Enter would; inside the window it stays
+// for the window's loop, outside it is dropped.
+TEST_F(Input_line, APressEndsTheEditAndOnlyAPressInsideTheWindowStays) {
+  struct Case {
+    int X, Y;
+    int Buttons_after;
+  };
+  const Case cases[] = {
+      {Window_x + 150, Window_y + 60, 1},  // inside
+      {5, 5, 0},                           // outside
+  };
+  for (const Case& c : cases) {
+    char buffer[8] = "1";
+    Type("23");
+    Platform_event move{};
+    move.Kind = EVENT_MOUSE_MOVE;
+    move.X = c.X;
+    move.Y = c.Y;
+    Push(move);
+    Platform_event press{};
+    press.Kind = EVENT_MOUSE_DOWN;
+    press.Button = 1;
+    Push(press);
+    Turn();
+    EXPECT_TRUE(Read_line(FX, FY, buffer, 4, 4, NUMBER)) << c.X;
+    EXPECT_TRUE(Line_ended_by_press);
+    EXPECT_STREQ(buffer, "123");
+    Poll_input();
+    EXPECT_EQ(Mouse_buttons, c.Buttons_after) << c.X;
+    Drop_held_input();
+  }
+}
+
 TEST(File_name_rule, AcceptsAnyNameWithoutSlashOrControl) {
   struct Case {
     std::string Name;

@@ -5,9 +5,10 @@ set -eu
 cd "$(dirname "$0")/.."
 
 required="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev xvfb xauth"
-# For the window, interoperability, font and installation tests and the fuzz
-# targets (clang and its fuzzer runtime); they skip what is absent.
-optional="fonts-dejavu-core xdotool x11-apps imagemagick graphicsmagick netpbm pngcheck giflib-tools python3-pil libgif-dev desktop-file-utils appstream clang libclang-rt-dev"
+# For the window, interoperability, font and installation tests, the fuzz
+# targets (clang and its fuzzer runtime) and GIMP's own palettes
+# (gimp-data); they skip what is absent.
+optional="fonts-dejavu-core xdotool x11-apps imagemagick graphicsmagick netpbm pngcheck giflib-tools python3-pil libgif-dev desktop-file-utils appstream clang libclang-rt-dev gimp-data"
 
 missing() {
   for p in "$@"; do
