@@ -79,10 +79,13 @@ static bool S_Init()
 {
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool invisible_asked = named && named[0] && Invisible_driver(named);
+#ifndef __EMSCRIPTEN__
+  // (The browser version's display is its page.)
   if (!invisible_asked && !(named && named[0]) && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
     std::fprintf(stderr, "vemra: no display (DISPLAY is not set)%s\n", NO_DISPLAY_TAIL);
     return false;
   }
+#endif
   // SIGINT and SIGTERM keep their default action: the process ends at once,
   // without the shut-down steps.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
