@@ -13,7 +13,7 @@ if [ -n "$need" ]; then
   [ "$(id -u)" -eq 0 ] || sudo=sudo
   export DEBIAN_FRONTEND=noninteractive
   if ! { $sudo apt-get update -q && $sudo apt-get install -y -q --no-install-recommends $need; }; then
-    echo "web: skipped: emscripten or chromium could not be installed ($need)"
+    echo "web: skipped: emscripten or chromium could not be installed (${need# })"
     exit 0
   fi
 fi
