@@ -261,9 +261,17 @@ class Run:
                    (108, 108, 108)] + [(9, 9, 9)] * 249
         with open(picture, "wb") as f:
             f.write(Indexed_png(64, 48, palette, lambda x, y: 1 + (x // 8) % 3))
-        document = self.page.send("DOM.getDocument")
-        node = self.page.send("DOM.querySelector", {"nodeId": document["root"]["nodeId"], "selector": "#picker"})
-        self.page.send("DOM.setFileInputFiles", {"files": [picture], "nodeId": node["nodeId"]})
+        # A click on "Open…" opens the browser's file chooser, which is
+        # answered with the picture.
+        self.page.send("Page.setInterceptFileChooserDialog", {"enabled": True})
+        box = self.page.evaluate("""(function () { var r = document.getElementById('open').getBoundingClientRect();
+            return [r.left + r.width / 2, r.top + r.height / 2]; })()""")
+        self.page.mouse("mouseMoved", box[0], box[1])
+        self.page.mouse("mousePressed", box[0], box[1], "left", 1)
+        self.page.mouse("mouseReleased", box[0], box[1], "left", 0)
+        chooser = self.page.wait_event("Page.fileChooserOpened", 10)
+        self.page.send("DOM.setFileInputFiles", {"files": [picture], "backendNodeId": chooser["backendNodeId"]})
+        self.page.send("Page.setInterceptFileChooserDialog", {"enabled": False})
         try:
             self.page.wait_for("document.title === 'stripes.png - %s'" % TITLE, 30)
         except TimeoutError:
@@ -271,7 +279,7 @@ class Run:
         time.sleep(0.3)
         title = self.page.evaluate("document.title")
         colours = self.pixels([[3, 3], [11, 3], [19, 3]])
-        self.check("a file given through the file picker opens", title == "stripes.png - " + TITLE
+        self.check("\"Open…\" offers the browser's file picker, and the file given there opens", title == "stripes.png - " + TITLE
                    and colours == [[255, 0, 0], [0, 255, 0], [0, 0, 255]], f"{title} {colours}")
         listed = self.page.evaluate("FS.readdir('/').filter(function (n) { return n[0] !== '.'; })")
         self.check("the pictures folder holds the opened file and the top lists only it",
