@@ -7,13 +7,11 @@
 
 #include "app/startup.h"
 #include "app/convert.h"
+#include "core/version.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
 #include "platform/printable.h"
 #include "platform/script.h"
-
-// Couples with CPACK_PACKAGE_VERSION in packaging/CMakeLists.txt.
-static const char VERSION_TEXT[] = "Vemra 2.00";
 
 // Every option; the README's command-line section lists the same.
 static const char USAGE_TEXT[] =
@@ -56,7 +54,7 @@ static int Help(int argc, char** argv)
 static int Version(int argc, char** argv)
 {
   if (argc != 1) return Nothing_after(argv[0]);
-  std::printf("%s\n", VERSION_TEXT);
+  std::printf("Vemra %s\n", Program_version);
   return 0;
 }
 

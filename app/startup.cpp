@@ -45,7 +45,7 @@
 #include "gui/error_window.h"
 #include "platform/hooks.h"
 
-static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
+static const char WINDOW_TITLE[] = "Vemra";
 
 static void Startup_error() { Error_box("Error", "Error"); }
 
@@ -121,7 +121,7 @@ void Initialise()
   Line_mode = OP_LINE;
   Curve_mode = OP_CURVE_3_POINTS;
   Init_effects();
-  Cycling_on = false;
+  Reset_cycling();
   Init_spray();
   Build_zoom_multiples();
   std::memset(Special_shortcuts, 0, sizeof Special_shortcuts);
@@ -149,6 +149,7 @@ void Initialise()
   // What was wrong with the file is told once the screen exists.
   Load_settings(&Settings);
   Settings_notice = Settings_file_notice();
+  Start_in_last_directory();
   Menu_references[REF_BLACK] = Settings.Black_color;
   Menu_references[REF_DARK] = Settings.Dark_color;
   Menu_references[REF_LIGHT] = Settings.Light_color;

@@ -16,7 +16,7 @@ const char* const SETTINGS_FILE_NAME = "VMR2.INI";
 
 namespace {
 
-enum Setting_type { SETTING_BOOLEAN, SETTING_INTEGER, SETTING_TRIPLET, SETTING_SERIES };
+enum Setting_type { SETTING_BOOLEAN, SETTING_INTEGER, SETTING_TRIPLET, SETTING_SERIES, SETTING_PATH };
 
 // How a value is kept in the file.
 enum Stored_form {
@@ -36,15 +36,18 @@ struct Setting_entry {
   int Default;                // packed for a triplet
   int Minimum, Maximum;       // a value read outside these takes the default
   Color_series Settings_record::*Series;
+  char (Settings_record::*Path)[PATH_SIZE];
 };
 
-#define BOOLEAN(rs, ws, key, def) {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1, nullptr}
+#define BOOLEAN(rs, ws, key, def) {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1, nullptr, nullptr}
 #define INTEGER(rs, ws, key, form, def, low, high) \
-  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high, nullptr}
+  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high, nullptr, nullptr}
 #define TRIPLET(rs, ws, key, def) \
-  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF, nullptr}
+  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF, nullptr, nullptr}
 // Empty by default.
-#define SERIES(rs, ws, key) {rs, ws, #key, SETTING_SERIES, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, &Settings_record::key}
+#define SERIES(rs, ws, key) {rs, ws, #key, SETTING_SERIES, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, &Settings_record::key, nullptr}
+// A folder, empty by default.
+#define PATH(rs, ws, key) {rs, ws, #key, SETTING_PATH, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, nullptr, &Settings_record::key}
 
 // In the order the keys are written.
 const Setting_entry Setting_table[] = {
@@ -62,6 +65,7 @@ const Setting_entry Setting_table[] = {
   INTEGER("FILE_SELECTOR", "FILE_SELECTOR", Preview_delay, STORED_AS_IS, 8, 0, 1000),
   BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Maximize_preview, 0),
   INTEGER("FILE_SELECTOR", "FILE_SELECTOR", Find_file_fast, STORED_AS_IS, 0, 0, 2),
+  PATH("FILE_SELECTOR", "FILE_SELECTOR", Last_directory),
   BOOLEAN("LOADING", "LOADING", Auto_set_resolution, 0),
   INTEGER("LOADING", "LOADING", Set_resolution_according_to, STORED_AS_IS, 1, 1, 2),
   BOOLEAN("LOADING", "LOADING", Clear_palette, 1),
@@ -91,12 +95,13 @@ const Setting_entry Setting_table[] = {
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Bits_per_channel, STORED_AS_IS, 8, 1, 8),
 };
 enum { SETTING_COUNT = sizeof Setting_table / sizeof Setting_table[0] };
-static_assert(SETTING_COUNT == 41, "every key of the settings file has one entry");
+static_assert(SETTING_COUNT == 42, "every key of the settings file has one entry");
 
 #undef BOOLEAN
 #undef INTEGER
 #undef TRIPLET
 #undef SERIES
+#undef PATH
 
 // Room for 256 indexes of three digits and their commas.
 enum { SERIES_TEXT_SIZE = COLOR_SERIES_SIZE * 4 + 1 };
@@ -202,6 +207,8 @@ void Default_settings(Settings_record* record) {
       record->*entry.Color = Unpack(entry.Default);
     else if (entry.Type == SETTING_SERIES)
       (record->*entry.Series).Count = 0;
+    else if (entry.Type == SETTING_PATH)
+      (record->*entry.Path)[0] = 0;
     else
       record->*entry.Field = entry.Default;
   }
@@ -305,6 +312,10 @@ static void Read_series(const Setting_entry& entry, const char* path, Settings_r
                used[0] ? Shown_value(used) : std::string("none"));
 }
 
+static void Read_path(const Setting_entry& entry, const char* path, Settings_record* record) {
+  Ini_read_long(entry.Read_section, entry.Key, path, record->*entry.Path, PATH_SIZE);
+}
+
 int Load_settings(Settings_record* record) {
   char path[PATH_SIZE + 32];
   Settings_file_path(path, sizeof path);
@@ -320,6 +331,7 @@ int Load_settings(Settings_record* record) {
       case SETTING_INTEGER: Read_integer(entry, path, record); break;
       case SETTING_TRIPLET: Read_triplet(entry, path, record); break;
       case SETTING_SERIES: Read_series(entry, path, record); break;
+      case SETTING_PATH: Read_path(entry, path, record); break;
     }
   }
   Core_hooks.Load_shortcuts();
@@ -359,6 +371,9 @@ int Save_settings(const Settings_record* record) {
         Ini_write(entry.Write_section, entry.Key, path, static_cast<const char*>(text));
         break;
       }
+      case SETTING_PATH:
+        Ini_write(entry.Write_section, entry.Key, path, static_cast<const char*>(record->*entry.Path));
+        break;
     }
   }
   bool settings_written = Ini_write();

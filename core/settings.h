@@ -32,6 +32,7 @@ struct Settings_record {
   int Preview_delay;
   int Maximize_preview;
   int Find_file_fast;       // type-ahead over 0 all entries, 1 files, 2 directories
+  char Last_directory[PATH_SIZE];  // where the last load or save was, "" for none
   // LOADING
   int Auto_set_resolution;
   int Set_resolution_according_to;  // 1 screen size stored in the file, 2 picture size

@@ -327,6 +327,27 @@ void Path_display_text(const char* path, char out[38])
   }
 }
 
+void Entry_path_text(const char* directory, const char* name, char out[38])
+{
+  std::string folder = directory;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!name[0]) {
+    Path_display_text(folder.c_str(), out);
+    return;
+  }
+  std::string whole = folder == "/" ? "/" + std::string(name) : folder + "/" + name;
+  size_t length = strlen(name);
+  if (whole.size() <= 37 || length <= 30) {
+    Path_display_text(whole.c_str(), out);
+  } else if (length <= 37) {
+    memcpy(out, name, length + 1);
+  } else {
+    memcpy(out, name, 36);
+    out[36] = '~';
+    out[37] = 0;
+  }
+}
+
 void Image_size_text(int width, int height, char out[16])
 {
   char t[48];

@@ -15,6 +15,7 @@
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "history/backup.h"
+#include "palette/color_match.h"
 #include "palette/cycle_animation.h"
 #include "palette/cycling.h"
 #include "platform/platform.h"
@@ -146,10 +147,13 @@ int Line_under_pointer()
 void Preview_turn()
 {
   if (!Edit.Preview) return;
-  bool fixed[256];
-  Interface_entries(fixed);
+  if (Avoid_turning_entries(Edit.Shown, Edit.Ranges, true)) {
+    Hide_cursor();
+    Refresh_window_colors();
+    Show_cursor();
+  }
   Palette shown;
-  Cycled_palette(Edit.Shown, Edit.Ranges, Milliseconds() - Edit.Preview_start, fixed, shown);
+  Cycled_palette(Edit.Shown, Edit.Ranges, Milliseconds() - Edit.Preview_start, shown);
   if (!Display_shows(shown)) Upload_palette(shown);
 }
 

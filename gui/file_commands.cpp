@@ -37,6 +37,16 @@ bool (*Choose_file)(bool save_mode, bool brush) = Run_file_selector;
 bool (*Choose_palette)(bool save_mode) = Run_palette_selector;
 bool (*Choose_animation)() = Run_animation_selector;
 
+void Start_in_last_directory()
+{
+  std::string last = Settings.Last_directory;
+  if (last.empty() || !Is_directory(last) || !Can_access(last.c_str(), ACCESS_SEARCH)) return;
+  if (last.back() != '/') last += '/';
+  Init_selector_memory(last.c_str());
+  for (Brush_file_record* record : {&Brush_file, &Palette_file, &Animation_file})
+    Copy_text(record->Selector.Directory, last.c_str(), PATH_SIZE);
+}
+
 void Init_load_save(const char* directory)
 {
   Build_place_list();

@@ -24,6 +24,9 @@ extern Brush_file_record Palette_file;
 // Start-up: places, both pages' selector memory and Brush_file in
 // `directory` (ending with "/"), and dropped files routed to Open_dropped_file.
 void Init_load_save(const char* directory);
+// After the settings are read: the selectors start in the folder of the
+// last load or save (the setting Last_directory), when it is still one.
+void Start_in_last_directory();
 
 // The file selector the commands ask (Run_file_selector).  A slot: a test
 // of random input must not let it reach files outside its own directory.

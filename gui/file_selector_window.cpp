@@ -120,13 +120,14 @@ static void Update_list_scroller()
   Draw_scroller_cursor(s);
 }
 
+// The folder, and after it the highlighted file's whole name, which the
+// list and the name field cut.
 static void Draw_path()
 {
   Window_block(7, 43, 296, 8, Menu_light);
-  std::string path = Selector_directory;
-  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  const File_entry* e = File_entry_at(List_first + List_line);
   char text[38];
-  Path_display_text(Glyph_text(path).c_str(), text);
+  Entry_path_text(Glyph_text(Selector_directory).c_str(), e && !e->Directory ? Glyph_text(e->Name).c_str() : "", text);
   Value(7, 43, text);
 }
 
@@ -175,6 +176,7 @@ static void Take_highlighted_name(bool keep_save_name)
     if (Sel.Save && !e->Directory) Copy_text(Sel.Save_name, e->Name, PATH_SIZE);
   }
   Draw_name_field();
+  Draw_path();
 }
 
 // Keeps the position inside the list.
@@ -316,6 +318,8 @@ static bool Confirm_name(const char* name)
     bool kept = (Sel.Palettes && Format_of(typed)->Has_picture) || (Sel.Only_format && typed != Sel.Only_format);
     Main_page.File_format = (byte)(kept ? Format_filter : typed);
   }
+  // The next start opens here.
+  Copy_text(Settings.Last_directory, Selector_directory, PATH_SIZE);
   return true;
 }
 

@@ -115,7 +115,9 @@ void Show_all_values(Screen_state& s) {
   Hide_cursor();
   Show_display_mode(s);
   for (int i = 0; i < TOGGLE_COUNT; i++) Show_toggle(s, i);
-  Show_value(67, 144, Aspect_texts[Aspect_index(s.Copy.Cursor_aspect)]);
+  // Right after "Cursor:", clear of the button's edge, which "Transp" drawn
+  // at x 67 covered.
+  Show_value(66, 144, Aspect_texts[Aspect_index(s.Copy.Cursor_aspect)]);
   Show_value(183, 144, s.Copy.Coordinates == 2 ? "Absolute" : "Relative");
   Show_undo_pages(s);
   Show_window_scale(s);

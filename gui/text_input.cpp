@@ -91,11 +91,17 @@ static void Drop_cut_character(char* buffer) {
 static bool Full(const char* buffer, int max_length) { return (int)strlen(buffer) >= max_length; }
 
 // The characters typed since the last look go in at the cursor; true when
-// any went in.
-static bool Take_typed_into(char* buffer, int max_length, int kind, int* cursor) {
+// any went in.  The first one replaces a selected text.
+static bool Take_typed_into(char* buffer, int max_length, int kind, int* cursor, bool* selected) {
   bool changed = false;
   for (int typed; (typed = Take_typed_code_point()) != 0;) {
     if (!Accepts(kind, typed)) continue;
+    if (*selected) {
+      buffer[0] = 0;
+      *cursor = 0;
+      *selected = false;
+      changed = true;
+    }
     std::string encoded;
     Utf8_append(&encoded, typed);
     int length = (int)strlen(buffer);
@@ -123,8 +129,9 @@ static void Refuse_line(char* buffer, const char* original, int max_length) {
   Copy_text(buffer, original, max_length + 1);
 }
 
-// Shows the text with the cursor cell (entry step 4 of the editor).
-static void Show_field(int x, int y, const char* text, int cursor, int visible) {
+// Shows the text with the cursor cell (entry step 4 of the editor); a
+// selected text shows inverted.
+static void Show_field(int x, int y, const char* text, int cursor, int visible, bool selected) {
   std::string glyphs = Glyph_text(text);
   const char* buffer = glyphs.c_str();
   int length = (int)glyphs.size();
@@ -136,7 +143,8 @@ static void Show_field(int x, int y, const char* text, int cursor, int visible) 
   for (int i = first; i < length && n < last && n < 255; i++) shown[n++] = buffer[i];
   shown[n] = 0;
   Window_block(x, y, 8 * visible, 8, Menu_light);
-  Print_window_text(x, y, shown, Menu_black, Menu_light);
+  if (selected) Print_window_text(x, y, shown, Menu_white, Menu_dark);
+  else Print_window_text(x, y, shown, Menu_black, Menu_light);
   byte under = cursor < length ? (byte)buffer[cursor] : ' ';
   Print_char(x + 8 * column, y, under, Menu_black, Menu_dark);
 }
@@ -178,7 +186,10 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
   Drop_cut_character(buffer);
   int length = Characters(buffer);
   int cursor = Full(buffer, max_length) ? length - 1 : length;
-  Show_field(x, y, buffer, cursor, visible);
+  // The whole text starts selected: typing replaces it, an editing key
+  // (Backspace, Delete) clears it, a cursor key keeps it and moves.
+  bool selected = length > 0;
+  Show_field(x, y, buffer, cursor, visible, selected);
   Show_cursor();
   // Wait_key presents only when a key comes; the field must show before that.
   Present();
@@ -195,7 +206,7 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
       bool inside = Raw.Mouse_x >= Window_x && Raw.Mouse_y >= Window_y && Raw.Mouse_x < Window_x + Window_width &&
                     Raw.Mouse_y < Window_y + Window_height;
       if (!inside) Drop_unseen_presses();
-      Take_typed_into(buffer, max_length, kind, &cursor);
+      Take_typed_into(buffer, max_length, kind, &cursor, &selected);
       if (!Line_is_valid(buffer, kind)) {
         Drop_unseen_presses();
         Refuse_line(buffer, original, max_length);
@@ -207,8 +218,17 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
     }
     // Characters come from text input, in the order typed and before the key
     // of the same turn (the key that typed them, or an Enter right after).
-    bool changed = Take_typed_into(buffer, max_length, kind, &cursor);
+    bool changed = Take_typed_into(buffer, max_length, kind, &cursor, &selected);
     int c = code & 0xFF;
+    if (selected && code != 0 && c != KEY_ENTER && c != KEY_ESC) {
+      selected = false;
+      if (c == KEY_BACKSPACE || c == KEY_DELETE) {
+        buffer[0] = 0;
+        cursor = 0;
+        code = 0;
+        changed = true;
+      }
+    }
     length = Characters(buffer);
     if (code == 0) {
       // nothing pressed
@@ -239,7 +259,7 @@ bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind
     if (code != 0) changed = true;
     if (changed) {
       Hide_cursor();
-      Show_field(x, y, buffer, cursor, visible);
+      Show_field(x, y, buffer, cursor, visible, selected);
       Show_cursor();
       Present();
     }

@@ -57,11 +57,10 @@ std::vector<Cycle_frame> Cycle_animation(const byte* pixels, int width, int heig
   if (seconds > CYCLE_ANIMATION_MOST_SECONDS) seconds = CYCLE_ANIMATION_MOST_SECONDS;
   const int64_t total_ms = (int64_t)std::llround(seconds * 1000);
   const int total_cs = std::max(1, (int)std::llround(seconds * 100));
-  static const bool none_fixed[256] = {};
 
   Cycle_frame first;
   first.Start = 0;
-  Cycled_palette(base, ranges, 0, none_fixed, first.Colors);
+  Cycled_palette(base, ranges, 0, first.Colors);
   first.Left = first.Top = 0;
   first.Width = width;
   first.Height = height;
@@ -72,7 +71,7 @@ std::vector<Cycle_frame> Cycle_animation(const byte* pixels, int width, int heig
     if (start - frames.back().Start < 2 || start >= total_cs) continue;
     Cycle_frame f;
     f.Start = start;
-    Cycled_palette(base, ranges, (uint32_t)t, none_fixed, f.Colors);
+    Cycled_palette(base, ranges, (uint32_t)t, f.Colors);
     bool changed[256];
     const Rgb* before = frames.back().Colors;
     for (int i = 0; i < 256; i++) changed[i] = memcmp(&before[i], &f.Colors[i], sizeof(Rgb)) != 0;

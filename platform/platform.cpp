@@ -50,6 +50,7 @@ void Platform_set_window_title(const char* title) { Backend->Set_window_title(ti
 static int Open_width = 0, Open_height = 0;
 static bool Open_full_screen = false, Display_open = false;
 int Window_scale_choice = 0;
+int Layout_key_character[256];
 
 bool Platform_open_display(int width, int height, bool full_screen)
 {

@@ -130,6 +130,18 @@ bool Render_text_mask(const char* font_path, int size, const char* utf8, bool an
   if (!TTF_WasInit() && TTF_Init() != 0) return false;
   TTF_Font* font = TTF_OpenFont(font_path, size);
   if (!font) return false;
+  // A damaged font can claim a line thousands of times its size, and the
+  // render would ask for gigabytes: a line is at most a few ems high and
+  // a few ems a character wide.
+  const std::string text = utf8;
+  int code_points = 0;
+  for (size_t i = 0; Utf8_next(text, &i) != 0;) code_points++;
+  int line_width = 0, line_height = 0;
+  if (TTF_SizeUTF8(font, utf8, &line_width, &line_height) != 0 || line_width <= 0 || line_height <= 0 ||
+      line_height > 4 * size + 16 || line_width > (int64_t)(code_points + 1) * (4 * size + 16)) {
+    TTF_CloseFont(font);
+    return false;
+  }
   const SDL_Color ink = {255, 255, 255, 255};
   SDL_Surface* surface = antialias ? TTF_RenderUTF8_Blended(font, utf8, ink) : TTF_RenderUTF8_Solid(font, utf8, ink);
   TTF_CloseFont(font);

@@ -57,7 +57,8 @@ TEST_F(Command_line, HelpAndVersionGoToStandardOutput) {
   }
   Run_result version = Run("--version");
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, "Vemra 2.00\n");
+  // The project's version, the one the package and the windows show.
+  EXPECT_EQ(version.Out, "Vemra " VEMRA_TEST_VERSION "\n");
   EXPECT_EQ(version.Err, "");
 }
 

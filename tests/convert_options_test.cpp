@@ -283,8 +283,7 @@ TEST_F(Convert_options_test, CyclingBecomesALoopingAnimatedGif) {
               0)
         << out;
     Palette at;
-    static const bool none[256] = {};
-    Cycled_palette(base, Main_page.Cycles, 300, none, at);
+    Cycled_palette(base, Main_page.Cycles, 300, at);
     char expected[128];
     snprintf(expected, sizeof expected, "10 0 100\n(%d, %d, %d) (%d, %d, %d)\n", at[10].R, at[10].G, at[10].B, at[20].R,
              at[20].G, at[20].B);

@@ -164,7 +164,7 @@ TEST_F(Directories, StartFilesOpenOnTheMainAndTheSparePage) {
   EXPECT_EQ(std::vector<byte>(Spare_page.Pixels, Spare_page.Pixels + b.size()), b);
   EXPECT_STREQ(Spare_page.File_name, "second.png");
   EXPECT_EQ(std::string(Spare_page.Directory), Root);
-  EXPECT_EQ(Headless_window_title, "first.png - Vemra 2.00 a96.5%");
+  EXPECT_EQ(Headless_window_title, "first.png - Vemra");
   Harness_stop();
 
   // Taken once: the next start opens nothing.

@@ -110,6 +110,30 @@ TEST(Selector_texts, PathDisplay) {
   EXPECT_STREQ(out, "/ab...");
 }
 
+// The path line names the highlighted file whole, which the list and the
+// name field cut to 12 characters.
+TEST(Selector_texts, PathLineWithTheHighlightedName) {
+  const struct {
+    const char* Directory;
+    const char* Name;
+    const char* Shown;
+  } cases[] = {
+      {"/home/user/", "", "/home/user"},
+      {"/", "", "/"},
+      {"/home/user/", "truncated_name.gif", "/home/user/truncated_name.gif"},
+      {"/", "a.gif", "/a.gif"},
+      {"/home/someone/pictures/holidays/", "a_long_picture_name.gif", "/ho.../a_long_picture_name.gif"},
+      {"/home/", "a_name_of_thirty-four_characters.gif", "a_name_of_thirty-four_characters.gif"},
+      {"/home/", "a_name_much_longer_than_the_whole_line.gif", "a_name_much_longer_than_the_whole_li~"},
+  };
+  for (const auto& c : cases) {
+    char out[38];
+    Entry_path_text(c.Directory, c.Name, out);
+    EXPECT_STREQ(out, c.Shown) << c.Directory << " " << c.Name;
+    EXPECT_LE(strlen(out), 37u);
+  }
+}
+
 TEST(Selector_texts, SizesOfTheInformationArea) {
   char out[16];
   File_size_text(1500000, out);

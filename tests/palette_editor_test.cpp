@@ -22,6 +22,7 @@
 #include "gui/window.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "platform/hooks.h"
 #include "tests/support/harness.h"
 #include "display/status.h"
 #include "gui/page_commands.h"
@@ -445,6 +446,41 @@ TEST_F(Palette_window, ReduceToTwoWithSafetyColours) {
   Undo_command();
   EXPECT_EQ(Harness_picture(305, 105), 22);
   EXPECT_TRUE(Same(Main_page.Palette[22], Rgb{200, 200, 200}));
+}
+
+// While the editor stays open after "Reduce" renumbered the picture, the
+// menu bar is still there, in the interface colours derived again.
+int Bar_differences = -1;
+void Look_at_bar_then_close() {
+  if (Bar_differences < 0) {
+    Bar_differences = 0;
+    for (int y = 0; y < 30; y++)
+      for (int x = 0; x < 230; x++)
+        Bar_differences += Harness_screen(x, MENU_TOP + y) != Menu_picture[y * MENU_PICTURE_WIDTH + x];
+  }
+  Harness_tap(KEY_ESC);
+}
+
+TEST_F(Palette_window, TheMenuBarStaysAfterReduce) {
+  Main_page.Palette[20] = Rgb{0, 0, 0};
+  Main_page.Palette[21] = Rgb{4, 0, 0};
+  Main_page.Palette[22] = Rgb{200, 200, 200};
+  Three_colour_picture(20, 22, 21);
+  Open_editor();
+  Click_in(275, 44);  // the target's zone
+  for (int i = 0; i < 3; i++) {
+    Harness_tap(KEY_BACKSPACE);
+    Harness_tap(KEY_DELETE);
+  }
+  Harness_type("2");
+  Harness_tap(KEY_ENTER);
+  Click_in(264, 27);  // "Reduce"
+  Bar_differences = -1;
+  Platform_hooks.Headless_out_of_input = Look_at_bar_then_close;
+  Harness_drain();
+  Platform_hooks.Headless_out_of_input = [] {};
+  EXPECT_EQ(Bar_differences, 0);
+  Expect_closed();
 }
 
 TEST_F(Palette_window, ReduceTargetOutlivesTheWindow) {

@@ -72,21 +72,22 @@ void Expect_same(const Settings_record& a, const Settings_record& b) {
   EXPECT_TRUE(Same_rgb(a.Dark_color, b.Dark_color));
 }
 
-// Every key in order with its default in its stored form; each key written
-// into an empty file follows an empty line.
+// Every key in order with its default in its stored form, one entry a
+// line; empty lines only between sections.
 const char Default_file[] =
-    "[MOUSE]\n\nX_sensitivity=3\n\nY_sensitivity=3\n\nX_correction_factor=3\n\n"
-    "Y_correction_factor=3\n\nCursor_aspect=0\n"
-    "\n[MENU]\n\nLight_color=168,168,168\n\nDark_color=108,108,108\n\nMenu_ratio=1\n"
-    "\n[FILE_SELECTOR]\n\nShow_hidden_files=no\n\nShow_hidden_directories=no\n\n"
-    "Show_system_directories=no\n\nPreview_delay=8\n\nMaximize_preview=no\n\nFind_file_fast=0\n"
-    "\n[LOADING]\n\nAuto_set_resolution=no\n\nSet_resolution_according_to=1\n\nClear_palette=yes\n"
-    "\n[MISCELLANEOUS]\n\nFullScreen=no\n\nDraw_limits=yes\n\nAdjust_brush_pick=yes\n\n"
-    "Coordinates=1\n\nBackup=no\n\nUndo_pages=64\n\nGauges_scrolling_speed_Left=10\n\n"
-    "Gauges_scrolling_speed_Right=3\n\nAuto_save=yes\n\nVertices_per_polygon=1024\n\n"
-    "Fast_zoom=yes\n\nSeparate_colors=yes\n\nFX_feedback=yes\n\nSafety_colors=yes\n\n"
-    "Opening_message=yes\n\nClear_with_stencil=yes\n\nAuto_discontinuous=no\n\n"
-    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n\nUser_color_series=\n\nWindow_scale=0\n\nPNG_minimal_depth=yes\n\nBits_per_channel=8\n";
+    "[MOUSE]\nX_sensitivity=3\nY_sensitivity=3\nX_correction_factor=3\n"
+    "Y_correction_factor=3\nCursor_aspect=0\n"
+    "\n[MENU]\nLight_color=168,168,168\nDark_color=108,108,108\nMenu_ratio=1\n"
+    "\n[FILE_SELECTOR]\nShow_hidden_files=no\nShow_hidden_directories=no\n"
+    "Show_system_directories=no\nPreview_delay=8\nMaximize_preview=no\nFind_file_fast=0\nLast_directory=\n"
+    "\n[LOADING]\nAuto_set_resolution=no\nSet_resolution_according_to=1\nClear_palette=yes\n"
+    "\n[MISCELLANEOUS]\nFullScreen=no\nDraw_limits=yes\nAdjust_brush_pick=yes\n"
+    "Coordinates=1\nBackup=no\nUndo_pages=64\nGauges_scrolling_speed_Left=10\n"
+    "Gauges_scrolling_speed_Right=3\nAuto_save=yes\nVertices_per_polygon=1024\n"
+    "Fast_zoom=yes\nSeparate_colors=yes\nFX_feedback=yes\nSafety_colors=yes\n"
+    "Opening_message=yes\nClear_with_stencil=yes\nAuto_discontinuous=no\n"
+    "Save_screen_size_in_GIF=no\nAuto_nb_colors_used=yes\nDefault_video_mode=0\nUser_color_series=\nWindow_scale=0\n"
+    "PNG_minimal_depth=yes\nBits_per_channel=8\n";
 
 TEST_F(Settings_file, DefaultsAreWrittenIntoAnEmptyFileInTableOrder) {
   Settings_record record;
@@ -195,7 +196,7 @@ TEST_F(Settings_file, SavingKeepsEveryOtherLine) {
   std::string after = Get();
   EXPECT_EQ(after.find("; my settings\n[MOUSE]\nX_sensitivity = 9; fast\nMy_own_key=hello\n\n"), 0u);
   // The mouse keys missing from the file join its section after its last line.
-  EXPECT_NE(after.find("\n# below the mouse\n\nY_sensitivity=3\n"), std::string::npos);
+  EXPECT_NE(after.find("\n# below the mouse\nY_sensitivity=3\n"), std::string::npos);
   EXPECT_NE(after.find("\n[MISCELLANEOUS]\nUndo_pages = 64; my note\n"), std::string::npos);
   // A second save changes nothing.
   ASSERT_EQ(Save_settings(&record), 0);

@@ -132,7 +132,7 @@ TEST_F(Shortcut_editor_session, AssignedKeyLastsAfterARestart) {
 }
 
 TEST_F(Shortcut_editor_session, RecordOfBothClicksSetsBothSides) {
-  int fill = Record_of("Flood-fill");
+  int fill = Record_of("Flood fill / Replace color");
   ASSERT_GE(fill, 0);
   Open();
   Harness_tap(END);  // from the end upwards: fewer keys

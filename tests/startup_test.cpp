@@ -68,7 +68,7 @@ TEST(Startup, FreshStartState)
   EXPECT_EQ(Operation_stack_depth, 0);
   EXPECT_FALSE(Cursor_hidden);
   EXPECT_EQ(std::string(Program_directory_path), Harness_program_dir);
-  EXPECT_EQ(Headless_window_title, "Untitled.png - Vemra 2.00 a96.5%");
+  EXPECT_EQ(Headless_window_title, "Untitled.png - Vemra");
   EXPECT_TRUE(Display_ready);
   EXPECT_EQ(Current_gradation, 0);
   EXPECT_NE(Upper_hooks.Load_dropped_file, nullptr);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/settings.h"
 #include "display/skin_data.h"
@@ -125,10 +126,43 @@ TEST_F(Input_line, EmptyNumberShowsZeroAndStaysZero) {
 
 TEST_F(Input_line, NumberTakesDigitsOnly) {
   char buffer[8] = "7";
+  Press(END);  // keeps the 7
   Type("1a-2");
   Press(ENTER);
   EXPECT_TRUE(Read_line(FX, FY, buffer, 4, 4, NUMBER));
   EXPECT_STREQ(buffer, "712");
+}
+
+// Editing starts with the whole text selected: what is typed replaces it,
+// Backspace or Delete clears it, a cursor key keeps it; in every kind of
+// field.
+TEST_F(Input_line, TheWholeTextStartsSelected) {
+  const struct {
+    const char* Before;
+    int Kind;
+    std::vector<int> Keys;  // key codes pressed first, without text
+    const char* Typed;
+    const char* After;
+  } cases[] = {
+      {"256", NUMBER, {}, "16", "16"},
+      {"256", NUMBER, {BACKSPACE}, "16", "16"},
+      {"256", NUMBER, {DELETE}, "", "0"},
+      {"truncated_name.gif", FILENAME, {}, "new.gif", "new.gif"},
+      {"truncated_name.gif", FILENAME, {BACKSPACE}, "x", "x"},
+      {"pic.gif", FILENAME, {HOME}, "my", "mypic.gif"},
+      {"pic", TEXT, {END}, "ture", "picture"},
+      {"pic", TEXT, {LEFT}, "n", "pinc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Before) + " then " + c.Typed);
+    char buffer[64];
+    Copy_text(buffer, c.Before, sizeof buffer);
+    for (int key : c.Keys) Press(key);
+    Type(c.Typed);
+    Press(ENTER);
+    EXPECT_TRUE(Read_line(FX, FY, buffer, 40, 20, c.Kind));
+    EXPECT_STREQ(buffer, c.After);
+  }
 }
 
 TEST_F(Input_line, FullFieldKeepsTheCursorOnTheLastCharacter) {
@@ -229,6 +263,7 @@ TEST_F(Input_line, InvalidFileNameShowsTheErrorBoxAndRestores) {
 // on whole characters; the length limit counts bytes.
 TEST_F(Input_line, NamesKeepTheirUnicodeCharacters) {
   char buffer[16] = "a";
+  Press(END);  // keeps the a
   for (int cp : {0xFC, 0x20AC, 0x3B1}) {  // u umlaut, euro sign, alpha
     Platform_event e{};
     e.Kind = EVENT_TEXT;
@@ -267,6 +302,7 @@ TEST_F(Input_line, APressEndsTheEditAndOnlyAPressInsideTheWindowStays) {
   };
   for (const Case& c : cases) {
     char buffer[8] = "1";
+    Press(END);  // keeps the 1
     Type("23");
     Platform_event move{};
     move.Kind = EVENT_MOUSE_MOVE;

@@ -91,7 +91,14 @@ static bool Read_palette(FILE* f, int64_t file_size, const Pcx_header& h, Rgb* p
     memcpy(palette + 1, (h.Cga_flag & 0x40) ? set : clear, sizeof(set));
     memset(defined + 1, 1, 3);
   } else {
-    palette[1] = {252, 252, 252};
+    // Two colours: the header's, unless a writer left them all zero.
+    static const byte none[6] = {};
+    if (memcmp(h.Colors, none, sizeof(none)) != 0) {
+      memcpy(palette, h.Colors, sizeof(none));
+      defined[0] = 1;
+    } else {
+      palette[1] = {252, 252, 252};
+    }
     defined[1] = 1;
   }
   if (h.Bits == 8 && h.Version >= 5 && file_size > PCX_PALETTE_SIZE) {

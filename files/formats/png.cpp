@@ -91,19 +91,24 @@ void Load_png_file(FILE* f, int64_t file_size) {
   png_infop info = Reading.Info;
   png_init_io(png, f);
   png_set_sig_bytes(png, 0);
+  // The ancillary chunks but transparency change nothing here, and libpng
+  // would hold each one whole: a length in a damaged file made it ask for
+  // gigabytes.  Passed over, they cost nothing.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   png_uint_32 width, height;
   int bit_depth, color_type, interlace;
   png_get_IHDR(png, info, &width, &height, &bit_depth, &color_type, &interlace, nullptr, nullptr);
   const int bits_per_pixel = bit_depth * png_get_channels(png, info);
   // Palette and grey pictures arrive as one byte per pixel holding the index
-  // or the grey level: no inversion, no filler, transparency ignored.
-  // Truecolour arrives as red, green, blue with any alpha dropped.  16-bit
-  // samples keep their high byte.
+  // or the grey level (0 to 2^depth - 1, which the grey ramp below shows):
+  // no inversion, no filler, transparency ignored.  Truecolour arrives as
+  // red, green, blue with any alpha dropped.  16-bit samples keep their
+  // high byte.
   bool true_color = (color_type & PNG_COLOR_MASK_COLOR) && color_type != PNG_COLOR_TYPE_PALETTE;
+  bool grey = !(color_type & PNG_COLOR_MASK_COLOR);
   if (bit_depth == 16) png_set_strip_16(png);
   if (bit_depth < 8) png_set_packing(png);
-  if (color_type == PNG_COLOR_TYPE_GRAY && bit_depth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (color_type & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -144,6 +149,15 @@ void Load_png_file(FILE* f, int64_t file_size) {
       Main_page.Palette[i].R = colors[i].red;
       Main_page.Palette[i].G = colors[i].green;
       Main_page.Palette[i].B = colors[i].blue;
+    }
+    Show_loaded_palette();
+  } else if (grey) {
+    // A grey file has no palette: its levels index a ramp from black to white.
+    Clear_palette_if_set();
+    const int levels = 1 << (bit_depth > 8 ? 8 : bit_depth);
+    for (int i = 0; i < levels; i++) {
+      byte v = (byte)(i * 255 / (levels - 1));
+      Main_page.Palette[i] = {v, v, v};
     }
     Show_loaded_palette();
   }
