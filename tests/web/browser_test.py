@@ -25,7 +25,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import cdp  # noqa: E402
 
-TITLE = "Vemra 2.00 a96.5%"
+TITLE = "Vemra"  # the window title after the file name and " - "
 
 
 class Site(http.server.SimpleHTTPRequestHandler):
@@ -134,7 +134,7 @@ class Run:
 
     def open(self, query=""):
         self.page.navigate(self.base + "index.html" + query)
-        self.page.wait_for("window.vemraFrames > 0 && document.title.indexOf('%s') >= 0" % TITLE, 60)
+        self.page.wait_for("window.vemraFrames > 0 && document.title.indexOf(' - %s') >= 0" % TITLE, 60)
 
     def ended(self, timeout=120):
         return self.page.wait_for("document.getElementById('ended').style.display === 'flex'", timeout)
