@@ -1,5 +1,6 @@
 // The special shortcuts' dispatch and the main loop (see main_loop.h).
 #include "app/main_loop.h"
+#include "drawing/aids.h"
 #include "gui/buttons.h"
 
 #include <cstdio>
@@ -237,6 +238,17 @@ static void Follow_status_message(bool in_menu)
   Show_cursor();
 }
 
+// Guides, repeats and the pixel grid follow the aids' switches and the
+// picture's size, however they changed.
+static void Follow_view_aids()
+{
+  if (!Refresh_view_aids() || Window_open) return;
+  const bool shown = Cursor_shown;
+  Hide_cursor();
+  Redraw_picture();
+  if (shown) Show_cursor();
+}
+
 void Main_loop_turn()
 {
   Poll_input();
@@ -246,6 +258,7 @@ void Main_loop_turn()
   if (Key != 0 && !typed_for_brush) Dispatch_key();
   bool in_menu = Mouse_y >= Menu_top || (Magnifier_on && Split_x <= Mouse_x && Mouse_x < Magnifier_x);
   Follow_page_state();
+  Follow_view_aids();
   Follow_status_message(in_menu);
   if (in_menu) {
     Menu_zone_turn();

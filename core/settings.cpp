@@ -83,9 +83,16 @@ const Setting_entry Setting_table[] = {
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Default_video_mode, STORED_AS_IS, 0, INT_MIN, INT_MAX),
   SERIES("MISCELLANEOUS", "MISCELLANEOUS", User_color_series),
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Window_scale, STORED_AS_IS, 0, 0, 8),
+  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_left_right, 0),
+  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_top_bottom, 0),
+  INTEGER("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_rotation, STORED_AS_IS, 0, 0, 8),
+  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Wrap_around, 0),
+  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Pixel_grid, 0),
+  INTEGER("DRAWING_AIDS", "DRAWING_AIDS", Pixel_grid_zoom, STORED_AS_IS, 4, 2, 20),
+  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Pixel_perfect, 0),
 };
 enum { SETTING_COUNT = sizeof Setting_table / sizeof Setting_table[0] };
-static_assert(SETTING_COUNT == 39, "every key of the settings file has one entry");
+static_assert(SETTING_COUNT == 46, "every key of the settings file has one entry");
 
 #undef BOOLEAN
 #undef INTEGER

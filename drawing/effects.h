@@ -116,9 +116,13 @@ bool Pixel_allowed(int x, int y);
 // Colour effect of Color_effect at (x, y) for the tool's colour c.
 byte Apply_color_effect(int x, int y, byte c);
 
+// The one way the tools write Main_page: Write_pixel at every position the
+// drawing aids give for (x, y) (drawing/aids.h), or at (x, y) itself when
+// none is on, which must then lie inside the picture.
+void Draw_pixel(int x, int y, byte c);
 // The pipeline for one Main_page pixel: the three tests, the colour effect,
 // store and show.  (x, y) must lie inside the picture.
-void Draw_pixel(int x, int y, byte c);
+void Write_pixel(int x, int y, byte c);
 
 // The picture effects read: Main_page's own pixels with feedback on, else
 // the picture as it was before the operation.  Falls back to Main_page when

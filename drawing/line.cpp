@@ -5,6 +5,7 @@
 
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/aids.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
 
@@ -42,6 +43,8 @@ static void Plot_into_brush(int x, int y, byte c) {
   if (bx >= 0 && by >= 0 && bx < Brush_width && by < Brush_height) Brush[by * Brush_width + bx] = c;
 }
 
+static void Plot_pixel_perfect(int x, int y, byte c) { Pixel_perfect_stamp(x, y, c); }
+
 const Plot_routine Plotters[PLOTTER_COUNT] = {
     Plot_paintbrush,  // PAINTBRUSH
     Plot_preview,     // PREVIEW
@@ -49,6 +52,7 @@ const Plot_routine Plotters[PLOTTER_COUNT] = {
     Plot_erase,       // ERASE
     Plot_draw_pixel,  // DRAW_PIXEL
     Plot_into_brush,  // INTO_BRUSH
+    Plot_pixel_perfect,  // PIXEL_PERFECT
 };
 static_assert(sizeof Plotters / sizeof Plotters[0] == PLOTTER_COUNT, "one plotter per Plotter value");
 

@@ -6,6 +6,7 @@
 
 #include "core/settings.h"
 #include "display/view.h"
+#include "drawing/aids.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
 
@@ -33,14 +34,15 @@ void Draw_rectangle(int x1, int y1, int x2, int y2, byte c) {
 }
 
 void Fill_rectangle(int x1, int y1, int x2, int y2, byte c) {
+  const Drawing_box_record box = Drawing_box();
   Order(&x1, &x2);
   Order(&y1, &y2);
-  if (x2 > Limit_visible_right) x2 = Limit_visible_right;
-  if (y2 > Limit_visible_bottom) y2 = Limit_visible_bottom;
+  if (x2 > box.Right) x2 = box.Right;
+  if (y2 > box.Bottom) y2 = box.Bottom;
   // The corners come from the mouse and so lie in the view; the low clip only
   // keeps a stray corner from writing outside the picture.
-  if (x1 < Limit_left) x1 = Limit_left;
-  if (y1 < Limit_top) y1 = Limit_top;
+  if (x1 < box.Left) x1 = box.Left;
+  if (y1 < box.Top) y1 = box.Top;
   for (int y = y1; y <= y2; y++)
     for (int x = x1; x <= x2; x++) Draw_pixel(x, y, c);
 }
@@ -97,10 +99,11 @@ void Draw_circle(int cx, int cy, int r, int64_t R2, byte c, Plotter plotter) {
 }
 
 void Fill_circle(int cx, int cy, int r, int64_t R2, byte c) {
-  const int top = cy - r > Limit_top ? cy - r : Limit_top;
-  const int bottom = cy + r < Limit_visible_bottom ? cy + r : Limit_visible_bottom;
-  const int left = cx - r > Limit_left ? cx - r : Limit_left;
-  const int right = cx + r < Limit_visible_right ? cx + r : Limit_visible_right;
+  const Drawing_box_record box = Drawing_box();
+  const int top = cy - r > box.Top ? cy - r : box.Top;
+  const int bottom = cy + r < box.Bottom ? cy + r : box.Bottom;
+  const int left = cx - r > box.Left ? cx - r : box.Left;
+  const int right = cx + r < box.Right ? cx + r : box.Right;
   for (int y = top; y <= bottom; y++)
     for (int x = left; x <= right; x++)
       if (Inside_circle(int64_t(x) - cx, int64_t(y) - cy, R2)) Draw_pixel(x, y, c);
@@ -141,10 +144,11 @@ void Draw_ellipse(int cx, int cy, int rx, int ry, byte c, Plotter plotter) {
 }
 
 void Fill_ellipse(int cx, int cy, int rx, int ry, byte c) {
-  const int top = cy - ry > Limit_top ? cy - ry : Limit_top;
-  const int bottom = cy + ry < Limit_visible_bottom ? cy + ry : Limit_visible_bottom;
-  const int left = cx - rx > Limit_left ? cx - rx : Limit_left;
-  const int right = cx + rx < Limit_visible_right ? cx + rx : Limit_visible_right;
+  const Drawing_box_record box = Drawing_box();
+  const int top = cy - ry > box.Top ? cy - ry : box.Top;
+  const int bottom = cy + ry < box.Bottom ? cy + ry : box.Bottom;
+  const int left = cx - rx > box.Left ? cx - rx : box.Left;
+  const int right = cx + rx < box.Right ? cx + rx : box.Right;
   for (int y = top; y <= bottom; y++)
     for (int x = left; x <= right; x++)
       if (Inside_ellipse(int64_t(x) - cx, int64_t(y) - cy, rx, ry)) Draw_pixel(x, y, c);
@@ -162,6 +166,7 @@ static inline double Insert_key(const Polygon_edge& e) { return e.X + (e.Width +
 static inline double Order_key(const Polygon_edge& e) { return e.X + e.Width / 2; }
 
 bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
+  const Drawing_box_record box = Drawing_box();
   if (!vertices || count < 2) return true;
   const Plot_routine plot = Plotters[plotter];
   Polygon_edge* table = (Polygon_edge*)std::malloc(sizeof(Polygon_edge) * size_t(count));
@@ -217,12 +222,12 @@ bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
       active_count++;
     }
     // b. Runs between pairs of edges.
-    if (y >= Limit_top && y <= Limit_visible_bottom) {
+    if (y >= box.Top && y <= box.Bottom) {
       for (int k = 0; k + 1 < active_count; k += 2) {
         int start = Round_nearest(active[k]->X);
         int end = Round_nearest(active[k + 1]->X + active[k + 1]->Width);
-        if (start < Limit_left) start = Limit_left;
-        if (end > Limit_visible_right) end = Limit_visible_right;
+        if (start < box.Left) start = box.Left;
+        if (end > box.Right) end = box.Right;
         for (int x = start; x <= end; x++) plot(x, y, c);
       }
     }

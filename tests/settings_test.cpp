@@ -59,6 +59,10 @@ const Field_range Fields[] = {
     FIELD(Clear_with_stencil, 0, 1),      FIELD(Auto_discontinuous, 0, 1),
     FIELD(Save_screen_size_in_GIF, 0, 1), FIELD(Auto_nb_colors_used, 0, 1),
     FIELD(Default_video_mode, INT_MIN, INT_MAX), FIELD(Window_scale, 0, 8),
+    FIELD(Symmetry_left_right, 0, 1),     FIELD(Symmetry_top_bottom, 0, 1),
+    FIELD(Symmetry_rotation, 0, 8),       FIELD(Wrap_around, 0, 1),
+    FIELD(Pixel_grid, 0, 1),              FIELD(Pixel_grid_zoom, 2, 20),
+    FIELD(Pixel_perfect, 0, 1),
 };
 #undef FIELD
 
@@ -84,7 +88,9 @@ const char Default_file[] =
     "Gauges_scrolling_speed_Right=3\n\nAuto_save=yes\n\nVertices_per_polygon=1024\n\n"
     "Fast_zoom=yes\n\nSeparate_colors=yes\n\nFX_feedback=yes\n\nSafety_colors=yes\n\n"
     "Opening_message=yes\n\nClear_with_stencil=yes\n\nAuto_discontinuous=no\n\n"
-    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n\nUser_color_series=\n\nWindow_scale=0\n";
+    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n\nUser_color_series=\n\nWindow_scale=0\n"
+    "\n[DRAWING_AIDS]\n\nSymmetry_left_right=no\n\nSymmetry_top_bottom=no\n\nSymmetry_rotation=0\n\n"
+    "Wrap_around=no\n\nPixel_grid=no\n\nPixel_grid_zoom=4\n\nPixel_perfect=no\n";
 
 TEST_F(Settings_file, DefaultsAreWrittenIntoAnEmptyFileInTableOrder) {
   Settings_record record;
