@@ -157,11 +157,59 @@ int Aided_positions(int x, int y, int out[MOST_COPIES][2]) {
   return list.Count;
 }
 
+Shape_cover_record Shape_cover = {false, 0, 0, 0, 0, nullptr};
+
+// Whether the mirror copy (dx, dy) of shape pixel (x, y) is drawn: by the
+// first of its mirror images (itself first) that the shape covers, so that
+// neither the shape nor two of its images draw a pixel twice.
+static bool Draws_mirror_copy(int x, int y, int dx, int dy) {
+  if (!Shape_cover.On) return true;
+  // (dx, dy) is not (x, y): the shape draws it itself.
+  if (Covered_by_shape(dx, dy)) return false;
+  const int mx = Aids.Centre_x2 - dx, my = Aids.Centre_y2 - dy;
+  if (Aids.Mirror_x && Covered_by_shape(mx, dy)) return mx == x && dy == y;
+  if (Aids.Mirror_y && Covered_by_shape(dx, my)) return dx == x && my == y;
+  // Only the last image, which must be (x, y), is covered.
+  return true;
+}
+
+bool Holds_its_mirror_images(int left, int top, int right, int bottom) {
+  if (Aids.Wrap || Aids.Rotation || Perfect.Recording) return false;
+  // The part of [a, b] mirrored to c2 - b .. c2 - a that lies in 0 .. n - 1.
+  auto holds = [](int a, int b, int c2, int n) {
+    int lo = c2 - b, hi = c2 - a;
+    if (lo < 0) lo = 0;
+    if (hi > n - 1) hi = n - 1;
+    return lo > hi || (lo >= a && hi <= b);
+  };
+  if (Aids.Mirror_x && !holds(left, right, Aids.Centre_x2, Main_page.Width)) return false;
+  if (Aids.Mirror_y && !holds(top, bottom, Aids.Centre_y2, Main_page.Height)) return false;
+  return true;
+}
+
+// Mirrors alone, the common case, without the general list.
+static void Draw_mirrored_pixel(int x, int y, byte c) {
+  Write_pixel(x, y, c);
+  const int mx = Aids.Centre_x2 - x, my = Aids.Centre_y2 - y;
+  const bool copy_x = Aids.Mirror_x && mx != x && unsigned(mx) < unsigned(Main_page.Width);
+  const bool copy_y = Aids.Mirror_y && my != y && unsigned(my) < unsigned(Main_page.Height);
+  if (copy_x && Draws_mirror_copy(x, y, mx, y)) Write_pixel(mx, y, c);
+  if (copy_y && Draws_mirror_copy(x, y, x, my)) Write_pixel(x, my, c);
+  if (copy_x && copy_y && Draws_mirror_copy(x, y, mx, my)) Write_pixel(mx, my, c);
+}
+
 void Draw_aided_pixel(int x, int y, byte c) {
+  if (!Aids.Rotation && !Aids.Wrap && !Perfect.Recording) {
+    Draw_mirrored_pixel(x, y, c);
+    return;
+  }
   int positions[MOST_COPIES][2];
   const int n = Aided_positions(x, y, positions);
+  // Wrapped, the shape's own coordinates are not the picture's.
+  const bool covers = Shape_cover.On && !Aids.Wrap;
   for (int i = 0; i < n; i++) {
     const int px = positions[i][0], py = positions[i][1];
+    if (i > 0 && covers && Covered_by_shape(px, py)) continue;
     if (Perfect.Recording) {
       const int64_t index = int64_t(py) * Main_page.Width + px;
       Perfect.Last.push_back({index, Main_page.Pixels[index]});

@@ -59,6 +59,25 @@ int Aided_positions(int x, int y, int out[MOST_COPIES][2]);
 // show) at every position Aided_positions gives, each with its own tests
 // and effect.
 void Draw_aided_pixel(int x, int y, byte c);
+// Set while a filled shape of one colour is drawn: what the shape itself
+// draws, its box and, when not the whole box, a test for a point inside it.
+// A mirror copy is drawn only from the first of its images that the shape
+// covers (a turned copy only where the shape does not draw), so that every
+// pixel is drawn once (an effect such as shade acts once) and a large shape
+// costs little more with symmetry than without.
+// Mirrors only, and every mirror image of the rectangle (within the
+// picture) lies inside it: its copies would all be left to itself.
+bool Holds_its_mirror_images(int left, int top, int right, int bottom);
+struct Shape_cover_record {
+  bool On;
+  int Left, Top, Right, Bottom;
+  bool (*Inside)(int x, int y);  // null: the whole box
+};
+extern Shape_cover_record Shape_cover;
+inline bool Covered_by_shape(int x, int y) {
+  const Shape_cover_record& s = Shape_cover;
+  return s.On && x >= s.Left && x <= s.Right && y >= s.Top && y <= s.Bottom && (!s.Inside || s.Inside(x, y));
+}
 
 // The rectangle, in picture coordinates, the tools clip what they draw to:
 // the draw limits, or with wrap-around the whole view and a picture's size

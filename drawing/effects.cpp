@@ -316,13 +316,6 @@ void Draw_pixel(int x, int y, byte c) {
   Write_pixel(x, y, c);
 }
 
-void Write_pixel(int x, int y, byte c) {
-  assert(x >= 0 && y >= 0 && x < Main_page.Width && y < Main_page.Height);
-  if ((Sieve_on || Stencil_on || Mask_on) && !Pixel_allowed(x, y)) return;
-  if (Color_effect != Effect_identity) c = Color_effect(x, y, c);
-  Main_page.Pixels[(int64_t)y * Main_page.Width + x] = c;
-  Display_picture_pixel(x, y, c);
-}
 
 // ---------------------------------------------------------------- switches
 

@@ -142,14 +142,29 @@ bool Find_fill_area(const byte* pixels, int width, int left, int top, int right,
 
 // Draws the marked pixels.  The effects see the picture as it was before the
 // fill, whatever the feedback setting says: the area is one stroke.
+static struct {
+  const byte* Marks;
+  int Left, Top;
+  int64_t Width;
+  Fill_box Box;
+} Filling;
+
+// A symmetric copy that lands in the area is left to the area itself.
+static bool In_fill_area(int x, int y) {
+  return Filling.Marks[(int64_t(y) - Filling.Top) * Filling.Width + (x - Filling.Left)] != 0;
+}
+
 static void Fill_marked(const byte* marks, int left, int top, int64_t mark_width, const Fill_box& box, byte color) {
   byte* saved_source = Effect_source;
   if (Previous_pixels) Effect_source = Previous_pixels;
+  Filling = {marks, left, top, mark_width, box};
+  Shape_cover = {true, box.Left, box.Top, box.Right, box.Bottom, In_fill_area};
   for (int py = box.Top; py <= box.Bottom; py++) {
     const byte* row = marks + (int64_t(py) - top) * mark_width;
     for (int px = box.Left; px <= box.Right; px++)
       if (row[px - left]) Draw_pixel(px, py, color);
   }
+  Shape_cover.On = false;
   Effect_source = saved_source;
 }
 

@@ -33,6 +33,10 @@ void Draw_rectangle(int x1, int y1, int x2, int y2, byte c) {
   for (int x = x1; x <= x2; x++) Stamp(x, y2, c);
 }
 
+// The circle or ellipse being filled, for the symmetric copies.
+static int Filled_cx, Filled_cy, Filled_rx, Filled_ry;
+static int64_t Filled_R2;
+
 void Fill_rectangle(int x1, int y1, int x2, int y2, byte c) {
   const Drawing_box_record box = Drawing_box();
   Order(&x1, &x2);
@@ -43,8 +47,14 @@ void Fill_rectangle(int x1, int y1, int x2, int y2, byte c) {
   // keeps a stray corner from writing outside the picture.
   if (x1 < box.Left) x1 = box.Left;
   if (y1 < box.Top) y1 = box.Top;
+  // A rectangle around the axes holds its own copies.
+  const bool aided = Aided_pixels;
+  if (aided && Holds_its_mirror_images(x1, y1, x2, y2)) Aided_pixels = false;
+  Shape_cover = {true, x1, y1, x2, y2, nullptr};
   for (int y = y1; y <= y2; y++)
     for (int x = x1; x <= x2; x++) Draw_pixel(x, y, c);
+  Shape_cover.On = false;
+  Aided_pixels = aided;
 }
 
 // ---------------------------------------------------------------- circles and ellipses
@@ -98,15 +108,27 @@ void Draw_circle(int cx, int cy, int r, int64_t R2, byte c, Plotter plotter) {
   plot(cx, cy + r, c);
 }
 
+static bool In_filled_circle(int x, int y) {
+  return Inside_circle(int64_t(x) - Filled_cx, int64_t(y) - Filled_cy, Filled_R2);
+}
+static bool In_filled_ellipse(int x, int y) {
+  return Inside_ellipse(int64_t(x) - Filled_cx, int64_t(y) - Filled_cy, Filled_rx, Filled_ry);
+}
+
 void Fill_circle(int cx, int cy, int r, int64_t R2, byte c) {
   const Drawing_box_record box = Drawing_box();
   const int top = cy - r > box.Top ? cy - r : box.Top;
   const int bottom = cy + r < box.Bottom ? cy + r : box.Bottom;
   const int left = cx - r > box.Left ? cx - r : box.Left;
   const int right = cx + r < box.Right ? cx + r : box.Right;
+  Filled_cx = cx;
+  Filled_cy = cy;
+  Filled_R2 = R2;
+  Shape_cover = {true, left, top, right, bottom, In_filled_circle};
   for (int y = top; y <= bottom; y++)
     for (int x = left; x <= right; x++)
       if (Inside_circle(int64_t(x) - cx, int64_t(y) - cy, R2)) Draw_pixel(x, y, c);
+  Shape_cover.On = false;
 }
 
 void Draw_ellipse(int cx, int cy, int rx, int ry, byte c, Plotter plotter) {
@@ -149,9 +171,15 @@ void Fill_ellipse(int cx, int cy, int rx, int ry, byte c) {
   const int bottom = cy + ry < box.Bottom ? cy + ry : box.Bottom;
   const int left = cx - rx > box.Left ? cx - rx : box.Left;
   const int right = cx + rx < box.Right ? cx + rx : box.Right;
+  Filled_cx = cx;
+  Filled_cy = cy;
+  Filled_rx = rx;
+  Filled_ry = ry;
+  Shape_cover = {true, left, top, right, bottom, In_filled_ellipse};
   for (int y = top; y <= bottom; y++)
     for (int x = left; x <= right; x++)
       if (Inside_ellipse(int64_t(x) - cx, int64_t(y) - cy, rx, ry)) Draw_pixel(x, y, c);
+  Shape_cover.On = false;
 }
 
 // ---------------------------------------------------------------- polygons

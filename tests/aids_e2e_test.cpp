@@ -373,6 +373,49 @@ TEST_F(Aids_e2e, EffectsActOnEveryCopy) {
     }
 }
 
+// A filled shape across the axes draws each pixel once, copies included:
+// quick-shade (one step up each time a pixel is drawn) moves every pixel it
+// reaches by one step exactly.
+TEST_F(Aids_e2e, FilledShapesAcrossTheAxesDrawEachPixelOnce) {
+  const int cx = (Main_page.Width - 1) / 2, cy = (Main_page.Height - 1) / 2;
+  Picture base(Current().size(), 5);
+  Set_picture(base);
+  Back_color = 0;
+  Quick_shade_step = 1;
+  Switch_quick_shade(true);
+  Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = 1;
+  const std::vector<Tool_case> shapes = {
+      {"filled rectangle", [=] {
+         E2e_test_button(BUTTON_FILLED_RECTANGLES, LEFT);
+         Drag(LEFT, cx - 30, cy - 10, cx + 20, cy + 25);
+       }},
+      {"rectangle around the axes", [=] {
+         E2e_test_button(BUTTON_FILLED_RECTANGLES, LEFT);
+         Drag(LEFT, cx - 20, cy - 10, cx + 21 + (Main_page.Width - 1) % 2 - 1, cy + 11 + (Main_page.Height - 1) % 2 - 1);
+       }},
+      {"filled circle", [=] {
+         E2e_test_button(BUTTON_FILLED_CIRCLES, LEFT);
+         Drag(LEFT, cx - 5, cy + 3, cx + 20, cy + 3);
+       }},
+      {"flood fill", [=] {
+         E2e_test_button(BUTTON_FLOODFILL, LEFT);
+         Click_at(LEFT, cx, cy);
+       }},
+  };
+  for (const Tool_case& shape : shapes) {
+    SCOPED_TRACE(shape.Name);
+    shape.Draw();
+    int moved = 0;
+    for (byte p : Current()) {
+      ASSERT_TRUE(p == 5 || p == 6) << int(p);
+      moved += p == 6;
+    }
+    EXPECT_GT(moved, 100);
+    Undo();
+    Expect_picture(base);
+  }
+}
+
 // Copies outside the picture are left out: a centre placed near the left
 // edge mirrors most of a stroke beyond it.
 TEST_F(Aids_e2e, CentreIsPlacedFromTheWindowAndRefusedOutsideThePicture) {
