@@ -324,6 +324,18 @@ static bool Repeating() {
 
 static void Show_repeat(int sx, int sy, byte c) { Put_screen_pixel(sx, sy, (sx + sy) & 1 ? c : 0); }
 
+bool In_repeat(int x, int y) {
+  if (!Repeating()) return false;
+  if (x < Limit_left || x > Limit_right || y < Limit_top || y > Limit_bottom) return false;
+  return x >= Main_page.Width || y >= Main_page.Height;
+}
+
+void Show_repeat_of(int x, int y) {
+  if (!In_repeat(x, y)) return;
+  const int pw = Main_page.Width, ph = Main_page.Height;
+  Show_repeat(x - Scroll_x, y - Scroll_y, Main_page.Pixels[(int64_t)(y % ph) * pw + x % pw]);
+}
+
 static void Overlay_repeats(int x, int y, byte c) {
   const int pw = Main_page.Width, ph = Main_page.Height;
   if (x < 0 || y < 0 || x >= pw || y >= ph) return;

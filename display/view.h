@@ -153,6 +153,11 @@ struct View_overlay_record {
 extern View_overlay_record View_overlay;
 // Any overlay is on.
 bool Overlay_on();
+// The normal view shows a repeat of the picture at picture point (x, y),
+// which lies beyond the picture's right or bottom edge.
+bool In_repeat(int x, int y);
+// Shows the repeat at (x, y) again as the view shows it (undoing a preview).
+void Show_repeat_of(int x, int y);
 // The pixel grid shows at the current zoom (magnifier on).
 bool Pixel_grid_shown();
 // Draws every overlay over both views (Redraw_picture ends with it).

@@ -17,23 +17,25 @@
 // The colour the screen shows for picture point (x, y): its normal-view
 // pixel, else the top-left pixel of its magnified cell.
 static byte Shown_colour(int x, int y) {
-  if (In_normal_view(x, y)) return Get_screen_pixel(x - Scroll_x, y - Scroll_y);
+  if (In_normal_view(x, y) || In_repeat(x, y)) return Get_screen_pixel(x - Scroll_x, y - Scroll_y);
   return Get_screen_pixel(Magnifier_x + (x - Magnifier_offset_x) * Zoom_factor, (y - Magnifier_offset_y) * Zoom_factor);
 }
 
 static void Plot_paintbrush(int x, int y, byte c) { Draw_paintbrush(x, y, c, false); }
 
+// Wrapped, the view's repeats of the picture show previews too.
 static void Plot_preview(int x, int y, byte c) {
-  if (Shown_in_a_view(x, y)) Display_picture_pixel(x, y, c);
+  if (Shown_in_a_view(x, y) || In_repeat(x, y)) Display_picture_pixel(x, y, c);
 }
 
 static void Plot_inverted(int x, int y, byte c) {
-  if (!Shown_in_a_view(x, y)) return;
+  if (!Shown_in_a_view(x, y) && !In_repeat(x, y)) return;
   Display_picture_pixel(x, y, (byte)(255 - Shown_colour(x, y)));
 }
 
 static void Plot_erase(int x, int y, byte c) {
   if (Shown_in_a_view(x, y)) Display_picture_pixel(x, y, Main_page.Pixels[(int64_t)y * Main_page.Width + x]);
+  else Show_repeat_of(x, y);
 }
 
 static void Plot_draw_pixel(int x, int y, byte c) { Draw_pixel(x, y, c); }

@@ -21,6 +21,7 @@
 #include "drawing/brush.h"
 #include "drawing/effects.h"
 #include "drawing/gradient.h"
+#include "drawing/line.h"
 #include "drawing/paintbrush.h"
 #include "drawing/random.h"
 #include "gui/buttons.h"
@@ -679,6 +680,56 @@ TEST_F(Wrap_e2e, TheViewRepeatsThePictureAndDrawingOnARepeatDrawsOnIt) {
   Move(600, 470);
   EXPECT_EQ(Harness_screen(64 * 3 + 5, 48 * 2 + 7), 0);
   EXPECT_EQ(Harness_screen(5, 7), 15);
+}
+
+// What the normal view shows of a wrapped small picture: the picture, and
+// around it its repeats, dimmed.
+void Expect_view_shows_repeats() {
+  Move(600, 470);
+  const int w = Main_page.Width, h = Main_page.Height;
+  for (int sy = 0; sy < Menu_top; sy++)
+    for (int sx = 0; sx < Screen_width; sx++) {
+      const byte p = Harness_picture(sx % w, sy % h);
+      const bool inside = sx < w && sy < h;
+      // The dotted picture limits run along the picture's right and bottom edges.
+      if ((sx == w && sy <= h) || (sy == h && sx < w)) continue;
+      ASSERT_EQ(Harness_screen(sx, sy), inside || ((sx + sy) & 1) ? p : 0) << sx << "," << sy;
+    }
+}
+
+// A line dragged on a repeat shows its rubber band there, leaves the repeat
+// as it was, and lands wrapped on the picture.
+TEST_F(Wrap_e2e, RubberBandsShowOnTheRepeats) {
+  E2e_test_button(BUTTON_LINES, LEFT);
+  Move(70, 60);
+  Press(LEFT, 70, 60);
+  Move(120, 60);
+  EXPECT_EQ(Harness_screen(101, 60), 15) << "the band, undimmed";
+  EXPECT_EQ(Harness_screen(100, 60), 15);
+  Move(120, 80);
+  Release(LEFT);
+  // The line's points on an endless plane, through a scratch brush large
+  // enough to hold them.
+  std::vector<byte> plane(200 * 100, 0);
+  byte* brush = Brush;
+  const int bw = Brush_width, bh = Brush_height, ox = Brush_offset_x, oy = Brush_offset_y;
+  Brush = plane.data();
+  Brush_width = 200;
+  Brush_height = 100;
+  Brush_offset_x = Brush_offset_y = 0;
+  Draw_line(70, 60, 120, 80, 1, INTO_BRUSH);
+  Brush = brush;
+  Brush_width = bw;
+  Brush_height = bh;
+  Brush_offset_x = ox;
+  Brush_offset_y = oy;
+  plane[60 * 200 + 70] = 1;
+  Picture want(64 * 48, 0);
+  for (int y = 0; y < 100; y++)
+    for (int x = 0; x < 200; x++)
+      if (plane[y * 200 + x]) want[(y % 48) * 64 + x % 64] = 15;
+  Expect_picture(want);
+  Expect_view_shows_repeats();
 }
 
 // A brush wider than the picture covers each picture pixel once per stamp:
