@@ -24,19 +24,36 @@ static byte Shown_colour(int x, int y) {
 static void Plot_paintbrush(int x, int y, byte c) { Draw_paintbrush(x, y, c, false); }
 
 // Wrapped, the view's repeats of the picture show previews too.
-static void Plot_preview(int x, int y, byte c) {
+static void Preview_at(int x, int y, byte c) {
   if (Shown_in_a_view(x, y) || In_repeat(x, y)) Display_picture_pixel(x, y, c);
 }
 
-static void Plot_inverted(int x, int y, byte c) {
+static void Invert_at(int x, int y, byte) {
   if (!Shown_in_a_view(x, y) && !In_repeat(x, y)) return;
   Display_picture_pixel(x, y, (byte)(255 - Shown_colour(x, y)));
 }
 
-static void Plot_erase(int x, int y, byte c) {
+static void Erase_at(int x, int y, byte) {
   if (Shown_in_a_view(x, y)) Display_picture_pixel(x, y, Main_page.Pixels[(int64_t)y * Main_page.Width + x]);
   else Show_repeat_of(x, y);
 }
+
+// The previews show what the gesture will draw: with symmetry at the point
+// and at every copy.  Not with wrap-around: the view's repeats already show
+// where a point lands, and a preview pixel shown again by the repeats of a
+// copy would not invert back.
+static void At_every_copy(void (*show)(int x, int y, byte c), int x, int y, byte c) {
+  show(x, y, c);
+  if ((!Aids.Mirror_x && !Aids.Mirror_y && !Aids.Rotation) || Aids.Wrap) return;
+  int positions[MOST_COPIES][2];
+  const int n = Aided_positions(x, y, positions);
+  for (int i = 0; i < n; i++)
+    if (positions[i][0] != x || positions[i][1] != y) show(positions[i][0], positions[i][1], c);
+}
+
+static void Plot_preview(int x, int y, byte c) { At_every_copy(Preview_at, x, y, c); }
+static void Plot_inverted(int x, int y, byte c) { At_every_copy(Invert_at, x, y, c); }
+static void Plot_erase(int x, int y, byte c) { At_every_copy(Erase_at, x, y, c); }
 
 static void Plot_draw_pixel(int x, int y, byte c) { Draw_pixel(x, y, c); }
 

@@ -129,6 +129,34 @@ void Expect_screen_shows_picture_both_views() {
   Show_cursor();
 }
 
+// The same, leaving out the symmetry guides and the centre's cross: no
+// rubber band, marker or preview of a copy is left.
+void Expect_screen_shows_picture_but_guides() {
+  Move(Screen_width - 10, Screen_height - 4);
+  Hide_cursor();
+  const View_overlay_record& o = View_overlay;
+  auto guide = [&o](int x, int y, int reach) {
+    auto at = [](int a2) { return (a2 + 1) >> 1; };
+    if (o.Axis_x2 >= 0 && x == at(o.Axis_x2)) return true;
+    if (o.Axis_y2 >= 0 && y == at(o.Axis_y2)) return true;
+    return o.Centre_x2 >= 0 && std::abs(x - at(o.Centre_x2)) <= reach && std::abs(y - at(o.Centre_y2)) <= reach;
+  };
+  const int view_width = Magnifier_on ? Split_x : Screen_width;
+  for (int sy = 0; sy < Menu_top; sy++)
+    for (int sx = 0; sx < view_width; sx++) {
+      const int px = sx + Scroll_x, py = sy + Scroll_y;
+      if (!guide(px, py, 2)) ASSERT_EQ(Harness_screen(sx, sy), Harness_picture(px, py)) << sx << "," << sy;
+    }
+  if (Magnifier_on)
+    for (int sy = 0; sy < Menu_top; sy++)
+      for (int sx = Magnifier_x; sx < Screen_width; sx++) {
+        int px = (sx - Magnifier_x) / Zoom_factor + Magnifier_offset_x;
+        int py = sy / Zoom_factor + Magnifier_offset_y;
+        if (!guide(px, py, 1)) ASSERT_EQ(Harness_screen(sx, sy), Harness_picture(px, py)) << sx << "," << sy;
+      }
+  Show_cursor();
+}
+
 class Aids_e2e : public E2e_test {
  protected:
   void SetUp() override {
@@ -320,11 +348,36 @@ TEST_F(Aids_e2e, SymmetryCopiesWhatEveryToolDraws) {
         Set_mode(m);
         tool.Draw();
         Expect_picture(Expected(m, base, plain));
+        Expect_screen_shows_picture_but_guides();
         Undo();
         Expect_picture(base);
       }
     }
   }
+}
+
+// While a shape is dragged its copies show too.
+TEST_F(Aids_e2e, RubberBandsShowTheirCopies) {
+  const int cx2 = Main_page.Width - 1;
+  Settings.Symmetry_left_right = 1;
+  Click_button(BUTTON_LINES, LEFT);
+  Move(40, 50);
+  Press(LEFT, 40, 50);
+  Move(80, 50);
+  Move(600, 50);  // the cursor away from the bands
+  Move(80, 50);
+  for (int x = 41; x <= 80; x += 13) {
+    EXPECT_EQ(Harness_screen(x, 50), 15) << x;
+    EXPECT_EQ(Harness_screen(cx2 - x, 50), 15) << cx2 - x;
+  }
+  Release(LEFT);
+  Expect_screen_shows_picture_but_guides();
+  Click_button(BUTTON_POLYFILL, LEFT);
+  Drag(LEFT, 20, 20, 90, 30);
+  EXPECT_NE(Harness_screen(cx2 - 60, 26), 0) << "the inverted edge of the copy";
+  Drag(LEFT, 90, 30, 40, 100);
+  Click_at(RIGHT, 40, 100);
+  Expect_screen_shows_picture_but_guides();
 }
 
 // The user brush: a mirrored copy stamps the mirrored brush.
