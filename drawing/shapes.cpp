@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/settings.h"
 #include "display/view.h"
@@ -193,6 +195,15 @@ struct Polygon_edge {
 static inline double Insert_key(const Polygon_edge& e) { return e.X + (e.Width + e.Slope) / 2; }
 static inline double Order_key(const Polygon_edge& e) { return e.X + e.Width / 2; }
 
+// The runs of the polygon being filled, row by row from its first line.
+static std::vector<std::vector<std::pair<int, int>>> Polygon_runs;
+static int Polygon_first_line;
+static bool In_filled_polygon(int x, int y) {
+  for (const auto& run : Polygon_runs[size_t(y - Polygon_first_line)])
+    if (x >= run.first && x <= run.second) return true;
+  return false;
+}
+
 bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
   const Drawing_box_record box = Drawing_box();
   if (!vertices || count < 2) return true;
@@ -237,6 +248,11 @@ bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
   for (int i = 1; i < edges; i++)
     if (table[i].Last_line > last) last = table[i].Last_line;
 
+  // With symmetric copies the runs are drawn once all are known, so that a
+  // copy landing in the polygon is left to it (see Shape_cover).
+  const bool collect = plotter == DRAW_PIXEL && Aided_pixels && !Aids.Wrap;
+  Polygon_runs.clear();
+  Polygon_first_line = table[0].First_line;
   int next = 0, active_count = 0;
   for (int y = table[0].First_line; y <= last; y++) {
     // a. New edges join the active list in order.
@@ -256,6 +272,11 @@ bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
         int end = Round_nearest(active[k + 1]->X + active[k + 1]->Width);
         if (start < box.Left) start = box.Left;
         if (end > box.Right) end = box.Right;
+        if (collect) {
+          Polygon_runs.resize(size_t(y - Polygon_first_line) + 1);
+          if (start <= end) Polygon_runs[size_t(y - Polygon_first_line)].push_back({start, end});
+          continue;
+        }
         for (int x = start; x <= end; x++) plot(x, y, c);
       }
     }
@@ -280,6 +301,14 @@ bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
   }
   std::free(table);
   std::free(active);
+  if (collect) {
+    Shape_cover = {true, box.Left, Polygon_first_line, box.Right, Polygon_first_line + int(Polygon_runs.size()) - 1,
+                   In_filled_polygon};
+    for (size_t r = 0; r < Polygon_runs.size(); r++)
+      for (const auto& run : Polygon_runs[r])
+        for (int x = run.first; x <= run.second; x++) plot(x, Polygon_first_line + int(r), c);
+    Shape_cover.On = false;
+  }
   return true;
 }
 

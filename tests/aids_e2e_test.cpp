@@ -145,14 +145,18 @@ void Expect_screen_shows_picture_but_guides() {
   for (int sy = 0; sy < Menu_top; sy++)
     for (int sx = 0; sx < view_width; sx++) {
       const int px = sx + Scroll_x, py = sy + Scroll_y;
-      if (!guide(px, py, 2)) ASSERT_EQ(Harness_screen(sx, sy), Harness_picture(px, py)) << sx << "," << sy;
+      if (!guide(px, py, 2)) {
+        ASSERT_EQ(Harness_screen(sx, sy), Harness_picture(px, py)) << sx << "," << sy;
+      }
     }
   if (Magnifier_on)
     for (int sy = 0; sy < Menu_top; sy++)
       for (int sx = Magnifier_x; sx < Screen_width; sx++) {
         int px = (sx - Magnifier_x) / Zoom_factor + Magnifier_offset_x;
         int py = sy / Zoom_factor + Magnifier_offset_y;
-        if (!guide(px, py, 1)) ASSERT_EQ(Harness_screen(sx, sy), Harness_picture(px, py)) << sx << "," << sy;
+        if (!guide(px, py, 1)) {
+          ASSERT_EQ(Harness_screen(sx, sy), Harness_picture(px, py)) << sx << "," << sy;
+        }
       }
   Show_cursor();
 }
@@ -451,6 +455,12 @@ TEST_F(Aids_e2e, FilledShapesAcrossTheAxesDrawEachPixelOnce) {
          E2e_test_button(BUTTON_FILLED_CIRCLES, LEFT);
          Drag(LEFT, cx - 5, cy + 3, cx + 20, cy + 3);
        }},
+      {"filled polygon", [=] {
+         E2e_test_button(BUTTON_POLYFILL, LEFT);
+         Drag(LEFT, cx - 30, cy - 20, cx + 10, cy - 15);
+         Drag(LEFT, cx + 10, cy - 15, cx - 5, cy + 30);
+         Click_at(RIGHT, cx - 5, cy + 30);
+       }},
       {"flood fill", [=] {
          E2e_test_button(BUTTON_FLOODFILL, LEFT);
          Click_at(LEFT, cx, cy);
@@ -606,7 +616,9 @@ TEST_F(Aids_e2e, GuidesShowInBothViews) {
   for (int sy = 0; sy < Menu_top; sy += 7)
     EXPECT_EQ(Harness_screen(gx, sy), (sy >> 1) & 1 ? Menu_black : Menu_white) << sy;
   for (int sx = 0; sx < Screen_width; sx += 7)
-    if (sx != gx) EXPECT_EQ(Harness_screen(sx, gy), (sx >> 1) & 1 ? Menu_black : Menu_white) << sx;
+    if (sx != gx) {
+      EXPECT_EQ(Harness_screen(sx, gy), (sx >> 1) & 1 ? Menu_black : Menu_white) << sx;
+    }
   // Drawing over a guide leaves the guide shown.
   Click_button(BUTTON_FREEHAND, LEFT);
   Click_at(LEFT, gx, 100);
