@@ -336,18 +336,41 @@ void Show_repeat_of(int x, int y) {
   Show_repeat(x - Scroll_x, y - Scroll_y, Main_page.Pixels[(int64_t)(y % ph) * pw + x % pw]);
 }
 
+// The magnified view repeats the picture too where it is larger.
+static bool Repeating_zoom() {
+  if (!View_overlay.Repeat || !Main_page.Pixels || !Magnifier_on) return false;
+  return Main_page.Width < Magnifier_offset_x + Magnifier_width || Main_page.Height < Magnifier_offset_y + Magnifier_height;
+}
+
+// The magnified cell of picture point (px, py), beyond the picture, showing
+// the picture's pixel c dimmed.
+static void Show_repeat_cell(int px, int py, byte c) {
+  const int z = Zoom_factor;
+  const int sx = Magnifier_x + (px - Magnifier_offset_x) * z, sy = (py - Magnifier_offset_y) * z;
+  for (int j = 0; j < z && sy + j < Menu_top; j++)
+    for (int i = 0; i < z && sx + i < Screen_width; i++) Show_repeat(sx + i, sy + j, c);
+}
+
 static void Overlay_repeats(int x, int y, byte c) {
   const int pw = Main_page.Width, ph = Main_page.Height;
   if (x < 0 || y < 0 || x >= pw || y >= ph) return;
-  const int view_width = Magnifier_on ? Split_x : Screen_width;
-  for (int ry = y - Scroll_y; ry < Menu_top; ry += ph)
-    for (int rx = x - Scroll_x; rx < view_width; rx += pw)
-      if ((rx >= pw - Scroll_x || ry >= ph - Scroll_y) && rx >= 0 && ry >= 0) Show_repeat(rx, ry, c);
+  if (Repeating()) {
+    const int view_width = Magnifier_on ? Split_x : Screen_width;
+    for (int ry = y - Scroll_y; ry < Menu_top; ry += ph)
+      for (int rx = x - Scroll_x; rx < view_width; rx += pw)
+        if ((rx >= pw - Scroll_x || ry >= ph - Scroll_y) && rx >= 0 && ry >= 0) Show_repeat(rx, ry, c);
+  }
+  if (Repeating_zoom()) {
+    const int right = Magnifier_offset_x + Magnifier_width, bottom = Magnifier_offset_y + Magnifier_height;
+    for (int py = y; py < bottom; py += ph)
+      for (int px = x; px < right; px += pw)
+        if ((px >= pw || py >= ph) && px >= Magnifier_offset_x && py >= Magnifier_offset_y) Show_repeat_cell(px, py, c);
+  }
 }
 
 void Display_picture_pixel_overlay(int x, int y, byte c) {
   Plain_display_hook(x, y, c);
-  if (Repeating()) Overlay_repeats(x, y, c);
+  Overlay_repeats(x, y, c);
   Overlay_normal(x, y);
   Overlay_zoom(x, y);
 }
@@ -364,6 +387,11 @@ void Draw_overlays() {
         if (px < pw && py < ph) continue;
         Show_repeat(sx, sy, Main_page.Pixels[(int64_t)(py % ph) * pw + px % pw]);
       }
+  }
+  if (Repeating_zoom()) {
+    for (int py = Magnifier_offset_y; py < Magnifier_offset_y + Magnifier_height; py++)
+      for (int px = Magnifier_offset_x; px < Magnifier_offset_x + Magnifier_width; px++)
+        if (px >= pw || py >= ph) Show_repeat_cell(px, py, Main_page.Pixels[(int64_t)(py % ph) * pw + px % pw]);
   }
   // The normal view: only the guides' own pixels.
   if (o.Axis_x2 >= 0)

@@ -797,6 +797,30 @@ TEST_F(Wrap_e2e, RubberBandsShowOnTheRepeats) {
   Expect_view_shows_repeats();
 }
 
+// The magnified view repeats the picture as well, and drawing on one of
+// its repeats draws on the picture.
+TEST_F(Wrap_e2e, TheMagnifierRepeatsThePictureToo) {
+  Click_button(BUTTON_MAGNIFIER, LEFT);
+  Click_at(LEFT, 10, 10);
+  ASSERT_TRUE(Magnifier_on);
+  ASSERT_EQ(Magnifier_offset_x, 0);
+  ASSERT_GT(Magnifier_width, 64);
+  const int z = Zoom_factor;
+  E2e_test_button(BUTTON_FREEHAND, LEFT);
+  Click_at(LEFT, Magnifier_x + (64 + 5) * z + 1, 7 * z + 1);
+  EXPECT_EQ(Harness_picture(5, 7), 15);
+  Move(600, 470);
+  for (int sy = 0; sy < Menu_top; sy++)
+    for (int sx = Magnifier_x; sx < Screen_width; sx++) {
+      const int px = (sx - Magnifier_x) / z + Magnifier_offset_x, py = sy / z + Magnifier_offset_y;
+      const byte p = Harness_picture(px % 64, py % 48);
+      const bool inside = px < 64 && py < 48;
+      // The dotted picture limits, magnified.
+      if ((px == 64 && py <= 48) || (py == 48 && px < 64)) continue;
+      ASSERT_EQ(Harness_screen(sx, sy), inside || ((sx + sy) & 1) ? p : 0) << sx << "," << sy;
+    }
+}
+
 // A brush wider than the picture covers each picture pixel once per stamp:
 // quick-shade (one step towards the fore colour each time a pixel is drawn)
 // moves every pixel by one step exactly.
