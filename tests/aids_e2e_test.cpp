@@ -1008,6 +1008,24 @@ TEST_F(Aids_e2e, PixelPerfectFreehandLeavesOutTheLCorners) {
     Expect_picture(want);
     Undo();
   }
+  // With a mirror, the copy of a left-out corner is taken back as well.
+  Set_picture(base);
+  Settings.Pixel_perfect = 1;
+  Settings.Symmetry_left_right = 1;
+  if (Magnifier_on) {
+    Click_button(BUTTON_MAGNIFIER, LEFT);
+    ASSERT_FALSE(Magnifier_on);
+  }
+  E2e_test_button(BUTTON_FREEHAND, LEFT);
+  Move(path[0].first, path[0].second);
+  Press(LEFT, path[0].first, path[0].second);
+  for (size_t i = 1; i < path.size(); i++) Move(path[i].first, path[i].second);
+  Release(LEFT);
+  Picture want = base;
+  for (auto [x, y] : Perfect_model(path)) want[y * w + x] = want[y * w + (w - 1 - x)] = 15;
+  Expect_picture(want);
+  Undo();
+  Expect_picture(base);
   // The model on its own: an L is cut, a straight run and a diagonal stay.
   EXPECT_EQ(Perfect_model({{0, 0}, {1, 0}, {1, 1}}), (std::vector<std::pair<int, int>>{{0, 0}, {1, 1}}));
   EXPECT_EQ(Perfect_model({{0, 0}, {1, 0}, {2, 0}}).size(), 3u);
