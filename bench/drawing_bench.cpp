@@ -128,6 +128,7 @@ void BM_Filled_rectangle_symmetry(benchmark::State& state) {
   Limit_bottom = Limit_visible_bottom = SIZE - 1;
   Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = int(state.range(0));
   Latch_drawing_aids();
+  Refresh_view_aids();  // the guides' display hook, as in the program
   int c = 0;
   for (auto _ : state) {
     Fill_rectangle(0, 0, SIZE - 1, SIZE - 1, byte(++c));
@@ -135,6 +136,7 @@ void BM_Filled_rectangle_symmetry(benchmark::State& state) {
   }
   Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = 0;
   Latch_drawing_aids();
+  Refresh_view_aids();
   state.SetItemsProcessed(state.iterations() * int64_t(SIZE) * SIZE);
 }
 BENCHMARK(BM_Filled_rectangle_symmetry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -148,6 +150,7 @@ void BM_Half_rectangle_symmetry(benchmark::State& state) {
   Limit_bottom = Limit_visible_bottom = SIZE - 1;
   Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = int(state.range(0));
   Latch_drawing_aids();
+  Refresh_view_aids();
   int c = 0;
   for (auto _ : state) {
     Fill_rectangle(0, 0, SIZE / 2 - 1, SIZE / 2 - 1, byte(++c));
@@ -155,6 +158,7 @@ void BM_Half_rectangle_symmetry(benchmark::State& state) {
   }
   Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = 0;
   Latch_drawing_aids();
+  Refresh_view_aids();
   state.SetItemsProcessed(state.iterations() * int64_t(SIZE / 2) * (SIZE / 2));
 }
 BENCHMARK(BM_Half_rectangle_symmetry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

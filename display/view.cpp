@@ -370,9 +370,13 @@ static void Overlay_repeats(int x, int y, byte c) {
 
 void Display_picture_pixel_overlay(int x, int y, byte c) {
   Plain_display_hook(x, y, c);
-  Overlay_repeats(x, y, c);
-  Overlay_normal(x, y);
-  Overlay_zoom(x, y);
+  const View_overlay_record& o = View_overlay;
+  if (o.Repeat) Overlay_repeats(x, y, c);
+  // Most pixels are on no guide: a few comparisons.
+  const bool guide = (o.Axis_x2 >= 0 && x == Guide_pixel(o.Axis_x2)) || (o.Axis_y2 >= 0 && y == Guide_pixel(o.Axis_y2)) ||
+                     Near_centre(x, y);
+  if (guide) Overlay_normal(x, y);
+  if (guide || (o.Grid_zoom > 0 && Magnifier_on)) Overlay_zoom(x, y);
 }
 
 void Draw_overlays() {
