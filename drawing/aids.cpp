@@ -43,7 +43,8 @@ bool Symmetry_centre_placed = false;
 static int Placed_x2, Placed_y2;
 
 void Symmetry_centre(int* x2, int* y2) {
-  if (Symmetry_centre_placed) {
+  // A centre left outside by a smaller picture gives way to the middle.
+  if (Symmetry_centre_placed && Placed_x2 / 2 < Main_page.Width && Placed_y2 / 2 < Main_page.Height) {
     *x2 = Placed_x2;
     *y2 = Placed_y2;
   } else {

@@ -24,7 +24,8 @@ bool Symmetry_on();
 // ---------------------------------------------------------------- the centre
 // The centre of the copies in doubled picture coordinates (an odd value lies
 // between two pixels): the one the user placed, else the picture's middle,
-// so that with left-right symmetry pixel x mirrors to width - 1 - x.
+// so that with left-right symmetry pixel x mirrors to width - 1 - x.  A
+// placed centre that a smaller picture leaves outside counts as the middle.
 void Symmetry_centre(int* x2, int* y2);
 extern bool Symmetry_centre_placed;
 // Places the centre on picture pixel (x, y); false, nothing changed, when

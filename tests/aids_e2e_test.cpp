@@ -1,3 +1,4 @@
+// ctest-labels: unit asan
 // The drawing aids from the user's side: symmetry, wrap-around, the pixel
 // grid and pixel-perfect freehand, driven through the real main loop with
 // the mouse and keys, each checked against a small model of its own rule
@@ -508,6 +509,16 @@ TEST_F(Aids_e2e, CentreIsPlacedFromTheWindowAndRefusedOutsideThePicture) {
     const bool plain = x >= 10 && x <= 35, copy = x >= 40 - 35 && x <= 40 - 10;
     EXPECT_EQ(Harness_picture(x, 101), plain || copy ? 15 : 0) << x;
   }
+
+  // A smaller picture that leaves the centre outside mirrors around its middle.
+  ASSERT_TRUE(New_main_page(16, 40));
+  Symmetry_centre(&cx2, &cy2);
+  EXPECT_EQ(cx2, 15);
+  EXPECT_EQ(cy2, 39);
+  ASSERT_TRUE(New_main_page(30, 40));
+  Symmetry_centre(&cx2, &cy2);
+  EXPECT_EQ(cx2, 40) << "inside again";
+  EXPECT_EQ(cy2, 60);
 
   // On a picture smaller than the view, a click beyond it is refused.
   ASSERT_TRUE(New_main_page(64, 48));
