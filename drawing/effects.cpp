@@ -316,7 +316,6 @@ void Draw_pixel(int x, int y, byte c) {
   Write_pixel(x, y, c);
 }
 
-
 // ---------------------------------------------------------------- switches
 
 // Every colour effect but the one being switched on goes off.
