@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/settings.h"
@@ -383,6 +384,54 @@ TEST_F(Aids_e2e, RubberBandsShowTheirCopies) {
   Drag(LEFT, 90, 30, 40, 100);
   Click_at(RIGHT, 40, 100);
   Expect_screen_shows_picture_but_guides();
+}
+
+// The same from an input script, as a user's session would run: the keys
+// switch the aids, the strokes go through the normal view and the
+// magnifier, and the last stroke, drawn with every aid off, is plain.
+TEST_F(Aids_e2e, AScriptedSessionDrawsWithTheAids) {
+  const int w = Main_page.Width, h = Main_page.Height;
+  std::string error;
+  ASSERT_TRUE(Harness_run_script(
+      "key Alt+X\n"
+      "key Alt+Y\n"
+      "key D\n"
+      "drag left 40 50 90 80 6\n"
+      "move 300 200\n"
+      "key M\n"
+      "drag left 400 100 480 140 6\n"
+      "key Alt+X\n"
+      "key Alt+Y\n"
+      "drag left 420 300 470 320 6\n"
+      "idle 2\n",
+      &error))
+      << error;
+  ASSERT_TRUE(Magnifier_on);
+  // Both mirrors: the picture is its own mirror image but for the last
+  // stroke, which lies in the magnified area's lower part and has no copies.
+  const int z = Zoom_factor;
+  const int last_top = Magnifier_offset_y + 300 / z - 2, last_bottom = Magnifier_offset_y + 320 / z + 2;
+  ASSERT_LT(last_bottom, h - 1 - last_bottom) << "the last stroke's rows and their mirror images apart";
+  int drawn = 0, last = 0;
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      const byte p = Harness_picture(x, y);
+      if (y >= last_top && y <= last_bottom) {
+        last += p != 0;
+        continue;
+      }
+      if (h - 1 - y >= last_top && h - 1 - y <= last_bottom) {
+        ASSERT_EQ(p, 0) << "a copy of the last stroke at " << x << "," << y;
+        continue;
+      }
+      drawn += p != 0;
+      if (p) {
+        ASSERT_EQ(Harness_picture(w - 1 - x, y), p) << x << "," << y;
+        ASSERT_EQ(Harness_picture(x, h - 1 - y), p) << x << "," << y;
+      }
+    }
+  EXPECT_GT(drawn, 4 * 50);
+  EXPECT_GT(last, 10);
 }
 
 // The user brush: a mirrored copy stamps the mirrored brush.
