@@ -1,4 +1,5 @@
 #include "app/convert.h"
+#include "app/convert_options.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "platform/printable.h"
 #include "display/hooks.h"
 
 // ---------------------------------------------------------------- names
@@ -78,14 +80,7 @@ static void Silent_error_box(const char*, const char*) {}
 static void Note_out_of_memory() { Memory_refused = true; }
 
 // ---------------------------------------------------------------- one file
-// The first format in table order whose test accepts the file; 0 for none.
-static int Detect_format(const std::string& path) {
-  for (int n = 1; n <= FORMAT_COUNT; n++) {
-    Format_of(n)->Test(path.c_str());
-    if (File_error == 0) return n;
-  }
-  return 0;
-}
+static int Detect_format(const std::string& path) { return Detect_file_format(path.c_str()); }
 
 static bool Can_save(int format) {
   const Format_entry* entry = Format_of(format);
@@ -101,6 +96,7 @@ static bool Fresh_pages() {
   Copy_text(Main_page.File_name, "Untitled.png", PATH_SIZE);
   Main_page.File_format = FORMAT_PNG;
   Spare_page = Main_page;
+  Palette_file_colors = 0;
   return Allocate_backup_lists(2, 1, 1);
 }
 
@@ -129,14 +125,27 @@ int Convert_file(const std::string& input, const std::string& output, int format
   int loaded = Load_picture_file(input.c_str(), true);
   if (loaded != 0 && loaded != 2) {
     *reason = Memory_refused ? "not enough memory for the picture" : std::string("unreadable ") + Format_of(detected)->Name + " file";
+    if (!Memory_refused && !File_problem.empty()) *reason += ": " + File_problem;
     return 1;
   }
+  // The save below may not clear it, but it is the load's.
+  std::string problem = File_problem;
   // A palette-only file leaves the blank picture with its palette; a picture
   // file that stopped before its picture was made has nothing to save.
   bool has_picture = Main_backups.Count >= 2;
   if (loaded == 2 && Format_of(detected)->Has_picture && !has_picture) {
     *reason = std::string("damaged ") + Format_of(detected)->Name + " file, no picture in it";
     return 1;
+  }
+
+  if (!Apply_convert_options(Format_of(detected)->Has_picture, reason)) return 1;
+  if (Convert_options.Cycle_seconds > 0) {
+    if (format != FORMAT_GIF) {
+      *reason = "--cycle writes a GIF";
+      return 1;
+    }
+    int status = Write_cycle_output(input, output, reason);
+    return status == 0 && loaded == 2 ? 2 : status;
   }
 
   // A palette file has no pixels to choose the KCF kind by; the blank pixel
@@ -166,7 +175,7 @@ int Convert_file(const std::string& input, const std::string& output, int format
     return 1;
   }
   if (loaded == 2) {
-    *reason = "damaged; what could be read was saved as " + output;
+    *reason = (problem.empty() ? std::string("damaged") : problem) + "; what could be read was saved as " + output;
     return 2;
   }
   return 0;
@@ -174,8 +183,10 @@ int Convert_file(const std::string& input, const std::string& output, int format
 
 // ---------------------------------------------------------------- the command
 static int Usage(const char* problem) {
-  fprintf(stderr, "vemra --convert: %s (usage: vemra --convert [--format NAME] IN OUT, or --format NAME IN... DIRECTORY)\n",
-          problem);
+  fprintf(stderr,
+          "vemra --convert: %s (usage: vemra --convert [--format NAME] [OPTION VALUE]... IN OUT, or --format NAME IN... "
+          "DIRECTORY)\n",
+          Printable_text(problem).c_str());
   return 1;
 }
 
@@ -196,8 +207,7 @@ static std::string Output_in(const std::string& directory, const std::string& in
   std::string base = Base_name(input);
   size_t dot = base.rfind('.');
   if (dot != std::string::npos && dot > 0) base.resize(dot);
-  std::string extension = Format_of(format)->Name;
-  for (char& c : extension) c = Lower(c);
+  std::string extension = Format_extension(format);
   return directory + (directory.back() == '/' ? "" : "/") + base + "." + extension;
 }
 
@@ -213,7 +223,7 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
     if (!format) return Usage(("no format is known for " + out + "; name one with --format").c_str());
     std::string reason;
     int status = Convert_file(inputs[0], out, format, &reason);
-    if (status != 0) fprintf(stderr, "vemra: %s: %s\n", inputs[0].c_str(), reason.c_str());
+    if (status != 0) fprintf(stderr, "vemra: %s: %s\n", Printable_text(inputs[0]).c_str(), Printable_text(reason).c_str());
     return status;
   }
 
@@ -227,7 +237,7 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
     for (const std::string& file : files) {
       // Other files in a directory are passed over, not failures.
       if (from_directory && !Detect_format(file)) {
-        fprintf(stderr, "vemra: %s: skipped, not a picture or palette file\n", file.c_str());
+        fprintf(stderr, "vemra: %s: skipped, not a picture or palette file\n", Printable_text(file).c_str());
         continue;
       }
       std::string target = Output_in(out, file, named_format);
@@ -239,7 +249,7 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
       } else {
         result = Convert_file(file, target, named_format, &reason);
       }
-      if (result != 0) fprintf(stderr, "vemra: %s: %s\n", file.c_str(), reason.c_str());
+      if (result != 0) fprintf(stderr, "vemra: %s: %s\n", Printable_text(file).c_str(), Printable_text(reason).c_str());
       if (result == 1) status = 1;
       if (result == 2 && status == 0) status = 2;
     }
@@ -251,6 +261,8 @@ int Convert_command(int argc, char** argv) {
   int named_format = 0;
   std::vector<std::string> paths;
   bool options = true;
+  std::string problem;
+  Reset_convert_options();
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     if (options && arg == "--") {
@@ -259,6 +271,8 @@ int Convert_command(int argc, char** argv) {
       if (i + 1 >= argc) return Usage("--format needs a format name");
       named_format = Format_named(argv[++i]);
       if (!named_format) return Usage((std::string("unknown format ") + argv[i]).c_str());
+    } else if (int taken = options ? Take_convert_option(argc, argv, &i, &problem) : 0) {
+      if (taken < 0) return Usage(problem.c_str());
     } else if (options && arg.size() > 1 && arg[0] == '-') {
       return Usage(("unknown option " + arg).c_str());
     } else if (!arg.empty()) {
@@ -281,7 +295,9 @@ int Convert_command(int argc, char** argv) {
   Upper_hooks.Preview_sink = nullptr;
   Upper_hooks.Preview_prepare = nullptr;
 
-  int status = Run_conversions(paths, named_format);
+  std::string reason;
+  int status = Begin_convert_options(&reason) ? Run_conversions(paths, named_format) : Usage(reason.c_str());
+  End_convert_options();
 
   Upper_hooks.Out_of_memory_box = previous_notice;
   Settings = previous_settings;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/file_output.h"
 #include "files/formats/png.h"
 
 static bool Ends_with_ppm(const char* path)
@@ -14,12 +15,11 @@ static bool Ends_with_ppm(const char* path)
 
 static bool Write_ppm(const char* path, int width, int height, const unsigned char* rgb)
 {
-  FILE* file = std::fopen(path, "wb");
+  FILE* file = Begin_replacement(path);
   if (!file) return false;
-  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
   size_t bytes = (size_t)width * height * 3;
-  bool ok = std::fwrite(rgb, 1, bytes, file) == bytes;
-  return std::fclose(file) == 0 && ok;
+  bool ok = std::fprintf(file, "P6\n%d %d\n255\n", width, height) > 0 && std::fwrite(rgb, 1, bytes, file) == bytes;
+  return End_replacement(file, ok, nullptr);
 }
 
 bool Write_rgb_image(const char* path, int width, int height, const unsigned char* rgb)

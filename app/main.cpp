@@ -7,12 +7,11 @@
 
 #include "app/startup.h"
 #include "app/convert.h"
+#include "core/version.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "platform/printable.h"
 #include "platform/script.h"
-
-// Couples with CPACK_PACKAGE_VERSION in packaging/CMakeLists.txt.
-static const char VERSION_TEXT[] = "Vemra 2.00";
 
 // Every option; the README's command-line section lists the same.
 static const char USAGE_TEXT[] =
@@ -23,53 +22,62 @@ static const char USAGE_TEXT[] =
     "                                   run an input script without a display\n"
     "       vemra --window-script FILE [PICTURE [SPARE_PICTURE]]\n"
     "                                   run an input script in the window\n"
-    "       vemra --convert [--format NAME] IN OUT\n"
-    "       vemra --convert --format NAME IN... DIRECTORY\n"
-    "                                   convert pictures without a display\n"
+    "       vemra --convert [--format NAME] [OPTIONS] IN OUT\n"
+    "       vemra --convert --format NAME [OPTIONS] IN... DIRECTORY\n"
+    "                                   convert pictures and palettes without a display\n"
+    "         --palette FILE            remap onto FILE's colours (a palette or a picture)\n"
+    "         --dither fs|none          diffusion for --palette (fs for true colour)\n"
+    "         --palette-bits N          N bits per channel, 1 to 8\n"
+    "         --transparent N|none      the transparent index PNG and GIF write\n"
+    "         --scale N                 enlarge by whole pixels, 1 to 16\n"
+    "         --cycle SECONDS           OUT.gif: the colour cycling as a looping animation\n"
     "       vemra --help                print this text\n"
     "       vemra --version             print the program's name and version\n";
 
-static int Usage()
+// What is wrong, on a line of its own, then the usage.
+static int Usage(const std::string& problem)
 {
+  std::fprintf(stderr, "vemra: %s\n", Printable_text(problem).c_str());
   std::fputs(USAGE_TEXT, stderr);
   return 2;
 }
 
+static int Nothing_after(const char* option) { return Usage(std::string(option) + " takes nothing after it"); }
+
 static int Help(int argc, char** argv)
 {
-  if (argc != 1) return Usage();
+  if (argc != 1) return Nothing_after(argv[0]);
   std::fputs(USAGE_TEXT, stdout);
   return 0;
 }
 
 static int Version(int argc, char** argv)
 {
-  if (argc != 1) return Usage();
-  std::printf("%s\n", VERSION_TEXT);
+  if (argc != 1) return Nothing_after(argv[0]);
+  std::printf("Vemra %s\n", Program_version);
   return 0;
 }
 
 // Takes the picture arguments from argv[0] on: at most two, and no option
 // among them ("--" ends the options, for a name that starts with "-").
-static bool Take_pictures(int argc, char** argv)
+// Empty, or what is wrong with them.
+static std::string Take_pictures(int argc, char** argv)
 {
   int first = 0;
   if (argc > 0 && std::strcmp(argv[0], "--") == 0) first = 1;
   else
     for (int i = 0; i < argc; i++)
-      if (argv[i][0] == '-' && argv[i][1]) return false;
+      if (argv[i][0] == '-' && argv[i][1]) return std::string("unknown option ") + argv[i];
   int count = argc - first;
-  if (count > 2) return false;
+  if (count > 2) return "at most two pictures, a main and a spare one";
   Set_start_files(count >= 1 ? argv[first] : nullptr, count >= 2 ? argv[first + 1] : nullptr);
-  return true;
+  return "";
 }
 
 static int Run_window(Platform_backend* backend)
 {
-  if (!Platform_init(backend)) {
-    std::fprintf(stderr, "vemra: the display could not be opened\n");
-    return 1;
-  }
+  // The backend says why it failed.
+  if (!Platform_init(backend)) return 1;
   Install_script_hooks();
   int status = Run_program();
   Platform_shutdown();
@@ -78,16 +86,16 @@ static int Run_window(Platform_backend* backend)
 
 static int Run_script(int argc, char** argv, Platform_backend* backend)
 {
-  if (argc < 2 || !Take_pictures(argc - 2, argv + 2)) return Usage();
+  if (argc < 2) return Usage(std::string(argv[0]) + " needs a script FILE");
+  std::string problem = Take_pictures(argc - 2, argv + 2);
+  if (!problem.empty()) return Usage(problem);
   std::string error;
   if (!Script_load_file(argv[1], &error)) {
-    std::fprintf(stderr, "vemra: %s: %s\n", argv[1], error.c_str());
+    std::fprintf(stderr, "vemra: %s: %s\n", Printable_text(argv[1]).c_str(), Printable_text(error).c_str());
     return 2;
   }
-  if (!Platform_init(backend)) {
-    std::fprintf(stderr, "vemra: the display could not be opened\n");
-    return 1;
-  }
+  // The backend says why it failed.
+  if (!Platform_init(backend)) return 1;
   Install_script_hooks();
   Script_start();
   int status = Run_program();
@@ -118,6 +126,7 @@ int main(int argc, char** argv)
   if (argc > 1)
     for (const Command_line_mode& mode : Command_line_modes)
       if (std::strcmp(argv[1], mode.Option) == 0) return mode.Run(argc - 1, argv + 1);
-  if (!Take_pictures(argc - 1, argv + 1)) return Usage();
+  std::string problem = Take_pictures(argc - 1, argv + 1);
+  if (!problem.empty()) return Usage(problem);
   return Run_window(&Sdl_backend);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/operation.h"
 #include "core/settings.h"
@@ -19,6 +20,7 @@
 #include "gui/menu_bar.h"
 #include "gui/page_commands.h"
 #include "gui/series_window.h"
+#include "gui/shortcuts.h"
 #include "gui/text_input.h"
 #include "palette/color_match.h"
 #include "palette/cycling.h"
@@ -54,8 +56,12 @@ static bool Previous_in_menu = false;
 static int Status_mouse_x = -1, Status_mouse_y = -1;
 static int Status_palette_offset = -1;
 
+// Whether the magnifier's Ctrl+wheel hint was given in this run.
+static bool Zoom_hint_given = false;
+
 void Reset_main_loop()
 {
+  Zoom_hint_given = false;
   Previous_button = 0;
   Previous_in_menu = false;
   Status_mouse_x = Status_mouse_y = -1;
@@ -80,18 +86,19 @@ static void Show_color_under_mouse()
   Print_status(padded, 0);
 }
 
-static void Dispatch_key()
+// Runs what Key is the shortcut of; false when it is none's.
+static bool Dispatch_key()
 {
   int special = Find_special_shortcut(Key);
   if (special >= 0) {
     Run_special_shortcut(special);
-    return;
+    return true;
   }
   if (Key == CLOSE_REQUEST_KEY) {
     Cut_gesture_short();
     Run_button(BUTTON_QUIT, 1);
     Previous_button = -1;
-    return;
+    return true;
   }
   for (int b = 0; b < BUTTON_COUNT; b++) {
     // A button's key in the middle of a gesture (undo, the page jump, a
@@ -102,24 +109,38 @@ static void Dispatch_key()
     if (left) {
       Run_button(b, 1);
       Previous_button = STATUS_REFRESH;
-      return;
+      return true;
     }
     if (right) {
       Run_button(b, 2);
       Previous_button = STATUS_REFRESH;
-      return;
+      return true;
     }
   }
   // As on a window's buttons, Shift with a button's left key that nothing
   // else takes is its right click (Ctrl+Shift+Z redoes where Ctrl+Z undoes).
-  if (!(Key & KEY_SHIFT)) return;
+  if (!(Key & KEY_SHIFT)) return false;
   for (int b = 0; b < BUTTON_COUNT; b++)
     if (Button_table[b].Right_command && Is_button_key(b, 1, Key & ~KEY_SHIFT)) {
       Cut_gesture_short();
       Run_button(b, 2);
       Previous_button = -1;
-      return;
+      return true;
     }
+  return false;
+}
+
+// AltGr types punctuation that a US keyboard has on keys of its own
+// (AltGr+9 types "]" in a German layout), and arrives as Alt with the key
+// it is on: when that runs nothing, the typed character runs as its key.
+static void Dispatch_typed_punctuation()
+{
+  if (!(Key & KEY_ALT) || !Typed_chars_pending()) return;
+  int typed = Take_typed_char();
+  int key = Punctuation_key_of(typed);
+  if (!key || Typed_chars_pending()) return;
+  Key = key;
+  Dispatch_key();
 }
 
 static void Menu_zone_turn()
@@ -175,6 +196,23 @@ static void Picture_zone_turn()
 
 // ---------------------------------------------------------------- the wheel
 
+// The first time Ctrl+wheel turns the magnifier on, the status line says
+// so (users of other editors expect the whole view to zoom) and how to
+// leave it.
+static void Zoom_hint()
+{
+  char key[INI_VALUE_SIZE], shown[INI_VALUE_SIZE];
+  Encode_shortcut(Button_table[BUTTON_MAGNIFIER].Left_shortcut, key, sizeof key);
+  Shown_shortcut_text(key, shown, sizeof shown);
+  // A plain character key without its quotes: "M", not "'M'".
+  std::string name = shown;
+  if (name.size() == 3 && name[0] == '\'' && name[2] == '\'') name = name.substr(1, 1);
+  char text[96];
+  if (name.empty()) snprintf(text, sizeof text, "Magnifier x%d: Ctrl+wheel zooms", Zoom_factor);
+  else snprintf(text, sizeof text, "Magnifier x%d: Ctrl+wheel zooms, %s leaves", Zoom_factor, name.c_str());
+  Print_status_message(text);
+}
+
 // Ctrl+wheel: the magnifier zooms, the picture point under the pointer
 // staying under it; up from the normal view switches it on there, down
 // from the smallest factor switches it off.
@@ -183,7 +221,13 @@ static void Wheel_zoom(int steps)
   for (; steps != 0; steps += steps > 0 ? -1 : 1) {
     int d = steps > 0 ? 1 : -1;
     if (!Magnifier_on) {
-      if (d > 0 && Current_operation != OP_MAGNIFIER) Run_button(BUTTON_MAGNIFIER, 1);
+      if (d > 0 && Current_operation != OP_MAGNIFIER) {
+        Run_button(BUTTON_MAGNIFIER, 1);
+        if (Magnifier_on && !Zoom_hint_given) {
+          Zoom_hint_given = true;
+          Zoom_hint();
+        }
+      }
       return;
     }
     if (d < 0 && Zoom_index() == 0) {
@@ -255,7 +299,7 @@ void Main_loop_turn()
   // A rotation or stretch waiting for its typed keys takes the character, so
   // the key that typed it must not also run its shortcut ("d" is freehand).
   bool typed_for_brush = Typed_chars_pending() && Brush_gesture_takes_typed_keys();
-  if (Key != 0 && !typed_for_brush) Dispatch_key();
+  if (Key != 0 && !typed_for_brush && !Dispatch_key()) Dispatch_typed_punctuation();
   bool in_menu = Mouse_y >= Menu_top || (Magnifier_on && Split_x <= Mouse_x && Mouse_x < Magnifier_x);
   Follow_page_state();
   Follow_view_aids();
@@ -269,8 +313,13 @@ void Main_loop_turn()
   Previous_in_menu = in_menu;
   Clear_typed_chars();
   Refresh_menu_bar();
-  // Shown by the next turn's present, after the pump's idle sleep.
-  Cycle_colors_turn();
+  // Shown by the next turn's present, after the pump's idle sleep; the bar
+  // follows interface colours that moved off (or back onto) turning entries.
+  if (Cycle_colors_turn()) {
+    Hide_cursor();
+    Draw_menu_bar();
+    Show_cursor();
+  }
 }
 
 void Main_loop()

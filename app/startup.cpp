@@ -45,9 +45,12 @@
 #include "gui/error_window.h"
 #include "platform/hooks.h"
 
-static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
+static const char WINDOW_TITLE[] = "Vemra";
 
 static void Startup_error() { Error_box("Error", "Error"); }
+
+// What Load_settings found wrong at start, told once the screen exists.
+static std::string Settings_notice;
 
 static void Page_identity(Page* page, const char* directory)
 {
@@ -67,7 +70,7 @@ static void Prepare_config_directory()
   if (config == data || !Make_directories(config)) return;
   const char* defaults[] = {SHORTCUT_FILE_NAME, SETTINGS_FILE_NAME};
   for (const char* name : defaults)
-    if (!File_exists(config + name) && File_exists(data + name)) Copy_file(data + name, config + name);
+    if (!File_exists(config + name) && File_exists(data + name)) Save_copy((data + name).c_str(), (config + name).c_str(), OWN_LINKS_ONLY);
 }
 
 void Initialise()
@@ -118,7 +121,7 @@ void Initialise()
   Line_mode = OP_LINE;
   Curve_mode = OP_CURVE_3_POINTS;
   Init_effects();
-  Cycling_on = false;
+  Reset_cycling();
   Init_spray();
   Build_zoom_multiples();
   std::memset(Special_shortcuts, 0, sizeof Special_shortcuts);
@@ -143,7 +146,10 @@ void Initialise()
 
   // 10. Settings and shortcuts.
   Default_settings(&Settings);
-  if (Load_settings(&Settings) != 0) Startup_error();
+  // What was wrong with the file is told once the screen exists.
+  Load_settings(&Settings);
+  Settings_notice = Settings_file_notice();
+  Start_in_last_directory();
   Menu_references[REF_BLACK] = Settings.Black_color;
   Menu_references[REF_DARK] = Settings.Dark_color;
   Menu_references[REF_LIGHT] = Settings.Light_color;
@@ -260,6 +266,7 @@ bool Start_program()
     return false;
   }
   Initialise();
+  if (!Settings_notice.empty()) Error_box(Settings_notice.c_str(), "Error");
   Report_shortcut_file();
   if (Settings.Opening_message) Credits_window();
   Release_logo();

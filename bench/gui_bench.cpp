@@ -1,11 +1,14 @@
 // Drawing the whole menu bar, and opening a window with its gadgets and
-// closing it again (which repaints the picture and the bar under it).
+// closing it again (which repaints the picture and the bar under it);
+// reading and writing the shipped shortcut file.
 #include <benchmark/benchmark.h>
 
 #include "gui/buttons.h"
 #include "display/cursor.h"
 #include "display/screen.h"
+#include "core/ini.h"
 #include "gui/menu_bar.h"
+#include "gui/shortcuts.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
 #include "tests/support/harness.h"
@@ -72,5 +75,18 @@ void BM_Print_text_line(benchmark::State& state) {
 BENCHMARK(BM_Print_text_line)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+// The shipped shortcut file, read from memory: every record's keys.
+void BM_Load_shortcuts(benchmark::State& state) {
+  Program program;
+  char path[PATH_SIZE + 32];
+  Shortcut_file_path(path, sizeof path);
+  for (auto _ : state) {
+    Ini_memory_input = {path, Shipped_shortcut_file, Shipped_shortcut_file_size};
+    Load_shortcuts();
+    Ini_memory_input = {nullptr, nullptr, 0};
+  }
+}
+BENCHMARK(BM_Load_shortcuts)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "core/file_output.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -19,6 +22,13 @@ struct Ini_text {
   bool Unusable;     // the file exists but could not be read: never rewrite it
   std::string Path;
   std::string Text;
+  // While Indexed: where the section header lines of Text start, and for
+  // each name a header answers to (in lower case), the numbers of those
+  // headers in order, so that a lookup reads neither the lines nor the
+  // other headers of a long file.
+  std::vector<size_t> Headers;
+  std::unordered_map<std::string, std::vector<size_t>> Names;
+  bool Indexed;
 };
 
 Ini_text Reader;  // the last file read
@@ -37,8 +47,16 @@ bool Missing(int error) { return error == ENOENT || error == ENOTDIR; }
 // ENOTDIR when there is no file, EFBIG when it is too large).
 int Read_file(const char* path, std::string* text) {
   text->clear();
+  int refused = 0;
+  if (!Settings_file_usable(path, &refused)) return refused;
   FILE* file = fopen(path, "rb");
   if (!file) return errno ? errno : EIO;
+  // A directory opens, and then seems to be a file of endless size.
+  File_status status;
+  if (Open_file_status(file, &status) && status.Type == FILE_DIRECTORY) {
+    fclose(file);
+    return EISDIR;
+  }
   if (fseek(file, 0, SEEK_END) != 0) {
     int error = errno ? errno : EIO;
     fclose(file);
@@ -93,27 +111,55 @@ bool Section_line(const std::string& text, size_t line) {
   return p < text.size() && text[p] == '[' && !(p + 1 < text.size() && text[p + 1] == '\'');
 }
 
+std::string Lower_name(const std::string& text, size_t begin, size_t end) {
+  while (end > begin && Is_blank(text[end - 1])) end--;
+  std::string name = text.substr(begin, end - begin);
+  for (char& c : name) c = Lower(c);
+  return name;
+}
+
+// A header "[ NAME ]" answers to NAME, and to every text before a later "]"
+// of its line ("[a]b]" to "a" and to "a]b"), without regard to case.
+void Index_header(Ini_text& file, size_t line) {
+  const std::string& text = file.Text;
+  const size_t number = file.Headers.size();
+  file.Headers.push_back(line);
+  const size_t p = Skip_blanks(text, Skip_blanks(text, line) + 1);
+  for (size_t q = p; q < text.size() && !Is_line_end(text[q]); q++) {
+    if (text[q] != ']') continue;
+    std::string name = Lower_name(text, p, q);
+    if (name.empty()) continue;
+    std::vector<size_t>& list = file.Names[name];
+    if (list.empty() || list.back() != number) list.push_back(number);
+  }
+}
+
+void Index_headers(Ini_text& file) {
+  file.Headers.clear();
+  file.Names.clear();
+  for (size_t line = 0; line < file.Text.size(); line = Next_line(file.Text, line))
+    if (Section_line(file.Text, line)) Index_header(file, line);
+  file.Indexed = true;
+}
+
 // Finds the body of the section's header number `occurrence` (0 = the
 // first): from the line after the header to the next section start.
-bool Find_section(const std::string& text, const char* name, int occurrence, size_t* body_begin,
-                  size_t* body_end) {
-  size_t line = 0;
-  while (line < text.size()) {
-    size_t next = Next_line(text, line);
-    if (Section_line(text, line)) {
-      size_t p = Skip_blanks(text, Skip_blanks(text, line) + 1);
-      if (Name_at(text, p, name)) {
-        p = Skip_blanks(text, p + strlen(name));
-        if (p < text.size() && text[p] == ']' && occurrence-- == 0) {
-          *body_begin = next;
-          size_t end = next;
-          while (end < text.size() && !Section_line(text, end)) end = Next_line(text, end);
-          *body_end = end;
-          return true;
-        }
-      }
+bool Find_section(Ini_text& file, const char* name, int occurrence, size_t* body_begin, size_t* body_end) {
+  if (!file.Indexed) Index_headers(file);
+  const std::string& text = file.Text;
+  const std::string wanted = name;
+  auto found = file.Names.find(Lower_name(wanted, 0, wanted.size()));
+  if (found == file.Names.end()) return false;
+  // The headers of that name, blanks aside; the name as given decides.
+  for (size_t h : found->second) {
+    size_t p = Skip_blanks(text, Skip_blanks(text, file.Headers[h]) + 1);
+    if (!Name_at(text, p, name)) continue;
+    p = Skip_blanks(text, p + wanted.size());
+    if (p < text.size() && text[p] == ']' && occurrence-- == 0) {
+      *body_begin = Next_line(text, file.Headers[h]);
+      *body_end = h + 1 < file.Headers.size() ? file.Headers[h + 1] : text.size();
+      return true;
     }
-    line = next;
   }
   return false;
 }
@@ -140,9 +186,10 @@ bool Find_key(const std::string& text, size_t body_begin, size_t body_end, const
   return false;
 }
 
-const std::string* Reader_text(const char* path) {
+Ini_text* Reader_text(const char* path) {
   if (!Reader.Valid || Reader.Path != path) {
     Reader.Valid = true;
+    Reader.Indexed = false;
     Reader.Path = path;
     if (Ini_memory_input.Data && Ini_memory_input.Path && strcmp(Ini_memory_input.Path, path) == 0) {
       bool too_large = Ini_memory_input.Size > static_cast<size_t>(INI_MAX_FILE_SIZE);
@@ -153,7 +200,7 @@ const std::string* Reader_text(const char* path) {
       if (Reader.Error != 0 && Fallback.Path == path) Reader.Text = Fallback.Text;
     }
   }
-  return &Reader.Text;
+  return &Reader;
 }
 
 // Parses an optional sign and leading digits (0 when there are none); the
@@ -187,36 +234,56 @@ bool Line_has_text(const std::string& text, size_t line) {
   return false;
 }
 
-void Edit(std::string& text, const char* section, int occurrence, const char* key,
-          const std::string& value) {
+void Edit(Ini_text& file, const char* section, int occurrence, const char* key, const std::string& value) {
+  std::string& text = file.Text;
   const char* line_break = Line_break_of(text);
   size_t body_begin, body_end;
   // Missing headers up to the wanted occurrence are appended.
-  while (!Find_section(text, section, occurrence, &body_begin, &body_end)) {
+  while (!Find_section(file, section, occurrence, &body_begin, &body_end)) {
     if (!text.empty()) text += line_break;
+    const size_t line = text.size();
     text += "[";
     text += section;
     text += "]";
     text += line_break;
+    if (Section_line(text, line)) Index_header(file, line);
   }
   size_t value_begin, value_end;
   if (Find_key(text, body_begin, body_end, key, &value_begin, &value_end)) {
-    text.replace(value_begin, value_end - value_begin, value);
+    // Within one line: the headers after it only move.
+    size_t old_length = value_end - value_begin;
+    // An empty value before a tab would let what follows the tab read as
+    // the value: the rest of the line goes with it.
+    if (value.empty()) {
+      size_t p = Skip_blanks(text, value_end);
+      if (p < text.size() && !Is_line_end(text[p]) && text[p] != '#' && text[p] != ';')
+        while (value_begin + old_length < text.size() && !Is_line_end(text[value_begin + old_length])) old_length++;
+    }
+    if (text.compare(value_begin, old_length, value) == 0) return;
+    text.replace(value_begin, old_length, value);
+    for (size_t& h : file.Headers)
+      if (h > value_begin) h = h + value.size() - old_length;
     return;
   }
-  // After the body's last non-empty line, so that a new key follows an
-  // empty line.
+  // Right after the body's last non-empty line: one entry a line, empty
+  // lines only between sections.
   size_t insert = body_begin;
   for (size_t line = body_begin; line < body_end; line = Next_line(text, line))
     if (Line_has_text(text, line)) insert = Next_line(text, line);
   std::string added;
   if (insert > 0 && text[insert - 1] != '\n') added += line_break;  // last line had no line end
-  added += line_break;
   added += key;
   added += "=";
   added += value;
   added += line_break;
   text.insert(insert, added);
+  // The headers after it move; a key that looks like a header makes one.
+  for (size_t& h : file.Headers)
+    if (h >= insert) h += added.size();
+  for (size_t i = 0; i < added.size(); i++) {
+    bool line_start = i == 0 ? insert == 0 || text[insert - 1] == '\n' : added[i - 1] == '\n';
+    if (line_start && Section_line(text, insert + i)) file.Indexed = false;
+  }
 }
 
 }  // namespace
@@ -226,9 +293,10 @@ Ini_memory_input_record Ini_memory_input = {nullptr, nullptr, 0};
 static bool Read_value(const char* section, const char* key, const char* path, char* value, int size,
                        int occurrence, size_t limit) {
   if (size > 0) value[0] = 0;
-  const std::string& text = *Reader_text(path);
+  Ini_text& file = *Reader_text(path);
+  const std::string& text = file.Text;
   size_t body_begin, body_end, value_begin, value_end;
-  if (!Find_section(text, section, occurrence, &body_begin, &body_end) ||
+  if (!Find_section(file, section, occurrence, &body_begin, &body_end) ||
       !Find_key(text, body_begin, body_end, key, &value_begin, &value_end))
     return false;
   size_t length = value_end - value_begin;
@@ -301,6 +369,7 @@ void Ini_set_fallback(const char* path, const char* text, size_t size) {
 
 void Ini_forget() {
   Reader.Valid = false;
+  Reader.Indexed = false;
   Reader.Text.clear();
   Reader.Path.clear();
 }
@@ -311,6 +380,7 @@ bool Ini_write(const char* section, const char* key, const char* path, const cha
   if (Writer.Valid && Writer.Path != path) ok = Ini_write();
   if (!Writer.Valid) {
     Writer.Valid = true;
+    Writer.Indexed = false;
     Writer.Path = path;
     Writer.Error = Read_file(path, &Writer.Text);
     Writer.Unusable = Writer.Error != 0 && !Missing(Writer.Error);
@@ -320,7 +390,7 @@ bool Ini_write(const char* section, const char* key, const char* path, const cha
   std::string value(text);
   size_t cut = value.find_first_of("\r\n");
   if (cut != std::string::npos) value.resize(cut);
-  if (!Writer.Unusable && occurrence >= 0) Edit(Writer.Text, section, occurrence, key, value);
+  if (!Writer.Unusable && occurrence >= 0) Edit(Writer, section, occurrence, key, value);
   return ok;
 }
 
@@ -355,7 +425,7 @@ bool Ini_write() {
 
   // A failed write keeps the old file, and a file the user may not write
   // is not replaced.
-  FILE* file = Begin_replacement(path.c_str());
+  FILE* file = Begin_replacement(path.c_str(), OWN_LINKS_ONLY);
   if (!file) return false;
   bool written = text.empty() || fwrite(text.data(), 1, text.size(), file) == text.size();
   if (!written) Replacement_error(errno);

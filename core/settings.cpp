@@ -1,8 +1,12 @@
 #include "core/settings.h"
 
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "core/file_output.h"
 #include "core/hooks.h"
@@ -12,7 +16,7 @@ const char* const SETTINGS_FILE_NAME = "VMR2.INI";
 
 namespace {
 
-enum Setting_type { SETTING_BOOLEAN, SETTING_INTEGER, SETTING_TRIPLET, SETTING_SERIES };
+enum Setting_type { SETTING_BOOLEAN, SETTING_INTEGER, SETTING_TRIPLET, SETTING_SERIES, SETTING_PATH };
 
 // How a value is kept in the file.
 enum Stored_form {
@@ -32,15 +36,18 @@ struct Setting_entry {
   int Default;                // packed for a triplet
   int Minimum, Maximum;       // a value read outside these takes the default
   Color_series Settings_record::*Series;
+  char (Settings_record::*Path)[PATH_SIZE];
 };
 
-#define BOOLEAN(rs, ws, key, def) {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1, nullptr}
+#define BOOLEAN(rs, ws, key, def) {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1, nullptr, nullptr}
 #define INTEGER(rs, ws, key, form, def, low, high) \
-  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high, nullptr}
+  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high, nullptr, nullptr}
 #define TRIPLET(rs, ws, key, def) \
-  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF, nullptr}
+  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF, nullptr, nullptr}
 // Empty by default.
-#define SERIES(rs, ws, key) {rs, ws, #key, SETTING_SERIES, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, &Settings_record::key}
+#define SERIES(rs, ws, key) {rs, ws, #key, SETTING_SERIES, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, &Settings_record::key, nullptr}
+// A folder, empty by default.
+#define PATH(rs, ws, key) {rs, ws, #key, SETTING_PATH, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, nullptr, &Settings_record::key}
 
 // In the order the keys are written.
 const Setting_entry Setting_table[] = {
@@ -58,6 +65,7 @@ const Setting_entry Setting_table[] = {
   INTEGER("FILE_SELECTOR", "FILE_SELECTOR", Preview_delay, STORED_AS_IS, 8, 0, 1000),
   BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Maximize_preview, 0),
   INTEGER("FILE_SELECTOR", "FILE_SELECTOR", Find_file_fast, STORED_AS_IS, 0, 0, 2),
+  PATH("FILE_SELECTOR", "FILE_SELECTOR", Last_directory),
   BOOLEAN("LOADING", "LOADING", Auto_set_resolution, 0),
   INTEGER("LOADING", "LOADING", Set_resolution_according_to, STORED_AS_IS, 1, 1, 2),
   BOOLEAN("LOADING", "LOADING", Clear_palette, 1),
@@ -83,6 +91,8 @@ const Setting_entry Setting_table[] = {
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Default_video_mode, STORED_AS_IS, 0, INT_MIN, INT_MAX),
   SERIES("MISCELLANEOUS", "MISCELLANEOUS", User_color_series),
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Window_scale, STORED_AS_IS, 0, 0, 8),
+  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", PNG_minimal_depth, 1),
+  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Bits_per_channel, STORED_AS_IS, 8, 1, 8),
   BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_left_right, 0),
   BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_top_bottom, 0),
   INTEGER("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_rotation, STORED_AS_IS, 0, 0, 8),
@@ -92,12 +102,13 @@ const Setting_entry Setting_table[] = {
   BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Pixel_perfect, 0),
 };
 enum { SETTING_COUNT = sizeof Setting_table / sizeof Setting_table[0] };
-static_assert(SETTING_COUNT == 46, "every key of the settings file has one entry");
+static_assert(SETTING_COUNT == 49, "every key of the settings file has one entry");
 
 #undef BOOLEAN
 #undef INTEGER
 #undef TRIPLET
 #undef SERIES
+#undef PATH
 
 // Room for 256 indexes of three digits and their commas.
 enum { SERIES_TEXT_SIZE = COLOR_SERIES_SIZE * 4 + 1 };
@@ -119,24 +130,66 @@ Settings_record Default_record() {
   return record;
 }
 
+// What the last Load_settings found wrong, one text per key.
+std::vector<std::string> Problems;
+std::string Unreadable_reason;
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+// The text without the blanks that may follow it before a comment.
+std::string Trimmed(const char* text) {
+  std::string t(text);
+  while (!t.empty() && Blank(t.back())) t.pop_back();
+  return t;
+}
+
+// A whole decimal number with an optional sign, saturated far beyond the
+// int range; false for anything else.
+bool Whole_number(const std::string& text, long long* value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return false;
+  long long v = 0;
+  for (; i < text.size(); i++) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    if (v < 10000000000LL) v = v * 10 + (text[i] - '0');
+  }
+  *value = negative ? -v : v;
+  return true;
+}
+
+// Long values are shown by their start.
+std::string Shown_value(const std::string& value) {
+  return value.size() > 40 ? value.substr(0, 37) + "..." : value;
+}
+
+void Note_problem(const Setting_entry& entry, const std::string& value, const std::string& why,
+                  const std::string& used) {
+  Problems.push_back(std::string(entry.Key) + "=" + Shown_value(value) + " " + why + "; " + used + " used");
+}
+
 }  // namespace
 
-void Parse_color_series(const char* text, Color_series* series) {
+void Parse_color_series(const char* text, Color_series* series, std::string* bad) {
   series->Count = 0;
+  if (bad) bad->clear();
   bool seen[256] = {};
   const char* p = text;
   while (*p && series->Count < COLOR_SERIES_SIZE) {
     while (*p == ' ' || *p == ',') p++;
-    if (*p < '0' || *p > '9') {
-      // Anything else ends the list: what came before it stands.
-      break;
+    if (!*p) break;
+    const char* start = p;
+    while (*p && *p != ',') p++;
+    std::string entry(start, p);
+    while (!entry.empty() && entry.back() == ' ') entry.pop_back();
+    long long value;
+    // A bad entry is left out; the others stand.
+    if (!Whole_number(entry, &value) || entry[0] == '+' || value < 0 || value > 255) {
+      if (bad) *bad += (bad->empty() ? "" : ", ") + Shown_value(entry);
+      continue;
     }
-    int value = 0;
-    while (*p >= '0' && *p <= '9') {
-      if (value < 1000) value = value * 10 + (*p - '0');
-      p++;
-    }
-    if (value > 255 || seen[value]) continue;
+    if (seen[value]) continue;
     seen[value] = true;
     series->Colors[series->Count++] = (byte)value;
   }
@@ -161,6 +214,8 @@ void Default_settings(Settings_record* record) {
       record->*entry.Color = Unpack(entry.Default);
     else if (entry.Type == SETTING_SERIES)
       (record->*entry.Series).Count = 0;
+    else if (entry.Type == SETTING_PATH)
+      (record->*entry.Path)[0] = 0;
     else
       record->*entry.Field = entry.Default;
   }
@@ -178,37 +233,125 @@ void Settings_file_path(char* path, int size) {
   snprintf(path, static_cast<size_t>(size), "%s%s", Configuration_directory(), SETTINGS_FILE_NAME);
 }
 
+// The file's value of an integer entry, or its default with the reason.
+static void Read_integer(const Setting_entry& entry, const char* path, Settings_record* record) {
+  record->*entry.Field = entry.Default;
+  char text[INI_VALUE_SIZE];
+  if (!Ini_read(entry.Read_section, entry.Key, path, text, sizeof text)) return;
+  std::string value = Trimmed(text);
+  long long stored;
+  std::string used = std::to_string(To_file(entry.Form, entry.Default));
+  if (!Whole_number(value, &stored)) {
+    Note_problem(entry, value, value.empty() ? "has no value" : "is not a number", used);
+    return;
+  }
+  long long v = From_file(entry.Form, stored);
+  if (v < entry.Minimum || v > entry.Maximum) {
+    long long low = To_file(entry.Form, entry.Minimum), high = To_file(entry.Form, entry.Maximum);
+    if (low > high) std::swap(low, high);
+    Note_problem(entry, value, "is out of range " + std::to_string(low) + " to " + std::to_string(high), used);
+    return;
+  }
+  record->*entry.Field = static_cast<int>(v);
+}
+
+static bool One_of(const std::string& value, const char* const* words, int count) {
+  for (int i = 0; i < count; i++) {
+    const char* w = words[i];
+    if (value.size() != strlen(w)) continue;
+    bool same = true;
+    for (size_t j = 0; j < value.size(); j++)
+      if (tolower((unsigned char)value[j]) != w[j]) same = false;
+    if (same) return true;
+  }
+  return false;
+}
+
+static void Read_boolean(const Setting_entry& entry, const char* path, Settings_record* record) {
+  bool on = Ini_read(entry.Read_section, entry.Key, path, entry.Default != 0);
+  record->*entry.Field = on ? 1 : 0;
+  char text[INI_VALUE_SIZE];
+  if (!Ini_read(entry.Read_section, entry.Key, path, text, sizeof text)) return;
+  static const char* const words[] = {"yes", "true", "1", "no", "false", "0"};
+  std::string value = Trimmed(text);
+  if (One_of(text, words, 6)) return;
+  // The reader takes the value up to a comment, blanks included.
+  Note_problem(entry, value, One_of(value, words, 6) ? "has blanks after it" : "is not yes or no", on ? "yes" : "no");
+}
+
+static void Read_triplet(const Setting_entry& entry, const char* path, Settings_record* record) {
+  Rgb c = Unpack(Ini_read_triplet(entry.Read_section, entry.Key, path, entry.Default));
+  record->*entry.Color = c;
+  char text[INI_VALUE_SIZE];
+  if (!Ini_read(entry.Read_section, entry.Key, path, text, sizeof text)) return;
+  std::string value = Trimmed(text);
+  int parts = 0;
+  bool good = true;
+  size_t start = 0;
+  for (;;) {
+    size_t comma = value.find(',', start);
+    std::string part = value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    while (!part.empty() && Blank(part.front())) part.erase(0, 1);
+    while (!part.empty() && Blank(part.back())) part.pop_back();
+    long long v;
+    if (!Whole_number(part, &v) || v < 0 || v > 255) good = false;
+    parts++;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  if (!good || parts != 3) {
+    char used[16];
+    snprintf(used, sizeof used, "%d,%d,%d", c.R, c.G, c.B);
+    Note_problem(entry, value, "is not three numbers 0 to 255", used);
+  }
+}
+
+static void Read_series(const Setting_entry& entry, const char* path, Settings_record* record) {
+  char text[SERIES_TEXT_SIZE];
+  Ini_read_long(entry.Read_section, entry.Key, path, text, sizeof text);
+  std::string bad;
+  Color_series& series = record->*entry.Series;
+  Parse_color_series(text, &series, &bad);
+  if (bad.empty()) return;
+  char used[SERIES_TEXT_SIZE];
+  Format_color_series(series, used, sizeof used);
+  Note_problem(entry, Trimmed(text), "has entries that are not colour numbers 0 to 255 (" + bad + ")",
+               used[0] ? Shown_value(used) : std::string("none"));
+}
+
+static void Read_path(const Setting_entry& entry, const char* path, Settings_record* record) {
+  Ini_read_long(entry.Read_section, entry.Key, path, record->*entry.Path, PATH_SIZE);
+}
+
 int Load_settings(Settings_record* record) {
   char path[PATH_SIZE + 32];
   Settings_file_path(path, sizeof path);
   Default_settings(record);
+  Problems.clear();
+  Unreadable_reason.clear();
   Ini_forget();  // take the file as it is on disk now
   int result = Ini_unreadable(path) ? 1 : 0;
+  if (result) Unreadable_reason = Reason_text(Ini_read_error(path));
   for (const Setting_entry& entry : Setting_table) {
     switch (entry.Type) {
-      case SETTING_BOOLEAN:
-        record->*entry.Field = Ini_read(entry.Read_section, entry.Key, path, entry.Default != 0) ? 1 : 0;
-        break;
-      case SETTING_INTEGER: {
-        int stored = Ini_read(entry.Read_section, entry.Key, path, static_cast<int>(To_file(entry.Form, entry.Default)));
-        long long value = From_file(entry.Form, stored);
-        record->*entry.Field =
-            value < entry.Minimum || value > entry.Maximum ? entry.Default : static_cast<int>(value);
-        break;
-      }
-      case SETTING_TRIPLET:
-        record->*entry.Color = Unpack(Ini_read_triplet(entry.Read_section, entry.Key, path, entry.Default));
-        break;
-      case SETTING_SERIES: {
-        char text[SERIES_TEXT_SIZE];
-        Ini_read_long(entry.Read_section, entry.Key, path, text, sizeof text);
-        Parse_color_series(text, &(record->*entry.Series));
-        break;
-      }
+      case SETTING_BOOLEAN: Read_boolean(entry, path, record); break;
+      case SETTING_INTEGER: Read_integer(entry, path, record); break;
+      case SETTING_TRIPLET: Read_triplet(entry, path, record); break;
+      case SETTING_SERIES: Read_series(entry, path, record); break;
+      case SETTING_PATH: Read_path(entry, path, record); break;
     }
   }
   Core_hooks.Load_shortcuts();
   return result;
+}
+
+std::string Settings_file_notice() {
+  if (!Unreadable_reason.empty())
+    return std::string(SETTINGS_FILE_NAME) + ": " + Unreadable_reason + "; the default settings apply";
+  if (Problems.empty()) return "";
+  std::string text = SETTINGS_FILE_NAME;
+  for (size_t i = 0; i < Problems.size(); i++) text += (i ? ". " : ": ") + Problems[i];
+  return text;
 }
 
 int Save_settings(const Settings_record* record) {
@@ -235,6 +378,9 @@ int Save_settings(const Settings_record* record) {
         Ini_write(entry.Write_section, entry.Key, path, static_cast<const char*>(text));
         break;
       }
+      case SETTING_PATH:
+        Ini_write(entry.Write_section, entry.Key, path, static_cast<const char*>(record->*entry.Path));
+        break;
     }
   }
   bool settings_written = Ini_write();

@@ -2,6 +2,8 @@
 // record it fills.  One table of typed entries drives both reading and
 // writing.
 #pragma once
+#include <string>
+
 #include "core/state.h"
 
 // An ordered list of distinct palette indexes.
@@ -30,6 +32,7 @@ struct Settings_record {
   int Preview_delay;
   int Maximize_preview;
   int Find_file_fast;       // type-ahead over 0 all entries, 1 files, 2 directories
+  char Last_directory[PATH_SIZE];  // where the last load or save was, "" for none
   // LOADING
   int Auto_set_resolution;
   int Set_resolution_according_to;  // 1 screen size stored in the file, 2 picture size
@@ -59,6 +62,8 @@ struct Settings_record {
   // written as its indexes separated by commas, empty by default.
   Color_series User_color_series;
   int Window_scale;         // the window's whole-number scale: 0 automatic, 1..8
+  int PNG_minimal_depth;    // PNG saved at the smallest depth that holds the picture
+  int Bits_per_channel;     // 1..8: what palette changes snap to (hardware palettes)
   // DRAWING_AIDS: what the "Drawing aids" window and keys switch.
   int Symmetry_left_right;  // copies mirrored across the vertical axis
   int Symmetry_top_bottom;  // across the horizontal axis
@@ -96,10 +101,18 @@ void Settings_file_path(char* path, int size);
 // when the file exists but cannot be read (the defaults apply).
 int Load_settings(Settings_record* record);
 
+// What the last Load_settings found wrong, to be told once: "" when
+// nothing; the reason an existing file could not be read ("VMR2.INI: is a
+// directory; the default settings apply"); or the values passed over and
+// why, each with what is used instead ("VMR2.INI: Undo_pages=99999 is out
+// of range 1 to 256; 64 used", several joined by ". ").
+std::string Settings_file_notice();
+
 // The file form of a colour series: decimal indexes separated by commas.
-// Parsing skips indexes above 255 and repeats, and stops at anything that
-// is not a number; formatting stops where `size` ends.
-void Parse_color_series(const char* text, Color_series* series);
+// Parsing leaves out entries that are not a number 0 to 255 (listed in
+// *bad, when given, separated by ", ") and repeats, keeping the others;
+// formatting stops where `size` ends.
+void Parse_color_series(const char* text, Color_series* series, std::string* bad = nullptr);
 void Format_color_series(const Color_series& series, char* text, int size);
 
 // Writes every key of the record in table order, writes the file, then the

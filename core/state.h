@@ -41,6 +41,10 @@ struct Page {
   byte File_format;            // 1-based index into Format_table, 13 = PNG
   // Slots with First >= Last are unused; a new picture has all zero.
   Cycle_range Cycles[CYCLE_RANGE_COUNT];
+  // The colour index that files with transparency show as transparent;
+  // a new picture has none.
+  bool Has_transparent;
+  byte Transparent_color;
 };
 
 // A blank header: no pixels, zero sizes, all-zero texts and palette, PNG.

@@ -18,6 +18,7 @@ Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
 int Special_shortcuts2[SPECIAL_SHORTCUT_COUNT];
 int Wheel_x, Wheel_y;
+bool Text_field_focus;
 
 bool Is_special_key(int index, int key)
 {
@@ -81,6 +82,29 @@ int Take_typed_char()
 void Clear_typed_chars() { Typed_count = 0; }
 
 bool Typed_chars_pending() { return Typed_count > 0; }
+
+bool Unseen_press() { return Raw.Unseen_presses != 0; }
+
+void Drop_unseen_presses()
+{
+  Raw.Buttons &= ~Raw.Unseen_presses;
+  Raw.Deferred_releases &= ~Raw.Unseen_presses;
+  Raw.Unseen_presses = 0;
+}
+
+void Drop_held_input()
+{
+  Raw.Buttons = 0;
+  Raw.Unseen_presses = 0;
+  Raw.Deferred_releases = 0;
+  // A release still pending stays: it ends a simulated click.
+  if (Raw.Pending_key && !(Raw.Pending_key & KEY_RELEASE)) {
+    Raw.Pending_key = Raw.Deferred_release;
+    Raw.Deferred_release = 0;
+  }
+  Raw.Wheel_x = Raw.Wheel_y = 0;
+  Typed_count = 0;
+}
 
 int Compose_key_code(int virtual_key, int modifiers, bool release)
 {
@@ -256,7 +280,12 @@ void Poll_input()
   }
 
   int k = Raw.Pending_key;
-  if (k & 0xFF) {
+  if ((k & 0xFF) && Text_field_focus) {
+    // A click simulated before the field took the focus still ends.
+    if (k & KEY_RELEASE) Apply_click_keys(k);
+    else Key = k;
+    Clear_pending_key();
+  } else if (k & 0xFF) {
     if (Is_special_key(SPECIAL_MOUSE_UP, k)) Raw.Mouse_y--;
     if (Is_special_key(SPECIAL_MOUSE_DOWN, k)) Raw.Mouse_y++;
     if (Is_special_key(SPECIAL_MOUSE_LEFT, k)) Raw.Mouse_x--;

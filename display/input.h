@@ -65,9 +65,24 @@ int Take_typed_code_point();
 bool Typed_chars_pending();
 void Clear_typed_chars();
 
+// A button pressed since the last turn published the buttons (a press an
+// input line, which reads keys only, has not seen).
+bool Unseen_press();
+// Forgets the presses no turn has seen: their buttons count as up until
+// pressed again.
+void Drop_unseen_presses();
+// Forgets every press, key and typed character not taken yet, and the
+// buttons held: what came while a window was open belongs to that window
+// and never reaches what lies under it once it closes.
+void Drop_held_input();
+
 // Wheel notches of this turn (published by Poll_input with the snapshot):
 // Wheel_y up (away from the user) positive, Wheel_x right positive.
 extern int Wheel_x, Wheel_y;
+
+// True while a text field has the focus: every key is the field's, so the
+// poll moves no pointer and simulates no click for the special keys.
+extern bool Text_field_focus;
 
 // ---------------------------------------------------------------- the turn
 // One input turn: Key = 0, cursor hidden, events pumped, the mouse kept off

@@ -43,8 +43,6 @@ bool Display_ready = false;
 static std::vector<uint32_t> Converted;
 static std::vector<byte> Shown;
 
-static const char WINDOW_TITLE[] = "Vemra 2.00 a96.5%";
-
 // ---------------------------------------------------------------- change tracking
 
 void Mark_dirty(int x, int y, int w, int h)
@@ -597,6 +595,6 @@ void Set_window_title(const char* file_name)
 {
   char title[PATH_SIZE + 32];
   // A picture with unsaved changes is marked, as desktop programs mark it.
-  std::snprintf(title, sizeof title, "%s%s - %s", Main_modified ? "*" : "", file_name ? file_name : "", WINDOW_TITLE);
+  std::snprintf(title, sizeof title, "%s%s - Vemra", Main_modified ? "*" : "", file_name ? file_name : "");
   Platform_set_window_title(title);
 }

@@ -3,9 +3,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/settings.h"
 #include "display/cursor.h"
+#include "display/glyphs.h"
+#include "platform/printable.h"
 #include "display/hooks.h"
 #include "display/screen.h"
 #include "display/skin_data.h"
@@ -66,7 +69,9 @@ void Print_file_name() {
     snprintf(text, sizeof text, "%s%s", Main_modified ? "*" : "", Main_page.File_name);
   // A long name shows its end, kept clear of the label area.
   int room = (Screen_width - 224) / 8;
-  const char* name = text;
+  // Names are UTF-8: one cell a character, control characters escaped.
+  std::string glyphs = Glyph_text(Printable_text(text));
+  const char* name = glyphs.c_str();
   int length = (int)strlen(name);
   if (length > room) {
     name += length - room;
@@ -82,7 +87,7 @@ void Print_status_message(const char* text) {
   Fill_screen_block(18, Status_y, Screen_width - 18, 8, Menu_light);
   char shown[256];
   int room = (Screen_width - 18) / 8;
-  snprintf(shown, sizeof shown, "%.*s", room < 255 ? room : 255, text);
+  snprintf(shown, sizeof shown, "%.*s", room < 255 ? room : 255, Glyph_text(Printable_text(text)).c_str());
   Print_text(18, Status_y, shown, Menu_black, Menu_light);
   Status_message = {true, Mouse_x, Mouse_y};
 }

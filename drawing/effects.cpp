@@ -413,7 +413,13 @@ void Init_effects() {
   Color_effect = Effect_identity;
   Grid_step_x = Grid_step_y = 8;
   Grid_offset_x = Grid_offset_y = 0;
-  memset(Shade_tables, 0, sizeof Shade_tables);
+  // Blank cells: colours inserted into a fresh table make a range that ends
+  // with them.
+  for (Shade_table& t : Shade_tables) {
+    for (uint32_t& e : t.Entries) e = BLANK;
+    t.Step = 0;
+    t.Mode = NORMAL;
+  }
   Current_shade_table = 0;
   Quick_shade_step = 0;
   Quick_shade_mode = NORMAL;
@@ -424,7 +430,7 @@ void Init_effects() {
   memset(Stencil, 0, sizeof Stencil);
   memset(Mask, 0, sizeof Mask);
   // Shade switched on before its window was ever confirmed must not paint
-  // colour 0: the all-zero start table gives identity lookups.
+  // colour 0: the blank start table gives identity lookups.
   Build_shade_lookups(&Shade_tables[Current_shade_table]);
   Active_shade_lookup = Shade_forward;
 }

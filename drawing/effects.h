@@ -40,7 +40,7 @@ struct Shade_table {
   byte Step;                           // 1..255 when set by the shade window
   byte Mode;                           // Shade_mode
 };
-extern Shade_table Shade_tables[SHADE_TABLE_COUNT];  // all zero at start
+extern Shade_table Shade_tables[SHADE_TABLE_COUNT];  // every cell BLANK at start
 extern int Current_shade_table;                      // 0..7
 
 extern byte Shade_forward[256];

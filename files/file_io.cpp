@@ -53,21 +53,32 @@ void Build_file_path(char* out, int size, bool saving_form) {
 
 Memory_input_record Memory_input = {nullptr, 0};
 
-// A real input file goes through an unbuffered stream over a buffered one,
-// so that where the loader stopped reading is known when it closes the file.
+// A real input file goes through a buffered stream over an unbuffered one
+// (a 64 KiB request at a time), so that where the loader stopped reading is
+// known when it closes the file: the close asks the outer stream, whose
+// buffer glibc keeps until the cookie's close has run.
+enum { INPUT_BUFFER_SIZE = 65536 };
+struct Counted_input {
+  FILE* Inner;
+  FILE* Outer;
+};
 static ssize_t Counted_read(void* cookie, char* data, size_t size) {
-  size_t got = fread(data, 1, size, (FILE*)cookie);
-  return ferror((FILE*)cookie) ? -1 : (ssize_t)got;
+  FILE* inner = ((Counted_input*)cookie)->Inner;
+  size_t got = fread(data, 1, size, inner);
+  return ferror(inner) ? -1 : (ssize_t)got;
 }
 static int Counted_seek(void* cookie, off64_t* offset, int whence) {
-  FILE* f = (FILE*)cookie;
+  FILE* f = ((Counted_input*)cookie)->Inner;
   if (fseeko(f, (off_t)*offset, whence) != 0) return -1;
   *offset = ftello(f);
   return 0;
 }
 static int Counted_close(void* cookie) {
-  Input_stop_offset = ftello((FILE*)cookie);
-  return fclose((FILE*)cookie);
+  Counted_input* input = (Counted_input*)cookie;
+  Input_stop_offset = input->Outer ? ftello(input->Outer) : ftello(input->Inner);
+  int result = fclose(input->Inner);
+  free(input);
+  return result;
 }
 
 FILE* Open_input(const char* path) {
@@ -78,10 +89,18 @@ FILE* Open_input(const char* path) {
     File_errno = errno;
     return nullptr;
   }
+  Counted_input* input = (Counted_input*)malloc(sizeof(Counted_input));
+  if (!input) return inner;
+  *input = {inner, nullptr};
   cookie_io_functions_t io = {Counted_read, nullptr, Counted_seek, Counted_close};
-  FILE* f = fopencookie(inner, "rb", io);
-  if (!f) return inner;
-  setvbuf(f, nullptr, _IONBF, 0);
+  FILE* f = fopencookie(input, "rb", io);
+  if (!f) {
+    free(input);
+    return inner;
+  }
+  setvbuf(inner, nullptr, _IONBF, 0);
+  setvbuf(f, nullptr, _IOFBF, INPUT_BUFFER_SIZE);
+  input->Outer = f;
   return f;
 }
 
@@ -142,7 +161,7 @@ int64_t Most_from_rows(int64_t bytes, int64_t row_bytes, int64_t width) {
 
 bool Picture_fits(int64_t width, int64_t height, int64_t most) {
   if (width >= 0 && height >= 0 && Held_product(width, height) <= most) return true;
-  File_error = 1;
+  Refuse_load("declared size %lld x %lld larger than the data", (long long)width, (long long)height);
   return false;
 }
 
@@ -282,13 +301,12 @@ std::string File_failure_reason(int kind, int error_number) {
   std::string reason = kind == FAILURE_WRITE ? "cannot write" : "cannot read";
   switch (error_number) {
     case 0: return reason;
+    case NOT_A_REGULAR_FILE: return Reason_text(error_number);
     case ENOSPC: case EDQUOT: return reason + ": no space left";
     case EACCES: case EPERM: return reason + ": permission denied";
     case EROFS: return reason + ": read-only file system";
     case ENOENT: case ENOTDIR: return reason + (kind == FAILURE_WRITE ? ": directory gone" : ": no such file");
     default: break;
   }
-  std::string text = strerror(error_number);
-  if (!text.empty()) text[0] = (char)tolower((unsigned char)text[0]);
-  return reason + ": " + text;
+  return reason + ": " + Reason_text(error_number);
 }

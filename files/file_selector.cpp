@@ -327,6 +327,27 @@ void Path_display_text(const char* path, char out[38])
   }
 }
 
+void Entry_path_text(const char* directory, const char* name, char out[38])
+{
+  std::string folder = directory;
+  if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (!name[0]) {
+    Path_display_text(folder.c_str(), out);
+    return;
+  }
+  std::string whole = folder == "/" ? "/" + std::string(name) : folder + "/" + name;
+  size_t length = strlen(name);
+  if (whole.size() <= 37 || length <= 30) {
+    Path_display_text(whole.c_str(), out);
+  } else if (length <= 37) {
+    memcpy(out, name, length + 1);
+  } else {
+    memcpy(out, name, 36);
+    out[36] = '~';
+    out[37] = 0;
+  }
+}
+
 void Image_size_text(int width, int height, char out[16])
 {
   char t[48];
@@ -402,7 +423,9 @@ void Name_for_format(char* name, int size, int filter)
   for (const char* p = dot + 1; *p; p++)
     if (*p >= 'a' && *p <= 'z') capitals = false;
   int at = (int)(dot + 1 - name);
-  for (int i = 0; wanted->Name[i] && at < size - 1; i++) name[at++] = capitals ? wanted->Name[i] : Lower(wanted->Name[i]);
+  std::string extension = Format_extension(filter);
+  for (size_t i = 0; i < extension.size() && at < size - 1; i++)
+    name[at++] = capitals && extension[i] >= 'a' && extension[i] <= 'z' ? (char)(extension[i] - 'a' + 'A') : extension[i];
   name[at] = 0;
 }
 

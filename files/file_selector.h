@@ -108,6 +108,10 @@ bool Resolve_typed_path(const char* typed, const char* current, const char* home
 std::string List_name_text(const char* name, int width);
 // The path as the 37-character line above the list shows it.
 void Path_display_text(const char* path, char out[38]);
+// The folder `directory` (ending with "/") and a file name in it, in the
+// same 37 characters: the folder shortened first; a name too long alone
+// shows its start and "~".  An empty name shows the folder alone.
+void Entry_path_text(const char* directory, const char* name, char out[38]);
 // "VERY BIG!" from 10000 on, else width and height right-aligned in 4, "x" between.
 void Image_size_text(int width, int height, char out[16]);
 // Bytes right-aligned in 9 below 1048576, else kilobytes in 7 and "Kb",

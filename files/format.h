@@ -4,6 +4,7 @@
 // and the two generic operations that load and save a picture file.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "core/state.h"
 
 // ---------------------------------------------------------------- registry
@@ -22,7 +23,12 @@ enum Format_number {
   FORMAT_KCF,
   FORMAT_PAL,
   FORMAT_PNG,
-  FORMAT_COUNT = FORMAT_PNG
+  FORMAT_JASC,  // the palette files of files/formats/text_palettes.h
+  FORMAT_GPL,
+  FORMAT_HEX,
+  FORMAT_TXT,
+  FORMAT_ACT,
+  FORMAT_COUNT = FORMAT_ACT
 };
 
 // Added to the format number given to Prepare_picture when the loader will
@@ -44,8 +50,11 @@ struct Format_entry {
 // Row i holds format number i + 1; use Format_of to index by number.
 extern const Format_entry Format_table[FORMAT_COUNT];
 
-// The row of format `number` (1..13); null for 0 and anything out of range.
+// The row of format `number` (1..FORMAT_COUNT); null for 0 and anything out of range.
 const Format_entry* Format_of(int number);
+// The extension a file of the format gets by default: the first of its
+// Extensions ("pal" for JASC, whose Name is not an extension); empty for none.
+std::string Format_extension(int number);
 
 // Test, load and save of a format that is not built yet: each sets File_error 1.
 void Reject_test(const char* path);
@@ -57,9 +66,42 @@ void Reject_save(const char* path);
 // changed, 2 damaged (data loaded as far as it went), 3 no memory for the brush.
 extern int File_error;
 
+// A loader's refusal in one line: File_error 1, and File_problem (below)
+// the cause from a printf-style text ("declared size 4000 x 4000 larger
+// than the data", "unsupported compression 4 (JPEG) for 8 bits a pixel",
+// "damaged header field: ...").
+void Refuse_load(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The picture (or brush) of the last load was made: what a damaged load
+// read before the damage is there to be seen.
+extern bool Load_made_picture;
+
 // After a load of a true-colour file reduced to the palette: how many
 // colours the picture uses; 0 after any other load.
 extern int Reduced_colors;
+
+// What was wrong with the file last loaded, in words, when its loader can
+// say better than File_error ("line 7: not a colour"); empty otherwise.
+// The failure reports use it as their reason.
+extern std::string File_problem;
+
+// Palette files.  A loader of a palette file sets Loaded_palette_colors to
+// the number of entries it defined (256 unless it says otherwise); a load
+// into the page keeps it in Palette_file_colors, which a picture load sets
+// to 0.  The palette savers write entries 0 to Palette_entries_to_save() - 1:
+// Palette_entries_wanted when it is set (1..256), else up to the highest
+// index the pixels being saved use, and at least Palette_file_colors.
+extern int Loaded_palette_colors;
+extern int Palette_file_colors;
+extern int Palette_entries_wanted;
+int Palette_entries_to_save();
+
+// Transparency read from a file: -1 for none, else the index.  Loaders call
+// Set_loaded_transparent once they know it; the page takes it when the
+// load is bound for the picture.  Reset to -1 by every Load_picture_file.
+extern int Loaded_transparent;
+void Set_loaded_transparent(int index);
+// The index the savers write as transparent: Main_page's, -1 for none.
+int Saving_transparent();
 
 // The format chosen in the file selector's list (0 = all formats).
 extern byte Format_filter;
@@ -128,6 +170,11 @@ bool Can_hold_temporary(int64_t bytes);
 int Saving_screen_width();
 int Saving_screen_height();
 
+// How Load_picture_file turns a true-colour load into indexes and a
+// palette: Reduce_true_color's contract (0 success, 1 failure).  A slot, so
+// that the command line can reduce onto a palette it was given.
+extern int (*True_color_reduction)(byte* destination, byte* rgb, int width, int height, Palette palette);
+
 // ---------------------------------------------------------------- generic operations
 // Finds the format of the file (the filter's format first, then table order)
 // and loads it.  `path` null: the path Build_file_path gives.  With
@@ -138,3 +185,19 @@ int Load_picture_file(const char* path, bool update_page);
 // old file untouched and shows the "Error" box.  Returns File_error.
 int Save_picture_file(const char* path, bool from_picture);
 
+// The first format in table order whose test accepts the file; 0 for none.
+int Detect_file_format(const char* path);
+
+// Any file as a palette: a palette file's colours (entries 0 to N - 1 and
+// its transparent index), or a picture's colours (Collect_picture_colors,
+// no transparency).  Nothing of the page changes; the display may show the
+// loaded colours.  False (File_error, File_problem) when nothing could be
+// taken; File_error 2 with File_problem when part of it could.
+bool Read_palette_file(const char* path, Rgb colors[256], int* count, int* transparent, bool* more);
+
+// The colours of a picture file used as a palette: its distinct colours in
+// reading order (rows top to bottom, each left to right), at most 256, into
+// `colors` and `count`.  Nothing of the page changes.  False (and
+// File_error, File_problem) when the file cannot be loaded or holds no
+// pixel; `more` tells that it held more than 256 colours.
+bool Collect_picture_colors(const char* path, Rgb colors[256], int* count, bool* more);

@@ -3,15 +3,20 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/state.h"
 #include "display/cursor.h"
 #include "display/input.h"
 #include "display/screen.h"
 #include "display/status.h"
+#include "files/cycle_gif.h"
+#include "gui/file_commands.h"
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "history/backup.h"
+#include "palette/color_match.h"
+#include "palette/cycle_animation.h"
 #include "palette/cycling.h"
 #include "platform/platform.h"
 
@@ -30,6 +35,7 @@ enum {
   CY_LIST,
   CY_CANCEL,
   CY_OK,
+  CY_ANIMATION,
 };
 
 enum {
@@ -141,10 +147,13 @@ int Line_under_pointer()
 void Preview_turn()
 {
   if (!Edit.Preview) return;
-  bool fixed[256];
-  Interface_entries(fixed);
+  if (Avoid_turning_entries(Edit.Shown, Edit.Ranges, true)) {
+    Hide_cursor();
+    Refresh_window_colors();
+    Show_cursor();
+  }
   Palette shown;
-  Cycled_palette(Edit.Shown, Edit.Ranges, Milliseconds() - Edit.Preview_start, fixed, shown);
+  Cycled_palette(Edit.Shown, Edit.Ranges, Milliseconds() - Edit.Preview_start, shown);
   if (!Display_shows(shown)) Upload_palette(shown);
 }
 
@@ -206,6 +215,58 @@ void Cycling_gadget(int clicked)
   Preview_turn();
 }
 
+// What "Save animation" asked last time.
+int Animation_seconds = 5;
+int Animation_scale = 1;
+
+enum { AN_SECONDS = 1, AN_SCALE, AN_CANCEL, AN_OK };
+enum { AN_SECONDS_X = 120, AN_SECONDS_Y = 20, AN_SCALE_X = 120, AN_SCALE_Y = 38 };
+
+void Animation_gadget(int clicked)
+{
+  if (clicked == AN_SECONDS)
+    Animation_seconds = Edit_number_zone(AN_SECONDS_X, AN_SECONDS_Y, 3, Animation_seconds, 1, CYCLE_ANIMATION_MOST_SECONDS);
+  else if (clicked == AN_SCALE)
+    Animation_scale = Edit_number_zone(AN_SCALE_X, AN_SCALE_Y, 2, Animation_scale, 1, 16);
+}
+
+// How long and how large: true for OK.
+bool Ask_animation_size()
+{
+  Open_window(200, 84, "Save animation");
+  Print_window_text(12, AN_SECONDS_Y + 2, "Seconds:", Menu_dark, Menu_light);
+  Add_input_zone(AN_SECONDS_X, AN_SECONDS_Y, 3);  // AN_SECONDS
+  Print_window_text(12, AN_SCALE_Y + 2, "Scale:", Menu_dark, Menu_light);
+  Add_input_zone(AN_SCALE_X, AN_SCALE_Y, 2);      // AN_SCALE
+  Print_number_zone(AN_SECONDS_X, AN_SECONDS_Y, 3, Animation_seconds);
+  Print_number_zone(AN_SCALE_X, AN_SCALE_Y, 2, Animation_scale);
+  Add_ok_cancel(CANCEL_FIRST, {110, 62, 80}, {10, 62, 80});  // AN_CANCEL, AN_OK
+  Show_cursor();
+  bool ok = Run_ok_cancel(AN_OK, AN_CANCEL, Animation_gadget);
+  Close_window();
+  return ok;
+}
+
+// The page's cycling, as it now is, into a GIF the user names.
+void Save_animation()
+{
+  std::string path;
+  if (!Ask_animation_size() || !Choose_animation_file(&path)) return;
+  bool still = false;
+  const char* slash = strrchr(path.c_str(), '/');
+  std::string name = slash ? slash + 1 : path;
+  if (!Save_cycle_animation(path.c_str(), Animation_seconds, Animation_scale, &still)) {
+    Error_box(("Cannot save " + name + ": cannot write, or too large for a GIF").c_str(), "Error");
+    return;
+  }
+  if (still) Warning_box("No active range: the GIF holds one frame");
+  char told[PATH_SIZE + 64];
+  snprintf(told, sizeof told, "Saved %s, %d s of cycling", name.c_str(), Animation_seconds);
+  Hide_cursor();
+  Print_status_message(told);
+  Show_cursor();
+}
+
 }  // namespace
 
 void Cycling_window()
@@ -219,7 +280,7 @@ void Cycling_window()
   memcpy(Edit.Shown, Main_page.Palette, sizeof Edit.Shown);
   if (!Display_shows(Edit.Shown)) Upload_palette(Edit.Shown);
 
-  Open_window(310, 216, "Color cycling");
+  Open_window(310, 234, "Color cycling");
   Edit.Palette = Add_palette(6, 18);                            // CY_PALETTE
   Add_button(176, 18, 128, 14, "", 0, true, 'D');               // CY_DIRECTION
   Add_button(176, 34, 128, 14, "", 0, true, 'A');               // CY_SWITCH
@@ -235,10 +296,18 @@ void Cycling_window()
   for (int column = 0; column < 2; column++)
     Print_window_text(LIST_X + 2 + COLUMN_STEP * column, LIST_Y - 9, " # colors   /s", Menu_dark, Menu_light);
   Add_ok_cancel(CANCEL_FIRST, {170, 196, 80}, {60, 196, 80});   // CY_CANCEL, CY_OK
+  // It ends the window as OK does, then asks how long, how large and where.
+  Add_button(60, 214, 190, 14, "Save animation", 7, true, 'N');  // CY_ANIMATION
   Draw_all();
   Show_cursor();
 
-  bool ok = Run_ok_cancel(CY_OK, CY_CANCEL, Cycling_gadget);
+  int ended;
+  for (;;) {
+    ended = Window_event();
+    if (ended == CY_OK || ended == CY_CANCEL || ended == CY_ANIMATION) break;
+    Cycling_gadget(ended);
+  }
+  bool ok = ended != CY_CANCEL;
   Hide_cursor();
   if (!Display_shows(Edit.Shown)) Upload_palette(Edit.Shown);
   if (ok && memcmp(Main_page.Cycles, Edit.Ranges, sizeof Edit.Ranges) != 0) {
@@ -248,4 +317,5 @@ void Cycling_window()
     memcpy(Main_page.Cycles, Edit.Ranges, sizeof Edit.Ranges);
   }
   Close_window();
+  if (ended == CY_ANIMATION) Save_animation();
 }

@@ -7,3 +7,8 @@
 // is wider than the screen allows), centred; waits for OK, Enter, Escape or
 // O, then puts back the pixels and the window state it covered.
 void Error_window(const char* text, const char* title);
+
+// The same window with two buttons, `yes` and `no` (their first letters
+// underlined and their keys; Enter is `yes`, Escape `no`): true for `yes`.
+// It can ask from inside another window.
+bool Choice_window(const char* text, const char* title, const char* yes, const char* no);

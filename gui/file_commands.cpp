@@ -30,8 +30,22 @@
 #include "display/hooks.h"
 
 Brush_file_record Brush_file;
+Brush_file_record Palette_file;
+Brush_file_record Animation_file;
 
 bool (*Choose_file)(bool save_mode, bool brush) = Run_file_selector;
+bool (*Choose_palette)(bool save_mode) = Run_palette_selector;
+bool (*Choose_animation)() = Run_animation_selector;
+
+void Start_in_last_directory()
+{
+  std::string last = Settings.Last_directory;
+  if (last.empty() || !Is_directory(last) || !Can_access(last.c_str(), ACCESS_SEARCH)) return;
+  if (last.back() != '/') last += '/';
+  Init_selector_memory(last.c_str());
+  for (Brush_file_record* record : {&Brush_file, &Palette_file, &Animation_file})
+    Copy_text(record->Selector.Directory, last.c_str(), PATH_SIZE);
+}
 
 void Init_load_save(const char* directory)
 {
@@ -42,6 +56,12 @@ void Init_load_save(const char* directory)
   Brush_file.File_format = FORMAT_PNG;
   Brush_file.Comment[0] = 0;
   Store_selector(&Brush_file.Selector);
+  Palette_file = Brush_file;
+  Copy_text(Palette_file.File_name, "Untitled.pal", PATH_SIZE);
+  Palette_file.File_format = FORMAT_JASC;
+  Animation_file = Brush_file;
+  Copy_text(Animation_file.File_name, "Untitled.gif", PATH_SIZE);
+  Animation_file.File_format = FORMAT_GIF;
   Upper_hooks.Load_dropped_file = Open_dropped_file;
 }
 
@@ -79,18 +99,51 @@ static void Swap_text(char* a, char* b, int size)
 }
 
 // The page's file context against Brush_file's.
-static void Exchange_brush_context()
+static void Exchange_context(Brush_file_record* record);
+static void Exchange_brush_context() { Exchange_context(&Brush_file); }
+
+// The page's file context against `record`'s.
+static void Exchange_context(Brush_file_record* record)
 {
-  Swap_text(Main_page.Directory, Brush_file.Directory, PATH_SIZE);
-  Swap_text(Main_page.File_name, Brush_file.File_name, PATH_SIZE);
-  Swap_text(Main_page.Comment, Brush_file.Comment, COMMENT_SIZE);
+  Swap_text(Main_page.Directory, record->Directory, PATH_SIZE);
+  Swap_text(Main_page.File_name, record->File_name, PATH_SIZE);
+  Swap_text(Main_page.Comment, record->Comment, COMMENT_SIZE);
   byte f = Main_page.File_format;
-  Main_page.File_format = Brush_file.File_format;
-  Brush_file.File_format = f;
+  Main_page.File_format = record->File_format;
+  record->File_format = f;
   Selector_memory current;
   Store_selector(&current);
-  Load_selector(&Brush_file.Selector);
-  Brush_file.Selector = current;
+  Load_selector(&record->Selector);
+  record->Selector = current;
+}
+
+static bool May_write_file();
+
+bool Choose_palette_file(bool save_mode, std::string* path, int* format)
+{
+  Exchange_context(&Palette_file);
+  bool chosen = Choose_palette(save_mode) && (!save_mode || May_write_file());
+  if (chosen) {
+    char built[PATH_SIZE * 2];
+    Build_file_path(built, sizeof built, true);
+    *path = built;
+    *format = Main_page.File_format;
+  }
+  Exchange_context(&Palette_file);
+  return chosen;
+}
+
+bool Choose_animation_file(std::string* path)
+{
+  Exchange_context(&Animation_file);
+  bool chosen = Choose_animation() && May_write_file();
+  if (chosen) {
+    char built[PATH_SIZE * 2];
+    Build_file_path(built, sizeof built, true);
+    *path = built;
+  }
+  Exchange_context(&Animation_file);
+  return chosen;
 }
 
 static bool Has_picture(int format)
@@ -201,7 +254,11 @@ bool Make_backup_file(const char* path)
   }
   fclose(reserved);
   Remove_file(name.c_str());
-  bool ok = Make_hard_link(path, name.c_str()) || Copy_to_new_file(path, name.c_str());
+  // A file of several names is rewritten in place, which a second name of it
+  // would see: that backup must be a copy.
+  File_status status;
+  bool single = File_status_of(path, &status) && status.Links == 1;
+  bool ok = (single && Make_hard_link(path, name.c_str())) || Copy_to_new_file(path, name.c_str());
   if (ok && !Rename_file(name.c_str(), backup)) ok = false;
   // Also when the two names already were one file and rename left it.
   Remove_file(name.c_str());
@@ -428,7 +485,9 @@ static bool May_write_file()
 {
   char path[PATH_SIZE * 2];
   Build_file_path(path, sizeof path, true);
-  return !File_exists(path) || Confirm_box("Erase old file ?");
+  // Whatever is there: opening a FIFO to see whether it exists would wait.
+  File_status status;
+  return !File_status_of(path, &status) || Confirm_box("Erase old file ?");
 }
 
 static void Save_command(bool brush)

@@ -3,6 +3,7 @@
 // window, the backup file an overwritten file leaves, and the video mode
 // that suits a loaded picture.
 #pragma once
+#include <string>
 #include "core/state.h"
 #include "files/file_selector.h"
 
@@ -16,14 +17,34 @@ struct Brush_file_record {
   Selector_memory Selector;  // selector directory, filter and list position
 };
 extern Brush_file_record Brush_file;
+// The palette editor's palette files: the same kind of context, exchanged
+// with the page's while Choose_palette_file runs.
+extern Brush_file_record Palette_file;
 
 // Start-up: places, both pages' selector memory and Brush_file in
 // `directory` (ending with "/"), and dropped files routed to Open_dropped_file.
 void Init_load_save(const char* directory);
+// After the settings are read: the selectors start in the folder of the
+// last load or save (the setting Last_directory), when it is still one.
+void Start_in_last_directory();
 
 // The file selector the commands ask (Run_file_selector).  A slot: a test
 // of random input must not let it reach files outside its own directory.
 extern bool (*Choose_file)(bool save_mode, bool brush);
+// The selector the palette editor asks (Run_palette_selector); a slot for
+// the same reason.
+extern bool (*Choose_palette)(bool save_mode);
+// Asks for a palette file to load, or a name and palette format to save
+// (with "Erase old file ?" when it exists); true with the full path and, when
+// saving, the format.  The page's own names are left as they were.
+bool Choose_palette_file(bool save_mode, std::string* path, int* format);
+// The cycling window's animations: their own context like Palette_file's,
+// and the selector asked (Run_animation_selector), a slot as well.
+extern Brush_file_record Animation_file;
+extern bool (*Choose_animation)();
+// Asks for the name of a GIF animation to write (with "Erase old file ?");
+// true with the full path.
+bool Choose_animation_file(std::string* path);
 
 // Load button, left click: asks the selector for a file and loads it as the
 // picture (after "Discard unsaved changes?" when modified).

@@ -12,6 +12,7 @@
 
 #include "core/settings.h"
 #include "display/cursor.h"
+#include "display/glyphs.h"
 #include "gui/menu_bar.h"
 #include "display/input.h"
 #include "display/screen.h"
@@ -55,6 +56,9 @@ enum {
 // What one run of the selector keeps.
 static struct {
   bool Save, Brush;
+  bool Palettes;  // the palette editor's: saving offers only the palette formats
+  int Only_format;  // saving offers this format alone (0: no such limit)
+  const char* What;  // "picture", "brush", "palette", "animation": the title's
   int Delete_button, Cancel_button, Ok_button, List_zone, List_scroller_number, Format_scroller_number;
   int Comment_zone_number, Name_zone_number, First_place_button;
   Window_scroller* List_scroller;
@@ -94,7 +98,8 @@ static void Draw_list()
     text[LIST_CHARS] = 0;
     byte ink = Menu_black, paper = Menu_black;
     if (e) {
-      std::string shown = List_name_text(e->Name, LIST_CHARS);
+      // Names are UTF-8: cut to the list's width in characters.
+      std::string shown = List_name_text(Glyph_text(e->Name).c_str(), LIST_CHARS);
       memcpy(text, shown.data(), shown.size());
       bool lit = line == List_line;
       paper = lit ? Menu_dark : Menu_black;
@@ -115,13 +120,14 @@ static void Update_list_scroller()
   Draw_scroller_cursor(s);
 }
 
+// The folder, and after it the highlighted file's whole name, which the
+// list and the name field cut.
 static void Draw_path()
 {
   Window_block(7, 43, 296, 8, Menu_light);
-  std::string path = Selector_directory;
-  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  const File_entry* e = File_entry_at(List_first + List_line);
   char text[38];
-  Path_display_text(path.c_str(), text);
+  Entry_path_text(Glyph_text(Selector_directory).c_str(), e && !e->Directory ? Glyph_text(e->Name).c_str() : "", text);
   Value(7, 43, text);
 }
 
@@ -135,7 +141,7 @@ static void Draw_comment_area(const char* text)
 {
   Window_block(COMMENT_X, COMMENT_Y, 256, 8, Menu_light);
   char shown[33];
-  Copy_text(shown, text, sizeof shown);
+  Copy_text(shown, Glyph_text(text).c_str(), sizeof shown);
   Value(COMMENT_X, COMMENT_Y, shown);
 }
 
@@ -143,7 +149,7 @@ static void Draw_name_field()
 {
   Window_block(NAME_X, NAME_Y, 8 * NAME_VISIBLE, 8, Menu_light);
   char shown[NAME_VISIBLE + 1];
-  Copy_text(shown, Main_page.File_name, sizeof shown);
+  Copy_text(shown, Glyph_text(Main_page.File_name).c_str(), sizeof shown);
   Value(NAME_X, NAME_Y, shown);
 }
 
@@ -170,6 +176,7 @@ static void Take_highlighted_name(bool keep_save_name)
     if (Sel.Save && !e->Directory) Copy_text(Sel.Save_name, e->Name, PATH_SIZE);
   }
   Draw_name_field();
+  Draw_path();
 }
 
 // Keeps the position inside the list.
@@ -264,6 +271,35 @@ static int Format_of_typed_name(const char* name, int filter)
   return found ? found : filter;
 }
 
+// The formats of the format list in order: "*.*" and every format when
+// loading, every format when saving a picture, the palette formats when
+// saving a palette.
+static int Listed_formats(int out[FORMAT_COUNT + 1])
+{
+  int n = 0;
+  if (!Sel.Save) out[n++] = 0;
+  for (int f = 1; f <= FORMAT_COUNT; f++)
+    if (!(Sel.Save && Sel.Palettes && Format_of(f)->Has_picture) && !(Sel.Save && Sel.Only_format && f != Sel.Only_format))
+      out[n++] = f;
+  return n;
+}
+
+static int List_position_of(int format)
+{
+  int formats[FORMAT_COUNT + 1];
+  int n = Listed_formats(formats);
+  for (int i = 0; i < n; i++)
+    if (formats[i] == format) return i;
+  return 0;
+}
+
+static int Listed_format_at(int position)
+{
+  int formats[FORMAT_COUNT + 1];
+  int n = Listed_formats(formats);
+  return formats[position < 0 ? 0 : position >= n ? n - 1 : position];
+}
+
 static bool Confirm_name(const char* name)
 {
   if (!name[0]) return false;  // an empty directory list, or nothing typed
@@ -276,7 +312,14 @@ static bool Confirm_name(const char* name)
   }
   if (name != Main_page.File_name) Copy_text(Main_page.File_name, name, PATH_SIZE);
   Copy_text(Main_page.Directory, Selector_directory, PATH_SIZE);
-  if (Sel.Save) Main_page.File_format = Format_of_typed_name(name, Format_filter);
+  if (Sel.Save) {
+    int typed = Format_of_typed_name(name, Format_filter);
+    // A palette is saved as a palette whatever the name says.
+    bool kept = (Sel.Palettes && Format_of(typed)->Has_picture) || (Sel.Only_format && typed != Sel.Only_format);
+    Main_page.File_format = (byte)(kept ? Format_filter : typed);
+  }
+  // The next start opens here.
+  Copy_text(Settings.Last_directory, Selector_directory, PATH_SIZE);
   return true;
 }
 
@@ -406,7 +449,8 @@ static void Run_preview()
 
 static void Open_selector_window()
 {
-  const char* title = Sel.Save ? (Sel.Brush ? "Save brush" : "Save picture") : (Sel.Brush ? "Load brush" : "Load picture");
+  char title[32];
+  snprintf(title, sizeof title, "%s %s", Sel.Save ? "Save" : "Load", Sel.What);
   Open_window(SELECTOR_WIDTH, SELECTOR_HEIGHT, title);
 
   Add_button(125, 89, 51, 14, "Delete", 0, true, KEY_DELETE);
@@ -424,8 +468,9 @@ static void Open_selector_window()
 
   Double_frame(7, 51, 103, 35);
   Label(27, 65, "Format:");
-  int formats = Sel.Save ? FORMAT_COUNT : FORMAT_COUNT + 1;
-  int position = Sel.Save ? Format_filter - 1 : Format_filter;
+  int listed[FORMAT_COUNT + 1];
+  int formats = Listed_formats(listed);
+  int position = List_position_of(Format_filter);
   Sel.Format_scroller = Add_scroller(12, 55, 27, formats, 1, position);
   // From the last format one more click is the first: no long way back.
   Sel.Format_scroller->Wraps = true;
@@ -497,21 +542,24 @@ static void Edit_file_name(bool* done)
   char name[PATH_SIZE];
   Copy_text(name, Main_page.File_name, PATH_SIZE);
   bool entered = Read_line(NAME_X, NAME_Y, name, PATH_SIZE - 1, NAME_VISIBLE, FILE_PATH);
+  // A press elsewhere keeps the name for the button it went to.
+  bool confirming = !Line_ended_by_press;
   Hide_cursor();
   if (entered && Go_to_typed_path(name)) entered = false;
   if (entered) {
     const Format_entry* f = Format_of(Format_filter);
     if (!strchr(name, '.') && f) {
       // A name without an extension gets the chosen format's, in lower case.
+      std::string extension = Format_extension(Format_filter);
       size_t n = strlen(name);
-      if (n + 4 < PATH_SIZE) {
+      if (n + 1 + extension.size() < PATH_SIZE) {
         name[n] = '.';
-        for (int i = 0; i < 3; i++) name[n + 1 + i] = Lower(f->Name[i]);
-        name[n + 4] = 0;
+        memcpy(name + n + 1, extension.c_str(), extension.size() + 1);
       }
     }
     Copy_text(Main_page.File_name, name, PATH_SIZE);
-    if (Confirm_name(name)) *done = true;
+    if (Sel.Save) Copy_text(Sel.Save_name, name, PATH_SIZE);
+    if (confirming && Confirm_name(name)) *done = true;
   }
   if (!*done) Draw_name_field();
   Show_cursor();
@@ -559,7 +607,7 @@ static void Gadget_used(int number, bool* done, bool* confirmed)
     Show_cursor();
   } else if (number == Sel.Format_scroller_number) {
     Hide_cursor();
-    Format_filter = (byte)(Scroller_value + (Sel.Save ? 1 : 0));
+    Format_filter = (byte)Listed_format_at(Scroller_value);
     Window_block(83, 65, 24, 8, Menu_light);
     Draw_filter_name();
     List_first = List_line = 0;
@@ -619,11 +667,23 @@ static void Type_ahead(int c)
   Show_cursor();
 }
 
+static bool Run_selector(bool save_mode, bool brush, bool palettes, int only_format, const char* what);
+
 bool Run_file_selector(bool save_mode, bool brush)
+{
+  return Run_selector(save_mode, brush, false, 0, brush ? "brush" : "picture");
+}
+bool Run_palette_selector(bool save_mode) { return Run_selector(save_mode, true, true, 0, "palette"); }
+bool Run_animation_selector() { return Run_selector(true, true, false, FORMAT_GIF, "animation"); }
+
+static bool Run_selector(bool save_mode, bool brush, bool palettes, int only_format, const char* what)
 {
   memset(&Sel, 0, sizeof Sel);
   Sel.Save = save_mode;
   Sel.Brush = brush;
+  Sel.Palettes = palettes;
+  Sel.Only_format = only_format;
+  Sel.What = what;
   // 1. What the previews and the window may change.
   memcpy(Sel.Kept_palette, Main_page.Palette, sizeof(Palette));
   Sel.Kept_back_color = Back_color;
@@ -640,6 +700,8 @@ bool Run_file_selector(bool save_mode, bool brush)
     }
     if (Format_filter > FORMAT_COUNT) Format_filter = FORMAT_COUNT;
     if (Format_filter == 0) Format_filter = FORMAT_PNG;
+    if (palettes && Format_of(Format_filter)->Has_picture) Format_filter = FORMAT_JASC;
+    if (only_format) Format_filter = (byte)only_format;
   } else if (Format_filter > FORMAT_COUNT) {
     Format_filter = 0;
   }

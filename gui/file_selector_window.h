@@ -15,3 +15,9 @@ extern bool File_selector_open;
 // user highlights or types another; entering a directory keeps it.  Comment holds the comment as edited (save mode) or
 // as last previewed; on Cancel it gets its old value back.
 bool Run_file_selector(bool save_mode, bool brush);
+// The same for the palette editor's palette files, titled "Load palette" and
+// "Save palette"; previews do not change the page's format, and saving
+// offers only the palette formats.
+bool Run_palette_selector(bool save_mode);
+// Save mode for the cycling window's animation: "Save animation", GIF alone.
+bool Run_animation_selector();

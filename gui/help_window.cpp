@@ -2,6 +2,7 @@
 #include "gui/help_window.h"
 #include "gui/buttons.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/cursor.h"
@@ -31,6 +32,36 @@ int Help_group_of(int record)
   return c ? c->Help_group : (int)HELP_FILES;
 }
 
+// A key as the help and the shortcut editor show it.
+static std::string Shown_key(int key)
+{
+  char text[INI_VALUE_SIZE], shown[INI_VALUE_SIZE];
+  Encode_shortcut(key, text, sizeof text);
+  Shown_shortcut_text(text, shown, sizeof shown);
+  return shown;
+}
+
+// Every key that runs a record: its first and second key, and for a
+// button's right click, Shift with a key of the left click that nothing
+// else takes (Ctrl+Shift+Z for Redo beside Undo's Ctrl+Z).
+static std::vector<int> Keys_of(int record)
+{
+  std::vector<int> keys;
+  auto add = [&](int key) {
+    if (key != 0 && key != NO_SHORTCUT && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+  };
+  add(Shortcut_destination(record));
+  add(Second_destination(record));
+  const Command* c = Command_of_record(record);
+  if (c && c->Kind == COMMAND_RIGHT) {
+    const Button& b = Button_table[c->Index];
+    for (int left : {b.Left_shortcut, b.Left_shortcut2})
+      if (left != 0 && left != NO_SHORTCUT && !(left & KEY_SHIFT) && Record_of_key(left | KEY_SHIFT) == record)
+        add(left | KEY_SHIFT);
+  }
+  return keys;
+}
+
 std::vector<Help_line> Help_lines(int columns)
 {
   std::vector<Help_line> lines;
@@ -42,8 +73,19 @@ std::vector<Help_line> Help_lines(int columns)
       std::string text = std::string("  ") + Shortcut_label(i);
       if ((int)text.size() > label_columns - 1) text.resize(label_columns - 1);
       text.resize(label_columns, ' ');
-      char keys[2 * INI_VALUE_SIZE + 4];
-      Shortcut_keys_text(i, keys, sizeof keys);
+      // Keys that do not fit go on lines of their own below.
+      std::string keys;
+      for (int key : Keys_of(i)) {
+        std::string shown = Shown_key(key);
+        if (!keys.empty() && label_columns + (int)(keys.size() + 4 + shown.size()) > columns) {
+          lines.push_back({i, text + keys + " or"});
+          text.assign(label_columns, ' ');
+          keys.clear();
+        } else if (!keys.empty()) {
+          keys += " or ";
+        }
+        keys += shown;
+      }
       text += keys;
       if ((int)text.size() > columns) text.resize(columns);
       lines.push_back({i, text});
@@ -126,11 +168,9 @@ void Scroll_to(Help_state& h, int first)
 void Find_key(Help_state& h, int key)
 {
   int record = Record_of_key(key);
-  char text[INI_VALUE_SIZE], name[INI_VALUE_SIZE];
-  Encode_shortcut(key, text, sizeof text);
-  Shown_shortcut_text(text, name, sizeof name);
+  std::string name = Shown_key(key);
   h.Highlight = -1;
-  for (int n = 0; n < (int)h.Lines.size(); n++)
+  for (int n = 0; n < (int)h.Lines.size() && h.Highlight < 0; n++)
     if (h.Lines[n].Record == record && record >= 0) h.Highlight = n;
   if (h.Highlight >= 0) {
     if (h.Highlight < h.First || h.Highlight >= h.First + h.Visible) Scroll_to(h, h.Highlight - h.Visible / 2);

@@ -26,9 +26,8 @@
 #include "palette/color_match.h"
 #include "platform/platform.h"
 #include "display/status.h"
+#include "core/version.h"
 
-static const char* const VERSION_SUFFIX = "a";
-static const char* const VERSION_PERCENT = "96.5%";
 
 // ---------------------------------------------------------------- statistics
 
@@ -75,7 +74,7 @@ void Statistics_window() {
 
   char text[80];
   Print_window_text(10, 19, "Version:", Menu_white, Menu_black);
-  snprintf(text, sizeof text, "Vemra 2.00 %s%s", VERSION_SUFFIX, VERSION_PERCENT);
+  snprintf(text, sizeof text, "Vemra %s", Program_version);
   Print_window_text(82, 19, text, Menu_light, Menu_black);
 
   Print_window_text(10, 35, "Free memory:", Menu_white, Menu_black);
@@ -128,7 +127,7 @@ static const char* const Credits_lines[] = {
 
 void Credits_window() {
   char title[40];
-  snprintf(title, sizeof title, "Vemra 2.00 %s%s", VERSION_SUFFIX, VERSION_PERCENT);
+  snprintf(title, sizeof title, "Vemra %s", Program_version);
   Open_window(260, 172, title);
   Sunken_frame(10, 20, 239, 62);
   Window_block(11, 21, 237, 60, Menu_black);

@@ -121,7 +121,7 @@ int Palette_color_under_pointer() {
   Check_palette_cells();
   int px = Mouse_x - PALETTE_LEFT, py = Mouse_y - Menu_top - 2;
   if (px < 0 || py < 0 || py >= 32) return -1;
-  if (Settings.Separate_colors && (px % 8 == 7 || py % 4 == 3)) return -1;
+  // A gap between separated cells takes the cell the status line names.
   int color = Palette_offset + 8 * (px / 8) + py / 4;
   if (px / 8 >= Palette_cells / 8 || color > 255) return -1;
   return color;

@@ -27,8 +27,9 @@ void Draw_color_box();
 // of Fore_color not made in the palette area).
 void Show_fore_color();
 
-// Colour number of the palette cell under the pointer, or -1 for a gap (with
-// Separate_colors) or past colour 255.
+// Colour number of the palette cell under the pointer (a gap between
+// separated cells counts as the cell the status line names there), or -1
+// past colour 255.
 int Palette_color_under_pointer();
 
 // Moves Palette_offset by `colors` (a multiple of 8) within its limits and

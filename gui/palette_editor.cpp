@@ -3,9 +3,13 @@
 #include "gui/palette_editor.h"
 #include "gui/buttons.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/settings.h"
 #include "display/skin_data.h"
@@ -14,6 +18,10 @@
 #include "display/screen.h"
 #include "gui/cycling_window.h"
 #include "gui/effect_windows.h"
+#include "gui/file_commands.h"
+#include "files/format.h"
+#include "palette/color_depth.h"
+#include "palette/remap.h"
 #include "gui/menu_bar.h"
 #include "gui/series_window.h"
 #include "gui/text_input.h"
@@ -32,6 +40,7 @@ int Usage_counts[256];
 int Used_count = -1;
 int Reduce_target = 256;
 int Reduce_scroller_position = 0;
+int Working_transparent = -1;
 
 // ---------------------------------------------------------------- colour commands
 
@@ -217,6 +226,52 @@ int Reduce_palette(Palette palette, int counts[256], int target, byte table[256]
   return k;
 }
 
+// Hue in degrees (0 red, 120 green, 240 blue), -1 for a grey; saturation 0..1.
+static double Hue_of(const Rgb& c) {
+  int mx = std::max(c.R, std::max(c.G, c.B)), mn = std::min(c.R, std::min(c.G, c.B));
+  if (mx == mn) return -1;
+  double d = mx - mn, h;
+  if (mx == c.R) h = (c.G - c.B) / d;
+  else if (mx == c.G) h = 2 + (c.B - c.R) / d;
+  else h = 4 + (c.R - c.G) / d;
+  h *= 60;
+  return h < 0 ? h + 360 : h;
+}
+
+static double Saturation_of(const Rgb& c) {
+  int mx = std::max(c.R, std::max(c.G, c.B)), mn = std::min(c.R, std::min(c.G, c.B));
+  return mx == 0 ? 0 : (double)(mx - mn) / mx;
+}
+
+void Sort_colors(Palette palette, int counts[256], byte table[256], int first, int last, int key) {
+  for (int i = 0; i < 256; i++) table[i] = (byte)i;
+  if (first < 0 || last > 255 || first >= last) return;
+  std::vector<int> order;
+  for (int i = first; i <= last; i++) order.push_back(i);
+  auto light = [&](int i) { return Luminance(palette[i]); };
+  if (key == SORT_REVERSE) {
+    std::reverse(order.begin(), order.end());
+  } else if (key == SORT_LIGHTNESS) {
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return light(a) < light(b); });
+  } else {
+    auto value = [&](int i) { return key == SORT_HUE ? Hue_of(palette[i]) : Saturation_of(palette[i]); };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+      double va = value(a), vb = value(b);
+      return va != vb ? va < vb : light(a) < light(b);
+    });
+  }
+  Palette old;
+  memcpy(old, palette, sizeof old);
+  int old_counts[256];
+  if (counts) memcpy(old_counts, counts, sizeof old_counts);
+  for (int k = 0; k < (int)order.size(); k++) {
+    int from = order[k], to = first + k;
+    palette[to] = old[from];
+    if (counts) counts[to] = old_counts[from];
+    table[from] = (byte)to;
+  }
+}
+
 void Gauge_offset_label(int offset, char* out) {
   if (offset == 0) snprintf(out, 5, "%c 0", 241);
   else snprintf(out, 5, "%c%3d", offset > 0 ? '+' : '-', abs(offset) % 1000);
@@ -250,7 +305,17 @@ enum {
   G_X_INVERT,
   G_REDUCE_ZONE,
   G_CYCLING,
+  G_LOAD,
+  G_SAVE,
+  G_REMAP,
+  G_SORT,
+  G_TRANSPARENT,
+  G_BITS,
 };
+
+// The window: the design's 299 x 188 and a row of file, remap, order,
+// transparency and depth buttons below.
+enum { EDITOR_WIDTH = 299, EDITOR_HEIGHT = 205, LOWER_ROW_Y = 186 };
 
 static Window_palette* Editor_grid;
 static Window_scroller* Gauges[3];
@@ -262,6 +327,28 @@ static const int Gauge_x[3] = {182, 209, 236};
 static const char* const Reduce_steps[7] = {"128", " 64", " 32", " 16", "  8", "  4", "  2"};
 
 static bool Single() { return Block_first == Block_last; }
+
+static const char* const Bits_labels[8] = {
+    "8 bits, 24-bit colour", "7 bits", "6 bits, 18-bit VGA", "5 bits, 15-bit SNES, GBA",
+    "4 bits, 12-bit Amiga OCS, STE", "3 bits, 9-bit Genesis, MSX2", "2 bits", "1 bit"};
+
+// The lower row: x and width of each button, in gadget order from G_LOAD.
+static const int Lower_x[6] = {6, 44, 82, 128, 166, 220};
+static const int Lower_w[6] = {37, 37, 45, 37, 53, 53};
+
+static void Show_transparent_label() {
+  char label[8];
+  if (Working_transparent < 0) snprintf(label, sizeof label, "T:none");
+  else snprintf(label, sizeof label, "T:%3d", Working_transparent);
+  Draw_button(Lower_x[4], LOWER_ROW_Y, Lower_w[4], 14, label, 1, true);
+}
+
+static void Show_bits_label() {
+  char label[8];
+  snprintf(label, sizeof label, "Bits:%d", Palette_bits());
+  Draw_button(Lower_x[5], LOWER_ROW_Y, Lower_w[5], 14, label, 1, true);
+}
+
 
 static void Keep_palette(Palette dest, const Palette source) { memcpy(dest, source, sizeof(Palette)); }
 
@@ -363,10 +450,17 @@ static void Count_if_needed() {
 // again through the table it gets, even after "Reduce" merged colours.
 static byte Numbering[256];
 static byte Undo_numbering[256];
+static int Undo_transparent = -1;
 
 static void Remember_for_undo() {
   Keep_palette(Undo_palette, Working_palette);
   memcpy(Undo_numbering, Numbering, sizeof Numbering);
+  Undo_transparent = Working_transparent;
+}
+
+// A renumbering takes the transparent colour along to its new place.
+static void Follow_transparent(const byte table[256]) {
+  if (Working_transparent >= 0) Working_transparent = table[Working_transparent];
 }
 
 // After a renumbering: the table read off the picture against the page
@@ -395,8 +489,19 @@ static void Select_range(int a, int b) {
   Show_selection();
 }
 
+// Every palette change ends on colours the chosen hardware shows.
+static void Snap_working_palette() {
+  int bits = Palette_bits();
+  if (bits >= 8) return;
+  Palette was;
+  Keep_palette(was, Working_palette);
+  Snap_palette(Working_palette, 0, 255, bits);
+  if (memcmp(was, Working_palette, sizeof was) != 0) Upload_palette(Working_palette);
+}
+
 // After a command: the gauges, marks and preview follow the new state.
 static void After_command() {
+  Snap_working_palette();
   Keep_palette(Gauge_base, Working_palette);
   Show_selection();
   Palette_changed = true;
@@ -414,6 +519,8 @@ static bool Back_up_picture() {
 
 // "Undo": the palettes, and the numbering when they differ.
 static void Undo_last_command() {
+  std::swap(Undo_transparent, Working_transparent);
+  Show_transparent_label();
   Palette swap;
   Keep_palette(swap, Undo_palette);
   Keep_palette(Undo_palette, Working_palette);
@@ -458,15 +565,30 @@ static void Apply_gauge(int k) {
   } else {
     Offset_colors(Working_palette, Gauge_base, Block_first, Block_last, k, offset);
   }
+  Snap_palette(Working_palette, Block_first, Block_last, Palette_bits());
   Send_range(Block_first, Block_last);
   Palette_changed = true;
 }
 
+// With fewer bits per channel a step is one level of the hardware.
 static void Step_gauges(bool up) {
+  int bits = Palette_bits();
   for (int k = 0; k < 3; k++) {
     Window_scroller* s = Gauges[k];
     if (up ? s->Position <= 0 : s->Position >= s->Count - 1) continue;
-    s->Position += up ? -1 : 1;
+    int step = 1;
+    if (bits < 8 && Single()) {
+      int level = Component_level(Component_of(Working_palette[Block_first], k), bits) + (up ? 1 : -1);
+      int top = (1 << bits) - 1;
+      level = level < 0 ? 0 : level > top ? top : level;
+      step = abs(Expand_level(level, bits) - Component_of(Working_palette[Block_first], k));
+      if (step == 0) continue;
+    } else if (bits < 8) {
+      step = 256 >> bits;
+    }
+    s->Position += up ? -step : step;
+    if (s->Position < 0) s->Position = 0;
+    if (s->Position > s->Count - 1) s->Position = s->Count - 1;
     Draw_scroller_cursor(s);
     Apply_gauge(k);
   }
@@ -488,6 +610,7 @@ static void Swap_command(bool renumber) {
     Remap_picture(table);
     Redraw_picture_under_window();
     Follow_numbering();
+    Follow_transparent(table);
   }
   Upload_palette(Working_palette);
   Block_first = Block_anchor = target;
@@ -535,6 +658,7 @@ static void Reduce_command() {
   int k = Reduce_palette(Working_palette, Usage_counts, Reduce_target, table, Show_reduce_progress);
   Remap_picture(table);
   Redraw_picture_under_window();
+  Follow_transparent(table);
   Used_count = k;
   Show_used_number(k);
   if (Settings.Safety_colors && k < 4) Safety_colors_on_working();
@@ -561,6 +685,7 @@ static void Invert_command(bool renumber) {
     Remap_picture(table);
     Redraw_picture_under_window();
     Follow_numbering();
+    Follow_transparent(table);
   }
   Upload_palette(Working_palette);
   After_command();
@@ -596,6 +721,163 @@ static void Edit_reduce_target() {
   Show_reduce_target();
 }
 
+// ---------------------------------------------------------------- the lower row
+// The file selector and the small choice windows need the screen: the
+// editor's window closes for them and opens again as it was.
+static void Draw_editor();
+
+static void Close_for_a_moment() {
+  Hide_cursor();
+  Close_window();
+}
+
+static void Open_again() {
+  Upload_palette(Working_palette);
+  Derive_menu_colors(Working_palette);
+  Draw_editor();
+  if (Used_count != -1) Show_used_number(Used_count);
+  Hide_cursor();
+}
+
+// A window of one button per choice and "Cancel"; the choice's number, -1 for Cancel.
+static int Choose_one(const char* title, const char* const labels[], int count) {
+  int width = 8 * (int)strlen(title) + 40;
+  for (int i = 0; i < count; i++) width = std::max(width, 8 * (int)strlen(labels[i]) + 28);
+  Open_window(width, 20 + 17 * count + 22, title);
+  for (int i = 0; i < count; i++) Add_button(10, 20 + 17 * i, width - 20, 14, labels[i], 0, true, '1' + i);
+  Add_button((width - 60) / 2, 20 + 17 * count + 3, 60, 14, "Cancel", 0, true, KEY_ESC);
+  Show_cursor();
+  int clicked;
+  do clicked = Window_event();
+  while (clicked <= 0);
+  Close_window();
+  return clicked <= count ? clicked - 1 : -1;
+}
+
+// The range when one is selected, else the whole palette.
+static void Chosen_entries(int* first, int* last) {
+  *first = Single() ? 0 : Block_first;
+  *last = Single() ? 255 : Block_last;
+}
+
+static void Load_command() {
+  Close_for_a_moment();
+  // The selector and its previews work in the working colours.
+  Palette page;
+  Keep_palette(page, Main_page.Palette);
+  Keep_palette(Main_page.Palette, Working_palette);
+  std::string path;
+  int format = 0;
+  bool chosen = Choose_palette_file(false, &path, &format);
+  Keep_palette(Main_page.Palette, page);
+  Rgb colors[256];
+  int count = 0, transparent = -1;
+  bool more = false;
+  bool read = chosen && Read_palette_file(path.c_str(), colors, &count, &transparent, &more);
+  if (read && more) Warning_box("More than 256 colours: the first 256 were taken");
+  Open_again();
+  if (!read || count < 1) return;
+  Remember_for_undo();
+  memcpy(Working_palette, colors, (size_t)count * sizeof(Rgb));
+  if (transparent >= 0) Working_transparent = transparent;
+  Upload_palette(Working_palette);
+  // The colours loaded are the range, ready for "Remap" or "Save".
+  Block_anchor = Block_first = 0;
+  Block_last = count - 1;
+  Fore_color = 0;
+  After_command();
+  Show_transparent_label();
+}
+
+static void Save_command() {
+  Close_for_a_moment();
+  Palette page;
+  Keep_palette(page, Main_page.Palette);
+  Keep_palette(Main_page.Palette, Working_palette);
+  std::string path;
+  int format = 0;
+  if (Choose_palette_file(true, &path, &format)) {
+    // A range is saved as the file's first colours.
+    int first = Single() ? 0 : Block_first;
+    int count = Single() ? 0 : Block_last - Block_first + 1;
+    memmove(Main_page.Palette, Working_palette + first, (size_t)(256 - first) * sizeof(Rgb));
+    int t = Working_transparent - first;
+    if (Working_transparent < 0 || t < 0 || (count && t >= count)) t = -1;
+    byte kept_format = Main_page.File_format;
+    bool kept_has = Main_page.Has_transparent;
+    byte kept_index = Main_page.Transparent_color;
+    Main_page.File_format = (byte)format;
+    Main_page.Has_transparent = t >= 0;
+    Main_page.Transparent_color = (byte)(t >= 0 ? t : 0);
+    Palette_entries_wanted = count;
+    Save_picture_file(path.c_str(), true);
+    Palette_entries_wanted = 0;
+    Main_page.File_format = kept_format;
+    Main_page.Has_transparent = kept_has;
+    Main_page.Transparent_color = kept_index;
+  }
+  Keep_palette(Main_page.Palette, page);
+  Open_again();
+}
+
+static void Sort_command() {
+  static const char* const labels[SORT_KEY_COUNT] = {"Lightness", "Hue", "Saturation", "Reverse"};
+  if (Single()) return;
+  Close_for_a_moment();
+  int key = Choose_one("Sort", labels, SORT_KEY_COUNT);
+  Open_again();
+  if (key < 0 || !Back_up_picture()) return;
+  Remember_for_undo();
+  byte table[256];
+  Sort_colors(Working_palette, Usage_counts, table, Block_first, Block_last, key);
+  Remap_picture(table);
+  Redraw_picture_under_window();
+  Follow_numbering();
+  Follow_transparent(table);
+  Upload_palette(Working_palette);
+  After_command();
+  Show_transparent_label();
+}
+
+static void Bits_command() {
+  Close_for_a_moment();
+  int choice = Choose_one("Bits per channel", Bits_labels, 8);
+  Open_again();
+  if (choice < 0) return;
+  Settings.Bits_per_channel = 8 - choice;
+  Remember_for_undo();
+  After_command();
+  Show_bits_label();
+}
+
+static void Transparent_command() {
+  Working_transparent = Working_transparent == Block_first ? -1 : Block_first;
+  Show_transparent_label();
+}
+
+// 0: no remap; else how "Remap" maps the picture when the editor closes.
+enum { REMAP_NONE, REMAP_NEAREST, REMAP_DITHER };
+
+static int Remap_choice() {
+  static const char* const labels[2] = {"Nearest colour", "Dither"};
+  Close_for_a_moment();
+  int choice = Choose_one("Remap", labels, 2);
+  Open_again();
+  return choice < 0 ? REMAP_NONE : choice == 0 ? REMAP_NEAREST : REMAP_DITHER;
+}
+
+// The picture as it looked when the editor opened (before any renumbering)
+// mapped onto the working palette's chosen entries.
+static void Remap_picture_onto_working(bool dither) {
+  if (!Picture_backed_up && Backup_main_page()) Picture_backed_up = true;
+  const byte* source = Picture_backed_up && Previous_pixels ? Previous_pixels : Main_page.Pixels;
+  int first, last;
+  Chosen_entries(&first, &last);
+  if (!Remap_indexed(source, Main_page.Width, Main_page.Height, Main_page.Palette, Working_palette, first, last, dither,
+                     Main_page.Pixels))
+    Out_of_memory_box();
+}
+
 static void Draw_wedge(int x, int y, int d, byte c) {
   Window_block(x, y, 1, 11, c);
   Window_block(x + d, y + 1, 1, 9, c);
@@ -604,7 +886,7 @@ static void Draw_wedge(int x, int y, int d, byte c) {
 }
 
 static void Draw_editor() {
-  Open_window(299, 188, "Palette");
+  Open_window(EDITOR_WIDTH, EDITOR_HEIGHT, "Palette");
   Double_frame(173, 67, 121, 116);
   Double_frame(128, 16, 91, 39);
   Double_frame(221, 16, 73, 39);
@@ -635,6 +917,14 @@ static void Draw_editor() {
   // In the gap beside "Undo": the editor ends as with OK and the colour
   // cycling window opens on the palette kept.
   Add_button(42, 168, 19, 14, "\x1D", 0, true, 'Y');                        // 24
+  Add_button(Lower_x[0], LOWER_ROW_Y, Lower_w[0], 14, "Load", 1, true, 'L');   // 25
+  Add_button(Lower_x[1], LOWER_ROW_Y, Lower_w[1], 14, "Save", 2, true, 'A');   // 26
+  Add_button(Lower_x[2], LOWER_ROW_Y, Lower_w[2], 14, "Remap", 3, true, 'M');  // 27
+  Add_button(Lower_x[3], LOWER_ROW_Y, Lower_w[3], 14, "Sort", 2, true, 'O');   // 28
+  Add_button(Lower_x[4], LOWER_ROW_Y, Lower_w[4], 14, "T:none", 1, true, 'T'); // 29
+  Add_button(Lower_x[5], LOWER_ROW_Y, Lower_w[5], 14, "Bits:8", 1, true, 'B'); // 30
+  Show_transparent_label();
+  Show_bits_label();
 
   Print_window_text(184, 71, "R", Menu_dark, Menu_light);
   Print_window_text(211, 71, "G", Menu_dark, Menu_light);
@@ -690,6 +980,8 @@ void Palette_editor() {
   Picture_backed_up = false;
   for (int i = 0; i < 256; i++) Numbering[i] = Undo_numbering[i] = (byte)i;
   Palette_changed = false;
+  Working_transparent = Undo_transparent = Main_page.Has_transparent ? Main_page.Transparent_color : -1;
+  int remap = REMAP_NONE;
 
   Draw_editor();
   if (Settings.Auto_nb_colors_used) Count_if_needed();
@@ -701,6 +993,7 @@ void Palette_editor() {
   for (;;) {
     clicked = Window_event();
     if (clicked == G_CANCEL || clicked == G_OK || clicked == G_CYCLING) break;
+    if (clicked == G_REMAP && (remap = Remap_choice()) != REMAP_NONE) break;
     bool moved = Mouse_x != last_x || Mouse_y != last_y || Mouse_buttons != last_buttons;
     switch (clicked) {
       case -1:
@@ -773,6 +1066,11 @@ void Palette_editor() {
       case G_INVERT: Hide_cursor(); Invert_command(false); break;
       case G_X_INVERT: Hide_cursor(); Invert_command(true); break;
       case G_REDUCE_ZONE: Edit_reduce_target(); break;
+      case G_LOAD: Load_command(); break;
+      case G_SAVE: Save_command(); break;
+      case G_SORT: Hide_cursor(); Sort_command(); break;
+      case G_TRANSPARENT: Hide_cursor(); Transparent_command(); break;
+      case G_BITS: Bits_command(); break;
       case 0:
         if (Key && !Mouse_buttons) Run_key();
         break;
@@ -791,12 +1089,18 @@ void Palette_editor() {
     last_buttons = Mouse_buttons;
   }
 
-  bool ok = clicked == G_OK || clicked == G_CYCLING;
+  bool ok = clicked == G_OK || clicked == G_CYCLING || remap != REMAP_NONE;
   Hide_cursor();
   if (ok) {
+    int page_transparent = Main_page.Has_transparent ? Main_page.Transparent_color : -1;
+    if (remap != REMAP_NONE) Remap_picture_onto_working(remap == REMAP_DITHER);
     // The change gets its own undo step unless a renumbering made one.
-    if (!Picture_backed_up && memcmp(Working_palette, Main_page.Palette, sizeof(Palette)) != 0) Backup_main_page();
+    if (!Picture_backed_up && (memcmp(Working_palette, Main_page.Palette, sizeof(Palette)) != 0 ||
+                               page_transparent != Working_transparent))
+      Backup_main_page();
     Keep_palette(Main_page.Palette, Working_palette);
+    Main_page.Has_transparent = Working_transparent >= 0;
+    Main_page.Transparent_color = (byte)(Working_transparent >= 0 ? Working_transparent : 0);
   }
   // Cancel leaves the display on the page's own palette again.
   Upload_palette(Main_page.Palette);

@@ -79,6 +79,19 @@ void Offset_colors(Palette palette, const Palette base, int first, int last, int
 // `progress` (may be null) hears each new count.  Returns the colours left.
 int Reduce_palette(Palette palette, int counts[256], int target, byte table[256], void (*progress)(int colors));
 
+// Orders of "Sort".
+enum Sort_key { SORT_LIGHTNESS, SORT_HUE, SORT_SATURATION, SORT_REVERSE, SORT_KEY_COUNT };
+// first..last of `palette` put in the order of `key` (a stable sort:
+// lightness dark to light by the luminance; hue from red round to magenta,
+// greys first, then by lightness; saturation grey to vivid, then by
+// lightness; reverse: the range backwards).  counts (may be null) follow
+// the colours; table[old] = new place of every index.
+void Sort_colors(Palette palette, int counts[256], byte table[256], int first, int last, int key);
+
+// The page's transparent index while the editor runs (-1 for none); OK
+// gives it to the page.
+extern int Working_transparent;
+
 // Text of a range gauge's label for an offset: glyph 241 (plus-minus), a
 // space and "0" when none, else "+" or "-" and the size in three
 // right-aligned characters.  `out` holds at least 5 bytes.

@@ -43,6 +43,8 @@ const Toggle_row Toggle_rows[] = {
     {"Separate col:   ", 117, 111, 131, &Settings_record::Separate_colors, 223, false},
     {"Auto-set res:   ", 117, 126, 131, &Settings_record::Auto_set_resolution, 223, false},
     {"Auto-save:   ", 73, 163, 107, &Settings_record::Auto_save, 155, false},
+    // PNG_minimal_depth: PNGs at the smallest depth that holds the picture.
+    {"Small PNG:   ", 150, 182, 107, &Settings_record::PNG_minimal_depth, 232, false},
 };
 enum { TOGGLE_COUNT = sizeof Toggle_rows / sizeof Toggle_rows[0] };
 
@@ -113,7 +115,9 @@ void Show_all_values(Screen_state& s) {
   Hide_cursor();
   Show_display_mode(s);
   for (int i = 0; i < TOGGLE_COUNT; i++) Show_toggle(s, i);
-  Show_value(67, 144, Aspect_texts[Aspect_index(s.Copy.Cursor_aspect)]);
+  // Right after "Cursor:", clear of the button's edge, which "Transp" drawn
+  // at x 67 covered.
+  Show_value(66, 144, Aspect_texts[Aspect_index(s.Copy.Cursor_aspect)]);
   Show_value(183, 144, s.Copy.Coordinates == 2 ? "Absolute" : "Relative");
   Show_undo_pages(s);
   Show_window_scale(s);
@@ -229,7 +233,9 @@ void Settings_screen() {
       s.Copy.Coordinates = s.Copy.Coordinates == 2 ? 1 : 2;
     } else if (clicked == GADGET_RELOAD) {
       Settings_record before = s.Copy;
-      if (Load_settings(&s.Copy) != 0) Error_box("Cannot read the settings file VMR2.INI", "Error");
+      Load_settings(&s.Copy);
+      std::string notice = Settings_file_notice();
+      if (!notice.empty()) Error_box(notice.c_str(), "Error");
       s.Reloaded = true;
       for (const Toggle_row& row : Toggle_rows)
         if (row.Resets_lists && (before.*row.Field != 0) != (s.Copy.*row.Field != 0)) Reset_list_positions();

@@ -3,7 +3,10 @@
 #include "gui/buttons.h"
 
 #include <cstring>
+#include <string>
 
+#include "gui/commands.h"
+#include "gui/error_window.h"
 #include "gui/shortcuts.h"
 #include "display/input.h"
 #include "display/cursor.h"
@@ -154,6 +157,43 @@ void Show_list(Editor_state& e) {
   Show_cursor();
 }
 
+// Two records that fill the same key slot (a record of both clicks and
+// one of its button's right click) share their keys: no clash.
+bool Share_slots(int a, int b) {
+  const Command *ca = Command_of_record(a), *cb = Command_of_record(b);
+  if (!ca || !cb || (ca->Kind == COMMAND_SPECIAL) != (cb->Kind == COMMAND_SPECIAL)) return false;
+  if (ca->Kind == COMMAND_SPECIAL) return ca->Index == cb->Index;
+  return ca->Index == cb->Index && (ca->Kind & cb->Kind) != 0;
+}
+
+// The other record that already answers `key`, NO_RECORD for none;
+// *as_second tells which of its keys it is.
+int Record_with_key(int key, int record, bool* as_second) {
+  if (key == 0) return NO_RECORD;
+  for (int i = 0; i < SHORTCUT_COUNT; i++) {
+    if (i == record || !Command_of_record(i) || Share_slots(i, record)) continue;
+    *as_second = Second_destination(i) == key;
+    if (Shortcut_destination(i) == key || *as_second) return i;
+  }
+  return NO_RECORD;
+}
+
+// A key another command has is moved from it only when the user says so.
+bool Key_may_go_to(int record, int key) {
+  bool as_second = false;
+  int other = Record_with_key(key, record, &as_second);
+  if (other == NO_RECORD) return true;
+  char text[INI_VALUE_SIZE], shown[INI_VALUE_SIZE];
+  Encode_shortcut(key, text, sizeof text);
+  Shown_shortcut_text(text, shown, sizeof shown);
+  // The selected line is the command the key would go to.
+  std::string question = std::string(shown) + " is the key of \"" + Shortcut_label(other) + "\". Move it here?";
+  if (!Choice_window(question.c_str(), "Key in use", "Move", "Cancel")) return false;
+  if (as_second) Assign_second_shortcut(other, 0);
+  else Assign_shortcut(other, 0);
+  return true;
+}
+
 void Capture_key(Editor_state& e, bool second) {
   int x = second ? SECOND_TEXT_X : 12;
   Hide_cursor();
@@ -166,7 +206,7 @@ void Capture_key(Editor_state& e, bool second) {
   do key = Wait_key();
   while (key == 0);
   // The window's close button is no key: the capture ends with nothing given.
-  if (key != CLOSE_REQUEST_KEY) {
+  if (key != CLOSE_REQUEST_KEY && Key_may_go_to(Selected(e), key)) {
     if (second)
       Assign_second_shortcut(Selected(e), key);
     else
@@ -244,7 +284,10 @@ void Reset_shortcut(int record) {
 
 // Gadget numbers in the order the editor adds them; Assign 2 only in the
 // wide window.
-enum { GADGET_ASSIGN = 1, GADGET_RESET, GADGET_OK, GADGET_CANCEL, GADGET_LIST, GADGET_SCROLLER, GADGET_ASSIGN_SECOND };
+enum {
+  GADGET_ASSIGN = 1, GADGET_RESET, GADGET_OK, GADGET_CANCEL, GADGET_LIST, GADGET_SCROLLER, GADGET_CLEAR,
+  GADGET_ASSIGN_SECOND
+};
 
 static Editor_state Editor;
 
@@ -254,6 +297,11 @@ static void Editor_gadget(int clicked) {
     Capture_key(e, clicked == GADGET_ASSIGN_SECOND);
   } else if (clicked == GADGET_RESET) {
     Reset_shortcut(Selected(e));
+    Show_list(e);
+  } else if (clicked == GADGET_CLEAR) {
+    // The narrow window shows no second keys: it leaves them alone.
+    Assign_shortcut(Selected(e), 0);
+    if (e.Wide) Assign_second_shortcut(Selected(e), 0);
     Show_list(e);
   } else if (clicked == GADGET_LIST) {
     // The lines start at y 69: the row under the pointer is its own line.
@@ -287,6 +335,7 @@ void Shortcut_editor() {
   Sunken_frame(17, 68, list_width, 66);
   Window_block(18, 69, list_width - 2, 64, Menu_black);
   e.Scroller = Add_scroller(18 + list_width, 68, 66, SHORTCUT_COUNT, SHORTCUT_LIST_LINES, 0);
+  Add_button(150, 52, 67, 14, "Clear", 1, true, 'C');
   if (e.Wide) {
     Add_button(296, 18, 67, 14, "Assign 2", 8, true, '2');
     Print_window_text(SECOND_TEXT_X, 21, "Second Key:", Menu_black, Menu_light);

@@ -5,10 +5,12 @@
 
 enum { SHORTCUT_LIST_LINES = 8 };
 
-// Menu button 27, right click.  Assign takes the next key press; Reset gives
-// the record its default key; OK keeps the changes; Cancel (or Esc) puts back
-// every key and text as they were when the window opened.  An assigned or
-// reset key is also the one the next start-up reads.  Releases the button.
+// Menu button 27, right click.  Assign takes the next key press; a key
+// another command has is named and moved from it only when the user says
+// so (else nothing changes); Reset gives the record its default key; Clear
+// empties its keys; OK keeps the changes; Cancel (or Esc) puts back every
+// key and text as they were when the window opened.  An assigned, reset or
+// cleared key is also what the next start-up reads.  Releases the button.
 void Shortcut_editor();
 
 // Applies a list key (Up, Down, Page Up, Page Down, Home, End: virtual-key
@@ -17,7 +19,7 @@ void Shortcut_editor();
 bool Shortcut_list_move(int key, int* first, int* line);
 
 // Gives record `record` the key: its ShortCut and start-up texts become the
-// key's text and its destination gets the key at once.
+// key's text and its destination gets the key at once (key 0: none).
 void Assign_shortcut(int record, int key);
 // The same for its second key (ShortCut2).
 void Assign_second_shortcut(int record, int key);

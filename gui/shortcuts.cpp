@@ -6,6 +6,7 @@
 
 #include "core/file_output.h"
 #include "core/settings.h"
+#include "display/glyphs.h"
 #include "display/input.h"
 #include "gui/menu_bar.h"
 #include "platform/platform.h"
@@ -178,11 +179,40 @@ static void Set_slots(int record, bool second, int key) {
   if (right) *right = key;
 }
 
+int Punctuation_key_of(int c) {
+  for (const auto& k : Key_caps)
+    if (k.Cap == c) return k.Code;
+  return 0;
+}
+
+// A punctuation key as its cap in the keyboard layout in use shows it.
+static std::string Shown_cap(int code, char us_cap) {
+  int c = Layout_key_character[code & 0xFF];
+  return std::string("'") + (c ? char(Cp437_glyph(c)) : us_cap) + "'";
+}
+
 void Shown_shortcut_text(const char* text, char* shown, int size) {
-  std::string t = text;
-  size_t at = t.find(SEMICOLON_NAME);
-  if (at != std::string::npos) t.replace(at, strlen(SEMICOLON_NAME), "';'");
-  snprintf(shown, static_cast<size_t>(size), "%s", t.c_str());
+  std::string t = text, out;
+  const size_t semicolon = strlen(SEMICOLON_NAME);
+  for (size_t i = 0; i < t.size();) {
+    if (t.compare(i, semicolon, SEMICOLON_NAME) == 0) {
+      out += Shown_cap(KEY_SEMICOLON, ';');
+      i += semicolon;
+      continue;
+    }
+    if (t[i] == '\'' && i + 2 < t.size() && t[i + 2] == '\'') {
+      int code = 0;
+      for (const auto& k : Key_caps)
+        if (k.Cap == t[i + 1]) code = k.Code;
+      if (code) {
+        out += Shown_cap(code, t[i + 1]);
+        i += 3;
+        continue;
+      }
+    }
+    out += t[i++];
+  }
+  snprintf(shown, static_cast<size_t>(size), "%s", out.c_str());
 }
 
 int Shortcut_destination(int record) { return Slot_key(record, false); }
@@ -196,18 +226,6 @@ bool Shortcut_matches(int record, int key) {
   if (c->Kind == COMMAND_SPECIAL) return Is_special_key(c->Index, key);
   return ((c->Kind & COMMAND_LEFT) && Is_button_key(c->Index, 1, key)) ||
          ((c->Kind & COMMAND_RIGHT) && Is_button_key(c->Index, 2, key));
-}
-
-void Shortcut_keys_text(int record, char* text, int size) {
-  int key = Shortcut_destination(record);
-  char first[INI_VALUE_SIZE], second[INI_VALUE_SIZE];
-  Encode_shortcut(key == NO_SHORTCUT ? 0 : key, first, sizeof first);
-  Encode_shortcut(Second_destination(record), second, sizeof second);
-  char keys[2 * INI_VALUE_SIZE + 8];
-  if (!second[0]) snprintf(keys, sizeof keys, "%s", first);
-  else if (!first[0]) snprintf(keys, sizeof keys, "%s", second);
-  else snprintf(keys, sizeof keys, "%s or %s", first, second);
-  Shown_shortcut_text(keys, text, size);
 }
 
 static const char* Section_name(int record) {

@@ -66,9 +66,6 @@ void Set_second_destination(int record, int key);
 
 // The record's destination answers `key`.
 bool Shortcut_matches(int record, int key);
-// The record's current keys as text: the key, then " or " and the second
-// key when there is one ("" when unbound).
-void Shortcut_keys_text(int record, char* text, int size);
 
 // The shipped shortcut file, compiled in from data/Vmr2Keyboard.ini.
 extern const char Shipped_shortcut_file[];
@@ -92,6 +89,10 @@ void Report_shortcut_file();
 // it holds what was in force).  Returns false when the file could not be
 // written (noted with Note_write_failure).
 bool Save_shortcuts();
+
+// The key code of a punctuation key by the character on its US key cap
+// ("]" gives KEY_CLOSE_BRACKET), 0 for any other character.
+int Punctuation_key_of(int c);
 
 // Current key code of the first record with that section name, 0 for none.
 int Shortcut_of(const char* section);

@@ -7,7 +7,11 @@ enum Input_kind { TEXT, NUMBER, FILENAME, FILE_PATH };
 // Edits buffer (at most max_length characters and a zero) in a field of
 // `visible` cells at window position (x, y).  True when ended with Enter
 // (and, for FILENAME, the name was valid); Esc restores the text.
+// A mouse press ends the edit as Enter would and stays for the window's
+// loop (a press outside the window is dropped); Line_ended_by_press then
+// tells the caller that the user went elsewhere rather than confirming.
 bool Read_line(int x, int y, char* buffer, int max_length, int visible, int kind);
+extern bool Line_ended_by_press;
 
 // Read_line of kind NUMBER on an input zone of `characters` cells starting
 // from `value`; the result brought into lo..hi is reprinted right-aligned

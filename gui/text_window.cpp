@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "display/cursor.h"
+#include "display/glyphs.h"
 #include "display/input.h"
 #include "display/screen.h"
 #include "display/skin_data.h"
@@ -27,26 +28,6 @@ int Text_tool_size = 8;
 bool Text_tool_antialias = false;
 
 // ---------------------------------------------------------------- the built-in font
-
-// Unicode of code page 437's characters 128..255.
-static const uint16_t Cp437_high[128] = {
-    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
-    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192,
-    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA, 0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,
-    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
-    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x2567,
-    0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580,
-    0x03B1, 0x00DF, 0x0393, 0x03C0, 0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
-    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
-};
-
-byte Cp437_glyph(int code_point) {
-  if (code_point >= 32 && code_point < 127) return byte(code_point);
-  if (code_point == 0x2302) return 127;
-  for (int i = 0; i < 128; i++)
-    if (Cp437_high[i] == code_point) return byte(128 + i);
-  return '?';
-}
 
 static std::vector<int> Code_points(const std::string& utf8) {
   std::vector<int> out;
@@ -144,14 +125,15 @@ static void Show_text_field() {
   Print_char(x + 8 * (Edit.Cursor - first), y, under, Menu_black, Menu_dark);
 }
 
+static std::string Base_name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 static void Show_font_button() {
   char label[FONT_LABEL_CHARACTERS + 1];
   std::string name = "8x8 (built-in)";
-  if (Edit.Font > 0) {
-    name = Edit_font_path();
-    const size_t slash = name.rfind('/');
-    if (slash != std::string::npos) name = name.substr(slash + 1);
-  }
+  if (Edit.Font > 0) name = Base_name(Edit_font_path());
   std::snprintf(label, sizeof label, "%-*.*s", FONT_LABEL_CHARACTERS, FONT_LABEL_CHARACTERS, name.c_str());
   Print_window_text(60, 49, label, Menu_black, Menu_light);
 }
@@ -213,9 +195,23 @@ static bool Edit_with_keys() {
   }
 }
 
+// A font that cannot serve is said, with the reason; true when it can.
+static bool Font_usable(const std::string& path) {
+  const std::string problem = Font_file_problem(path.c_str());
+  if (problem.empty()) return true;
+  Error_box(("Cannot use the font " + Base_name(path) + ": " + problem).c_str(), "Error");
+  return false;
+}
+
+// A font that cannot serve leaves the list, and the choice stays where it was.
 static void Step_font(int step) {
+  const int before = Edit.Font;
   const int count = int(Edit.Fonts.size()) + 1;
   Edit.Font = ((Edit.Font + step) % count + count) % count;
+  if (Edit.Font > 0 && !Font_usable(Edit_font_path())) {
+    Edit.Fonts.erase(Edit.Fonts.begin() + (Edit.Font - 1));
+    Edit.Font = before > Edit.Font ? before - 1 : before;
+  }
   Redraw(Show_font_button);
 }
 
@@ -258,7 +254,11 @@ static void Handle(int gadget) {
 static void Make_text_brush() {
   std::vector<byte> pixels;
   int w, h;
-  if (!Text_brush_pixels(Text_tool_text, Text_tool_font, Text_tool_size, Text_tool_antialias, &pixels, &w, &h)) return;
+  if (!Text_brush_pixels(Text_tool_text, Text_tool_font, Text_tool_size, Text_tool_antialias, &pixels, &w, &h)) {
+    // The font chosen earlier may have gone bad since.
+    if (!Text_tool_text.empty() && !Text_tool_font.empty()) Font_usable(Text_tool_font);
+    return;
+  }
   byte* brush = Allocate_brush(w, h);
   if (!brush) return;
   std::memcpy(brush, pixels.data(), pixels.size());
@@ -296,7 +296,11 @@ void Text_window() {
   Show_cursor();
   Clear_typed_chars();
 
+  // The field has the focus while the window is open: Space and the other
+  // special keys type into it.
+  Text_field_focus = true;
   const bool ok = Run_ok_cancel(GADGET_OK, GADGET_CANCEL, Handle);
+  Text_field_focus = false;
   Close_window();
   Release_button(BUTTON_TEXT);
   Show_cursor();

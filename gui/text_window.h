@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 #include "core/state.h"
+#include "display/glyphs.h"
 
 // What the window showed when OK was last used (the next opening starts
 // from it): the text in UTF-8, the font file ("" for the built-in font), the
@@ -19,9 +20,6 @@ enum {
   TEXT_TOOL_MIN_SIZE = 4,
   TEXT_TOOL_MAX_SIZE = 255,
 };
-
-// The code page 437 glyph of a Unicode character; '?' when the font has none.
-byte Cp437_glyph(int code_point);
 
 // The text as brush pixels: Fore_color ink on Back_color paper.  The built-in
 // font gives 8 x 8 cells, enlarged by size / 8 (at least 1); a font file is

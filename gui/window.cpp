@@ -158,6 +158,7 @@ void Close_window() {
   Draw_menu_bar();
   Key = 0;
   Mouse_buttons = 0;
+  Drop_held_input();
 }
 
 // Puts the menu state of before the window back for a moment (redraws under
@@ -706,7 +707,11 @@ void Redraw_picture_under_window()
     if (keep_y + keep_h > Screen_height) keep_h = Screen_height - keep_y;
     if (keep_w < 0 || keep_h < 0) keep_w = keep_h = 0;
   }
-  int bar_top = Menu_visible ? Menu_top : Screen_height;
+  // While a window is open the bar is still on the screen where it was,
+  // though Menu_visible is off.
+  const bool bar_shown = Window_open ? Saved_menu_visible : Menu_visible;
+  int bar_top = bar_shown ? (Window_open ? Saved_menu_top : Menu_top) : Screen_height;
+  if (bar_top > Screen_height) bar_top = Screen_height;
   std::vector<byte> window_bytes((size_t)keep_w * keep_h);
   for (int y = 0; y < keep_h; y++)
     std::memcpy(&window_bytes[(size_t)y * keep_w], Screen_buffer + (size_t)(keep_y + y) * Screen_pitch + keep_x, keep_w);

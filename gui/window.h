@@ -71,7 +71,7 @@ extern int Saved_menu_top;
 void Draw_window_face(int width, int height, const char* title);
 void Open_window(int width, int height, const char* title);
 // Frees the gadgets, restores the menu state, redraws picture and menu bar,
-// clears Key and Mouse_buttons.
+// clears Key and Mouse_buttons and drops the input held (Drop_held_input).
 void Close_window();
 // While a window is open, after Derive_menu_colors: renumbers the window and
 // the menu bar on screen from the previous to the new interface colours.

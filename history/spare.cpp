@@ -54,11 +54,14 @@ static bool Copy_pixels()
   return true;
 }
 
-// The cycling ranges animate the palette's entries, so they go with it.
+// The cycling ranges animate the palette's entries and the transparent
+// index names one, so they go with it.
 static void Copy_whole_palette()
 {
   std::memcpy(Spare_page.Palette, Main_page.Palette, sizeof(Palette));
   std::memcpy(Spare_page.Cycles, Main_page.Cycles, sizeof Spare_page.Cycles);
+  Spare_page.Has_transparent = Main_page.Has_transparent;
+  Spare_page.Transparent_color = Main_page.Transparent_color;
   Synchronise_spare();
   Spare_modified = true;
 }

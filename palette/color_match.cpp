@@ -56,13 +56,17 @@ byte Best_color_any(byte red, byte green, byte blue)
   return (byte)best;
 }
 
-void Best_four(byte red, byte green, byte blue, const Palette palette, byte result[4])
+bool Menu_avoided[256];
+
+// The four nearest entries, nearest first; entries marked in `last` (when
+// given) rank after all the others.
+static void Nearest_four(Rgb wanted, const Palette palette, const bool* last, byte result[4])
 {
-  Rgb wanted = {red, green, blue};
+  const int64_t behind = (int64_t)1 << 40;  // more than any colour distance
   int index[4] = {0, 0, 0, 0};
-  int32_t distance[4] = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+  int64_t distance[4] = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
   for (int i = 0; i < 256; i++) {
-    int32_t d = Color_distance(palette[i], wanted);
+    int64_t d = Color_distance(palette[i], wanted) + (last && last[i] ? behind : 0);
     int k = 0;
     while (k < 4 && distance[k] <= d) k++;
     if (k == 4) continue;
@@ -76,11 +80,16 @@ void Best_four(byte red, byte green, byte blue, const Palette palette, byte resu
   for (int k = 0; k < 4; k++) result[k] = (byte)index[k];
 }
 
+void Best_four(byte red, byte green, byte blue, const Palette palette, byte result[4])
+{
+  Nearest_four(Rgb{red, green, blue}, palette, nullptr, result);
+}
+
 // ---------------------------------------------------------------- interface colours
 
 static void Best_four_of(const Rgb& reference, const Palette palette, byte result[4])
 {
-  Best_four(reference.R, reference.G, reference.B, palette, result);
+  Nearest_four(reference, palette, Menu_avoided, result);
 }
 
 // The skin graphics drawn in interface colours, as (bytes, count) blocks.

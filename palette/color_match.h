@@ -22,6 +22,9 @@ extern Rgb Menu_references[4];
 
 // Colours Best_color never returns; all false at start, not saved.
 extern bool Excluded_colors[256];
+// Entries the interface colours are chosen from last: those colour cycling
+// turns on the display, so that windows and the menu bar keep still.
+extern bool Menu_avoided[256];
 
 // 120 dR^2 + 236 dG^2 + 44 dB^2.
 int32_t Color_distance(Rgb a, Rgb b);
@@ -38,8 +41,9 @@ byte Best_color_any(byte red, byte green, byte blue);
 // index order.
 void Best_four(byte red, byte green, byte blue, const Palette palette, byte result[4]);
 
-// Chooses the interface colours for `palette` and, when they changed,
-// recolours the skin graphics stored in them.  Draws nothing.
+// Chooses the interface colours for `palette` (entries of Menu_avoided only
+// when too few others are left) and, when they changed, recolours the skin
+// graphics stored in them.  Draws nothing.
 void Derive_menu_colors(const Palette palette);
 // An image of a layer above (the menu bar's) drawn in the interface colours:
 // every Derive_menu_colors renumbers it with the skin's graphics.  The same

@@ -5,6 +5,7 @@
 
 #include "display/screen.h"
 #include "display/status.h"
+#include "palette/color_match.h"
 #include "platform/platform.h"
 
 bool Cycling_on = false;
@@ -49,23 +50,19 @@ int Steps_to_rate(int steps)
   return rate < 0 ? 0 : rate > 65535 ? 65535 : rate;
 }
 
-void Cycled_palette(const Palette base, const Cycle_range ranges[CYCLE_RANGE_COUNT], uint32_t elapsed,
-                    const bool fixed[256], Palette out)
+void Cycled_palette(const Palette base, const Cycle_range ranges[CYCLE_RANGE_COUNT], uint32_t elapsed, Palette out)
 {
   std::memcpy(out, base, sizeof(Palette));
   for (int r = 0; r < CYCLE_RANGE_COUNT; r++) {
     const Cycle_range& range = ranges[r];
     if (!Range_used(range) || !range.Active) continue;
-    int places[256], n = 0;
-    for (int i = range.First; i <= range.Last; i++)
-      if (!fixed[i]) places[n++] = i;
-    if (n < 2) continue;
+    const int first = range.First, n = range.Last - range.First + 1;
     int offset = (int)(Cycle_steps(range, elapsed) % n);
     if (offset == 0) continue;
     if (range.Reverse) offset = n - offset;
     Rgb was[256];
-    for (int k = 0; k < n; k++) was[k] = out[places[k]];
-    for (int k = 0; k < n; k++) out[places[(k + offset) % n]] = was[k];
+    std::memcpy(was, out + first, n * sizeof(Rgb));
+    for (int k = 0; k < n; k++) out[first + (k + offset) % n] = was[k];
   }
 }
 
@@ -78,29 +75,52 @@ bool Display_shows(const Palette palette)
   return true;
 }
 
-// The interface colours as Derive_menu_colors chose them for this palette.
-void Interface_entries(bool fixed[256])
+// Whether any entry is in Menu_avoided now.
+static bool Avoiding = false;
+
+bool Avoid_turning_entries(const Palette palette, const Cycle_range ranges[CYCLE_RANGE_COUNT], bool running)
 {
-  std::memset(fixed, 0, 256 * sizeof(bool));
-  fixed[Menu_black] = fixed[Menu_dark] = fixed[Menu_light] = fixed[Menu_white] = true;
+  bool turning[256] = {};
+  if (running)
+    for (int r = 0; r < CYCLE_RANGE_COUNT; r++) {
+      const Cycle_range& range = ranges[r];
+      if (Range_used(range) && range.Active && range.Rate > 0)
+        for (int i = range.First; i <= range.Last; i++) turning[i] = true;
+    }
+  if (std::memcmp(turning, Menu_avoided, sizeof turning) == 0) return false;
+  std::memcpy(Menu_avoided, turning, sizeof turning);
+  Avoiding = false;
+  for (bool t : turning) Avoiding = Avoiding || t;
+  Derive_menu_colors(palette);
+  const byte now[4] = {Menu_black, Menu_dark, Menu_light, Menu_white};
+  return std::memcmp(now, Previous_menu_colors, 4) != 0;
 }
 
-void Cycle_colors_turn()
+bool Cycle_colors_turn()
 {
-  if (!Cycling_on || !Any_active_range(Main_page.Cycles)) return;
-  bool fixed[256];
-  Interface_entries(fixed);
+  if (!Cycling_on && !Avoiding) return false;
+  const bool moved = Avoid_turning_entries(Main_page.Palette, Main_page.Cycles, Cycling_on);
+  if (!Cycling_on || !Any_active_range(Main_page.Cycles)) return moved;
   Palette shown;
-  Cycled_palette(Main_page.Palette, Main_page.Cycles, Milliseconds() - Cycling_start, fixed, shown);
+  Cycled_palette(Main_page.Palette, Main_page.Cycles, Milliseconds() - Cycling_start, shown);
   if (!Display_shows(shown)) Upload_palette(shown);
+  return moved;
+}
+
+void Reset_cycling()
+{
+  Cycling_on = false;
+  std::memset(Menu_avoided, 0, sizeof Menu_avoided);
+  Avoiding = false;
 }
 
 void Switch_cycling(bool on)
 {
   Cycling_on = on;
+  // The main loop's Cycle_colors_turn, at the end of this turn, shows the
+  // colours and moves the interface colours.
   if (on) {
     Cycling_start = Milliseconds();
-    Cycle_colors_turn();
   } else if (!Display_shows(Main_page.Palette)) {
     Upload_palette(Main_page.Palette);
   }

@@ -1,8 +1,9 @@
 // Colour cycling: the displayed colours of the main page's ranges rotate at
 // their rates, timed by the platform clock.  Only the display changes: the
-// page's palette, and so drawing and saving, never see the rotation.  The
-// interface colours stay where they are, so windows and the menu bar stay
-// readable while a range runs over them.
+// page's palette, and so drawing and saving, never see the rotation.  Every
+// entry of a range turns; while ranges turn, the interface colours are
+// taken from the entries outside them, so windows and the menu bar keep
+// still (they flicker only when every entry turns).
 #pragma once
 #include <cstdint>
 #include "core/state.h"
@@ -31,21 +32,25 @@ int Steps_to_rate(int steps);
 
 // The palette shown `elapsed` milliseconds after the start: `base` with the
 // colours of every used, active range rotated by its steps (forward towards
-// higher indexes), the ranges applied in slot order.  Entries marked in
-// `fixed` keep their colour and are passed over by the rotation.
-void Cycled_palette(const Palette base, const Cycle_range ranges[CYCLE_RANGE_COUNT], uint32_t elapsed,
-                    const bool fixed[256], Palette out);
+// higher indexes), the ranges applied in slot order.
+void Cycled_palette(const Palette base, const Cycle_range ranges[CYCLE_RANGE_COUNT], uint32_t elapsed, Palette out);
 
 // Whether the display shows exactly these colours.
 bool Display_shows(const Palette palette);
-// Marks the interface colours Menu_black..Menu_white, which cycling leaves
-// in place.
-void Interface_entries(bool fixed[256]);
+// Makes the interface colours of `palette` avoid the entries that `ranges`
+// turn while `running` (none otherwise): Menu_avoided and, when that
+// changed, Derive_menu_colors.  True when the interface colours changed
+// (the caller redraws what shows them).
+bool Avoid_turning_entries(const Palette palette, const Cycle_range ranges[CYCLE_RANGE_COUNT], bool running);
 
 // One turn of the main loop: with cycling on and an active range of
 // Main_page, uploads the colours of this moment when the display shows
-// others.  Does nothing at all otherwise, so an idle program costs nothing.
-void Cycle_colors_turn();
+// others, the interface colours kept off the turning entries.  True when
+// the interface colours moved (the caller redraws the menu bar).  Does
+// nothing at all otherwise, so an idle program costs nothing.
+bool Cycle_colors_turn();
+// Start-up: cycling off, no entry kept from the interface colours.
+void Reset_cycling();
 // Switches cycling on (counting from now) or off (the page's own colours go
 // back on the display).
 void Switch_cycling(bool on);

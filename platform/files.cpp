@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -105,23 +106,140 @@ bool Change_open_file_mode(FILE* file, unsigned mode) { return fchmod(fileno(fil
 
 bool Change_owner(const char* path, unsigned owner, unsigned group) { return chown(path, owner, group) == 0; }
 
+bool Change_open_file_owner(FILE* file, unsigned owner, unsigned group)
+{
+  int fd = fileno(file);
+  return fchown(fd, owner, group) == 0 || fchown(fd, (uid_t)-1, group) == 0;
+}
+
+unsigned Effective_user() { return geteuid(); }
+
 // ---------------------------------------------------------------- temporary files, renames, links
+
+// The in-use mark of a temporary: a write lock on the whole file that
+// belongs to the open file itself, so it lasts while any descriptor of it
+// is open (a forked child's too) and goes with the last one, however the
+// process ends.
+static bool Lock_whole_file(int fd, short type)
+{
+  struct flock lock = {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  return fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
 
 FILE* Create_temporary_file(const std::string& pattern, std::string* name)
 {
-  std::string text = pattern;
-  int fd = mkstemp(&text[0]);
-  if (fd < 0) return nullptr;
-  FILE* file = fdopen(fd, "wb");
-  if (!file) {
-    int error = errno;
-    close(fd);
-    unlink(text.c_str());
-    errno = error;
-    return nullptr;
+  for (int attempt = 0; attempt < 100; attempt++) {
+    std::string text = pattern;
+    int fd = mkostemp(&text[0], O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    // Between its creation and the lock another save may have taken the
+    // file for abandoned and removed it: then it has no name left.
+    struct stat st;
+    if (!Lock_whole_file(fd, F_WRLCK) || fstat(fd, &st) != 0) {
+      int error = errno;
+      close(fd);
+      unlink(text.c_str());
+      errno = error;
+      return nullptr;
+    }
+    if (st.st_nlink == 0) {
+      close(fd);
+      continue;
+    }
+    FILE* file = fdopen(fd, "w+b");
+    if (!file) {
+      int error = errno;
+      close(fd);
+      unlink(text.c_str());
+      errno = error;
+      return nullptr;
+    }
+    *name = text;
+    return file;
   }
-  *name = text;
-  return file;
+  errno = EEXIST;
+  return nullptr;
+}
+
+bool Remove_abandoned_file(const char* path)
+{
+  // A read lock is enough to meet a writer's lock, and reading is all that
+  // a file of another user may allow.
+  int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat held, named;
+  bool removed = fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && Lock_whole_file(fd, F_RDLCK) &&
+                 lstat(path, &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino &&
+                 unlink(path) == 0;
+  close(fd);
+  return removed;
+}
+
+FILE* Open_memory_file(char** data, size_t* size)
+{
+  *data = nullptr;
+  *size = 0;
+  return open_memstream(data, size);
+}
+
+bool Overwrite_file(const char* path, const void* data, size_t size, const File_status& expected, bool* touched)
+{
+  *touched = false;
+  int fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != expected.Device || st.st_ino != expected.Inode) {
+    close(fd);
+    errno = ESTALE;
+    return false;
+  }
+  bool ok = true;
+  int error = 0;
+  const char* bytes = (const char*)data;
+  for (size_t done = 0; done < size;) {
+    *touched = true;
+    ssize_t w = write(fd, bytes + done, size - done);
+    if (w <= 0) {
+      ok = false;
+      error = w < 0 ? errno : ENOSPC;
+      break;
+    }
+    done += (size_t)w;
+  }
+  // Cut only after the new content is in, so that the file is never empty.
+  if (ok && (uint64_t)st.st_size > size) {
+    *touched = true;
+    if (ftruncate(fd, (off_t)size) != 0) {
+      ok = false;
+      error = errno;
+    }
+  }
+  if (ok && fsync(fd) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) errno = error ? error : EIO;
+  return ok;
+}
+
+bool Read_link(const char* path, std::string* text)
+{
+  std::vector<char> buffer(256);
+  for (;;) {
+    ssize_t n = readlink(path, buffer.data(), buffer.size());
+    if (n < 0) return false;
+    if ((size_t)n < buffer.size()) {
+      text->assign(buffer.data(), (size_t)n);
+      return true;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
 }
 
 bool Sync_file(FILE* file) { return fsync(fileno(file)) == 0; }

@@ -57,13 +57,37 @@ unsigned New_file_mode();
 bool Change_mode(const char* path, unsigned mode);
 bool Change_open_file_mode(FILE* file, unsigned mode);
 bool Change_owner(const char* path, unsigned owner, unsigned group);
+// Gives an open file the owner and group ids; where the process may not
+// give the owner, at least the group.  False when neither could be given.
+bool Change_open_file_owner(FILE* file, unsigned owner, unsigned group);
+// The user id that owns what the process creates.
+unsigned Effective_user();
 
 // ---------------------------------------------------------------- temporary files, renames, links
 // Creates a new file whose name is `pattern` with its final "XXXXXX"
 // replaced by a text that no file of that directory has, readable and
-// writable by the user alone, and opens it for writing in binary; its name
-// goes to *name.  Null when it cannot be made (nothing is left behind).
+// writable by the user alone, and opens it for writing and reading in
+// binary; its name goes to *name.  Null when it cannot be made (nothing is
+// left behind).  The file is marked in use for as long as it stays open in
+// any process (a lock that dies with its holder): Remove_abandoned_file
+// leaves it alone.
 FILE* Create_temporary_file(const std::string& pattern, std::string* name);
+// Removes `path` when it is a regular file that no process holds open as a
+// temporary of Create_temporary_file; false (nothing removed) otherwise,
+// and when that cannot be told.
+bool Remove_abandoned_file(const char* path);
+// A stream for writing that lives in memory only: after a flush, *data
+// and *size hold what was written; once the stream is closed, *data is the
+// caller's to free.
+FILE* Open_memory_file(char** data, size_t* size);
+// Rewrites the regular file `path` in place with `size` bytes of `data`
+// (the file keeps its identity, and so its other names, its owner and its
+// mode), cut to that length and made to reach the disk.  The file must
+// still be the one `expected` describes (its Device and Inode).  On
+// failure *touched says whether the file was changed already.
+bool Overwrite_file(const char* path, const void* data, size_t size, const File_status& expected, bool* touched);
+// The text of the symbolic link `path` (where it points, as written).
+bool Read_link(const char* path, std::string* text);
 // Makes what was written to `file` reach the disk; flush the stream first.
 bool Sync_file(FILE* file);
 // Gives the file `from` the name `to`, replacing what `to` named in one step.

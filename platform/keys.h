@@ -54,3 +54,10 @@ enum Key_code_bits {
   KEY_ALT = 0x400,
   KEY_RELEASE = 0x10000,
 };
+
+// The character the keyboard layout in use puts on each key, by virtual-key
+// number, for the punctuation keys, whose numbers are those of their places
+// on a US keyboard ("+" on the key of "]" in a German layout); 0 where the
+// backend does not know it (the US key cap is shown).  The backend fills it
+// when the window opens and when the layout changes.
+extern int Layout_key_character[256];

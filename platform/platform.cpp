@@ -6,6 +6,7 @@
 #include "platform/headless.h"
 #include "platform/script.h"
 #include "platform/hooks.h"
+#include "platform/printable.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,6 +50,7 @@ void Platform_set_window_title(const char* title) { Backend->Set_window_title(ti
 static int Open_width = 0, Open_height = 0;
 static bool Open_full_screen = false, Display_open = false;
 int Window_scale_choice = 0;
+int Layout_key_character[256];
 
 bool Platform_open_display(int width, int height, bool full_screen)
 {
@@ -89,8 +91,13 @@ bool Platform_next_event(Platform_event* event)
 uint32_t Milliseconds() { return Backend->Milliseconds(); }
 void Sleep_ms(uint32_t ms) { Backend->Sleep(ms); }
 
-void Error_box(const char* text, const char* title)
+void Error_box(const char* raw_text, const char* raw_title)
 {
+  // A file name in the text must not steer the terminal or break the lines.
+  std::string text_kept = Printable_text(raw_text ? raw_text : "");
+  std::string title_kept = Printable_text(raw_title ? raw_title : "");
+  const char* text = text_kept.c_str();
+  const char* title = title_kept.c_str();
   // Nobody can click a box away in a scripted window run.
   if (Script_running() && Backend != &Headless_backend) {
     std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
@@ -300,24 +307,6 @@ bool Make_directories(const std::string& path)
   }
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-bool Copy_file(const std::string& from, const std::string& to)
-{
-  FILE* in = std::fopen(from.c_str(), "rb");
-  if (!in) return false;
-  std::string temporary = to + ".tmp";
-  FILE* out = std::fopen(temporary.c_str(), "wb");
-  bool ok = out != nullptr;
-  char buffer[8192];
-  size_t n;
-  while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0) ok = std::fwrite(buffer, 1, n, out) == n;
-  ok = ok && !std::ferror(in);
-  std::fclose(in);
-  if (out && std::fclose(out) != 0) ok = false;
-  if (ok) ok = std::rename(temporary.c_str(), to.c_str()) == 0;
-  if (!ok) std::remove(temporary.c_str());
-  return ok;
 }
 
 // ---------------------------------------------------------------- the window's scale

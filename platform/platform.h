@@ -135,9 +135,6 @@ std::string Data_directory();
 std::string Config_directory();
 // Creates a directory and its missing parents; true when it exists after.
 bool Make_directories(const std::string& path);
-// Copies a file byte for byte (through a temporary beside `to`); false and
-// nothing at `to` when it fails.
-bool Copy_file(const std::string& from, const std::string& to);
 // A regular file (links followed) is there.
 bool File_exists(const std::string& path);
 

@@ -12,6 +12,7 @@
 
 #include "platform/headless.h"
 #include "platform/hooks.h"
+#include "platform/printable.h"
 #include "platform/text_render.h"
 
 enum Step_kind { STEP_EVENTS, STEP_IDLE, STEP_SCREENSHOT, STEP_DUMP, STEP_ECHO };
@@ -379,7 +380,7 @@ static bool Run_output_steps()
     } else if (s.Kind == STEP_SCREENSHOT || s.Kind == STEP_DUMP) {
       bool (*write)(const char*) = s.Kind == STEP_SCREENSHOT ? Platform_hooks.Screenshot : Platform_hooks.Dump_page;
       if (!write || !write(s.Path.c_str())) {
-        std::fprintf(stderr, "vemra: script line %d: %s could not be written\n", s.Line, s.Path.c_str());
+        std::fprintf(stderr, "vemra: script line %d: %s could not be written\n", s.Line, Printable_text(s.Path).c_str());
         return false;
       }
     } else {

@@ -4,6 +4,9 @@
 // X11 names a type Window, as this file names its window.
 #define Window Xlib_window
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xutil.h>
+#endif
 #undef Window
 
 #include <cstdio>
@@ -15,7 +18,23 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/icon.h"
+#include "platform/keys.h"
 #include "platform/text_render.h"
+
+// In an AddressSanitizer build: SDL's session bus connection leaves one
+// block inside libdbus at every exit, which is not ours to free; the leak
+// check would end each run with status 1.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+#define __SANITIZE_ADDRESS__ 1
+#endif
+#endif
+#ifdef __SANITIZE_ADDRESS__
+extern "C" __attribute__((used, visibility("default"))) const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n";
+}
+#endif
 
 static SDL_Window* Window = nullptr;
 // With a GPU: an accelerated renderer and a streaming texture that it
@@ -57,8 +76,29 @@ static void Compute_placement()
   Placement = Place_screen(ow, oh, Texture_width, Texture_height);
 }
 
+static const char NO_DISPLAY_TAIL[] = "; --convert and --script work without one";
+
+// SDL's drivers that show nothing.  Chosen by SDL on its own, where no
+// display is, they would leave the program waiting for input nobody sees.
+static bool Invisible_driver(const char* name)
+{
+  return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
+}
+
+static bool Set(const char* variable)
+{
+  const char* value = std::getenv(variable);
+  return value && value[0];
+}
+
 static bool S_Init()
 {
+  const char* named = std::getenv("SDL_VIDEODRIVER");
+  bool invisible_asked = named && named[0] && Invisible_driver(named);
+  if (!invisible_asked && !(named && named[0]) && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+    std::fprintf(stderr, "vemra: no display (DISPLAY is not set)%s\n", NO_DISPLAY_TAIL);
+    return false;
+  }
   // SIGINT and SIGTERM keep their default action: the process ends at once,
   // without the shut-down steps.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -66,13 +106,14 @@ static bool S_Init()
   // The window surface is X11's own shared memory image, not a texture
   // drawn by a (software) OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  // The window class under X11.
-  setenv("SDL_VIDEO_X11_WMCLASS", "Vemra 2.00 Win 32", 0);
+  // The instance name of the window class under X11 (its class is set on
+  // the window, see Set_identity).
+  setenv("SDL_VIDEO_X11_WMCLASS", "vemra", 0);
   // SDL opens X's input method in the locale of the environment, and in a
   // UTF-8 locale that means parsing a compose table of some 6,000 lines,
-  // a third of the time to the first frame.  Typed text is printable ASCII
-  // here, which the C locale's table composes as well (dead keys
-  // included), so the input method is opened in the C locale.
+  // a third of the time to the first frame.  The C locale's table composes
+  // as well (dead keys included), and the typed text still arrives as
+  // UTF-8, whatever the letter, so the input method is opened in it.
   const char* all = std::getenv("LC_ALL");
   std::string kept = all ? all : "";
   setenv("LC_ALL", "C", 1);
@@ -80,7 +121,13 @@ static bool S_Init()
   if (all) setenv("LC_ALL", kept.c_str(), 1);
   else unsetenv("LC_ALL");
   if (!ready) {
-    std::fprintf(stderr, "vemra: %s\n", SDL_GetError());
+    std::fprintf(stderr, "vemra: the display could not be opened: %s\n", SDL_GetError());
+    return false;
+  }
+  if (!invisible_asked && Invisible_driver(SDL_GetCurrentVideoDriver())) {
+    SDL_Quit();
+    std::fprintf(stderr, "vemra: no display (the one %s names cannot be opened)%s\n",
+                 Set("DISPLAY") ? "DISPLAY" : "WAYLAND_DISPLAY", NO_DISPLAY_TAIL);
     return false;
   }
   return true;
@@ -100,22 +147,75 @@ static void S_Shutdown()
   SDL_Quit();
 }
 
-// The program icon: a 4 x 4 grid of palette-like colour cells on black.
-static void Set_icon()
+#if defined(SDL_VIDEO_DRIVER_X11)
+// libX11, loaded as SDL loads it: the program links no X library itself.
+static void* X11_function(const char* name)
 {
-  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGB888);
-  if (!icon) return;
-  static const uint32_t cells[16] = {0xFFFFFF, 0xC0C0C0, 0x808080, 0x404040, 0xFF0000, 0xFF8000, 0xFFFF00, 0x80FF00,
-                                     0x00FF00, 0x00FF80, 0x00FFFF, 0x0080FF, 0x0000FF, 0x8000FF, 0xFF00FF, 0xFF0080};
-  for (int y = 0; y < 32; y++) {
-    uint32_t* row = (uint32_t*)((uint8_t*)icon->pixels + y * icon->pitch);
-    for (int x = 0; x < 32; x++) {
-      bool gap = x % 8 == 0 || y % 8 == 0;
-      row[x] = gap ? 0 : cells[(y / 8) * 4 + x / 8];
+  static void* library = nullptr;
+  static bool looked = false;
+  if (!looked) {
+    looked = true;
+    library = SDL_LoadObject("libX11.so.6");
+  }
+  return library ? SDL_LoadFunction(library, name) : nullptr;
+}
+
+static bool X11_window(Display** display, Xlib_window* window)
+{
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!Window || !SDL_GetWindowWMInfo(Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  *display = info.info.x11.display;
+  *window = info.info.x11.window;
+  return true;
+}
+#endif
+
+// The window class "vemra" / "Vemra" (SDL gives both parts one name), and
+// the icon at several sizes, so that the window manager and the task bar
+// find a drawn one and need not scale.  Done while the window is hidden:
+// the window manager reads both when it maps the window.
+static void Set_identity()
+{
+  std::vector<uint32_t> pixels;
+  if (Icon_pixels(32, &pixels)) {
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (icon) {
+      SDL_SetWindowIcon(Window, icon);
+      SDL_FreeSurface(icon);
     }
   }
-  SDL_SetWindowIcon(Window, icon);
-  SDL_FreeSurface(icon);
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Display* display;
+  Xlib_window window;
+  if (!X11_window(&display, &window)) return;
+  typedef int (*Set_class_hint)(Display*, Xlib_window, XClassHint*);
+  typedef Atom (*Intern_atom)(Display*, const char*, Bool);
+  typedef int (*Change_property)(Display*, Xlib_window, Atom, Atom, int, int, const unsigned char*, int);
+  Set_class_hint set_class = (Set_class_hint)X11_function("XSetClassHint");
+  Intern_atom intern = (Intern_atom)X11_function("XInternAtom");
+  Change_property change = (Change_property)X11_function("XChangeProperty");
+  if (set_class) {
+    const char* name = std::getenv("SDL_VIDEO_X11_WMCLASS");
+    XClassHint hint;
+    hint.res_name = const_cast<char*>(name && name[0] ? name : "vemra");
+    hint.res_class = const_cast<char*>("Vemra");
+    set_class(display, window, &hint);
+  }
+  if (intern && change) {
+    // _NET_WM_ICON: width, height and the pixels of each size in turn, each
+    // value a long, as Xlib passes 32-bit properties.
+    std::vector<unsigned long> icons;
+    for (int size : {16, 32, 48, 64, 128}) {
+      if (!Icon_pixels(size, &pixels)) continue;
+      icons.push_back((unsigned long)size);
+      icons.push_back((unsigned long)size);
+      for (uint32_t p : pixels) icons.push_back(p);
+    }
+    change(display, window, intern(display, "_NET_WM_ICON", False), intern(display, "CARDINAL", False), 32,
+           PropModeReplace, (const unsigned char*)icons.data(), (int)icons.size());
+  }
+#endif
 }
 
 // A GPU shows itself as a DRM device; without one, trying OpenGL would only
@@ -149,6 +249,30 @@ static bool Renderer_is_software(SDL_Renderer* renderer)
   return false;
 }
 
+// The punctuation keys' places (their virtual-key numbers are those of a
+// US keyboard).
+static const struct {
+  int Code;
+  SDL_Scancode Place;
+} Punctuation_keys[] = {
+  {186, SDL_SCANCODE_SEMICOLON}, {187, SDL_SCANCODE_EQUALS},       {188, SDL_SCANCODE_COMMA},
+  {189, SDL_SCANCODE_MINUS},     {190, SDL_SCANCODE_PERIOD},       {191, SDL_SCANCODE_SLASH},
+  {192, SDL_SCANCODE_GRAVE},     {219, SDL_SCANCODE_LEFTBRACKET},  {220, SDL_SCANCODE_BACKSLASH},
+  {221, SDL_SCANCODE_RIGHTBRACKET}, {0xFD, SDL_SCANCODE_APOSTROPHE},
+};
+
+// What the layout in use writes on each punctuation key: its character
+// unshifted, letters in capitals as on the key caps.
+static void Read_layout()
+{
+  for (const auto& k : Punctuation_keys) {
+    SDL_Keycode sym = SDL_GetKeyFromScancode(k.Place);
+    int c = (sym & SDLK_SCANCODE_MASK) || sym < 33 || sym == 127 ? 0 : (int)sym;
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c -= 32;
+    Layout_key_character[k.Code] = c;
+  }
+}
+
 // The window is created hidden and shown by the first Open_display at its
 // final size: one window is mapped, once.
 static bool S_Create_window(int width, int height, const char* title)
@@ -170,7 +294,8 @@ static bool S_Create_window(int width, int height, const char* title)
       Renderer = nullptr;
     }
   }
-  Set_icon();
+  Set_identity();
+  Read_layout();
   SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -206,22 +331,16 @@ static void Map_mouse(int x, int y, int* bx, int* by);
 static bool Pointer_in_window(int* x, int* y)
 {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (!Window || !SDL_GetWindowWMInfo(Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
+  Display* display;
+  Xlib_window window;
+  if (!X11_window(&display, &window)) return false;
   typedef int (*Query_pointer)(Display*, Xlib_window, Xlib_window*, Xlib_window*, int*, int*, int*, int*, unsigned*);
-  static Query_pointer query = nullptr;
-  static bool looked = false;
-  if (!looked) {
-    looked = true;
-    void* library = SDL_LoadObject("libX11.so.6");
-    if (library) query = (Query_pointer)SDL_LoadFunction(library, "XQueryPointer");
-  }
+  static Query_pointer query = (Query_pointer)X11_function("XQueryPointer");
   if (!query) return false;
   Xlib_window root, child;
   int rx, ry;
   unsigned mask;
-  return query(info.info.x11.display, info.info.x11.window, &root, &child, &rx, &ry, x, y, &mask) != 0;
+  return query(display, window, &root, &child, &rx, &ry, x, y, &mask) != 0;
 #else
   (void)x;
   (void)y;
@@ -420,20 +539,8 @@ static void S_Flip()
 // Punctuation goes by position (US layout), the rest by meaning.
 static int Virtual_key(SDL_Keycode sym, SDL_Scancode code)
 {
-  switch (code) {
-    case SDL_SCANCODE_SEMICOLON: return 186;
-    case SDL_SCANCODE_EQUALS: return 187;
-    case SDL_SCANCODE_COMMA: return 188;
-    case SDL_SCANCODE_MINUS: return 189;
-    case SDL_SCANCODE_PERIOD: return 190;
-    case SDL_SCANCODE_SLASH: return 191;
-    case SDL_SCANCODE_GRAVE: return 192;
-    case SDL_SCANCODE_LEFTBRACKET: return 219;
-    case SDL_SCANCODE_BACKSLASH: return 220;
-    case SDL_SCANCODE_RIGHTBRACKET: return 221;
-    case SDL_SCANCODE_APOSTROPHE: return 222;
-    default: break;
-  }
+  for (const auto& k : Punctuation_keys)
+    if (k.Place == code) return k.Code == 0xFD ? 222 : k.Code;
   if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
   if (sym >= SDLK_0 && sym <= SDLK_9) return '0' + (sym - SDLK_0);
   if (sym >= SDLK_F1 && sym <= SDLK_F12) return 112 + (sym - SDLK_F1);
@@ -561,10 +668,6 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
         case SDL_WINDOWEVENT_FOCUS_LOST: out->Kind = EVENT_ACTIVE; out->Active = 0; return true;
         case SDL_WINDOWEVENT_ENTER: out->Kind = EVENT_POINTER_OVER; out->Active = 1; return true;
         case SDL_WINDOWEVENT_LEAVE: out->Kind = EVENT_POINTER_OVER; out->Active = 0; return true;
-        case SDL_WINDOWEVENT_MAXIMIZED:
-          if (Full_screen) return false;
-          out->Kind = EVENT_TOGGLE_FULLSCREEN;
-          return true;
         default: return false;
       }
     case SDL_DROPFILE:
@@ -573,6 +676,10 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
         out->Path = e.drop.file;
         SDL_free(e.drop.file);
       }
+      return true;
+    case SDL_KEYMAPCHANGED:
+      Read_layout();
+      out->Kind = EVENT_EXPOSE;
       return true;
     case SDL_DROPCOMPLETE:
       out->Kind = EVENT_DROP_END;

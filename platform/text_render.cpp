@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -98,6 +101,28 @@ std::vector<std::string> List_font_files()
   return files;
 }
 
+std::string Font_file_problem(const char* path)
+{
+  FILE* file = std::fopen(path, "rb");
+  if (!file) {
+    std::string reason = std::strerror(errno);
+    if (!reason.empty()) reason[0] = char(std::tolower((unsigned char)reason[0]));
+    return reason;
+  }
+  bool empty = std::fgetc(file) == EOF;
+  std::fclose(file);
+  if (empty) return "the file is empty";
+  if (!TTF_WasInit() && TTF_Init() != 0) return "fonts cannot be drawn here";
+  TTF_Font* font = TTF_OpenFont(path, 16);
+  if (!font) return "not a font, or a damaged one";
+  // A truncated file may open and fail only at its glyphs.
+  SDL_Surface* sample = TTF_RenderUTF8_Solid(font, "Ag", SDL_Color{255, 255, 255, 255});
+  TTF_CloseFont(font);
+  if (!sample) return "a damaged font: its glyphs cannot be drawn";
+  SDL_FreeSurface(sample);
+  return "";
+}
+
 bool Render_text_mask(const char* font_path, int size, const char* utf8, bool antialias, int* width, int* height,
                       std::vector<uint8_t>* mask)
 {
@@ -105,6 +130,18 @@ bool Render_text_mask(const char* font_path, int size, const char* utf8, bool an
   if (!TTF_WasInit() && TTF_Init() != 0) return false;
   TTF_Font* font = TTF_OpenFont(font_path, size);
   if (!font) return false;
+  // A damaged font can claim a line thousands of times its size, and the
+  // render would ask for gigabytes: a line is at most a few ems high and
+  // a few ems a character wide.
+  const std::string text = utf8;
+  int code_points = 0;
+  for (size_t i = 0; Utf8_next(text, &i) != 0;) code_points++;
+  int line_width = 0, line_height = 0;
+  if (TTF_SizeUTF8(font, utf8, &line_width, &line_height) != 0 || line_width <= 0 || line_height <= 0 ||
+      line_height > 4 * size + 16 || line_width > (int64_t)(code_points + 1) * (4 * size + 16)) {
+    TTF_CloseFont(font);
+    return false;
+  }
   const SDL_Color ink = {255, 255, 255, 255};
   SDL_Surface* surface = antialias ? TTF_RenderUTF8_Blended(font, utf8, ink) : TTF_RenderUTF8_Solid(font, utf8, ink);
   TTF_CloseFont(font);

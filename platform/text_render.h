@@ -18,6 +18,12 @@ void Utf8_append(std::string* text, int cp);
 // name and then by path.  Empty when there are none.
 std::vector<std::string> List_font_files();
 
+// Why the font file at `path` cannot serve, "" when it can: the system's
+// reason when it cannot be read ("permission denied"), "the file is
+// empty", or that it is no font or a damaged one (its glyphs cannot be
+// drawn).
+std::string Font_file_problem(const char* path);
+
 // Renders one line of `utf8` in the font file at `size` pixels: *width x
 // *height coverage values in `mask`, row-major, 0 (paper) .. 255 (ink); only
 // 0 and 255 unless `antialias`.  The height is the font's line height.

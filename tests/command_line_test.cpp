@@ -57,7 +57,8 @@ TEST_F(Command_line, HelpAndVersionGoToStandardOutput) {
   }
   Run_result version = Run("--version");
   EXPECT_EQ(version.Status, 0);
-  EXPECT_EQ(version.Out, "Vemra 2.00\n");
+  // The project's version, the one the package and the windows show.
+  EXPECT_EQ(version.Out, "Vemra " VEMRA_TEST_VERSION "\n");
   EXPECT_EQ(version.Err, "");
 }
 
@@ -70,10 +71,49 @@ TEST_F(Command_line, WrongCommandLinesPrintTheUsageOnStandardError) {
     Run_result r = Run(arguments);
     EXPECT_EQ(r.Status, 2) << arguments;
     EXPECT_EQ(r.Out, "") << arguments;
-    EXPECT_EQ(r.Err.rfind("usage: vemra", 0), 0u) << arguments << ": " << r.Err;
+    // The first line says what is wrong, the usage follows.
+    size_t line_end = r.Err.find('\n');
+    ASSERT_NE(line_end, std::string::npos) << arguments;
+    EXPECT_EQ(r.Err.rfind("vemra: ", 0), 0u) << arguments << ": " << r.Err;
+    EXPECT_EQ(r.Err.compare(line_end + 1, 12, "usage: vemra"), 0) << arguments << ": " << r.Err;
+  }
+  // An unknown option is named.
+  struct Named {
+    const char* Arguments;
+    const char* First_line;
+  };
+  const Named named[] = {
+      {"--bogus", "vemra: unknown option --bogus"},
+      {"a.png -x", "vemra: unknown option -x"},
+      {"--script s.vms --bogus", "vemra: unknown option --bogus"},
+      {"a.png b.png c.png", "vemra: at most two pictures, a main and a spare one"},
+      {"--help extra", "vemra: --help takes nothing after it"},
+      {"--script", "vemra: --script needs a script FILE"},
+  };
+  for (const Named& n : named) {
+    Run_result r = Run(n.Arguments);
+    EXPECT_EQ(r.Err.substr(0, r.Err.find('\n')), n.First_line) << n.Arguments;
   }
   // Nothing was started, so nothing was written.
   EXPECT_EQ(Text("VMR2.INI"), "[MISCELLANEOUS]\nOpening_message = no\n");
+}
+
+// Without a display the window is not tried: one line says so at once.
+// The drivers that show nothing are taken only when asked for by name.
+TEST_F(Command_line, WithoutADisplayTheWindowModesSaySoAndEnd) {
+  std::ofstream(Dir + "q.vms") << "quit\n";
+  const std::string no_display = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 ";
+  for (const char* arguments : {"", "a.png", "--window-script q.vms"}) {
+    Run_result r;
+    r.Status = Run_command("cd " + Dir + " && " + no_display + "./vemra " + arguments + " >out.txt 2>err.txt; exit $?");
+    r.Err = Text("err.txt");
+    EXPECT_EQ(r.Status, 1) << arguments;
+    EXPECT_EQ(r.Err, "vemra: no display (DISPLAY is not set); --convert and --script work without one\n") << arguments;
+  }
+  int status = Run_command("cd " + Dir + " && env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=dummy timeout 20 " +
+                           "./vemra --window-script q.vms >out.txt 2>err.txt; exit $?");
+  EXPECT_EQ(status, 0) << Text("err.txt");
+  EXPECT_EQ(Text("err.txt").find("no display"), std::string::npos);
 }
 
 // The second picture is on the spare page: Tab jumps to it.  "--" lets a

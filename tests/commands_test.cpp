@@ -256,7 +256,7 @@ TEST_F(Command_session, LoadingAPictureTakesItsNames) {
   EXPECT_EQ(std::string(Main_page.Directory), Dir);
   EXPECT_EQ(Main_page.File_format, FORMAT_PNG);
   EXPECT_FALSE(Main_modified);
-  EXPECT_EQ(Headless_window_title, "pic.png - Vemra 2.00 a96.5%");
+  EXPECT_EQ(Headless_window_title, "pic.png - Vemra");
 }
 
 TEST_F(Command_session, NoToDiscardKeepsTheModifiedPage) {

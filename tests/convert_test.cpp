@@ -99,7 +99,8 @@ TEST(Convert_names_test, FormatsFromExtensionsAndNames) {
   } extensions[] = {
       {"a.gif", FORMAT_GIF}, {"dir.x/B.GIF", FORMAT_GIF}, {"c.Pkm", FORMAT_PKM}, {"d.png", FORMAT_PNG},
       {"e.sci", FORMAT_SCX}, {"f.sc?", FORMAT_SCX},       {"g.lbm", FORMAT_LBM}, {"h.pal", FORMAT_PAL},
-      {"i", 0},              {"j.txt", 0},                {"k.gif.bak", 0},      {"dir.gif/l", 0},
+      {"i", 0},              {"j.jpg", 0},                {"k.gif.bak", 0},      {"dir.gif/l", 0},
+      {"n.txt", FORMAT_TXT}, {"o.GPL", FORMAT_GPL},       {"p.hex", FORMAT_HEX}, {"q.act", FORMAT_ACT},
       {".gif", 0},           {"m.sc1", 0},
   };
   for (const Case& c : extensions) EXPECT_EQ(Format_for_extension(c.Path), c.Format) << c.Path;
@@ -107,6 +108,7 @@ TEST(Convert_names_test, FormatsFromExtensionsAndNames) {
   EXPECT_EQ(Format_named("png"), FORMAT_PNG);
   EXPECT_EQ(Format_named("sc?"), FORMAT_SCX);
   EXPECT_EQ(Format_named("JPG"), 0);
+  EXPECT_EQ(Format_named("jas"), FORMAT_JASC);
   EXPECT_EQ(Format_named(""), 0);
 }
 

@@ -15,13 +15,16 @@
 #include "gui/buttons.h"
 #include "core/settings.h"
 #include "core/state.h"
+#include "display/cursor.h"
 #include "display/input.h"
 #include "display/screen.h"
 #include "display/status.h"
 #include "files/format.h"
+#include "gui/file_commands.h"
 #include "gui/menu_bar.h"
 #include "gui/series_window.h"
 #include "gui/window.h"
+#include "palette/color_match.h"
 #include "palette/cycling.h"
 #include "platform/platform.h"
 #include "platform/headless.h"
@@ -45,24 +48,19 @@ void Click_menu_button(int index, int button = 1) {
 
 // ---------------------------------------------------------------- the rotation itself
 
-TEST(Cycled_palette, RotatesEachWayPassingOverFixedEntries) {
+TEST(Cycled_palette, RotatesEachWayOverEveryEntry) {
   Palette base;
   for (int i = 0; i < 256; i++) base[i] = Rgb{(byte)i, 0, 0};
   Cycle_range ranges[CYCLE_RANGE_COUNT] = {};
   ranges[0] = Cycle_range{10, 14, CYCLE_RATE_60_STEPS, false, true};  // 60 steps a second
   ranges[1] = Cycle_range{20, 23, CYCLE_RATE_60_STEPS, true, true};
   ranges[2] = Cycle_range{30, 33, CYCLE_RATE_60_STEPS, false, false};  // off
-  bool fixed[256] = {};
-  fixed[12] = true;
   Palette out;
   // 1 step after 17 ms (1.02 steps).
-  Cycled_palette(base, ranges, 17, fixed, out);
-  // Forward over 10, 11, 13, 14 (12 stays): each colour moves one place up.
-  EXPECT_EQ(out[10].R, 14);
-  EXPECT_EQ(out[11].R, 10);
-  EXPECT_EQ(out[12].R, 12);
-  EXPECT_EQ(out[13].R, 11);
-  EXPECT_EQ(out[14].R, 13);
+  Cycled_palette(base, ranges, 17, out);
+  // Forward: each colour moves one place up, the last to the first.
+  const int forward[] = {14, 10, 11, 12, 13};
+  for (int k = 0; k < 5; k++) EXPECT_EQ(out[10 + k].R, forward[k]) << 10 + k;
   // Reverse: one place down.
   EXPECT_EQ(out[20].R, 21);
   EXPECT_EQ(out[21].R, 22);
@@ -71,21 +69,26 @@ TEST(Cycled_palette, RotatesEachWayPassingOverFixedEntries) {
   for (int i = 30; i <= 33; i++) EXPECT_EQ(out[i].R, i);
   EXPECT_EQ(out[9].R, 9);
   EXPECT_EQ(out[15].R, 15);
-  // A whole turn of the forward range (4 places) is the start again.
-  Cycled_palette(base, ranges, 4 * 1000 / 60 + 1, fixed, out);
+  // A whole turn of the forward range (5 places) is the start again.
+  Cycled_palette(base, ranges, 5 * 1000 / 60 + 1, out);
   EXPECT_EQ(out[10].R, 10);
 }
 
 TEST(Color_series, FileFormAndSteps) {
   Color_series s;
-  Parse_color_series("12, 40,300,12,7,x,9", &s);  // 300 and the repeat are skipped, "x" ends it
-  ASSERT_EQ(s.Count, 3);
+  std::string bad;
+  // 300, "x" and the repeat are left out; the entries after them stand.
+  Parse_color_series("12, 40,300,12,7,x,9", &s, &bad);
+  ASSERT_EQ(s.Count, 4);
   EXPECT_EQ(s.Colors[0], 12);
   EXPECT_EQ(s.Colors[1], 40);
   EXPECT_EQ(s.Colors[2], 7);
+  EXPECT_EQ(s.Colors[3], 9);
+  EXPECT_EQ(bad, "300, x");
   char text[16];
   Format_color_series(s, text, sizeof text);
-  EXPECT_STREQ(text, "12,40,7");
+  EXPECT_STREQ(text, "12,40,7,9");
+  Parse_color_series("12,40,7", &s);
   EXPECT_EQ(Series_neighbour(s, 40, 1), 7);
   EXPECT_EQ(Series_neighbour(s, 7, 1), 12);    // wraps
   EXPECT_EQ(Series_neighbour(s, 12, -1), 7);   // wraps back
@@ -251,11 +254,26 @@ class Cycling_session : public ::testing::Test {
   std::string Dir;
 };
 
+// The interface colours are none of the entries first..last, and the menu
+// bar's buttons on the screen are drawn in them (the skin picture,
+// recoloured to them; not the colour box nor the status line).
+void Expect_menu_bar_outside(int first, int last) {
+  for (byte c : {Menu_black, Menu_dark, Menu_light, Menu_white}) EXPECT_TRUE(c < first || c > last) << (int)c;
+  Hide_cursor();
+  int differing = 0;
+  for (int y = 0; Menu_top + y < Status_y - 1; y++)
+    for (int x = 0; x < MENU_PICTURE_WIDTH; x++)
+      if (x < 237 || y > 7) differing += Harness_screen(x, Menu_top + y) != Menu_picture[y * MENU_PICTURE_WIDTH + x];
+  Show_cursor();
+  EXPECT_EQ(differing, 0);
+}
+
 // 5 steps a second forward over colours 4..8 and backward over 9..13: the
 // frame shows the ranges turned by the steps made so far (a frame is at
-// most two turns old, so samples near a step are left out); the interface
-// colours 12 and 13 keep their place, the second range turning over 9..11;
-// the other colours and the page's palette stay.
+// most two turns old, so samples near a step are left out), every entry of
+// each range turning, the interface colours 12 and 13 among them; the
+// interface colours move out of the ranges while they turn, and the menu
+// bar with them; the other colours and the page's palette stay.
 TEST_F(Cycling_session, HandMadeIlbmPlaysAtItsRateAndTheShortcutStopsIt) {
   const int rate = 1365;  // 4.999 steps a second: one step every 200 ms
   Load_ilbm(Joined({Crng(rate, 1, 4, 8), Crng(rate, 3, 9, 13)}));
@@ -265,7 +283,7 @@ TEST_F(Cycling_session, HandMadeIlbmPlaysAtItsRateAndTheShortcutStopsIt) {
   ASSERT_EQ(Menu_dark, 13);
   ASSERT_EQ(Menu_light, 14);
   ASSERT_EQ(Menu_white, 15);
-  const std::vector<int> forward = {4, 5, 6, 7, 8}, backward = {9, 10, 11};
+  const std::vector<int> forward = {4, 5, 6, 7, 8}, backward = {9, 10, 11, 12, 13};
   Palette page;
   memcpy(page, Main_page.Palette, sizeof page);
   std::vector<byte> pixels = Main_pixels();
@@ -278,6 +296,7 @@ TEST_F(Cycling_session, HandMadeIlbmPlaysAtItsRateAndTheShortcutStopsIt) {
   Harness_tap(CYCLING_KEY);
   Harness_drain();
   ASSERT_TRUE(Cycling_on);
+  Expect_menu_bar_outside(4, 13);
   int checked = 0, turned = 0;
   for (const Sample& s : Run_idle(60)) {
     int64_t now = (int64_t)s.Elapsed * rate * 60 / 16384000;
@@ -289,7 +308,7 @@ TEST_F(Cycling_session, HandMadeIlbmPlaysAtItsRateAndTheShortcutStopsIt) {
     for (int x = 0; x < 16; x++) from[x] = x;
     // The colour of place k shows at place k + steps (forward) or k - steps.
     for (int k = 0; k < 5; k++) from[forward[(k + now) % 5]] = forward[k];
-    for (int k = 0; k < 3; k++) from[backward[((k - now) % 3 + 3) % 3]] = backward[k];
+    for (int k = 0; k < 5; k++) from[backward[((k - now) % 5 + 5) % 5]] = backward[k];
     for (int x = 0; x < 16; x++)
       ASSERT_EQ(s.Shown[x], Rgb_of(page[from[x]])) << "pixel " << x << " at " << s.Elapsed << " ms";
   }
@@ -304,9 +323,85 @@ TEST_F(Cycling_session, HandMadeIlbmPlaysAtItsRateAndTheShortcutStopsIt) {
   EXPECT_FALSE(Cycling_on);
   std::vector<Sample> after = Run_idle(3);
   for (int x = 0; x < 16; x++) EXPECT_EQ(after.back().Shown[x], Rgb_of(page[x])) << x;
+  // The interface colours the picture gives when nothing turns.
+  EXPECT_EQ(Menu_black, 12);
+  EXPECT_EQ(Menu_white, 15);
   uploads = Headless_uploaded_rows;
   Run_idle(20);
   EXPECT_EQ(Headless_uploaded_rows, uploads);
+}
+
+// A black-to-white ramp over 0..15 cycling as one range keeps its order on
+// the display, every entry moving; only when every entry turns do the
+// interface colours turn with them.
+TEST_F(Cycling_session, ARampTurnsWholeAndTheInterfaceColoursStandAside) {
+  for (int last : {15, 255}) {
+    SCOPED_TRACE(last);
+    Load_ilbm(Crng(1365, 1, 0, last));  // one step every 200 ms
+    for (int i = 0; i < 16; i++) Main_page.Palette[i] = Rgb{(byte)(i * 17), (byte)(i * 17), (byte)(i * 17)};
+    Upload_palette(Main_page.Palette);
+    Derive_menu_colors(Main_page.Palette);
+    const byte usual[4] = {Menu_black, Menu_dark, Menu_light, Menu_white};
+    Harness_tap(CYCLING_KEY);
+    Harness_drain();
+    if (last == 15) {
+      Expect_menu_bar_outside(0, 15);
+    } else {
+      const byte now[4] = {Menu_black, Menu_dark, Menu_light, Menu_white};
+      EXPECT_EQ(memcmp(now, usual, 4), 0);
+    }
+    std::vector<Sample> run = Run_idle(25);
+    const Sample& s = run.back();
+    int64_t steps = (int64_t)s.Elapsed * 1365 * 60 / 16384000;
+    ASSERT_GT(steps % 16, 0);
+    const int n = last + 1;
+    for (int x = 0; x < 16; x++)
+      EXPECT_EQ(s.Shown[x], Rgb_of(Main_page.Palette[((x - steps) % n + n) % n])) << "pixel " << x;
+    Harness_tap(CYCLING_KEY);
+    Harness_drain();
+    Run_idle(2);
+    const byte back[4] = {Menu_black, Menu_dark, Menu_light, Menu_white};
+    EXPECT_EQ(memcmp(back, usual, 4), 0);
+  }
+}
+
+// The cycling window's preview turns every entry of the range too, the
+// window's colours taken from outside it.
+struct Preview_seen {
+  bool Looked = false, Outside = false;
+  int Steps = -1;
+} Preview;
+Palette Preview_page;
+
+void Look_at_preview() {
+  if (!Preview.Looked) {
+    Preview.Looked = true;
+    Preview.Outside = true;
+    for (byte c : {Menu_black, Menu_dark, Menu_light, Menu_white})
+      Preview.Outside = Preview.Outside && (c < 4 || c > 13);
+    for (int steps = 1; steps < 10 && Preview.Steps < 0; steps++) {
+      bool all = true;
+      for (int k = 0; k < 10; k++)
+        all = all && Harness_frame(4 + k, 0) == Rgb_of(Preview_page[4 + ((k - steps) % 10 + 10) % 10]);
+      if (all) Preview.Steps = steps;
+    }
+  }
+  Harness_tap(KEY_ESC);
+}
+
+TEST_F(Cycling_session, ThePreviewTurnsWholeRanges) {
+  Load_ilbm(Crng(4096, 1, 4, 13));  // 15 steps a second
+  memcpy(Preview_page, Main_page.Palette, sizeof Preview_page);
+  const Button& b = Button_table[BUTTON_PALETTE];
+  Click(b.X + 4, Menu_top + b.Y + 4, 2);
+  Harness_tap('C');
+  Harness_tap('P');
+  Platform_hooks.Headless_out_of_input = Look_at_preview;
+  Harness_drain();
+  Platform_hooks.Headless_out_of_input = [] {};
+  ASSERT_TRUE(Preview.Looked);
+  EXPECT_TRUE(Preview.Outside);
+  EXPECT_GT(Preview.Steps, 0);
 }
 
 // Cycling waits while a window is open; the palette editor and the cycling
@@ -462,9 +557,9 @@ TEST_F(Cycling_session, PageJumpSwapsTheRanges) {
 // the first range its colours (with a speed of 10 steps a second, on), "+"
 // speeds it up, Direction reverses it; OK keeps it in the page.
 TEST_F(Cycling_session, CyclingWindowEditsTheRanges) {
-  // The window is 310 x 216, centred: top-left (165, 132); its palette at
+  // The window is 310 x 234, centred: top-left (165, 123); its palette at
   // (6, 18), OK at (170, 196).
-  const int wx = 165, wy = 132;
+  const int wx = 165, wy = 123;
   auto cell_x = [](int i) { return wx + 6 + 8 + 10 * (i / 16); };
   auto cell_y = [](int i) { return wy + 18 + 5 + 5 * (i % 16); };
   Click_menu_button(BUTTON_PALETTE);  // palette editor
@@ -501,10 +596,64 @@ TEST_F(Cycling_session, CyclingWindowEditsTheRanges) {
   EXPECT_TRUE(Range_used(Main_page.Cycles[0]));
 }
 
+static std::string Animation_path;
+static bool Fake_animation_selector() {
+  size_t slash = Animation_path.rfind('/');
+  Copy_text(Main_page.Directory, Animation_path.substr(0, slash + 1).c_str(), PATH_SIZE);
+  Copy_text(Main_page.File_name, Animation_path.substr(slash + 1).c_str(), PATH_SIZE);
+  Main_page.File_format = FORMAT_GIF;
+  return true;
+}
+
+// "Save animation" ends the window as OK does and writes the cycling as a
+// looping GIF of the seconds and scale asked; the page keeps its names.
+TEST_F(Cycling_session, SaveAnimationWritesTheCyclingAsAGif) {
+  for (int i = 0; i < 32; i++) Main_page.Pixels[i] = (byte)(40 + i % 8);
+  Main_page.Cycles[0] = Cycle_range{40, 47, (uint16_t)Steps_to_rate(10), false, true};
+  Animation_path = Dir + "cycle.gif";
+  bool (*kept)() = Choose_animation;
+  Choose_animation = Fake_animation_selector;
+  std::string name = Main_page.File_name;
+  Click_menu_button(BUTTON_PALETTE, 2);
+  Harness_tap('C');
+  Harness_tap('N');
+  // Two seconds at scale 3.
+  Click(320 - 100 + 120 + 4, 240 - 42 + 20 + 4);
+  Harness_tap(KEY_BACKSPACE);
+  Harness_type("2");
+  Harness_tap(KEY_ENTER);
+  Click(320 - 100 + 120 + 4, 240 - 42 + 38 + 4);
+  Harness_tap(KEY_BACKSPACE);
+  Harness_type("3");
+  Harness_tap(KEY_ENTER);
+  Harness_tap(KEY_ENTER);
+  Harness_drain();
+  Choose_animation = kept;
+  EXPECT_FALSE(Window_open);
+  EXPECT_EQ(name, Main_page.File_name);
+  std::vector<byte> f = Read_file(Animation_path);
+  ASSERT_GT(f.size(), 13u);
+  EXPECT_EQ(std::string(f.begin(), f.begin() + 6), "GIF89a");
+  EXPECT_EQ(f[6] | f[7] << 8, Main_page.Width * 3);
+  // Twenty steps in two seconds: twenty images.
+  int images = 0;
+  for (size_t i = 0; i + 1 < f.size(); i++) images += f[i] == 0 && f[i + 1] == ',';
+  EXPECT_GE(images, 19);
+  std::string python = Python_with_pil();
+  if (!python.empty()) {
+    std::string out;
+    ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                                   "print(im.n_frames, im.info.get('loop'))\" '" + Animation_path + "' 2>&1",
+                          &out),
+              0);
+    EXPECT_EQ(out, "20 0\n");
+  }
+}
+
 // Ranges set after a stroke are an undo step of their own: the first undo
 // takes them back and leaves the stroke, the second takes the stroke.
 TEST_F(Cycling_session, RangeEditIsItsOwnUndoStep) {
-  const int wx = 165, wy = 132;
+  const int wx = 165, wy = 123;
   auto cell_x = [](int i) { return wx + 6 + 8 + 10 * (i / 16); };
   auto cell_y = [](int i) { return wy + 18 + 5 + 5 * (i % 16); };
   Fore_color = 15;

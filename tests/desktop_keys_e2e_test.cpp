@@ -78,6 +78,25 @@ TEST_F(Desktop_keys, CtrlOAndCtrlShiftSOpenTheSelectorAndCtrlQQuits) {
   EXPECT_TRUE(Quit_requested);
 }
 
+// AltGr types some punctuation on keys of other characters (AltGr+9 types
+// "]" in a German layout), and arrives as Alt with that key: when that runs
+// nothing, the typed character runs its key's shortcut ("]" is the next
+// foreground colour).
+TEST_F(Desktop_keys, PunctuationTypedWithAltGrRunsItsShortcut) {
+  Fore_color = 15;
+  Harness_key_typed(KEY_ALT | '9', ']');
+  Harness_drain();
+  EXPECT_EQ(Fore_color, 16);
+  // A plain Alt combination that types nothing stays what it was.
+  Harness_tap(KEY_ALT | '9');
+  Harness_drain();
+  EXPECT_EQ(Fore_color, 16);
+  // The key on the US place of "]" runs it too, as ever.
+  Harness_tap(KEY_CLOSE_BRACKET);
+  Harness_drain();
+  EXPECT_EQ(Fore_color, 17);
+}
+
 TEST_F(Desktop_keys, EveryKeyOfTheShippedFileReachesOneCommand) {
   std::map<int, std::string> owner;
   int seconds = 0;

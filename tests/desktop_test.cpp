@@ -16,6 +16,7 @@
 
 #include "app/image_output.h"
 #include "app/startup.h"
+#include "core/file_output.h"
 #include "core/settings.h"
 #include "display/screen.h"
 #include "platform/headless.h"
@@ -127,12 +128,12 @@ TEST_F(Directories, SettingsStayBesideAPortableProgramElsePerUser) {
   EXPECT_TRUE(fs::is_directory(Root + "a/b/c"));
   Put("file");
   EXPECT_FALSE(Make_directories(Root + "file/sub/"));
-  EXPECT_TRUE(Copy_file(Root + "file", Root + "a/copy"));
+  EXPECT_TRUE(Save_copy((Root + "file").c_str(), (Root + "a/copy").c_str(), OWN_LINKS_ONLY));
   std::ifstream in(Root + "a/copy");
   std::string text;
   in >> text;
   EXPECT_EQ(text, "x");
-  EXPECT_FALSE(Copy_file(Root + "missing", Root + "a/none"));
+  EXPECT_FALSE(Save_copy((Root + "missing").c_str(), (Root + "a/none").c_str(), OWN_LINKS_ONLY));
   EXPECT_FALSE(fs::exists(Root + "a/none"));
 }
 
@@ -163,7 +164,7 @@ TEST_F(Directories, StartFilesOpenOnTheMainAndTheSparePage) {
   EXPECT_EQ(std::vector<byte>(Spare_page.Pixels, Spare_page.Pixels + b.size()), b);
   EXPECT_STREQ(Spare_page.File_name, "second.png");
   EXPECT_EQ(std::string(Spare_page.Directory), Root);
-  EXPECT_EQ(Headless_window_title, "first.png - Vemra 2.00 a96.5%");
+  EXPECT_EQ(Headless_window_title, "first.png - Vemra");
   Harness_stop();
 
   // Taken once: the next start opens nothing.

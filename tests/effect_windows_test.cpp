@@ -427,6 +427,38 @@ TEST_F(Effect_windows, ShadeTableBuiltFromAColourRangeSwitchesShadeOn) {
   Expect_closed();
 }
 
+// A fresh table is blank: a ramp inserted into it is a range of its own, so
+// shading its lightest colour stays there instead of running on into cells
+// of colour 0.
+TEST_F(Effect_windows, ARampInsertedIntoAFreshTableEndsWhereItEnds) {
+  int blank = 0;
+  for (const Shade_table& t : Shade_tables)
+    for (uint32_t e : t.Entries) blank += e == BLANK;
+  EXPECT_EQ(blank, SHADE_TABLE_COUNT * SHADE_TABLE_SIZE);
+  Open_menu(54);
+  Harness_press(1, Shade_color_x(0), Shade_color_y(0));
+  Harness_move(Shade_color_x(15), Shade_color_y(15));
+  Harness_release(1);
+  Click(Shade_cell_x(0), Shade_cell_y(0));
+  Harness_tap(KEY_INSERT);
+  Click(SHADE_X + 274 + 4, SHADE_Y + 174 + 4);
+  Harness_tap(KEY_BACKSPACE);
+  Harness_type("1");
+  Harness_tap(KEY_ENTER);
+  Harness_tap(KEY_ENTER);  // OK
+  Harness_drain();
+  ASSERT_TRUE(Shade_on);
+  EXPECT_EQ(Shade_tables[0].Entries[16], (uint32_t)BLANK);
+  // Freehand dots over colours 14 and 15: both end at 15.
+  const int w = Main_page.Width;
+  Main_page.Pixels[100 * w + 100] = 15;
+  Main_page.Pixels[100 * w + 120] = 14;
+  for (int x : {100, 120}) Click(x, 100);
+  Harness_drain();
+  EXPECT_EQ(Main_page.Pixels[100 * w + 100], 15);
+  EXPECT_EQ(Main_page.Pixels[100 * w + 120], 15);
+}
+
 TEST_F(Effect_windows, ShadeCommandsOnTheSelectionAndCancel) {
   Open_menu(54);
   Harness_tap(KEY_BACKSPACE);

@@ -98,7 +98,7 @@ TEST_F(Error_window_session, ADamagedFileSaysWhereItStops) {
   Load_picture();
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
   EXPECT_EQ(Headless_error_boxes[0],
-            "Error: Cannot load cut.img: damaged at or after byte " + std::to_string(bytes.size()));
+            "Error: cut.img: damaged after byte " + std::to_string(bytes.size()) + "; what came before is shown");
   EXPECT_EQ(Main_page.Width, 640);  // what was there is loaded
 }
 

@@ -48,16 +48,16 @@ class Feedback : public ::testing::Test {
 };
 
 TEST_F(Feedback, UnsavedChangesAreMarkedUntilASaveThatSaysWhatItWrote) {
-  EXPECT_EQ(Headless_window_title, "Untitled.png - Vemra 2.00 a96.5%");
+  EXPECT_EQ(Headless_window_title, "Untitled.png - Vemra");
   Harness_press(1, 100, 100);
   Harness_move(140, 120);
   Harness_release(1);
   Harness_drain();
-  EXPECT_EQ(Headless_window_title, "*Untitled.png - Vemra 2.00 a96.5%");
+  EXPECT_EQ(Headless_window_title, "*Untitled.png - Vemra");
   EXPECT_TRUE(Name_area_shows("*Untitled.png"));
   Harness_tap(KEY_CTRL | 'S');
   Harness_drain();
-  EXPECT_EQ(Headless_window_title, "Untitled.png - Vemra 2.00 a96.5%");
+  EXPECT_EQ(Headless_window_title, "Untitled.png - Vemra");
   EXPECT_TRUE(Status_shows(18, "Saved Untitled.png, PNG, 640 x 480"));
   // The message stays until the pointer moves.
   Harness_idle(3);

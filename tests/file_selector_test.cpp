@@ -110,6 +110,30 @@ TEST(Selector_texts, PathDisplay) {
   EXPECT_STREQ(out, "/ab...");
 }
 
+// The path line names the highlighted file whole, which the list and the
+// name field cut to 12 characters.
+TEST(Selector_texts, PathLineWithTheHighlightedName) {
+  const struct {
+    const char* Directory;
+    const char* Name;
+    const char* Shown;
+  } cases[] = {
+      {"/home/user/", "", "/home/user"},
+      {"/", "", "/"},
+      {"/home/user/", "truncated_name.gif", "/home/user/truncated_name.gif"},
+      {"/", "a.gif", "/a.gif"},
+      {"/home/someone/pictures/holidays/", "a_long_picture_name.gif", "/ho.../a_long_picture_name.gif"},
+      {"/home/", "a_name_of_thirty-four_characters.gif", "a_name_of_thirty-four_characters.gif"},
+      {"/home/", "a_name_much_longer_than_the_whole_line.gif", "a_name_much_longer_than_the_whole_li~"},
+  };
+  for (const auto& c : cases) {
+    char out[38];
+    Entry_path_text(c.Directory, c.Name, out);
+    EXPECT_STREQ(out, c.Shown) << c.Directory << " " << c.Name;
+    EXPECT_LE(strlen(out), 37u);
+  }
+}
+
 TEST(Selector_texts, SizesOfTheInformationArea) {
   char out[16];
   File_size_text(1500000, out);
@@ -386,6 +410,36 @@ TEST_F(Selector_window, TheDeleteQuestionIsOnScreenWhileItWaits) {
   EXPECT_TRUE(Exists("a.png"));
 }
 
+// Names are UTF-8: the list shows one cell a character, in the font's
+// glyph where it has one and "?" where it lacks it, and a name typed with
+// such characters is confirmed as typed.
+TEST_F(Selector_window, NamesInUtf8AreListedAndTypedAsTheyAre) {
+  const std::string name = "gr\xC3\xBC\xC3\x9F\xE2\x82\xAC.png";  // u umlaut, sharp s, euro sign
+  Make({name}, {});
+  // "..", then the file on line 1 (not highlighted: light on black).
+  int differing = -1;
+  Idle_action = [&] {
+    const int x0 = WX + 9, y0 = WY + 90 + 8, w = 8 * 12;
+    std::vector<byte> shown, expected;
+    for (int pass = 0; pass < 2; pass++) {
+      if (pass == 1) Print_text(x0, y0, "gr\x81\xE1?.png    ", Menu_light, Menu_black);
+      for (int y = y0; y < y0 + 8; y++)
+        for (int x = x0; x < x0 + w; x++) (pass ? expected : shown).push_back(Get_screen_pixel(x, y));
+    }
+    differing = 0;
+    for (size_t i = 0; i < shown.size(); i++) differing += shown[i] != expected[i];
+  };
+  Run_file_selector(false, false);
+  EXPECT_EQ(differing, 0);
+
+  Click(205, 76);  // the name field
+  for (int i = 0; i < 20; i++) Harness_tap(8);
+  Harness_type(name);
+  Harness_tap(13);
+  EXPECT_TRUE(Run_file_selector(false, false));
+  EXPECT_EQ(std::string(Main_page.File_name), name);
+}
+
 TEST_F(Selector_window, PreviewOfALargePictureIsDecimated) {
   // A 2000 x 1000 picture of colour 9 in the program's own palette, so that
   // the interface colours stay where they are.
@@ -592,20 +646,39 @@ TEST_F(Selector_window, ChangingTheFormatOfASaveChangesTheExtension) {
 }
 
 TEST_F(Selector_window, TheFormatArrowsWrapAround) {
-  // Saving from PNG, the last format: one click down is PKM, the first.
-  Main_page.File_format = FORMAT_PNG;
-  Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
+  // Saving from ACT, the last format: one click down is PKM, the first.
+  Main_page.File_format = FORMAT_ACT;
+  Copy_text(Main_page.File_name, "pic.act", PATH_SIZE);
   Click(17, 76);
   Harness_tap(13);
   EXPECT_TRUE(Run_file_selector(true, false));
   EXPECT_EQ(Main_page.File_format, FORMAT_PKM);
   EXPECT_STREQ(Main_page.File_name, "pic.pkm");
-  // Loading from "*.*", the first entry: one click up is PNG.
+  // Loading from "*.*", the first entry: one click up is ACT.
   Format_filter = 0;
   Click(17, 58);
   Harness_tap(27);
   EXPECT_FALSE(Run_file_selector(false, false));
-  EXPECT_EQ(Format_filter, FORMAT_PNG);
+  EXPECT_EQ(Format_filter, FORMAT_ACT);
+}
+
+// The palette editor's selector saves palettes only: a picture format is
+// never offered, and the arrows wrap over the palette formats.
+TEST_F(Selector_window, PaletteSavesOfferOnlyPaletteFormats) {
+  Main_page.File_format = FORMAT_PNG;
+  Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
+  Format_filter = 0;
+  Harness_tap(13);
+  EXPECT_TRUE(Run_palette_selector(true));
+  EXPECT_EQ(Main_page.File_format, FORMAT_JASC);
+  EXPECT_STREQ(Main_page.File_name, "pic.pal");
+  Format_filter = FORMAT_ACT;
+  Copy_text(Main_page.File_name, "pic.act", PATH_SIZE);
+  Click(17, 76);
+  Harness_tap(13);
+  EXPECT_TRUE(Run_palette_selector(true));
+  EXPECT_EQ(Main_page.File_format, FORMAT_KCF);
+  EXPECT_STREQ(Main_page.File_name, "pic.kcf");
 }
 
 TEST_F(Selector_window, TheNameFieldTakesATypedPath) {

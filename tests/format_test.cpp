@@ -25,18 +25,24 @@ namespace {
 
 class Format_test : public Files_test {};
 
-TEST_F(Format_test, TableHoldsTheThirteenFormatsInOrder) {
-  const char* names[] = {"PKM", "LBM", "GIF", "BMP", "PCX", "IMG", "SC?", "PI1", "PC1", "CEL", "KCF", "PAL", "PNG"};
+TEST_F(Format_test, TableHoldsTheFormatsInOrder) {
+  const char* names[] = {"PKM", "LBM", "GIF", "BMP", "PCX", "IMG", "SC?", "PI1", "PC1",
+                         "CEL", "KCF", "PAL", "PNG", "JAS", "GPL", "HEX", "TXT", "ACT"};
+  ASSERT_EQ(sizeof names / sizeof names[0], (size_t)FORMAT_COUNT);
   for (int n = 1; n <= FORMAT_COUNT; n++) {
     const Format_entry* f = Format_of(n);
     ASSERT_NE(f, nullptr);
     EXPECT_STREQ(f->Name, names[n - 1]);
-    EXPECT_EQ(f->Has_picture, n != FORMAT_KCF && n != FORMAT_PAL) << n;
+    EXPECT_EQ(f->Has_picture, n != FORMAT_KCF && n != FORMAT_PAL && n < FORMAT_JASC) << n;
     EXPECT_EQ(f->Has_comment, n == FORMAT_PKM || n == FORMAT_PNG) << n;
     EXPECT_TRUE(f->Test && f->Load && f->Save);
   }
   EXPECT_EQ(Format_of(0), nullptr);
-  EXPECT_EQ(Format_of(14), nullptr);
+  EXPECT_EQ(Format_of(FORMAT_COUNT + 1), nullptr);
+  // The default extension is the first pattern: JASC palettes are ".pal".
+  EXPECT_EQ(Format_extension(FORMAT_JASC), "pal");
+  EXPECT_EQ(Format_extension(FORMAT_LBM), "lbm");
+  EXPECT_EQ(Format_extension(0), "");
 }
 
 TEST_F(Format_test, BuildFilePath) {

@@ -237,6 +237,7 @@ TEST_F(Gui_session, UnsupportedModeIsRefusedButTheSizeStillChanges) {
   // The cursor row (5, mode 53) rated up three times: "Unsupported".
   for (int i = 0; i < 3; i++) Click(170 + 22, 145 + 70 + 8 * 5 + 3);
   Click(170 + 65, 145 + 40);
+  Harness_tap(35);  // End: the text stays, no longer selected
   Harness_tap(8);
   Harness_tap(13);  // width 64
   Harness_tap(13);  // OK

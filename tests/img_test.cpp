@@ -2,6 +2,8 @@
 // test's checks, rows that end early, and a conversion from the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -118,11 +120,17 @@ TEST_F(Img_test, TooLargeForTheHeaderIsRefusedAndLeavesNoFile) {
   EXPECT_TRUE(List_directory(Dir).empty());
 }
 
+// Through a PNG, which holds only the entries up to the highest index the
+// picture uses: those and the pixels come back.
 TEST_F(Img_test, ConvertRoundTrip) {
   Save_test_picture("in.img");
   ASSERT_EQ(Convert({Path("in.img"), Path("mid.png")}), 0);
   ASSERT_EQ(Convert({Path("mid.png"), Path("back.img")}), 0);
-  EXPECT_TRUE(Read_file(Path("in.img")) == Read_file(Path("back.img")));
+  std::vector<byte> in = Read_file(Path("in.img")), back = Read_file(Path("back.img"));
+  ASSERT_EQ(in.size(), back.size());
+  int highest = *std::max_element(picture.begin(), picture.end());
+  EXPECT_TRUE(std::equal(in.begin(), in.begin() + 128 + 3 * (highest + 1), back.begin()));
+  EXPECT_TRUE(std::equal(in.begin() + 896, in.end(), back.begin() + 896));
 }
 
 }  // namespace

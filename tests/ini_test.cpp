@@ -81,6 +81,13 @@ TEST_F(Ini, FindsValuesAsTheReaderSeesThem) {
       {"[A]", "A", "k", "<absent>"},
       {"", "A", "k", "<absent>"},
       {std::string("[A]\nk=a\0b\n", 10), "A", "k", "a"},
+      // A header answers to what stands before any "]" of its line.
+      {"[a]b]\nk=1\n", "A]B", "k", "1"},
+      {"[a]b]\nk=1\n", "a", "k", "1"},
+      {"[ a  ] x]\nk=2\n", "a", "k", "2"},
+      {"[a] x ]\nk=2\n", "A] X", "k", "2"},
+      {"[ab]\nk=3\n", "a", "k", "<absent>"},
+      {"[a]\nk=3\n", "ab", "k", "<absent>"},
   };
   for (const Lookup_case& c : cases) {
     Put(c.File);
@@ -166,7 +173,7 @@ TEST_F(Ini, UnreadableFileIsReportedAndNeverRewritten) {
 }
 
 struct Write_case {
-  const char* Before;
+  std::string Before;
   const char* Section;
   const char* Key;
   const char* Value;
@@ -179,23 +186,56 @@ TEST_F(Ini, RewritesInPlace) {
        "[MISC]\nUndo_pages = 64; my note\n"},
       {"; head\n[a]\n# c\nk=1\t# tab\nj = old\n\n[b]\nk=2\n", "A", "K", "9",
        "; head\n[a]\n# c\nk=9\t# tab\nj = old\n\n[b]\nk=2\n"},
-      // A new key goes after the section's last non-empty line, after an
-      // empty line; the blank lines before the next section stay.
-      {"[A]\nx=1\n\n\n[B]\ny=2\n", "A", "z", "5", "[A]\nx=1\n\nz=5\n\n\n[B]\ny=2\n"},
-      {"[A]\nx=1\n[B]\ny=2\n", "B", "z", "5", "[A]\nx=1\n[B]\ny=2\n\nz=5\n"},
-      {"[A]\nx=1", "A", "y", "2", "[A]\nx=1\n\ny=2\n"},
-      {"[A]", "A", "y", "2", "[A]\n\ny=2\n"},
-      {"", "S", "k", "v", "[S]\n\nk=v\n"},
-      {"[A]\nx=1\n", "B", "k", "v", "[A]\nx=1\n\n[B]\n\nk=v\n"},
-      {"x", "B", "k", "v", "x\n[B]\n\nk=v\n"},
-      {"[A]\r\nx=1\r\n", "A", "y", "2", "[A]\r\nx=1\r\n\r\ny=2\r\n"},
+      // A new key goes right after the section's last non-empty line, one
+      // entry a line; the blank lines before the next section stay.
+      {"[A]\nx=1\n\n\n[B]\ny=2\n", "A", "z", "5", "[A]\nx=1\nz=5\n\n\n[B]\ny=2\n"},
+      {"[A]\nx=1\n[B]\ny=2\n", "B", "z", "5", "[A]\nx=1\n[B]\ny=2\nz=5\n"},
+      {"[A]\nx=1", "A", "y", "2", "[A]\nx=1\ny=2\n"},
+      {"[A]", "A", "y", "2", "[A]\ny=2\n"},
+      {"", "S", "k", "v", "[S]\nk=v\n"},
+      // A new section follows an empty line.
+      {"[A]\nx=1\n", "B", "k", "v", "[A]\nx=1\n\n[B]\nk=v\n"},
+      {"x", "B", "k", "v", "x\n[B]\nk=v\n"},
+      {"[A]\r\nx=1\r\n", "A", "y", "2", "[A]\r\nx=1\r\ny=2\r\n"},
       {"[A]\nk=\n", "A", "k", "new", "[A]\nk=new\n"},
       {"[A]\nk=old\n", "A", "k", "", "[A]\nk=\n"},
       {"[A]\nk=a\nb\n", "A", "k", "line\nbreak", "[A]\nk=line\nb\n"},
       {"[A]\nk=1\n[A]\nk=2\n", "A", "k", "3", "[A]\nk=3\n[A]\nk=2\n"},
-      {"[A]\nShortCut='['\n[B]\n", "A", "Info", "x", "[A]\nShortCut='['\n\nInfo=x\n[B]\n"},
+      {"[A]\nShortCut='['\n[B]\n", "A", "Info", "x", "[A]\nShortCut='['\nInfo=x\n[B]\n"},
+      // A value read as empty at a zero byte, written back empty: what
+      // followed its tab must not become the value.
+      {std::string("[A]\nk=\0x\tlater\n", 15), "A", "k", "", "[A]\nk=\n"},
+      {"[A]\nk=v\t# note\n", "A", "k", "", "[A]\nk=\t# note\n"},
   };
   for (const Write_case& c : cases) EXPECT_EQ(After_write(c.Before, c.Section, c.Key, c.Value), c.After) << c.Before;
+}
+
+// Many edits of one pending file: each finds its section where the edits
+// before it left it (longer and shorter values, a new key, a new section).
+TEST_F(Ini, EditsFollowTheEditsBeforeThem) {
+  Put("[A]\nk=1\n[B]\nk=2\n[C]\nk=3\n");
+  std::string p = Path();
+  Ini_write("A", "k", p.c_str(), "one hundred");
+  Ini_write("C", "k", p.c_str(), "");
+  Ini_write("B", "j", p.c_str(), "new");
+  Ini_write("D", "k", p.c_str(), "4");
+  Ini_write("B", "k", p.c_str(), "22");
+  Ini_write("C", "k", p.c_str(), "33");
+  Ini_write("D", "k", p.c_str(), "44");
+  ASSERT_TRUE(Ini_write());
+  EXPECT_EQ(Get(), "[A]\nk=one hundred\n[B]\nk=22\nj=new\n[C]\nk=33\n\n[D]\nk=44\n");
+}
+
+// A new key that reads as a header (its line starts the section's next
+// line, with no empty line before it) is one for the edits after it, as
+// for a reader of the file.
+TEST_F(Ini, ANewKeyThatReadsAsAHeaderIsOneForTheNextEdits) {
+  Put("[A]\nk=1\n");
+  std::string p = Path();
+  Ini_write("A", "[B]", p.c_str(), "x");
+  Ini_write("B", "k", p.c_str(), "2");
+  ASSERT_TRUE(Ini_write());
+  EXPECT_EQ(Get(), "[A]\nk=1\n[B]=x\nk=2\n");
 }
 
 TEST_F(Ini, WritesTypedForms) {
@@ -206,14 +246,14 @@ TEST_F(Ini, WritesTypedForms) {
   Ini_write("S", "n", p.c_str(), -5);
   Ini_write_triplet("S", "t", p.c_str(), Pack_triplet(168, 0, 7));
   ASSERT_TRUE(Ini_write());
-  EXPECT_EQ(Get(), "[S]\n\nb=yes\n\nc=no\n\nn=-5\n\nt=168,0,7\n");
+  EXPECT_EQ(Get(), "[S]\nb=yes\nc=no\nn=-5\nt=168,0,7\n");
 }
 
 TEST_F(Ini, WritesLaterSectionsOfTheSameName) {
   Put("[P]\nk=1\n");
   Ini_write("P", "k", Path().c_str(), "2", 1);
   ASSERT_TRUE(Ini_write());
-  EXPECT_EQ(Get(), "[P]\nk=1\n\n[P]\n\nk=2\n");
+  EXPECT_EQ(Get(), "[P]\nk=1\n\n[P]\nk=2\n");
 }
 
 TEST_F(Ini, WritesOnlyWhenAnotherPathOrNoArgumentsCome) {
@@ -223,7 +263,7 @@ TEST_F(Ini, WritesOnlyWhenAnotherPathOrNoArgumentsCome) {
   Ini_write("S", "j", Path("a.ini").c_str(), 3);
   EXPECT_EQ(Get("a.ini"), "[S]\nk=1\n");
   Ini_write("S", "k", Path("b.ini").c_str(), 4);
-  EXPECT_EQ(Get("a.ini"), "[S]\nk=2\n\nj=3\n");
+  EXPECT_EQ(Get("a.ini"), "[S]\nk=2\nj=3\n");
   EXPECT_EQ(Get("b.ini"), "[S]\nk=1\n");
   EXPECT_TRUE(Ini_write());
   EXPECT_EQ(Get("b.ini"), "[S]\nk=4\n");
@@ -258,7 +298,7 @@ TEST_F(Ini, FailedWriteKeepsTheOldFileAndDropsTheEdit) {
   EXPECT_EQ(Get(), "[S]\nk=1\n");
   Ini_write("S", "j", Path().c_str(), 3);
   ASSERT_TRUE(Ini_write());
-  EXPECT_EQ(Get(), "[S]\nk=1\n\nj=3\n");  // the dropped edit is gone
+  EXPECT_EQ(Get(), "[S]\nk=1\nj=3\n");  // the dropped edit is gone
   EXPECT_EQ(Get("test.ini.tmp"), "mine");
   std::string listing;
   ASSERT_EQ(Run_command("ls -A '" + Dir + "'", &listing), 0);

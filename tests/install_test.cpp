@@ -70,8 +70,14 @@ TEST_F(Installed, EveryFileIsWhereTheDesktopLooks) {
       "share/vemra/Skin/Default.png",
       "share/vemra/Vmr2Keyboard.ini",
       "share/applications/vemra.desktop",
-      "share/metainfo/io.github.vemra.Vemra.metainfo.xml",
-      "share/man/man1/vemra.1",
+      "share/metainfo/io.github.vemra.vemra.metainfo.xml",
+      "share/man/man1/vemra.1.gz",
+      "share/icons/hicolor/scalable/apps/vemra.svg",
+      // What the manual page points to, and the licences.
+      "share/doc/vemra/README.md",
+      "share/doc/vemra/docs/script.md",
+      "share/doc/vemra/copyright",
+      "share/doc/vemra/changelog.gz",
   };
   for (const char* f : files) EXPECT_TRUE(fs::is_regular_file(Prefix + f)) << f;
   for (int size : {16, 32, 48, 64, 128, 256}) {
@@ -86,6 +92,13 @@ TEST_F(Installed, EveryFileIsWhereTheDesktopLooks) {
   std::string desktop = Text(Prefix + "share/applications/vemra.desktop");
   for (const char* type : {"image/png;", "image/gif;", "image/bmp;", "image/x-pcx;", "image/x-ilbm;"})
     EXPECT_NE(desktop.find(type), std::string::npos) << type;
+  // The window's class, so that the desktop groups the window with its entry.
+  EXPECT_NE(desktop.find("\nStartupWMClass=Vemra\n"), std::string::npos) << desktop;
+  // What the manual page names.
+  std::string manual;
+  Run_command("zcat " + Prefix + "share/man/man1/vemra.1.gz", &manual);
+  EXPECT_NE(manual.find("/usr/share/doc/vemra/docs/script.md"), std::string::npos);
+  EXPECT_NE(manual.find("\"Vemra " VEMRA_TEST_VERSION "\""), std::string::npos);
 }
 
 // A read-only prefix: the settings and shortcut files go to
@@ -136,11 +149,17 @@ TEST_F(Installed, DesktopEntryPassesItsValidator) {
 TEST_F(Installed, AppStreamFilePassesItsValidator) {
   if (!Have("appstreamcli")) GTEST_SKIP() << "appstreamcli is missing (apt-get install appstream)";
   std::string output;
-  EXPECT_EQ(Run_command("appstreamcli validate --no-net " + Prefix +
-                            "share/metainfo/io.github.vemra.Vemra.metainfo.xml 2>&1",
+  EXPECT_EQ(Run_command("appstreamcli validate --pedantic --no-net " + Prefix +
+                            "share/metainfo/io.github.vemra.vemra.metainfo.xml 2>&1",
                         &output),
             0)
       << output;
+  // Not even a pedantic remark.
+  EXPECT_EQ(output.find("P: "), std::string::npos) << output;
+  std::string metainfo = Text(Prefix + "share/metainfo/io.github.vemra.vemra.metainfo.xml");
+  EXPECT_NE(metainfo.find("<project_license>MIT</project_license>"), std::string::npos);
+  EXPECT_NE(metainfo.find("<release version=\"" VEMRA_TEST_VERSION "\""), std::string::npos)
+      << "the release is not the project's version";
 }
 
 // The Debian package: the same files under /usr, and Debian's runtime
@@ -150,7 +169,7 @@ TEST_F(Installed, DebianPackageDependsOnTheRuntimePackages) {
   std::string out = Root + "deb";
   std::string output;
   ASSERT_EQ(Run_command("cd '" VEMRA_BINARY_DIR "' && cpack -G DEB -B " + out + " 2>&1", &output), 0) << output;
-  std::string deb = out + "/vemra_2.00_amd64.deb";
+  std::string deb = out + "/vemra_" VEMRA_TEST_VERSION "_amd64.deb";
   if (!fs::exists(deb))
     for (const auto& entry : fs::directory_iterator(out))
       if (entry.path().extension() == ".deb") deb = entry.path().string();
@@ -160,8 +179,24 @@ TEST_F(Installed, DebianPackageDependsOnTheRuntimePackages) {
     EXPECT_NE(depends.find(package), std::string::npos) << package << " not in: " << depends;
   ASSERT_EQ(Run_command("dpkg-deb -c " + deb, &files), 0);
   for (const char* f : {"./usr/bin/vemra", "./usr/share/vemra/Skin/Default.png", "./usr/share/applications/vemra.desktop",
-                        "./usr/share/man/man1/vemra.1"})
+                        "./usr/share/man/man1/vemra.1.gz", "./usr/share/doc/vemra/copyright"})
     EXPECT_NE(files.find(f), std::string::npos) << f;
+  std::string version;
+  ASSERT_EQ(Run_command("dpkg-deb -f " + deb + " Version", &version), 0);
+  EXPECT_EQ(version, VEMRA_TEST_VERSION "\n");
+  // What a distribution checks: a stripped, hardened program, a copyright
+  // file, a changelog, a real description and maintainer.  Only the package's
+  // own checks run, without its source: a few seconds.
+  if (!Have("lintian")) {
+    std::printf("lintian is missing (apt-get install lintian): the package's checks skipped\n");
+    return;
+  }
+  std::string report;
+  int status = Run_command("lintian --fail-on error,warning --no-tag-display-limit " + deb + " 2>&1", &report);
+  EXPECT_EQ(status, 0) << report;
+  report = "\n" + report;
+  EXPECT_EQ(report.find("\nE: "), std::string::npos) << report;
+  EXPECT_EQ(report.find("\nW: "), std::string::npos) << report;
 }
 
 }  // namespace

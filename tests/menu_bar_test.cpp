@@ -279,9 +279,25 @@ TEST_F(Menu_bar, PaletteClicksPickTheColours) {
 
   Settings.Separate_colors = 1;
   Draw_palette_area();
-  Mouse_x = 255 + 8 * 4 + 7;  // the gap right of the cell
-  Run_button(BUTTON_COLORS, 1);
-  EXPECT_EQ(Fore_color, 37);
+  // The one-pixel gaps right of and below the cell take the cell the status
+  // line names there.
+  const int gaps[][2] = {{255 + 8 * 4 + 7, Menu_top + 2 + 4 * 5 + 1}, {255 + 8 * 4 + 3, Menu_top + 2 + 4 * 5 + 3}};
+  for (const auto& gap : gaps) {
+    Set_fore_color(0);
+    Mouse_x = gap[0];
+    Mouse_y = gap[1];
+    Print_button_label(BUTTON_COLORS);
+    std::vector<byte> shown, named;
+    for (int pass = 0; pass < 2; pass++) {
+      if (pass == 1) Print_status("Color #37 ", 0);
+      for (int y = Status_y; y < Status_y + 8; y++)
+        for (int x = 18; x < 18 + 8 * 10; x++) (pass ? named : shown).push_back(Get_screen_pixel(x, y));
+    }
+    EXPECT_EQ(shown, named) << gap[0] << "," << gap[1];
+    Run_button(BUTTON_COLORS, 1);
+    EXPECT_EQ(Fore_color, 37) << gap[0] << "," << gap[1];
+  }
+  Mouse_y = Menu_top + 2 + 4 * 5 + 1;
   Mouse_x = 600;  // past colour 255
   Run_button(BUTTON_COLORS, 1);
   EXPECT_EQ(Fore_color, 37);

@@ -47,6 +47,9 @@ const int UNWIND_LIMIT = 60;
 // The file selector can reach, delete and overwrite files anywhere: here
 // it is always cancelled at once (the quick save and the reload stay, on
 // the page's file in the scratch directory).
+bool No_palette_selector(bool) { return false; }
+bool No_animation_selector() { return false; }
+
 bool No_file_selector(bool save_mode, bool brush)
 {
   if (!brush) Release_button(save_mode ? 25 : 26);
@@ -272,6 +275,8 @@ void Run_monkey(int seed, int count)
   ASSERT_EQ(chdir(work.c_str()), 0);
   Harness_start();
   Choose_file = No_file_selector;
+  Choose_palette = No_palette_selector;
+  Choose_animation = No_animation_selector;
   std::vector<Step> steps = Make_script((uint64_t)seed, count);
   Current_seed = seed;
   Steps = &steps;
@@ -328,6 +333,8 @@ void Run_monkey(int seed, int count)
 
   Harness_stop(false);
   Choose_file = Run_file_selector;
+  Choose_palette = Run_palette_selector;
+  Choose_animation = Run_animation_selector;
   ASSERT_EQ(chdir(cwd), 0);
   std::string command = "rm -rf '" + work + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);

@@ -15,11 +15,14 @@
 #include "display/input.h"
 #include "core/state.h"
 #include "display/screen.h"
+#include "gui/file_commands.h"
 #include "gui/menu_bar.h"
+#include "files/format.h"
 #include "gui/palette_editor.h"
 #include "gui/window.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "platform/hooks.h"
 #include "tests/support/harness.h"
 #include "display/status.h"
 #include "gui/page_commands.h"
@@ -231,8 +234,8 @@ TEST(Palette_commands, GaugeLabels) {
 
 
 const int MENU_TOP = 480 - 44;
-// The window is 299 x 188, centred: top-left (170, 146).
-const int WX = 170, WY = 146;
+// The window is 299 x 205, centred: top-left (170, 137).
+const int WX = 170, WY = 137;
 
 class Palette_window : public ::testing::Test {
  protected:
@@ -294,7 +297,7 @@ TEST_F(Palette_window, GaugeEditsOneColourAndOkKeepsItWithAnUndoStep) {
   Harness_drain();
   Expect_closed();
   EXPECT_EQ(Window_width, 299);
-  EXPECT_EQ(Window_height, 188);
+  EXPECT_EQ(Window_height, 205);
   EXPECT_EQ(Fore_color, 40);
   Rgb c = Original[40];
   int red = c.R >= 3 ? c.R - 3 : 0;
@@ -443,6 +446,41 @@ TEST_F(Palette_window, ReduceToTwoWithSafetyColours) {
   Undo_command();
   EXPECT_EQ(Harness_picture(305, 105), 22);
   EXPECT_TRUE(Same(Main_page.Palette[22], Rgb{200, 200, 200}));
+}
+
+// While the editor stays open after "Reduce" renumbered the picture, the
+// menu bar is still there, in the interface colours derived again.
+int Bar_differences = -1;
+void Look_at_bar_then_close() {
+  if (Bar_differences < 0) {
+    Bar_differences = 0;
+    for (int y = 0; y < 30; y++)
+      for (int x = 0; x < 230; x++)
+        Bar_differences += Harness_screen(x, MENU_TOP + y) != Menu_picture[y * MENU_PICTURE_WIDTH + x];
+  }
+  Harness_tap(KEY_ESC);
+}
+
+TEST_F(Palette_window, TheMenuBarStaysAfterReduce) {
+  Main_page.Palette[20] = Rgb{0, 0, 0};
+  Main_page.Palette[21] = Rgb{4, 0, 0};
+  Main_page.Palette[22] = Rgb{200, 200, 200};
+  Three_colour_picture(20, 22, 21);
+  Open_editor();
+  Click_in(275, 44);  // the target's zone
+  for (int i = 0; i < 3; i++) {
+    Harness_tap(KEY_BACKSPACE);
+    Harness_tap(KEY_DELETE);
+  }
+  Harness_type("2");
+  Harness_tap(KEY_ENTER);
+  Click_in(264, 27);  // "Reduce"
+  Bar_differences = -1;
+  Platform_hooks.Headless_out_of_input = Look_at_bar_then_close;
+  Harness_drain();
+  Platform_hooks.Headless_out_of_input = [] {};
+  EXPECT_EQ(Bar_differences, 0);
+  Expect_closed();
 }
 
 TEST_F(Palette_window, ReduceTargetOutlivesTheWindow) {
@@ -658,6 +696,176 @@ TEST_F(Palette_window, UndoAfterARenumberingGivesThePictureBack) {
     Undo_command();
     EXPECT_EQ(memcmp(Main_page.Palette, Original, sizeof(Palette)), 0) << c.Name;
   }
+}
+
+// ---------------------------------------------------------------- the lower row
+
+// Picture pixels 10..13 in a row, shown as the colours they are.
+static void Four_colour_picture() {
+  for (int i = 0; i < 4; i++) Main_page.Pixels[i] = (byte)(10 + i);
+}
+
+static std::vector<Rgb> Shown_colours(int count) {
+  std::vector<Rgb> shown;
+  for (int i = 0; i < count; i++) shown.push_back(Main_page.Palette[Main_page.Pixels[i]]);
+  return shown;
+}
+
+static bool Same_colours(const std::vector<Rgb>& a, const std::vector<Rgb>& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); i++)
+    if (!Same(a[i], b[i])) return false;
+  return true;
+}
+
+// "Sort" orders the range and renumbers the picture as X-Swap does: it looks
+// the same, and one undo gives the old numbering and palette back.
+TEST_F(Palette_window, SortOrdersTheRangeAndKeepsThePicture) {
+  struct {
+    char Choice;
+    std::vector<Rgb> Colours;  // entries 10..13 before
+    std::vector<int> Order;    // where each lands, from 10
+  } cases[] = {
+      {'1', {{200, 200, 200}, {50, 50, 50}, {250, 0, 0}, {0, 0, 0}}, {3, 1, 2, 0}},        // lightness
+      {'2', {{0, 0, 255}, {255, 0, 0}, {90, 90, 90}, {0, 255, 0}}, {3, 1, 0, 2}},          // hue, grey first
+      {'3', {{255, 0, 0}, {100, 100, 100}, {200, 100, 100}, {255, 200, 200}}, {3, 0, 2, 1}},  // saturation
+      {'4', {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, {3, 2, 1, 0}},                    // reverse
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Choice);
+    for (int i = 0; i < 4; i++) Main_page.Palette[10 + i] = c.Colours[i];
+    Four_colour_picture();
+    std::vector<Rgb> look = Shown_colours(4);
+    std::vector<byte> pixels = Main_pixels_now();
+    int backups = Main_backups.Count;
+    Open_editor();
+    Harness_press(1, Cell_x(10), Cell_y(10));
+    Harness_move(Cell_x(13), Cell_y(13));
+    Harness_release(1);
+    Harness_tap('O');
+    Harness_tap(c.Choice);
+    Ok();
+    Harness_drain();
+    Expect_closed();
+    for (int i = 0; i < 4; i++) EXPECT_TRUE(Same(Main_page.Palette[10 + c.Order[i]], c.Colours[i])) << i;
+    EXPECT_TRUE(Same_colours(Shown_colours(4), look));
+    EXPECT_EQ(Main_backups.Count, backups + 1);
+    Undo_command();
+    EXPECT_EQ(Main_pixels_now(), pixels);
+    for (int i = 0; i < 4; i++) EXPECT_TRUE(Same(Main_page.Palette[10 + i], c.Colours[i]));
+  }
+}
+
+// The transparent index: set on the selected colour, given to the page by
+// OK as an undo step; cleared by a second press.
+TEST_F(Palette_window, TransparentColourIsKeptByThePageAndItsUndo) {
+  Open_editor();
+  Click_cell(40);
+  Harness_tap('T');
+  Ok();
+  Harness_drain();
+  EXPECT_TRUE(Main_page.Has_transparent);
+  EXPECT_EQ(Main_page.Transparent_color, 40);
+  Open_editor();
+  Click_cell(40);
+  Harness_tap('T');
+  Ok();
+  Harness_drain();
+  EXPECT_FALSE(Main_page.Has_transparent);
+  Undo_command();
+  EXPECT_TRUE(Main_page.Has_transparent);
+  EXPECT_EQ(Main_page.Transparent_color, 40);
+  Undo_command();
+  EXPECT_FALSE(Main_page.Has_transparent);
+}
+
+// "Bits" chooses the hardware depth: the palette snaps to it, and "+" steps
+// one level of it.
+TEST_F(Palette_window, BitsPerChannelSnapsThePaletteAndTheSteps) {
+  Main_page.Palette[40] = {100, 0, 255};
+  Open_editor();
+  Harness_tap('B');
+  Harness_tap('5');  // 4 bits
+  Click_cell(40);
+  Click_in(272, 79);  // "+"
+  Ok();
+  Harness_drain();
+  EXPECT_EQ(Settings.Bits_per_channel, 4);
+  for (int i = 0; i < 256; i++) {
+    EXPECT_EQ(Main_page.Palette[i].R % 17, 0) << i;
+    EXPECT_EQ(Main_page.Palette[i].G % 17, 0) << i;
+    EXPECT_EQ(Main_page.Palette[i].B % 17, 0) << i;
+  }
+  // 100 snaps to 102 (6 x 17), and "+" makes it 119.
+  EXPECT_EQ(Main_page.Palette[40].R, 119);
+  EXPECT_EQ(Main_page.Palette[40].G, 17);
+  EXPECT_EQ(Main_page.Palette[40].B, 255);
+  Settings.Bits_per_channel = 8;
+}
+
+static std::string Palette_to_load;
+static bool Fake_palette_selector(bool) {
+  size_t slash = Palette_to_load.rfind('/');
+  Copy_text(Main_page.Directory, Palette_to_load.substr(0, slash + 1).c_str(), PATH_SIZE);
+  Copy_text(Main_page.File_name, Palette_to_load.substr(slash + 1).c_str(), PATH_SIZE);
+  Main_page.File_format = FORMAT_GPL;
+  return true;
+}
+
+// "Load" puts a palette file's colours at 0..N-1 and selects them; "Remap"
+// then maps the picture onto them and ends the editor with one undo step;
+// "Save" writes the range.
+TEST_F(Palette_window, LoadRemapAndSavePaletteFiles) {
+  std::string dir = Harness_temporary_directory();
+  Palette_to_load = dir + "three.hex";
+  FILE* f = fopen(Palette_to_load.c_str(), "w");
+  ASSERT_TRUE(f);
+  fputs("000000\nff0000\n0000ff\n", f);
+  fclose(f);
+  bool (*kept)(bool) = Choose_palette;
+  Choose_palette = Fake_palette_selector;
+  for (int i = 0; i < 4; i++) Main_page.Palette[10 + i] = Rgb{(byte)(200 + i), (byte)(10 * i), 0};
+  Main_page.Palette[13] = {10, 0, 240};
+  Four_colour_picture();
+  int backups = Main_backups.Count;
+  Open_editor();
+  Harness_tap('L');
+  Harness_tap('M');
+  Harness_tap('1');  // nearest colour
+  Harness_drain();
+  Expect_closed();
+  EXPECT_TRUE(Same(Main_page.Palette[0], Rgb{0, 0, 0}));
+  EXPECT_TRUE(Same(Main_page.Palette[1], Rgb{255, 0, 0}));
+  EXPECT_TRUE(Same(Main_page.Palette[2], Rgb{0, 0, 255}));
+  EXPECT_EQ(Main_page.Pixels[0], 1);  // reds
+  EXPECT_EQ(Main_page.Pixels[2], 1);
+  EXPECT_EQ(Main_page.Pixels[3], 2);  // the blue
+  EXPECT_EQ(Main_backups.Count, backups + 1);
+  Undo_command();
+  EXPECT_EQ(Main_page.Pixels[0], 10);
+  EXPECT_TRUE(Same(Main_page.Palette[0], Original[0]));
+
+  // Saving the range 1..2 as GPL.
+  Palette_to_load = dir + "two.gpl";
+  Open_editor();
+  Harness_press(1, Cell_x(1), Cell_y(1));
+  Harness_move(Cell_x(2), Cell_y(2));
+  Harness_release(1);
+  Harness_tap('A');
+  Cancel();
+  Harness_drain();
+  Choose_palette = kept;
+  f = fopen(Palette_to_load.c_str(), "r");
+  ASSERT_TRUE(f);
+  char text[512] = {0};
+  fread(text, 1, sizeof text - 1, f);
+  fclose(f);
+  std::string expected_colours = std::string("GIMP Palette\nName: two\nColumns: 16\n#\n");
+  EXPECT_EQ(std::string(text).substr(0, expected_colours.size()), expected_colours);
+  char line[64];
+  snprintf(line, sizeof line, "%3d %3d %3d\tIndex 0\n", Original[1].R, Original[1].G, Original[1].B);
+  EXPECT_NE(std::string(text).find(line), std::string::npos);
+  EXPECT_EQ(std::string(text).find("Index 2"), std::string::npos);
 }
 
 }  // namespace

@@ -238,6 +238,11 @@ TEST_F(Palette_files_test, PreviewShowsTheColoursInsteadOfAPicture) {
   ASSERT_TRUE(Write_file(Path("p.pal"), std::vector<byte>(768, 44)));
   std::vector<byte> cut = Kiss_kcf(24, 256, 1, {1, 2, 3});
   ASSERT_TRUE(Write_file(Path("cut.kcf"), cut));
+  // The exchanged palette files preview the same way, damaged ones too.
+  const std::string hex = "ff0000\n00ff00\n", gpl = "GIMP Palette\n1 2 3\nnot a colour\n";
+  ASSERT_TRUE(Write_file(Path("t.hex"), std::vector<byte>(hex.begin(), hex.end())));
+  ASSERT_TRUE(Write_file(Path("d.gpl"), std::vector<byte>(gpl.begin(), gpl.end())));
+  ASSERT_TRUE(Write_file(Path("a.act"), std::vector<byte>(772, 0)));
   Upper_hooks.Palette_preview = Count_palette_preview;
   // Outside a preview the drawer is not used.
   ASSERT_EQ(Load("p.pal"), 0);
@@ -248,7 +253,7 @@ TEST_F(Palette_files_test, PreviewShowsTheColoursInsteadOfAPicture) {
   struct Case {
     const char* Name;
     int Result, Previews;
-  } cases[] = {{"old.kcf", 0, 1}, {"p.pal", 0, 1}, {"cut.kcf", 2, 0}};
+  } cases[] = {{"old.kcf", 0, 1}, {"p.pal", 0, 1}, {"cut.kcf", 2, 0}, {"t.hex", 0, 1}, {"d.gpl", 2, 1}, {"a.act", 2, 1}};
   for (const Case& c : cases) {
     Palette_previews = Picture_previews = 0;
     EXPECT_EQ(Load_picture_file(Path(c.Name).c_str(), true), c.Result) << c.Name;

@@ -252,6 +252,7 @@ TEST_F(Pcx_test, PaletteRules) {
     bool End_palette;
     byte End_mark;
     std::vector<std::pair<int, Rgb>> Expected;
+    bool Blank_header = false;  // the header's 16 colours all zero
   };
   const Rgb marker = {1, 2, 3};
   const std::vector<Rgb> header = Colors(16), end = Colors(256, 1);
@@ -261,7 +262,10 @@ TEST_F(Pcx_test, PaletteRules) {
        {{0, marker}, {1, {84, 252, 252}}, {2, {252, 84, 252}}, {3, {252, 252, 252}}, {4, marker}}},
       {"four colours, bit 6 clear", 1, 2, 5, 0x3F, false, 12,
        {{0, marker}, {1, {84, 252, 84}}, {2, {252, 84, 84}}, {3, {252, 252, 84}}, {4, marker}}},
-      {"two colours", 1, 1, 5, 0, false, 12, {{0, marker}, {1, {252, 252, 252}}, {2, marker}}},
+      {"two colours from the header", 1, 1, 5, 0x7F, false, 12,
+       {{0, header[0]}, {1, {0x7F, header[1].G, header[1].B}}, {2, marker}}},
+      {"two colours, none in the header", 1, 1, 5, 0, false, 12,
+       {{0, marker}, {1, {252, 252, 252}}, {2, marker}}, true},
       {"256 colours at the end", 8, 1, 5, 0, true, 12, {{0, end[0]}, {15, end[15]}, {255, end[255]}}},
       {"version 4 keeps the header colours", 8, 1, 4, 0, true, 12, {{15, header[15]}, {16, marker}, {255, marker}}},
       {"another mark keeps the header colours", 8, 1, 5, 0, true, 13, {{15, header[15]}, {16, marker}}},
@@ -273,7 +277,8 @@ TEST_F(Pcx_test, PaletteRules) {
     s.Planes = c.Planes;
     s.Version = c.Version;
     s.Header_colors = header;
-    if (!c.End_palette) {
+    if (c.Blank_header) s.Header_colors.clear();
+    if (!c.End_palette && !c.Blank_header) {
       // The flag lies in the first component of entry 1.
       s.Header_colors[1].R = c.Flag;
     }
@@ -289,7 +294,8 @@ TEST_F(Pcx_test, PaletteRules) {
       EXPECT_EQ(Main_page.Palette[index].B, color.B) << c.What << " " << index;
     }
   }
-  // With Clear_palette on, a two-colour file has entry 0 black and entry 1 white.
+  // With Clear_palette on, a two-colour file without header colours has
+  // entry 0 black and entry 1 white.
   Settings.Clear_palette = 1;
   for (int i = 0; i < 256; i++) Main_page.Palette[i] = marker;
   Pcx_spec s;

@@ -208,4 +208,60 @@ TEST_F(Platform_files, AccessByRealAndEffectiveIds) {
   EXPECT_TRUE(effective_read);
 }
 
+TEST_F(Platform_files, TemporariesAreHeldWhileOpenAndRewritesKeepTheFile) {
+  std::string name;
+  FILE* temp = Create_temporary_file(Dir + ".pic.XXXXXX", &name);
+  ASSERT_NE(temp, nullptr);
+  fputs("content", temp);
+  // Held by its open stream: not abandoned, even to a second open here.
+  EXPECT_FALSE(Remove_abandoned_file(name.c_str()));
+  EXPECT_EQ(Get(name.substr(Dir.size())), "");  // not flushed yet, but there
+  fclose(temp);
+  EXPECT_TRUE(Remove_abandoned_file(name.c_str()));
+  EXPECT_EQ(Names(), (std::vector<std::string>{".", ".."}));
+  // Not through a link, and nothing that is not a regular file.
+  Put("file", "x");
+  ASSERT_EQ(symlink("file", (Dir + "link").c_str()), 0);
+  ASSERT_EQ(mkfifo((Dir + "fifo").c_str(), 0644), 0);
+  EXPECT_FALSE(Remove_abandoned_file((Dir + "link").c_str()));
+  EXPECT_FALSE(Remove_abandoned_file((Dir + "fifo").c_str()));
+  EXPECT_EQ(Names(), (std::vector<std::string>{".", "..", "fifo", "file", "link"}));
+
+  // In place: longer, then shorter; the other name sees it; only the file
+  // it was told of.
+  ASSERT_TRUE(Make_hard_link((Dir + "file").c_str(), (Dir + "second").c_str()));
+  File_status file;
+  ASSERT_TRUE(File_status_of((Dir + "file").c_str(), &file));
+  bool touched = false;
+  EXPECT_TRUE(Overwrite_file((Dir + "file").c_str(), "longer", 6, file, &touched));
+  EXPECT_EQ(Get("second"), "longer");
+  EXPECT_TRUE(Overwrite_file((Dir + "file").c_str(), "ab", 2, file, &touched));
+  EXPECT_TRUE(touched);
+  EXPECT_EQ(Get("second"), "ab");
+  Put("other", "mine");
+  EXPECT_FALSE(Overwrite_file((Dir + "other").c_str(), "ab", 2, file, &touched));
+  EXPECT_FALSE(touched);
+  EXPECT_EQ(Get("other"), "mine");
+  EXPECT_FALSE(Overwrite_file((Dir + "link").c_str(), "ab", 2, file, &touched));
+
+  std::string text;
+  ASSERT_TRUE(Read_link((Dir + "link").c_str(), &text));
+  EXPECT_EQ(text, "file");
+  std::string long_name(300, 'n');
+  ASSERT_EQ(symlink(long_name.c_str(), (Dir + "long").c_str()), 0);
+  ASSERT_TRUE(Read_link((Dir + "long").c_str(), &text));
+  EXPECT_EQ(text, long_name);
+  EXPECT_FALSE(Read_link((Dir + "file").c_str(), &text));
+
+  char* data = nullptr;
+  size_t size = 0;
+  FILE* memory = Open_memory_file(&data, &size);
+  ASSERT_NE(memory, nullptr);
+  fputs("held", memory);
+  fflush(memory);
+  EXPECT_EQ(std::string(data, size), "held");
+  fclose(memory);
+  free(data);
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <zlib.h>
 
 #include "core/settings.h"
+#include "display/screen.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/png.h"
@@ -114,17 +115,43 @@ TEST_F(Png_test, InterlacedLoadsLikeNonInterlaced) {
   }
 }
 
-TEST_F(Png_test, GreyWithoutPaletteLoadsGreyLevelsAsIndexes) {
-  const int scale[] = {0, 255, 85, 0, 17, 0, 0, 0, 1};
-  for (int depth : {1, 2, 4, 8}) {
-    Png_layout t = Cycling_png(0, depth, 11, 6);
-    ASSERT_TRUE(Write_test_png(Path("g.png"), t));
-    Mark_palette();
-    ASSERT_EQ(Load("g.png"), 0) << depth;
-    // Not inverted, no filler byte: each level spread to 0..255.
-    EXPECT_EQ(Main_pixels(), Expected_indexes(t, scale[depth])) << depth;
-    // No palette in the file: the current one stays.
-    EXPECT_EQ(Main_page.Palette[200].G, 2);
+// A grey file has no palette: its levels are indexes of a grey ramp of its
+// depth, which becomes the picture's palette (the rest black with
+// Clear_palette on, kept with it off).  16-bit levels keep their high byte.
+TEST_F(Png_test, GreyWithoutPaletteLoadsAGreyRamp) {
+  for (int color_type : {0, 4}) {
+    for (int depth : {1, 2, 4, 8, 16}) {
+      if (color_type == 4 && depth < 8) continue;
+      for (bool clear : {true, false}) {
+        SCOPED_TRACE(testing::Message() << "type " << color_type << ", depth " << depth << (clear ? "" : ", kept"));
+        Settings.Clear_palette = clear;
+        Png_layout t = Cycling_png(0, depth > 8 ? 8 : depth, 11, 6);
+        t.Color_type = color_type;
+        t.Bit_depth = depth;
+        std::vector<byte> expected = Expected_indexes(t, 1);
+        if (depth == 16)
+          for (int& v : t.Samples) v = v << 8 | 0x5A;
+        if (color_type == 4) {
+          std::vector<int> with_alpha;
+          for (int v : t.Samples) with_alpha.insert(with_alpha.end(), {v, depth == 16 ? 0x1234 : 0x12});
+          t.Samples = with_alpha;
+        }
+        ASSERT_TRUE(Write_test_png(Path("g.png"), t));
+        Mark_palette();
+        ASSERT_EQ(Load("g.png"), 0);
+        EXPECT_EQ(Main_pixels(), expected);
+        const int levels = 1 << std::min(depth, 8);
+        for (int i = 0; i < 256; i++) {
+          byte v = (byte)(i * 255 / (levels - 1));
+          Rgb want = i < levels ? Rgb{v, v, v} : clear ? Rgb{0, 0, 0} : Rgb{1, 2, 3};
+          ASSERT_EQ(Main_page.Palette[i].R, want.R) << i;
+          ASSERT_EQ(Main_page.Palette[i].G, want.G) << i;
+          ASSERT_EQ(Main_page.Palette[i].B, want.B) << i;
+        }
+        // Shown as a loaded palette is shown.
+        EXPECT_EQ(Palette_32[levels - 1] & 0xFFFFFF, 0xFFFFFFu);
+      }
+    }
   }
 }
 
@@ -221,7 +248,9 @@ TEST_F(Png_test, TruecolourIntoTheBrush) {
   EXPECT_EQ(std::vector<byte>(Main_page.Pixels, Main_page.Pixels + 64), std::vector<byte>(64, 5));
 }
 
+// With PNG_minimal_depth off: the 8-bit file of 256 entries.
 TEST_F(Png_test, SaveWritesAnEightBitPalettePictureWithTheComment) {
+  Settings.PNG_minimal_depth = 0;
   Set_main_picture(21, 9, F_picture(21, 9));
   for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)i, (byte)(i / 2), (byte)(255 - i)};
   Copy_text(Main_page.Comment, "drawn in Vemra", COMMENT_SIZE);
@@ -469,6 +498,36 @@ TEST_F(Png_test, CutShortFileLoadsWhatItHolds) {
     size_t first_zero_row = (same / w + 1) * w;
     EXPECT_EQ(std::count(got.begin() + (long)first_zero_row, got.end(), 0), (long)(got.size() - first_zero_row));
   }
+}
+
+// Damage well inside a file larger than any read-ahead: where the load says
+// it stopped is the end of the chunk whose check failed, not where the
+// reading had got to.
+TEST_F(Png_test, DamageInsideTheFileIsPlacedAtItsChunk) {
+  const int w = 400, h = 400;
+  Png_layout t = Cycling_png(3, 8, w, h);
+  std::vector<byte> noise = Noise((size_t)w * h, 5, 256);
+  t.Samples.assign(noise.begin(), noise.end());
+  t.Palette.resize(256);
+  ASSERT_TRUE(Write_test_png(Path("whole.png"), t));
+  std::vector<byte> file = Read_file(Path("whole.png"));
+  // The image data chunk that starts after the first 30000 bytes.
+  size_t at = 8, chunk_end = 0;
+  while (at + 12 <= file.size()) {
+    size_t length = (size_t)file[at] << 24 | file[at + 1] << 16 | file[at + 2] << 8 | file[at + 3];
+    if (memcmp(&file[at + 4], "IDAT", 4) == 0 && at > 30000) {
+      file[at + 8 + length / 2] ^= 0x55;
+      chunk_end = at + 12 + length;
+      break;
+    }
+    at += 12 + length;
+  }
+  ASSERT_GT(chunk_end, 0u);
+  ASSERT_GT(file.size(), chunk_end + 65536);
+  ASSERT_TRUE(Write_file(Path("bad.png"), file));
+  EXPECT_EQ(Load("bad.png"), 2);
+  EXPECT_EQ(Input_stop_offset, (int64_t)chunk_end);
+  EXPECT_EQ(File_failure_reason(FAILURE_DAMAGED, 0), "damaged at or after byte " + std::to_string(chunk_end));
 }
 
 // A header that announces more rows than the rest of the file can inflate

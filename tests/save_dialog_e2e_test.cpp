@@ -14,6 +14,8 @@
 #include "display/status.h"
 #include "files/file_selector.h"
 #include "files/format.h"
+#include "core/settings.h"
+#include "gui/file_commands.h"
 #include "gui/menu_bar.h"
 #include "tests/support/e2e.h"
 #include "tests/support/fixtures.h"
@@ -103,6 +105,32 @@ TEST_F(Save_dialog, ATypedExtensionOfAnotherFormatChoosesThatFormat) {
   std::vector<byte> saved = Read_file(Dir + "sub/pic.gif");
   ASSERT_GE(saved.size(), 4u);
   EXPECT_EQ(std::string(saved.begin(), saved.begin() + 3), "GIF");
+}
+
+// The dialogs open where the user last loaded or saved, also after a
+// restart: the folder is kept in the settings.
+TEST_F(Save_dialog, TheLastFolderUsedIsKeptForTheNextStart) {
+  Queue_save_button();
+  Harness_tap(13);
+  Harness_drain();
+  ASSERT_TRUE(Exists(Dir + "sub/Untitled.png"));
+  EXPECT_EQ(std::string(Settings.Last_directory), Dir + "sub/");
+  ASSERT_EQ(Save_settings(&Settings), 0);
+  EXPECT_NE(Harness_read_file("VMR2.INI").find("Last_directory=" + Dir + "sub/\n"), std::string::npos);
+
+  // The next start: the working folder is elsewhere, the selector opens in
+  // the folder read from the settings.
+  Settings_record read;
+  ASSERT_EQ(Load_settings(&read), 0);
+  EXPECT_STREQ(read.Last_directory, Settings.Last_directory);
+  Copy_text(Selector_directory, "/", PATH_SIZE);
+  Start_in_last_directory();
+  EXPECT_EQ(std::string(Selector_directory), Dir + "sub/");
+  // A folder that is gone leaves the working folder.
+  Run_command("rm -rf '" + Dir + "sub'");
+  Copy_text(Selector_directory, "/", PATH_SIZE);
+  Start_in_last_directory();
+  EXPECT_STREQ(Selector_directory, "/");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // early, and a conversion from the command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,7 +163,12 @@ TEST_F(Sc_test, ConvertRoundTripNamesTheFileByWidth) {
   ASSERT_EQ(Convert({Path("in.sci"), Path("mid.png")}), 0);
   ASSERT_EQ(Convert({Path("mid.png"), Path("back.sc?")}), 0);
   EXPECT_FALSE(File_exists(Path("back.sc?").c_str()));
-  EXPECT_TRUE(Read_file(Path("in.sci")) == Read_file(Path("back.sci")));
+  // The PNG holds the entries up to the highest index used (3): those and
+  // the pixels come back.
+  std::vector<byte> in = Read_file(Path("in.sci")), back = Read_file(Path("back.sci"));
+  ASSERT_EQ(in.size(), back.size());
+  EXPECT_TRUE(std::equal(in.begin(), in.begin() + 10 + 3 * 4, back.begin()));
+  EXPECT_TRUE(std::equal(in.begin() + 778, in.end(), back.begin() + 778));
 }
 
 }  // namespace

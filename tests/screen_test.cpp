@@ -275,7 +275,7 @@ TEST_F(Screen, PresentDoesNothingWhileTheDisplayIsNotReady)
 TEST_F(Screen, WindowTitleNamesTheFile)
 {
   Set_window_title("pic.png");
-  EXPECT_EQ(Headless_window_title, "pic.png - Vemra 2.00 a96.5%");
+  EXPECT_EQ(Headless_window_title, "pic.png - Vemra");
 }
 
 TEST_F(Screen, FullScreenSwitchReopensAndRefreshes)

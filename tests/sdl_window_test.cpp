@@ -1,4 +1,4 @@
-// ctest-labels: window
+// ctest-labels: window asan
 // The SDL2 backend in a real window: a private Xvfb, the program run from a
 // temporary program directory with a short script, the window found by its
 // title and its pixels compared with the program's own screenshot.
@@ -210,11 +210,21 @@ TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen)
   ASSERT_TRUE(Wait_for_file(ready, 20000)) << "no screenshot; log: " << Output_of("cat " + dir + "log.txt");
 
   if (Have("xdotool")) {
-    std::string id = Output_of("DISPLAY=" + display + " xdotool search --name 'Vemra 2.00 a96.5%' 2>/dev/null");
+    std::string id = Output_of("DISPLAY=" + display + " xdotool search --name ' - Vemra$' 2>/dev/null");
     ASSERT_FALSE(id.empty()) << "no window with the program's title";
     std::string name = Output_of("DISPLAY=" + display + " xdotool getwindowname " + id);
     // The drawn line is an unsaved change: the title marks it.
-    EXPECT_EQ(name, "*Untitled.png - Vemra 2.00 a96.5%\n");
+    EXPECT_EQ(name, "*Untitled.png - Vemra\n");
+    if (Have("xprop")) {
+      // One identity for the desktop (the desktop entry's StartupWMClass),
+      // and an icon drawn at several sizes.
+      std::string window = id.substr(0, id.find('\n'));
+      EXPECT_EQ(Output_of("DISPLAY=" + display + " xprop -id " + window + " WM_CLASS"),
+                "WM_CLASS(STRING) = \"vemra\", \"Vemra\"\n");
+      std::string icons = Output_of("DISPLAY=" + display + " xprop -id " + window + " _NET_WM_ICON");
+      for (const char* size : {"Icon (16 x 16)", "Icon (32 x 32)", "Icon (48 x 48)", "Icon (64 x 64)"})
+        EXPECT_NE(icons.find(size), std::string::npos) << size << " missing from the window's icons";
+    }
     if (Have("xwd")) {
       Image expected = Read_ppm(shot);
       Image window = Read_xwd(Output_of("DISPLAY=" + display + " xwd -silent -id " + id.substr(0, id.find('\n'))));
@@ -268,7 +278,10 @@ TEST_F(Real_window, WithoutAGpuTheWaitingProgramStaysSmall)
   const long threads = Process_status(program, "Threads:"), resident_kb = Process_status(program, "VmRSS:");
   ASSERT_GT(threads, 0);
   EXPECT_LE(threads, 4);
+#ifndef __SANITIZE_ADDRESS__
+  // The sanitizer's own memory would count in an AddressSanitizer build.
   EXPECT_LT(resident_kb, 40 * 1024);
+#endif
   int status = Wait_child(program, 20000);
   ASSERT_NE(status, -1) << "the program did not end; log: " << Output_of("cat " + dir + "log.txt");
   program = -1;
@@ -287,7 +300,7 @@ TEST_F(Real_window, RealKeysReachTheShortcuts)
   ASSERT_GT(program, 0);
   ASSERT_TRUE(Wait_for_file(a, 20000)) << Output_of("cat " + dir + "log.txt");
   std::string x = "DISPLAY=" + display + " xdotool ";
-  std::string id = Output_of(x + "search --name 'Vemra 2.00 a96.5%' | head -1");
+  std::string id = Output_of(x + "search --name ' - Vemra$' | head -1");
   ASSERT_FALSE(id.empty());
   id = id.substr(0, id.find('\n'));
   Output_of(x + "windowfocus " + id + " 2>&1");
@@ -327,7 +340,7 @@ TEST_F(Real_window, TheCursorFollowsThePointerIntoFullScreenAtOnce)
   // (300, 200) of the window, and at (108, 56) of the screen centred in
   // full screen on 1024 x 768.
   std::string x = "DISPLAY=" + display + " xdotool ";
-  std::string id = Output_of(x + "search --name 'Vemra 2.00 a96.5%' | head -1");
+  std::string id = Output_of(x + "search --name ' - Vemra$' | head -1");
   ASSERT_FALSE(id.empty());
   Output_of(x + "windowmove " + id.substr(0, id.find('\n')) + " 0 0");
   Output_of(x + "mousemove 300 200");
@@ -350,6 +363,7 @@ TEST_F(Real_window, TheCursorFollowsThePointerIntoFullScreenAtOnce)
 
 #ifdef VEMRA_HAVE_X11
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 
 // What a window manager sends when the user clicks the close button.
 static bool Send_close_request(const std::string& display, unsigned long window)
@@ -368,6 +382,61 @@ static bool Send_close_request(const std::string& display, unsigned long window)
   return ok;
 }
 
+// What a window manager does when the user clicks the maximise button: it
+// marks the window maximised and makes it larger.
+static bool Maximise(const std::string& display, unsigned long window, int width, int height)
+{
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return false;
+  Atom state[2] = {XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                   XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+  XChangeProperty(x, window, XInternAtom(x, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                  (unsigned char*)state, 2);
+  XMoveResizeWindow(x, window, 0, 0, width, height);
+  XSync(x, False);
+  XCloseDisplay(x);
+  return true;
+}
+
+// Maximise makes the window larger and leaves it a window: the screen is
+// shown at the largest whole scale that fits, centred, and full screen
+// stays for Alt+Enter and the setting.
+TEST_F(Real_window, MaximiseEnlargesTheWindowWithoutFullScreen)
+{
+  if (!Have("xdotool") || !Have("xwd")) GTEST_SKIP() << "xdotool or xwd is not installed";
+  std::string a = dir + "a.ppm", b = dir + "b.ppm";
+  std::ofstream(dir + "max.vms") << "idle 5\nscreenshot " << a << "\nidle 150\nscreenshot " << b << "\nidle 5\nquit\n";
+  program = Spawn({dir + "vemra", "--window-script", dir + "max.vms"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Wait_for_file(a, 20000)) << Output_of("cat " + dir + "log.txt");
+  std::string x = "DISPLAY=" + display + " xdotool ";
+  std::string id = Output_of(x + "search --name ' - Vemra$' | head -1");
+  ASSERT_FALSE(id.empty());
+  unsigned long window = std::stoul(id);
+  ASSERT_TRUE(Maximise(display, window, 1000, 740));
+  ASSERT_TRUE(Wait_for_file(b, 20000)) << Output_of("cat " + dir + "log.txt");
+  std::string geometry = Output_of(x + "getwindowgeometry " + std::to_string(window));
+  EXPECT_NE(geometry.find("Geometry: 1000x740"), std::string::npos) << geometry;
+  // Scale 1 in 1000 x 740: the screen at (180, 130), black around it.
+  Image dump = Read_xwd(Output_of("DISPLAY=" + display + " xwd -silent -id " + std::to_string(window)));
+  Image shot = Read_ppm(b);
+  ASSERT_EQ(dump.Width, 1000);
+  ASSERT_EQ(shot.Width, 640);
+  int differ = 0, lit_border = 0;
+  for (int y = 0; y < 480; y++)
+    for (int x = 0; x < 640; x++)
+      differ += dump.Pixels[(size_t)(y + 130) * 1000 + x + 180] != shot.Pixels[(size_t)y * 640 + x];
+  for (int y = 0; y < 740; y++)
+    for (int x = 0; x < 180; x++) lit_border += dump.Pixels[(size_t)y * 1000 + x] != 0;
+  EXPECT_EQ(differ, 0) << "the screen is not centred in the maximised window";
+  EXPECT_EQ(lit_border, 0);
+  int status = Wait_child(program, 20000);
+  program = -1;
+  ASSERT_NE(status, -1);
+  EXPECT_EQ(Output_of("grep -i '^FullScreen' " + dir + "VMR2.INI").find("yes"), std::string::npos)
+      << "maximise turned full screen on";
+}
+
 // The program started plainly, as a user starts it: the close button ends
 // it, the configuration files appear, and the next start reads them.
 TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
@@ -377,7 +446,7 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
   std::string x = "DISPLAY=" + display + " xdotool ";
   auto find_window = [&]() {
     for (int i = 0; i < 250; i++) {
-      std::string id = Output_of(x + "search --name 'Vemra 2.00 a96.5%' 2>/dev/null | head -1");
+      std::string id = Output_of(x + "search --name ' - Vemra$' 2>/dev/null | head -1");
       if (!id.empty()) return std::stoul(id);
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }
@@ -441,7 +510,7 @@ class Large_desktop : public Real_window {
     program = Spawn({dir + "vemra"}, display, (dir + "log.txt").c_str());
     if (program <= 0) return 0;
     for (int i = 0; i < 250; i++) {
-      std::string id = Output_of(X() + "search --name 'Vemra 2.00 a96.5%' 2>/dev/null | head -1");
+      std::string id = Output_of(X() + "search --name ' - Vemra$' 2>/dev/null | head -1");
       if (!id.empty()) return std::stoul(id);
       std::this_thread::sleep_for(std::chrono::milliseconds(40));
     }

@@ -77,6 +77,20 @@ TEST_F(Settings_screen_session, TogglesAndChoicesApplyWhenTheWindowCloses) {
   EXPECT_EQ(Settings.Cursor_aspect, 1);
 }
 
+TEST_F(Settings_screen_session, SmallPngIsASwitch) {
+  ASSERT_EQ(Settings.PNG_minimal_depth, 1);
+  Open();
+  Click_in(150, 182);
+  Close();
+  Harness_drain();
+  EXPECT_EQ(Settings.PNG_minimal_depth, 0);
+  Open();
+  Click_in(150, 182);
+  Close();
+  Harness_drain();
+  EXPECT_EQ(Settings.PNG_minimal_depth, 1);
+}
+
 // The window scale cycles Auto, 1 .. 8, Auto; closing hands it to the
 // platform, and the window made anew at that scale shows the whole screen.
 TEST_F(Settings_screen_session, WindowScaleCyclesAndReachesTheWindow) {

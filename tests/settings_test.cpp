@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/file_output.h"
 #include "core/ini.h"
 #include "core/settings.h"
 #include "gui/shortcuts.h"
@@ -59,6 +60,7 @@ const Field_range Fields[] = {
     FIELD(Clear_with_stencil, 0, 1),      FIELD(Auto_discontinuous, 0, 1),
     FIELD(Save_screen_size_in_GIF, 0, 1), FIELD(Auto_nb_colors_used, 0, 1),
     FIELD(Default_video_mode, INT_MIN, INT_MAX), FIELD(Window_scale, 0, 8),
+    FIELD(PNG_minimal_depth, 0, 1),       FIELD(Bits_per_channel, 1, 8),
     FIELD(Symmetry_left_right, 0, 1),     FIELD(Symmetry_top_bottom, 0, 1),
     FIELD(Symmetry_rotation, 0, 8),       FIELD(Wrap_around, 0, 1),
     FIELD(Pixel_grid, 0, 1),              FIELD(Pixel_grid_zoom, 2, 20),
@@ -74,23 +76,24 @@ void Expect_same(const Settings_record& a, const Settings_record& b) {
   EXPECT_TRUE(Same_rgb(a.Dark_color, b.Dark_color));
 }
 
-// Every key in order with its default in its stored form; each key written
-// into an empty file follows an empty line.
+// Every key in order with its default in its stored form, one entry a
+// line; empty lines only between sections.
 const char Default_file[] =
-    "[MOUSE]\n\nX_sensitivity=3\n\nY_sensitivity=3\n\nX_correction_factor=3\n\n"
-    "Y_correction_factor=3\n\nCursor_aspect=0\n"
-    "\n[MENU]\n\nLight_color=168,168,168\n\nDark_color=108,108,108\n\nMenu_ratio=1\n"
-    "\n[FILE_SELECTOR]\n\nShow_hidden_files=no\n\nShow_hidden_directories=no\n\n"
-    "Show_system_directories=no\n\nPreview_delay=8\n\nMaximize_preview=no\n\nFind_file_fast=0\n"
-    "\n[LOADING]\n\nAuto_set_resolution=no\n\nSet_resolution_according_to=1\n\nClear_palette=yes\n"
-    "\n[MISCELLANEOUS]\n\nFullScreen=no\n\nDraw_limits=yes\n\nAdjust_brush_pick=yes\n\n"
-    "Coordinates=1\n\nBackup=no\n\nUndo_pages=64\n\nGauges_scrolling_speed_Left=10\n\n"
-    "Gauges_scrolling_speed_Right=3\n\nAuto_save=yes\n\nVertices_per_polygon=1024\n\n"
-    "Fast_zoom=yes\n\nSeparate_colors=yes\n\nFX_feedback=yes\n\nSafety_colors=yes\n\n"
-    "Opening_message=yes\n\nClear_with_stencil=yes\n\nAuto_discontinuous=no\n\n"
-    "Save_screen_size_in_GIF=no\n\nAuto_nb_colors_used=yes\n\nDefault_video_mode=0\n\nUser_color_series=\n\nWindow_scale=0\n"
-    "\n[DRAWING_AIDS]\n\nSymmetry_left_right=no\n\nSymmetry_top_bottom=no\n\nSymmetry_rotation=0\n\n"
-    "Wrap_around=no\n\nPixel_grid=no\n\nPixel_grid_zoom=4\n\nPixel_perfect=no\n";
+    "[MOUSE]\nX_sensitivity=3\nY_sensitivity=3\nX_correction_factor=3\n"
+    "Y_correction_factor=3\nCursor_aspect=0\n"
+    "\n[MENU]\nLight_color=168,168,168\nDark_color=108,108,108\nMenu_ratio=1\n"
+    "\n[FILE_SELECTOR]\nShow_hidden_files=no\nShow_hidden_directories=no\n"
+    "Show_system_directories=no\nPreview_delay=8\nMaximize_preview=no\nFind_file_fast=0\nLast_directory=\n"
+    "\n[LOADING]\nAuto_set_resolution=no\nSet_resolution_according_to=1\nClear_palette=yes\n"
+    "\n[MISCELLANEOUS]\nFullScreen=no\nDraw_limits=yes\nAdjust_brush_pick=yes\n"
+    "Coordinates=1\nBackup=no\nUndo_pages=64\nGauges_scrolling_speed_Left=10\n"
+    "Gauges_scrolling_speed_Right=3\nAuto_save=yes\nVertices_per_polygon=1024\n"
+    "Fast_zoom=yes\nSeparate_colors=yes\nFX_feedback=yes\nSafety_colors=yes\n"
+    "Opening_message=yes\nClear_with_stencil=yes\nAuto_discontinuous=no\n"
+    "Save_screen_size_in_GIF=no\nAuto_nb_colors_used=yes\nDefault_video_mode=0\nUser_color_series=\nWindow_scale=0\n"
+    "PNG_minimal_depth=yes\nBits_per_channel=8\n"
+    "\n[DRAWING_AIDS]\nSymmetry_left_right=no\nSymmetry_top_bottom=no\nSymmetry_rotation=0\n"
+    "Wrap_around=no\nPixel_grid=no\nPixel_grid_zoom=4\nPixel_perfect=no\n";
 
 TEST_F(Settings_file, DefaultsAreWrittenIntoAnEmptyFileInTableOrder) {
   Settings_record record;
@@ -163,6 +166,9 @@ TEST_F(Settings_file, ImpossibleValuesTakeTheDefaults) {
       {"[MISCELLANEOUS]\nDefault_video_mode=-7", &Settings_record::Default_video_mode, -7},
       {"[MISCELLANEOUS]\nWindow_scale=3", &Settings_record::Window_scale, 3},
       {"[MISCELLANEOUS]\nWindow_scale=9", &Settings_record::Window_scale, 0},
+      {"[MISCELLANEOUS]\nBits_per_channel=4", &Settings_record::Bits_per_channel, 4},
+      {"[MISCELLANEOUS]\nBits_per_channel=0", &Settings_record::Bits_per_channel, 8},
+      {"[MISCELLANEOUS]\nPNG_minimal_depth=no", &Settings_record::PNG_minimal_depth, 0},
       {"[MISCELLANEOUS]\nWindow_scale=-1", &Settings_record::Window_scale, 0},
   };
   for (auto c : cases) EXPECT_EQ(Loaded(std::string(c.Line) + "\n").*c.Field, c.Expected) << c.Line;
@@ -196,7 +202,7 @@ TEST_F(Settings_file, SavingKeepsEveryOtherLine) {
   std::string after = Get();
   EXPECT_EQ(after.find("; my settings\n[MOUSE]\nX_sensitivity = 9; fast\nMy_own_key=hello\n\n"), 0u);
   // The mouse keys missing from the file join its section after its last line.
-  EXPECT_NE(after.find("\n# below the mouse\n\nY_sensitivity=3\n"), std::string::npos);
+  EXPECT_NE(after.find("\n# below the mouse\nY_sensitivity=3\n"), std::string::npos);
   EXPECT_NE(after.find("\n[MISCELLANEOUS]\nUndo_pages = 64; my note\n"), std::string::npos);
   // A second save changes nothing.
   ASSERT_EQ(Save_settings(&record), 0);
@@ -210,6 +216,58 @@ TEST_F(Settings_file, UnreadableOrUnwritableFileReportsAFailure) {
   EXPECT_NE(Load_settings(&record), 0);
   Expect_same(record, defaults);
   EXPECT_NE(Save_settings(&record), 0);
+}
+
+// What is passed over is said, with the reason and what is used instead;
+// good values say nothing.
+TEST_F(Settings_file, ValuesPassedOverAreNamedWithTheirReason) {
+  struct Case {
+    std::string Line, Notice;
+  };
+  const Case cases[] = {
+      {"[MISCELLANEOUS]\nUndo_pages=99999\n", "VMR2.INI: Undo_pages=99999 is out of range 1 to 256; 64 used"},
+      {"[MISCELLANEOUS]\nUndo_pages=12 ; mine\n", ""},
+      {"[MISCELLANEOUS]\nUndo_pages=abc\n", "VMR2.INI: Undo_pages=abc is not a number; 64 used"},
+      {"[MISCELLANEOUS]\nUndo_pages=\n", "VMR2.INI: Undo_pages= has no value; 64 used"},
+      {"[MISCELLANEOUS]\nUndo_pages=1\x01\x02\n", "VMR2.INI: Undo_pages=1\x01\x02 is not a number; 64 used"},
+      {"[Mouse]\nCursor_aspect=7\n", "VMR2.INI: Cursor_aspect=7 is out of range 0 to 2; 0 used"},
+      {"[MISCELLANEOUS]\nCoordinates=5\n", "VMR2.INI: Coordinates=5 is out of range 0 to 1; 1 used"},
+      {"[MISCELLANEOUS]\nBackup=maybe\n", "VMR2.INI: Backup=maybe is not yes or no; no used"},
+      {"[MISCELLANEOUS]\nBackup=yes # mine\n", "VMR2.INI: Backup=yes has blanks after it; no used"},
+      {"[MISCELLANEOUS]\nBackup=TRUE\n", ""},
+      {"[Menu]\nDark_color=300,-5\n", "VMR2.INI: Dark_color=300,-5 is not three numbers 0 to 255; 255,0,0 used"},
+      {"[Menu]\nDark_color=1, 2 ,3\n", ""},
+      {"[MISCELLANEOUS]\nUser_color_series=300,abc,-1,5,,7,5\n",
+       "VMR2.INI: User_color_series=300,abc,-1,5,,7,5 has entries that are not colour numbers 0 to 255 "
+       "(300, abc, -1); 5,7 used"},
+      {"[MISCELLANEOUS]\nUndo_pages=0\nBackup=2\n",
+       "VMR2.INI: Backup=2 is not yes or no; no used. Undo_pages=0 is out of range 1 to 256; 64 used"},
+  };
+  for (const Case& c : cases) {
+    Loaded(c.Line);
+    EXPECT_EQ(Settings_file_notice(), c.Notice) << c.Line;
+  }
+  // The good entries of a series stay.
+  Settings_record r = Loaded("[MISCELLANEOUS]\nUser_color_series=300,abc,-1,5,,7,5\n");
+  ASSERT_EQ(r.User_color_series.Count, 2);
+  EXPECT_EQ(r.User_color_series.Colors[0], 5);
+  EXPECT_EQ(r.User_color_series.Colors[1], 7);
+}
+
+// A file that cannot be read says why, at start and at quit.
+TEST_F(Settings_file, AnUnreadableFileNamesTheReason) {
+  ASSERT_EQ(mkdir(Path("VMR2.INI").c_str(), 0755), 0);
+  Settings_record record;
+  EXPECT_NE(Load_settings(&record), 0);
+  EXPECT_EQ(Settings_file_notice(), "VMR2.INI: is a directory; the default settings apply");
+  EXPECT_NE(Save_settings(&record), 0);
+  EXPECT_NE(Write_failure_text().find("VMR2.INI: is a directory"), std::string::npos) << Write_failure_text();
+  rmdir(Path("VMR2.INI").c_str());
+  if (geteuid() == 0) return;  // root reads any file
+  Put("[MISCELLANEOUS]\nBackup=yes\n");
+  ASSERT_EQ(chmod(Path("VMR2.INI").c_str(), 0), 0);
+  EXPECT_NE(Load_settings(&record), 0);
+  EXPECT_EQ(Settings_file_notice(), "VMR2.INI: permission denied; the default settings apply");
 }
 
 TEST_F(Settings_file, LoadingReadsTheShortcutsToo) {

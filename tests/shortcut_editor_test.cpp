@@ -70,9 +70,19 @@ class Shortcut_editor_session : public ::testing::Test {
     Harness_tap(HOME);
     for (int i = 0; i < record; i++) Harness_tap(DOWN);
   }
+  // Assign with `key`; a key another command has brings the question,
+  // which Move answers.
   static void Assign(int key) {
     Click(WX + 150 + 10, WY + 18 + 5);
     Harness_tap(key);
+    Answer_if_taken(key);
+  }
+  static void Answer_if_taken(int key) {
+    for (int i = 0; i < SHORTCUT_COUNT; i++)
+      if (Shortcut_destination(i) == key || Second_destination(i) == key) {
+        Harness_tap('M');
+        return;
+      }
   }
   static int Record_of(const char* label) {
     for (int i = 0; i < SHORTCUT_COUNT; i++)
@@ -122,7 +132,7 @@ TEST_F(Shortcut_editor_session, AssignedKeyLastsAfterARestart) {
 }
 
 TEST_F(Shortcut_editor_session, RecordOfBothClicksSetsBothSides) {
-  int fill = Record_of("Flood-fill");
+  int fill = Record_of("Flood fill / Replace color");
   ASSERT_GE(fill, 0);
   Open();
   Harness_tap(END);  // from the end upwards: fewer keys
@@ -158,6 +168,7 @@ TEST_F(Shortcut_editor_session, ASecondKeyIsAssignedShownResetAndKept) {
   Select(undo);
   Click(WX + 296 + 10, WY + 18 + 5);  // Assign 2
   Harness_tap(KEY_CTRL | F5);
+  Answer_if_taken(KEY_CTRL | F5);
   Harness_tap(13);
   Harness_drain();
   EXPECT_STREQ(r.ShortCut2, "Ctrl+F5");
@@ -363,6 +374,93 @@ TEST_F(Shortcut_editor_session, PunctuationKeysShowAndStoreTheirKeyCaps) {
   Load_shortcuts();
   EXPECT_EQ(Special_shortcuts[6], KEY_SHIFT | KEY_SEMICOLON);
   EXPECT_EQ(std::count_if(text.begin(), text.end(), [](char c) { return c < 0; }), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the key-in-use question shows, against the same text drawn in the font.
+std::vector<byte> Question_shown, Question_drawn;
+std::string Question_text;
+void Look_at_the_question() {
+  const int length = (int)Question_text.size();
+  const int x0 = Window_x + (Window_width - 8 * length) / 2, y0 = Window_y + 20;
+  Question_shown.clear();
+  Question_drawn.clear();
+  for (int pass = 0; pass < 2; pass++) {
+    if (pass == 1) Print_text(x0, y0, Question_text.c_str(), Menu_black, Menu_light);
+    for (int y = 0; y < 8; y++)
+      for (int x = 0; x < 8 * length; x++) (pass ? Question_drawn : Question_shown).push_back(Harness_screen(x0 + x, y0 + y));
+  }
+}
+
+// A key another command has is named with that command; Move takes it from
+// there, Cancel leaves both as they were.
+TEST_F(Shortcut_editor_session, AKeyInUseNamesItsCommandAndMovesOnlyWhenAsked) {
+  const int sieve = Record_of("Sieve mode"), next_fore = Record_of("Next foreground color");
+  const int previous_fore = Record_of("Previous foreground color");
+  ASSERT_EQ(Shortcut_destination(sieve), 112 + 8);  // F9
+  Question_text = "F9 is the key of \"Sieve mode\". Move it here?";
+  Open();
+  Select(next_fore);
+  Click(WX + 150 + 10, WY + 18 + 5);
+  Harness_tap(112 + 8);
+  When_waiting([] {
+    Look_at_the_question();
+    Harness_tap('M');
+    Harness_tap(13);  // OK
+  });
+  Harness_drain();
+  ASSERT_FALSE(Question_shown.empty());
+  EXPECT_EQ(Question_shown, Question_drawn);
+  EXPECT_EQ(Shortcut_destination(next_fore), 112 + 8);
+  EXPECT_STREQ(Shortcut_table[next_fore].ShortCut, "F9");
+  EXPECT_EQ(Shortcut_destination(sieve), 0);
+  EXPECT_STREQ(Shortcut_table[sieve].ShortCut, "");
+  EXPECT_STREQ(Shortcut_table[sieve].DPShortCut, "");
+
+  // Now on "Next foreground color": given to "Previous" with Cancel.
+  const std::string previous_text = Shortcut_table[previous_fore].ShortCut;
+  Open();
+  Select(previous_fore);
+  Click(WX + 150 + 10, WY + 18 + 5);
+  Harness_tap(112 + 8);
+  Harness_tap(27);  // Cancel in the question
+  Harness_tap(13);  // OK
+  Harness_drain();
+  EXPECT_FALSE(Window_open);
+  EXPECT_EQ(Shortcut_destination(next_fore), 112 + 8);
+  EXPECT_EQ(Shortcut_table[previous_fore].ShortCut, previous_text);
+  byte fore = Fore_color;
+  Harness_tap(112 + 8);
+  Harness_drain();
+  EXPECT_EQ(Fore_color, byte(fore + 1)) << "F9 runs the one command that has it";
+}
+
+// Clear empties a shortcut: both keys, at once and in the file.
+TEST_F(Shortcut_editor_session, ClearEmptiesAShortcut) {
+  const int undo = Record_of("Undo");
+  Open();
+  Select(undo);
+  Click(WX + 150 + 10, WY + 52 + 5);  // Clear
+  Harness_tap(13);
+  Harness_drain();
+  EXPECT_FALSE(Window_open);
+  EXPECT_EQ(Shortcut_destination(undo), 0);
+  EXPECT_EQ(Second_destination(undo), 0);
+  EXPECT_STREQ(Shortcut_table[undo].ShortCut, "");
+  EXPECT_STREQ(Shortcut_table[undo].ShortCut2, "");
+  Harness_quit();
+  std::string text = Harness_read_file("Vmr2Keyboard.ini");
+  size_t section = text.find("[Undo]");
+  ASSERT_NE(section, std::string::npos);
+  std::string body = text.substr(section, text.find("\n[", section + 1) - section);
+  EXPECT_NE(body.find("\nShortCut=\n"), std::string::npos) << body;
+  EXPECT_NE(body.find("\nDPShortCut=\n"), std::string::npos) << body;
+  Load_shortcuts();
+  EXPECT_EQ(Shortcut_destination(undo), 0);
+  EXPECT_EQ(Second_destination(undo), 0);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ TEST(Startup, FreshStartState)
   EXPECT_EQ(Operation_stack_depth, 0);
   EXPECT_FALSE(Cursor_hidden);
   EXPECT_EQ(std::string(Program_directory_path), Harness_program_dir);
-  EXPECT_EQ(Headless_window_title, "Untitled.png - Vemra 2.00 a96.5%");
+  EXPECT_EQ(Headless_window_title, "Untitled.png - Vemra");
   EXPECT_TRUE(Display_ready);
   EXPECT_EQ(Current_gradation, 0);
   EXPECT_NE(Upper_hooks.Load_dropped_file, nullptr);
@@ -133,6 +133,35 @@ TEST(Startup, FailuresShowTheErrorBoxAndStartupGoesOn)
   EXPECT_EQ(Current_operation, OP_CONTINUOUS_DRAW);
   Harness_turns(3);  // the loop runs without pages
   Harness_stop(false);
+}
+
+// Values of the settings file that were passed over are said once, at
+// start, in one box; a directory in the file's place says so.
+TEST(Startup, SettingsProblemsAreSaidOnceAtStart)
+{
+  Harness_options options;
+  options.Settings_text = "[MISCELLANEOUS]\nOpening_message = no\nUndo_pages=99999\n";
+  options.Keys_at_start = {13};  // OK in the box
+  Harness_start(options);
+  ASSERT_EQ(Headless_error_boxes.size(), 1u);
+  EXPECT_EQ(Headless_error_boxes[0], "Error: VMR2.INI: Undo_pages=99999 is out of range 1 to 256; 64 used");
+  EXPECT_EQ(Settings.Undo_pages, 64);
+  Harness_turns(3);
+  EXPECT_EQ(Headless_error_boxes.size(), 1u);
+  Harness_stop();
+
+  std::string dir = Harness_temporary_directory();
+  fs::copy(fs::path(VEMRA_BINARY_DIR) / "Vmr2Keyboard.ini", dir + "Vmr2Keyboard.ini");
+  fs::copy(fs::path(VEMRA_BINARY_DIR) / "Skin", dir + "Skin", fs::copy_options::recursive);
+  fs::create_directory(dir + "VMR2.INI");
+  Harness_options in_dir;
+  in_dir.Directory = dir;
+  in_dir.Keys_at_start = {13, 13};  // the box, then the opening message the defaults show
+  Harness_start(in_dir);
+  ASSERT_GE(Headless_error_boxes.size(), 1u);
+  EXPECT_EQ(Headless_error_boxes[0], "Error: VMR2.INI: is a directory; the default settings apply");
+  Harness_stop(false);
+  fs::remove_all(dir);
 }
 
 // Runs a program in a child process that ends either through the close

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/settings.h"
 #include "display/skin_data.h"
@@ -125,10 +126,43 @@ TEST_F(Input_line, EmptyNumberShowsZeroAndStaysZero) {
 
 TEST_F(Input_line, NumberTakesDigitsOnly) {
   char buffer[8] = "7";
+  Press(END);  // keeps the 7
   Type("1a-2");
   Press(ENTER);
   EXPECT_TRUE(Read_line(FX, FY, buffer, 4, 4, NUMBER));
   EXPECT_STREQ(buffer, "712");
+}
+
+// Editing starts with the whole text selected: what is typed replaces it,
+// Backspace or Delete clears it, a cursor key keeps it; in every kind of
+// field.
+TEST_F(Input_line, TheWholeTextStartsSelected) {
+  const struct {
+    const char* Before;
+    int Kind;
+    std::vector<int> Keys;  // key codes pressed first, without text
+    const char* Typed;
+    const char* After;
+  } cases[] = {
+      {"256", NUMBER, {}, "16", "16"},
+      {"256", NUMBER, {BACKSPACE}, "16", "16"},
+      {"256", NUMBER, {DELETE}, "", "0"},
+      {"truncated_name.gif", FILENAME, {}, "new.gif", "new.gif"},
+      {"truncated_name.gif", FILENAME, {BACKSPACE}, "x", "x"},
+      {"pic.gif", FILENAME, {HOME}, "my", "mypic.gif"},
+      {"pic", TEXT, {END}, "ture", "picture"},
+      {"pic", TEXT, {LEFT}, "n", "pinc"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Before) + " then " + c.Typed);
+    char buffer[64];
+    Copy_text(buffer, c.Before, sizeof buffer);
+    for (int key : c.Keys) Press(key);
+    Type(c.Typed);
+    Press(ENTER);
+    EXPECT_TRUE(Read_line(FX, FY, buffer, 40, 20, c.Kind));
+    EXPECT_STREQ(buffer, c.After);
+  }
 }
 
 TEST_F(Input_line, FullFieldKeepsTheCursorOnTheLastCharacter) {
@@ -222,6 +256,71 @@ TEST_F(Input_line, InvalidFileNameShowsTheErrorBoxAndRestores) {
   EXPECT_STREQ(buffer, "old.png");
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
   EXPECT_EQ(Headless_error_boxes[0], "Error: Not a valid file name: .");
+}
+
+// Typed text is any Unicode character, kept as UTF-8: the field shows the
+// font's glyph for it ("?" where it lacks one), and the editing keys work
+// on whole characters; the length limit counts bytes.
+TEST_F(Input_line, NamesKeepTheirUnicodeCharacters) {
+  char buffer[16] = "a";
+  Press(END);  // keeps the a
+  for (int cp : {0xFC, 0x20AC, 0x3B1}) {  // u umlaut, euro sign, alpha
+    Platform_event e{};
+    e.Kind = EVENT_TEXT;
+    e.Text = cp;
+    Push(e);
+  }
+  Turn();
+  Press(LEFT);
+  Press(BACKSPACE);  // the euro sign, three bytes
+  Press(ENTER);
+  EXPECT_TRUE(Read_line(FX, FY, buffer, 15, 5, FILENAME));
+  EXPECT_STREQ(buffer, "a\xC3\xBC\xCE\xB1");
+  EXPECT_EQ(Field(5), "[a]\x81\xE0__");
+
+  char full[8] = "";
+  Platform_event e{};
+  e.Kind = EVENT_TEXT;
+  e.Text = 0x20AC;
+  for (int i = 0; i < 3; i++) Push(e);
+  Turn();
+  Press(ENTER);
+  EXPECT_TRUE(Read_line(FX, FY, full, 7, 5, TEXT));
+  EXPECT_STREQ(full, "\xE2\x82\xAC\xE2\x82\xAC") << "a third would pass the seven bytes";
+}
+
+// A press ends a number's edit as Enter would; inside the window it stays
+// for the window's loop, outside it is dropped.
+TEST_F(Input_line, APressEndsTheEditAndOnlyAPressInsideTheWindowStays) {
+  struct Case {
+    int X, Y;
+    int Buttons_after;
+  };
+  const Case cases[] = {
+      {Window_x + 150, Window_y + 60, 1},  // inside
+      {5, 5, 0},                           // outside
+  };
+  for (const Case& c : cases) {
+    char buffer[8] = "1";
+    Press(END);  // keeps the 1
+    Type("23");
+    Platform_event move{};
+    move.Kind = EVENT_MOUSE_MOVE;
+    move.X = c.X;
+    move.Y = c.Y;
+    Push(move);
+    Platform_event press{};
+    press.Kind = EVENT_MOUSE_DOWN;
+    press.Button = 1;
+    Push(press);
+    Turn();
+    EXPECT_TRUE(Read_line(FX, FY, buffer, 4, 4, NUMBER)) << c.X;
+    EXPECT_TRUE(Line_ended_by_press);
+    EXPECT_STREQ(buffer, "123");
+    Poll_input();
+    EXPECT_EQ(Mouse_buttons, c.Buttons_after) << c.X;
+    Drop_held_input();
+  }
 }
 
 TEST(File_name_rule, AcceptsAnyNameWithoutSlashOrControl) {

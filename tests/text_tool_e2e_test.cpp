@@ -4,6 +4,7 @@
 // chosen, and OK makes the text the brush, which the freehand tool stamps.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <set>
@@ -26,6 +27,7 @@
 #include "platform/keys.h"
 #include "platform/text_render.h"
 #include "tests/support/e2e.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
 #include "tests/support/idle_steps.h"
 
@@ -181,6 +183,24 @@ TEST_F(Text_tool, SizeEnlargesTheBuiltInFont) {
   EXPECT_EQ(Brush_pixels(), Glyph_row({'A'}, 2)) << "17 pixels: twice the 8 x 8 cell";
 }
 
+// While the field has the focus, Space (the simulated left click) and the
+// keypad keys (the pointer moves) type into it: with the pointer over the
+// Anti-alias button, "c d e f" toggles nothing and keeps its order.
+TEST_F(Text_tool, SpecialKeysTypeIntoTheField) {
+  Then([] { Harness_move(WX + 180, WY + 70); });
+  for (char c : std::string("c d e f")) {
+    const int key = c == ' ' ? KEY_SPACE : c - 32;
+    Then([key, c] { Harness_key_typed(key, c); });
+  }
+  Then([] { Harness_key_typed(104, '8'); });  // keypad 8 with Num Lock
+  Then([] { Harness_tap(KEY_ENTER); });
+  Run_window();
+  EXPECT_EQ(Text_tool_text, "c d e f8");
+  EXPECT_FALSE(Text_tool_antialias);
+  EXPECT_EQ(Mouse_x, WX + 180);
+  EXPECT_EQ(Mouse_y, WY + 70);
+}
+
 // Esc, Cancel or OK with no text leave the brush, the tool and the window's
 // own choices as they were.
 TEST_F(Text_tool, CancelChangesNothing) {
@@ -299,6 +319,36 @@ TEST_F(Text_tool, FontButtonStepsThroughTheFonts) {
   Run_window();
   EXPECT_EQ(Text_tool_font, "") << "back to the built-in font";
   EXPECT_EQ(Brush_pixels(), Glyph_row({'x'}, 2));
+}
+
+// A font file that cannot serve (empty, cut short, not a font) is said
+// with its name and the reason when it is chosen, and leaves the list; the
+// choice stays on the font before it.
+TEST_F(Text_tool, AFontThatCannotServeIsSaidAndLeftOut) {
+  const std::string dejavu = Dejavu_sans();
+  if (dejavu.empty()) GTEST_SKIP() << "DejaVu Sans is not installed";
+  const std::string home = Harness_temporary_directory();
+  const char* old_home = getenv("HOME");
+  const std::string kept_home = old_home ? old_home : "";
+  setenv("HOME", home.c_str(), 1);
+  Run_command("mkdir -p '" + home + ".fonts' && : > '" + home + ".fonts/000-empty.ttf' && head -c 3000 '" + dejavu +
+              "' > '" + home + ".fonts/001-cut.ttf' && echo 'no font' > '" + home + ".fonts/002-text.ttf'");
+  Headless_error_boxes.clear();
+  for (int i = 0; i < 3; i++) {
+    Then([] { Harness_tap(KEY_TAB); });
+    Then([] { Harness_tap(KEY_ENTER); });  // OK in the error window
+  }
+  Type_and_confirm("x");
+  Run_window();
+  if (old_home) setenv("HOME", kept_home.c_str(), 1);
+  else unsetenv("HOME");
+  Run_command("rm -rf '" + home + "'");
+  ASSERT_EQ(Headless_error_boxes.size(), 3u);
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot use the font 000-empty.ttf: the file is empty");
+  EXPECT_EQ(Headless_error_boxes[1].rfind("Error: Cannot use the font 001-cut.ttf: ", 0), 0u) << Headless_error_boxes[1];
+  EXPECT_EQ(Headless_error_boxes[2], "Error: Cannot use the font 002-text.ttf: not a font, or a damaged one");
+  EXPECT_EQ(Text_tool_font, "") << "the built-in font stays chosen";
+  EXPECT_EQ(Brush_pixels(), Glyph_row({'x'}, 1));
 }
 
 TEST(Text_tool_utf8, DecodesAndEncodes) {

@@ -3,6 +3,7 @@
 // list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/state.h"
 #include "display/input.h"
 #include "display/screen.h"
+#include "display/status.h"
 #include "display/view.h"
 #include "files/file_selector.h"
 #include "files/format.h"
@@ -91,6 +93,40 @@ TEST_F(Wheel, CtrlZoomsTheMagnifierAroundThePointer) {
   Push_wheel(-20, KEY_CTRL_KEY);
   Harness_drain();
   EXPECT_FALSE(Magnifier_on);
+}
+
+// The status line as shown now.
+std::vector<uint8_t> Status_line() {
+  std::vector<uint8_t> line;
+  for (int y = Status_y; y < Status_y + 8; y++)
+    for (int x = 0; x < Screen_width; x++) line.push_back(Harness_screen(x, y));
+  return line;
+}
+
+// The split magnifier surprises users of editors whose Ctrl+wheel zooms the
+// whole view: the first time it opens so, the status line says what
+// happened and how to leave.
+TEST_F(Wheel, TheFirstCtrlWheelSaysItOpenedTheMagnifier) {
+  Push_wheel(1, KEY_CTRL_KEY);
+  Harness_drain();
+  ASSERT_TRUE(Magnifier_on);
+  std::vector<uint8_t> shown = Status_line();
+  char text[64];
+  snprintf(text, sizeof text, "Magnifier x%d: Ctrl+wheel zooms, M leaves", Zoom_factor);
+  Print_status_message(text);
+  EXPECT_EQ(shown, Status_line()) << "the status line does not say " << text;
+  // Only the first time.
+  Push_wheel(-20, KEY_CTRL_KEY);
+  Harness_drain();
+  ASSERT_FALSE(Magnifier_on);
+  Harness_move(310, 210);
+  Harness_drain();
+  Push_wheel(1, KEY_CTRL_KEY);
+  Harness_drain();
+  ASSERT_TRUE(Magnifier_on);
+  shown = Status_line();
+  Print_status_message(text);
+  EXPECT_NE(shown, Status_line()) << "said again";
 }
 
 TEST_F(Wheel, ScrollsTheListOfTheFileSelector) {

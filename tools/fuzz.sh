@@ -33,9 +33,13 @@ if [ ! -f build-fuzz/CMakeCache.txt ]; then
 fi
 cmake --build build-fuzz -j "$jobs" --target fuzz_all
 
-# Every sanitizer report is fatal; a run over 10 s is a hang.
+# Every sanitizer report is fatal; a run over 10 s is a hang.  The freed
+# memory AddressSanitizer holds back is kept small, so that a long run's
+# memory stays near what the inputs need; one allocation over 256 MB (the
+# targets give the program 12 MB for pictures) is reported as a fault.
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
-options="-timeout=10 -rss_limit_mb=2048 -print_final_stats=0"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:malloc_context_size=10}
+options="-timeout=10 -rss_limit_mb=2048 -malloc_limit_mb=256 -print_final_stats=0"
 
 run() {  # run CORPUS TARGET ARGS...: from the seeds, new inputs into CORPUS/TARGET
   corpus=$1/$2
@@ -61,12 +65,12 @@ fi
 
 # CI: a fixed number of runs each, from a fixed seed and the seeds alone, so
 # a run is repeatable.
-# The counts keep the whole step near a minute on two cores; the slow writer
+# The counts keep the whole step near a minute on two cores; the slower
 # targets get fewer.
 runs_of() {
   case $1 in
-    fuzz_shortcuts_write) echo 100 ;;
-    fuzz_shortcuts) echo 600 ;;
+    fuzz_shortcuts_write) echo 600 ;;
+    fuzz_shortcuts | fuzz_skin | fuzz_convert) echo 2000 ;;
     fuzz_pc1 | fuzz_pi1) echo 1500 ;;
     *) echo 6000 ;;
   esac

@@ -1,13 +1,15 @@
 #!/bin/sh
 # Installs what is missing (Debian packages), then configures and builds
-# Vemra in build/.  Usage: tools/setup.sh [extra cmake arguments]
+# Vemra in build/.  Usage: [VEMRA_TARGET=NAME] tools/setup.sh [extra cmake
+# arguments]
 set -eu
 cd "$(dirname "$0")/.."
 
 required="build-essential cmake ninja-build pkg-config libsdl2-dev libsdl2-ttf-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev xvfb xauth"
-# For the window, interoperability, font and installation tests and the fuzz
-# targets (clang and its fuzzer runtime); they skip what is absent.
-optional="fonts-dejavu-core xdotool x11-apps imagemagick graphicsmagick netpbm pngcheck giflib-tools python3-pil libgif-dev desktop-file-utils appstream clang libclang-rt-dev"
+# For the window, interoperability, font, installation and package tests, the
+# fuzz targets (clang and its fuzzer runtime) and GIMP's own palettes
+# (gimp-data); they skip what is absent.
+optional="fonts-dejavu-core xdotool x11-apps imagemagick graphicsmagick netpbm pngcheck giflib-tools python3-pil libgif-dev desktop-file-utils appstream lintian clang libclang-rt-dev gimp-data"
 
 missing() {
   for p in "$@"; do
@@ -33,4 +35,6 @@ if [ -n "$need_required$need_optional" ]; then
 fi
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build build -j "${VEMRA_JOBS:-$(nproc)}"
+# VEMRA_TARGET builds one target instead of everything (tools/run.sh: the
+# program alone, not the tests and benchmarks).
+cmake --build build -j "${VEMRA_JOBS:-$(nproc)}" ${VEMRA_TARGET:+--target "$VEMRA_TARGET"}

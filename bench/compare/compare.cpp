@@ -3,9 +3,12 @@
 // median of the pairs' ratios against the row's goal.  Exit status 1 when a
 // row is over its goal (or its results differ from the peer's), else 0.
 //
-//   build/compare [--pairs N] [--only TEXT]
+//   build/compare [--pairs N] [--only TEXT] [--slack F]
 //
+// --slack F multiplies every goal by F (CI runs on loaded machines with 2).
 // Files go to /dev/shm when it is there, so that the disk does not count.
+// Every load row reads its file from there through Load_picture_file, the
+// path of the load command and of --convert.
 #include <gif_lib.h>
 #include <png.h>
 #include <unistd.h>
@@ -103,13 +106,17 @@ std::string Png_path;
 std::vector<byte> Png_picture;
 std::vector<byte> Peer_rows;
 
-void Png_setup() {
-  Png_picture = Pixel_art(SIDE);
+void Png_setup(std::vector<byte> (*make)(int side)) {
+  Png_picture = make(SIDE);
   Show_picture(Png_picture);
   Png_path = Scratch_path("vemra_compare", "load.png");
   Save_png(Png_path.c_str());
   if (File_error != 0) exit(1);
+  Peer_rows.clear();
 }
+void Png_art_setup() { Png_setup(Pixel_art); }
+void Png_photo_setup() { Png_setup(Photo_like); }
+void Png_noise_setup() { Png_setup(Noise_picture); }
 
 void Png_vemra() {
   if (Load_picture_file(Png_path.c_str(), true) != 0) exit(1);
@@ -118,6 +125,7 @@ void Png_vemra() {
 // A plain libpng reader: the rows of the file into one buffer of memory.
 void Png_peer() {
   FILE* f = fopen(Png_path.c_str(), "rb");
+  if (!f) exit(1);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   if (setjmp(png_jmpbuf(png))) exit(1);
@@ -201,42 +209,25 @@ bool Encode_same() {
 }
 
 // ---------------------------------------------------------------- GIF decode
-std::vector<byte> Decode_picture, Decode_file;
+std::vector<byte> Decode_picture;
+std::string Decode_path;
 bool Peer_decoded_same = false;
 
 void Decode_setup() {
   Decode_picture = Noise_picture(SIDE);
   Show_picture(Decode_picture);
-  std::string path = Scratch_path("vemra_compare", "decode.gif");
-  Save_gif(path.c_str());
-  Decode_file = Read_file(path);
-  unlink(path.c_str());
-}
-
-void Decode_vemra() {
-  FILE* f = fmemopen(Decode_file.data(), Decode_file.size(), "rb");
-  Load_gif_file(f, (int64_t)Decode_file.size());
-  fclose(f);
+  Decode_path = Scratch_path("vemra_compare", "decode.gif");
+  Save_gif(Decode_path.c_str());
   if (File_error != 0) exit(1);
 }
 
-struct Memory_stream {
-  const byte* Data;
-  size_t Size, At;
-};
-
-int Read_memory(GifFileType* gif, GifByteType* out, int count) {
-  Memory_stream* in = (Memory_stream*)gif->UserData;
-  size_t n = std::min((size_t)count, in->Size - in->At);
-  memcpy(out, in->Data + in->At, n);
-  in->At += n;
-  return (int)n;
+void Decode_vemra() {
+  if (Load_picture_file(Decode_path.c_str(), true) != 0) exit(1);
 }
 
 void Decode_peer() {
-  Memory_stream in = {Decode_file.data(), Decode_file.size(), 0};
   int error = 0;
-  GifFileType* gif = DGifOpen(&in, Read_memory, &error);
+  GifFileType* gif = DGifOpenFileName(Decode_path.c_str(), &error);
   if (!gif || DGifSlurp(gif) != GIF_OK) exit(1);
   Peer_decoded_same = gif->ImageCount >= 1 && memcmp(gif->SavedImages[0].RasterBits, Decode_picture.data(), BYTES) == 0;
   DGifCloseFile(gif, &error);
@@ -358,12 +349,17 @@ struct Row {
 };
 
 const Row Rows[] = {
-    {"PNG load 4096x4096 palette", "libpng rows into memory", 1.2, Png_setup, nullptr, Png_vemra, nullptr, Png_peer, Png_same},
+    {"PNG load 4096x4096 pixel art", "libpng rows into memory", 1.2, Png_art_setup, nullptr, Png_vemra, nullptr, Png_peer,
+     Png_same},
+    {"PNG load 4096x4096 photo-like", "libpng rows into memory", 1.2, Png_photo_setup, nullptr, Png_vemra, nullptr,
+     Png_peer, Png_same},
+    {"PNG load 4096x4096 noise", "libpng rows into memory", 1.2, Png_noise_setup, nullptr, Png_vemra, nullptr, Png_peer,
+     Png_same},
     {"GIF encode 4096x4096 photo-like", "giflib EGifSpew", 1.0, Encode_photo_setup, nullptr, Encode_vemra,
      Encode_peer_prepare, Encode_peer, Encode_same},
     {"GIF encode 4096x4096 noise", "giflib EGifSpew", 1.0, Encode_noise_setup, nullptr, Encode_vemra, Encode_peer_prepare,
      Encode_peer, Encode_same},
-    {"GIF decode 4096x4096 noise, new page", "giflib DGifSlurp", 1.0, Decode_setup, nullptr, Decode_vemra, nullptr,
+    {"GIF decode 4096x4096 noise, new page", "giflib DGifSlurp from the file", 1.0, Decode_setup, nullptr, Decode_vemra, nullptr,
      Decode_peer, Decode_same},
     {"Flood fill 4096x4096 maze, whole tool", "plain scanline fill", 8.0, Fill_setup, Fill_vemra_prepare, Fill_vemra,
      Fill_peer_prepare, Fill_peer, Fill_same},
@@ -390,13 +386,16 @@ double Median(std::vector<double> v) {
 int main(int argc, char** argv) {
   int pairs = 7;
   const char* only = nullptr;
+  double slack = 1;
   for (int i = 1; i < argc; i++) {
     if (strcmp(argv[i], "--pairs") == 0 && i + 1 < argc)
       pairs = std::max(1, atoi(argv[++i]));
     else if (strcmp(argv[i], "--only") == 0 && i + 1 < argc)
       only = argv[++i];
+    else if (strcmp(argv[i], "--slack") == 0 && i + 1 < argc && atof(argv[i + 1]) >= 1)
+      slack = atof(argv[++i]);
     else {
-      fprintf(stderr, "usage: %s [--pairs N] [--only TEXT]\n", argv[0]);
+      fprintf(stderr, "usage: %s [--pairs N] [--only TEXT] [--slack F]\n", argv[0]);
       return 2;
     }
   }
@@ -419,13 +418,14 @@ int main(int argc, char** argv) {
     }
     double ratio = Median(ratios);
     bool same = !row.Same || row.Same();
-    bool good = same && ratio <= row.Goal;
+    double goal = row.Goal * slack;
+    bool good = same && ratio <= goal;
     all_good = all_good && good;
     printf("%-40s %10.2f %10.2f %6.2fx %5.2fx  %s%s%s\n", row.Name, Median(ours) * 1e3, Median(theirs) * 1e3, ratio,
-           row.Goal, row.Peer, same ? "" : "  RESULTS DIFFER", ratio <= row.Goal ? "" : "  OVER GOAL");
+           goal, row.Peer, same ? "" : "  RESULTS DIFFER", ratio <= goal ? "" : "  OVER GOAL");
     fflush(stdout);
   }
-  for (const char* name : {"load.png", "vemra.gif", "giflib.gif"}) unlink(Scratch_path("vemra_compare", name).c_str());
+  for (const char* name : {"load.png", "decode.gif", "vemra.gif", "giflib.gif"}) unlink(Scratch_path("vemra_compare", name).c_str());
   if (Harness_running) Harness_stop(false);
   return all_good ? 0 : 1;
 }

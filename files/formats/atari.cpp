@@ -247,7 +247,7 @@ void Load_pc1_file(FILE* f, int64_t file_size) {
   int produced;
   const int unpacked = Unpack_pc1(&data[ATARI_HEADER_SIZE], data.size() - ATARI_HEADER_SIZE, picture.data(), &produced);
   if (unpacked == 1) {
-    File_error = 1;
+    Refuse_load("damaged data: a packet runs past the picture");
     return;
   }
   Prepare_picture(ATARI_WIDTH, ATARI_HEIGHT, file_size, FORMAT_PC1);

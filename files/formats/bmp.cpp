@@ -88,6 +88,24 @@ static bool Parse_header(const byte* h, Bmp_header* out) {
   return true;
 }
 
+// The compression of the information header in words.
+static const char* Compression_name(uint32_t compression) {
+  switch (compression) {
+    case BMP_RGB: return "0 (none)";
+    case BMP_RLE8: return "1 (RLE8)";
+    case BMP_RLE4: return "2 (RLE4)";
+    case BMP_BITFIELDS: return "3 (bit fields)";
+    case 4: return "4 (JPEG)";
+    case 5: return "5 (PNG)";
+    case 6: return "6 (bit fields with alpha)";
+    case 11: return "11 (CMYK)";
+    case 12: return "12 (CMYK RLE8)";
+    case 13: return "13 (CMYK RLE4)";
+    case UINT32_MAX: return "of OS/2 (Huffman or RLE24)";
+    default: return "of an unknown number";
+  }
+}
+
 // Reads the file header and the information header, whatever its size.
 static bool Read_header(FILE* f, Bmp_header* out) {
   byte h[BMP_FILE_HEADER_SIZE + BMP_LARGEST_INFO];
@@ -224,6 +242,12 @@ static bool Seek_pixels(FILE* f, const Bmp_header& h, long table_start) {
 }
 
 static void Load_true_color(FILE* f, int64_t file_size, const Bmp_header& h) {
+  // The compression field is not consulted here, except for the two whose
+  // data is certainly no rows: they would load their bytes as pixels.
+  if (h.Compression == 4 || h.Compression == 5) {
+    Refuse_load("unsupported compression %s for %d bits a pixel", Compression_name(h.Compression), h.Bits);
+    return;
+  }
   Bmp_channel red, green, blue;
   if (h.Bits == 16 || h.Bits == 32) {
     uint32_t masks[3];
@@ -233,7 +257,7 @@ static void Load_true_color(FILE* f, int64_t file_size, const Bmp_header& h) {
       // After a 40-byte header the masks follow it.
       byte m[12];
       if (!Read_block(f, m, sizeof(m))) {
-        File_error = 1;
+        Refuse_load("damaged header: the bit-field masks are missing");
         return;
       }
       for (int i = 0; i < 3; i++) masks[i] = Get_le32(m + 4 * i);
@@ -248,18 +272,14 @@ static void Load_true_color(FILE* f, int64_t file_size, const Bmp_header& h) {
   }
   const long table_start = ftell(f);
   if (table_start < 0 || !Seek_pixels(f, h, table_start)) {
-    File_error = 1;
+    Refuse_load("damaged header field: pixel data offset %u", (unsigned)h.Data_offset);
     return;
   }
   const int64_t row_size = Row_size(h.Width, h.Bits);
   if (!Picture_fits(h.Width, h.Height, Most_from_rows(Bytes_left(f, file_size), row_size, h.Width))) return;
-  if (!Can_hold_temporary(row_size)) {
-    File_error = 1;
-    return;
-  }
-  byte* row = (byte*)malloc((size_t)row_size);
+  byte* row = Can_hold_temporary(row_size) ? (byte*)malloc((size_t)row_size) : nullptr;
   if (!row) {
-    File_error = 1;
+    Refuse_load("a row of %lld bytes is too large for the memory", (long long)row_size);
     return;
   }
   Prepare_picture(h.Width, h.Height, file_size, FORMAT_BMP | TRUE_COLOR);
@@ -292,8 +312,12 @@ static void Load_true_color(FILE* f, int64_t file_size, const Bmp_header& h) {
 void Load_bmp_file(FILE* f, int64_t file_size) {
   File_error = 0;
   Bmp_header header;
-  if (file_size < 0 || !Read_header(f, &header) || header.Width < 0 || header.Height == 0) {
-    File_error = 1;
+  if (file_size < 0 || !Read_header(f, &header)) {
+    Refuse_load("damaged header");
+    return;
+  }
+  if (header.Width < 0 || header.Height == 0) {
+    Refuse_load("damaged header field: %s", header.Width < 0 ? "negative width" : "height");
     return;
   }
   switch (header.Bits) {
@@ -308,13 +332,13 @@ void Load_bmp_file(FILE* f, int64_t file_size) {
       Load_true_color(f, file_size, header);
       return;
     default:
-      File_error = 1;
+      Refuse_load("unsupported depth of %d bits a pixel", header.Bits);
       return;
   }
   const uint32_t compression = header.Compression;
   // Any other compression would load as a blank picture reported as a success.
   if (compression != BMP_RGB && compression != BMP_RLE8 && compression != BMP_RLE4) {
-    File_error = 1;
+    Refuse_load("unsupported compression %s for %d bits a pixel", Compression_name(compression), header.Bits);
     return;
   }
   // The colour table follows the information header; entries past the 256
@@ -327,8 +351,12 @@ void Load_bmp_file(FILE* f, int64_t file_size) {
   const int kept = entries > 256 ? 256 : (int)entries;
   byte table[BMP_TABLE_SIZE];
   if (here < 0 || here + entries * entry > file_size || !Read_block(f, table, (size_t)kept * entry) ||
-      fseek(f, (long)(here + entries * entry), SEEK_SET) != 0 || !Seek_pixels(f, header, here)) {
-    File_error = 1;
+      fseek(f, (long)(here + entries * entry), SEEK_SET) != 0) {
+    Refuse_load("damaged header field: a colour table of %lld entries, more than the file holds", (long long)entries);
+    return;
+  }
+  if (!Seek_pixels(f, header, here)) {
+    Refuse_load("damaged header field: pixel data offset %u", (unsigned)header.Data_offset);
     return;
   }
   const int64_t row_size = Row_size(header.Width, header.Bits);
@@ -339,7 +367,7 @@ void Load_bmp_file(FILE* f, int64_t file_size) {
   byte* row = nullptr;
   if (compression == BMP_RGB) {
     if (!Can_hold_temporary(row_size) || !(row = (byte*)malloc((size_t)row_size))) {
-      File_error = 1;
+      Refuse_load("a row of %lld bytes is too large for the memory", (long long)row_size);
       return;
     }
   } else if (!Open_reader(f)) {

@@ -81,7 +81,7 @@ void Load_cel_file(FILE* f, int64_t file_size) {
   const int x_offset = Get_le16(h + 12), y_offset = Get_le16(h + 14);
   // Refused before the page is made: no other depth can be read.
   if (bits != 4 && bits != 8) {
-    File_error = 1;
+    Refuse_load("unsupported depth of %d bits a pixel", bits);
     return;
   }
   // The offsets are free: only the cel itself comes from the data.

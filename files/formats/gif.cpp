@@ -292,13 +292,13 @@ void Load_gif_file(FILE* f, int64_t file_size) {
   File_error = 0;
   byte signature[6], screen[7], table[768];
   if (!Read_block(f, signature, 6) || !Is_gif_signature(signature) || !Read_block(f, screen, 7)) {
-    File_error = 1;
+    Refuse_load("damaged header");
     return;
   }
   int entries = 0;
   bool global_table = (screen[4] & 0x80) != 0;
   if (global_table && !Read_color_table(f, screen[4], table, &entries)) {
-    File_error = 1;
+    Refuse_load("damaged header: the colour table ends early");
     return;
   }
   File_screen_width = Get_le16(screen);
@@ -309,7 +309,9 @@ void Load_gif_file(FILE* f, int64_t file_size) {
     Show_loaded_palette();
   }
 
-  // Extensions (graphic control, comment, application, any other) are skipped.
+  // Extensions are skipped; a graphic control extension before the image
+  // may name its transparent colour.
+  int transparent = -1;
   for (;;) {
     byte introducer, label;
     if (!Read_block(f, &introducer, 1)) {
@@ -317,7 +319,20 @@ void Load_gif_file(FILE* f, int64_t file_size) {
       return;
     }
     if (introducer == ',') break;
-    if (introducer != '!' || !Read_block(f, &label, 1) || !Skip_sub_blocks(f)) {
+    if (introducer != '!' || !Read_block(f, &label, 1)) {
+      File_error = 2;
+      return;
+    }
+    if (label == 0xF9) {
+      byte size, control[GIF_BLOCK_SIZE];
+      if (!Read_block(f, &size, 1) || (size > 0 && !Read_block(f, control, size))) {
+        File_error = 2;
+        return;
+      }
+      transparent = size >= 4 && (control[0] & 1) ? control[3] : -1;
+      if (size == 0) continue;
+    }
+    if (!Skip_sub_blocks(f)) {
       File_error = 2;
       return;
     }
@@ -344,13 +359,14 @@ void Load_gif_file(FILE* f, int64_t file_size) {
   const int64_t position = ftell(f);
   if (file_size >= 0 && position >= 0 &&
       Most_pixels(file_size - position, code_size_read ? code_size : 0) < (int64_t)width * height) {
-    File_error = 1;
+    Refuse_load("declared size %d x %d larger than the data", width, height);
     return;
   }
   Prepare_picture(width, height, file_size, FORMAT_GIF);
   if (File_error != 0) return;
   Main_page.Width = width;
   Main_page.Height = height;
+  Set_loaded_transparent(transparent);
 
   if (flags & 0x80) {
     if (!local_read) {
@@ -512,8 +528,11 @@ void Save_gif(const char* path) {
       screen_height = sh;
     }
   }
+  // Transparency needs the 89a form's graphic control extension.
+  const int transparent = Saving_transparent();
   byte screen[13];
-  memcpy(screen, "GIF87a", 6);
+  memcpy(screen, transparent >= 0 ? "GIF89a" : "GIF87a", 6);
+  const byte control[8] = {'!', 0xF9, 4, 1, 0, 0, (byte)(transparent >= 0 ? transparent : 0), 0};
   Put_le16(screen + 6, screen_width);
   Put_le16(screen + 8, screen_height);
   screen[10] = 0x97;  // global table of 256 entries, colour resolution field 1, not sorted
@@ -532,11 +551,79 @@ void Save_gif(const char* path) {
   FILE* f = Begin_output(path);
   if (!f) return;
   if (Write_block(f, screen, 6) && Write_block(f, screen + 6, 7) &&
-      Write_block(f, Main_page.Palette, sizeof(Main_page.Palette)) && Write_block(f, image, sizeof(image)) &&
+      Write_block(f, Main_page.Palette, sizeof(Main_page.Palette)) &&
+      (transparent < 0 || Write_block(f, control, sizeof(control))) && Write_block(f, image, sizeof(image)) &&
       Open_writer(f)) {
     Encode_lzw(width, height);
     Flush_writer();
     if (File_error == 0) Write_block(f, trailer, sizeof(trailer));
   }
   End_output(f);
+}
+
+// ---------------------------------------------------------------- animations
+// The rectangle of the frame being encoded, read through Pixel_source.
+static struct {
+  const byte* Pixels;
+  int Stride, Left, Top;
+} Frame_area;
+
+static byte Frame_source(int x, int y) {
+  return Frame_area.Pixels[(size_t)(Frame_area.Top + y) * Frame_area.Stride + Frame_area.Left + x];
+}
+
+bool Write_gif_animation(const char* path, int width, int height, const byte* pixels, int transparent,
+                         const Gif_frame* frames, int count) {
+  if (width < 1 || height < 1 || width > 65535 || height > 65535 || !pixels || count < 1) return false;
+  const int saved_error = File_error;
+  Pixel_source_routine saved_source = Pixel_source;
+  File_error = 0;
+  FILE* f = Begin_output(path);
+  bool ok = f != nullptr;
+  byte screen[13];
+  memcpy(screen, "GIF89a", 6);
+  Put_le16(screen + 6, width);
+  Put_le16(screen + 8, height);
+  screen[10] = 0x97;
+  screen[11] = 0;
+  screen[12] = 0;
+  static const byte loop[19] = {'!', 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0};
+  ok = ok && Write_block(f, screen, sizeof screen) && Write_block(f, frames[0].Colors, sizeof(Palette)) &&
+       Write_block(f, loop, sizeof loop);
+  Pixel_source = Frame_source;
+  for (int i = 0; ok && i < count; i++) {
+    const Gif_frame& fr = frames[i];
+    if (fr.Left < 0 || fr.Top < 0 || fr.Width < 1 || fr.Height < 1 || fr.Left + fr.Width > width ||
+        fr.Top + fr.Height > height) {
+      ok = false;
+      break;
+    }
+    int delay = fr.Delay < 0 ? 0 : fr.Delay > 65535 ? 65535 : fr.Delay;
+    // Disposal 1: the frame stays under the next, which holds only what changes.
+    byte control[8] = {'!', 0xF9, 4, (byte)(1 << 2 | (transparent >= 0 ? 1 : 0)), 0, 0,
+                       (byte)(transparent >= 0 ? transparent : 0), 0};
+    Put_le16(control + 4, delay);
+    byte image[10] = {','};
+    Put_le16(image + 1, fr.Left);
+    Put_le16(image + 3, fr.Top);
+    Put_le16(image + 5, fr.Width);
+    Put_le16(image + 7, fr.Height);
+    image[9] = i == 0 ? 0x00 : 0x87;  // later frames: a local table of 256 entries
+    static const byte code_size = 8, terminator = 0;
+    ok = Write_block(f, control, sizeof control) && Write_block(f, image, sizeof image) &&
+         (i == 0 || Write_block(f, fr.Colors, sizeof(Palette))) && Write_block(f, &code_size, 1) && Open_writer(f);
+    if (!ok) break;
+    Frame_area = {pixels, width, fr.Left, fr.Top};
+    Encode_lzw(fr.Width, fr.Height);
+    Flush_writer();
+    ok = File_error == 0 && Write_block(f, &terminator, 1);
+  }
+  static const byte trailer = ';';
+  if (ok) ok = Write_block(f, &trailer, 1);
+  if (!ok && File_error == 0) File_error = 1;
+  if (f) End_output(f);
+  ok = ok && File_error == 0;
+  Pixel_source = saved_source;
+  File_error = saved_error;
+  return ok;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include "core/state.h"
 
 // File_error 0 when the file starts with "GIF87a" or "GIF89a", else 1.
 void Test_gif(const char* path);
@@ -22,3 +23,19 @@ void Save_gif(const char* path);
 // Load from an open file of `file_size` bytes positioned at its start (the
 // file stays open).
 void Load_gif_file(FILE* file, int64_t file_size);
+
+// One image of an animation: a rectangle of the picture shown for Delay
+// hundredths of a second, with its own 256 colours.
+struct Gif_frame {
+  int Left, Top, Width, Height;
+  int Delay;
+  const Rgb* Colors;
+};
+// Writes a GIF89a that loops for ever: a logical screen of width x height
+// with `frames[0].Colors` as its global table, then every frame in turn
+// from the width x height indexes of `pixels`, each with a graphic control
+// extension (its delay, left in place for the next, and `transparent`
+// unless it is -1) and, after the first, its colours as a local table.
+// Atomic like the savers; false when it could not be written.
+bool Write_gif_animation(const char* path, int width, int height, const byte* pixels, int transparent,
+                         const Gif_frame* frames, int count);

@@ -147,6 +147,7 @@ struct Lbm_header {
   int Masking;      // 1: a mask plane follows the colour planes of each row
   int Compression;  // 0 none, anything else ByteRun1
   byte Back;        // byte 12: the high byte of the transparent-colour field
+  int Transparent;  // the whole 16-bit field, meant as such with masking 2
   int Page_width, Page_height;
 };
 
@@ -157,6 +158,7 @@ static void Parse_bmhd(const byte* h, Lbm_header* out) {
   out->Masking = h[9];
   out->Compression = h[10];
   out->Back = h[12];
+  out->Transparent = Get_be16(h + 12);
   out->Page_width = Get_be16(h + 16);
   out->Page_height = Get_be16(h + 18);
 }
@@ -281,39 +283,42 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
   memset(&camg, 0, sizeof camg);
   if (file_size < 0 || !Read_form_header(f, &chunky) || !Find_chunk(f, "BMHD", file_size, &camg) ||
       !Read_block(f, length, 4) || !Read_block(f, h, sizeof(h))) {
-    File_error = 1;
+    Refuse_load("damaged header: no bitmap header (BMHD)");
     return;
   }
   // A longer header is skipped, so that the next search starts at a chunk.
   int64_t bmhd_length = Get_be32(length);
   if (bmhd_length < LBM_BMHD_SIZE ||
       !Skip_forward(f, bmhd_length - LBM_BMHD_SIZE + (bmhd_length & 1), file_size)) {
-    File_error = 1;
+    Refuse_load("damaged header field: bitmap header of %lld bytes", (long long)bmhd_length);
     return;
   }
   Lbm_header header;
   Parse_bmhd(h, &header);
   // Indexes are bytes: more than 8 planes cannot be a palette picture.
-  if (header.Width == 0 || header.Height == 0 || header.Planes == 0 ||
-      (!chunky && header.Planes > LBM_MAX_PLANES)) {
-    File_error = 1;
+  if (header.Width == 0 || header.Height == 0) {
+    Refuse_load("damaged header field: size %d x %d", header.Width, header.Height);
+    return;
+  }
+  if (header.Planes == 0 || (!chunky && header.Planes > LBM_MAX_PLANES)) {
+    Refuse_load("unsupported depth of %d planes", header.Planes);
     return;
   }
 
   if (!Find_chunk(f, "CMAP", file_size, &camg) || !Read_block(f, length, 4)) {
-    File_error = 1;
+    Refuse_load("no colour map (CMAP)");
     return;
   }
   const int64_t cmap_length = Get_be32(length);
   const int64_t entries64 = cmap_length / 3;
   if (entries64 < 2 || entries64 > 256) {
-    File_error = 1;
+    Refuse_load("damaged header field: a colour map of %lld bytes", (long long)cmap_length);
     return;
   }
   const int entries = (int)entries64;
   byte cmap[768];
   if (!Read_block(f, cmap, (size_t)entries * 3)) {
-    File_error = 1;
+    Refuse_load("damaged header: the colour map ends early");
     return;
   }
   // Whatever the map holds beyond whole entries, and the pad byte, is passed.
@@ -367,6 +372,8 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
   Main_page.Width = width;
   Main_page.Height = height;
   Back_color = header.Back;
+  // Masking 2: the field names the colour shown as transparent.
+  if (header.Masking == 2 && header.Transparent < 256 && !ham) Set_loaded_transparent(header.Transparent);
   // CRNG is the richer form: CCRT counts only in a file without it.
   if (Pixel_sink == Picture_sink)
     memcpy(Main_page.Cycles, camg.Crng_count ? camg.Crng : camg.Ccrt, sizeof Main_page.Cycles);

@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "files/file_io.h"
 #include "files/format.h"
+#include "files/formats/text_palettes.h"
 #include "display/hooks.h"
 
 enum {
@@ -148,7 +149,10 @@ void Test_pal(const char* path) {
   File_error = 1;
   FILE* f = Open_input(path);
   if (!f) return;
-  if (File_size(f) == PAL_SIZE) File_error = 0;
+  // A text palette of 768 bytes (96 hex lines with CR LF) is not a raw one.
+  byte data[PAL_SIZE];
+  if (File_size(f) == PAL_SIZE && Read_block(f, data, PAL_SIZE) && Text_palette_kind_of(data, PAL_SIZE) == TEXT_PALETTE_NONE)
+    File_error = 0;
   fclose(f);
 }
 

@@ -91,7 +91,14 @@ static bool Read_palette(FILE* f, int64_t file_size, const Pcx_header& h, Rgb* p
     memcpy(palette + 1, (h.Cga_flag & 0x40) ? set : clear, sizeof(set));
     memset(defined + 1, 1, 3);
   } else {
-    palette[1] = {252, 252, 252};
+    // Two colours: the header's, unless a writer left them all zero.
+    static const byte none[6] = {};
+    if (memcmp(h.Colors, none, sizeof(none)) != 0) {
+      memcpy(palette, h.Colors, sizeof(none));
+      defined[0] = 1;
+    } else {
+      palette[1] = {252, 252, 252};
+    }
     defined[1] = 1;
   }
   if (h.Bits == 8 && h.Version >= 5 && file_size > PCX_PALETTE_SIZE) {
@@ -194,19 +201,24 @@ void Load_pcx_file(FILE* f, int64_t file_size) {
   byte h[PCX_HEADER_SIZE];
   Pcx_header header;
   if (file_size < 0 || !Read_block(f, h, sizeof(h)) || !Parse_header(h, &header)) {
-    File_error = 1;
+    Refuse_load("damaged header");
     return;
   }
   const Pcx_kind kind = Kind_of(header);
+  if (kind == PCX_IMPOSSIBLE) {
+    Refuse_load("unsupported depth: %d planes of %d bits", header.Planes, header.Bits);
+    return;
+  }
   // A line too short for the width would make pixels come from outside it.
-  if (kind == PCX_IMPOSSIBLE || header.Line_bytes < Line_needs(header)) {
-    File_error = 1;
+  if (header.Line_bytes < Line_needs(header)) {
+    Refuse_load("damaged header field: lines of %d bytes, too short for the width %d", header.Line_bytes,
+                header.Width);
     return;
   }
   const int line_size = header.Planes * header.Line_bytes;
   byte* line = (byte*)malloc((size_t)line_size);
   if (!line) {
-    File_error = 1;
+    Refuse_load("a line of %d bytes is too large for the memory", line_size);
     return;
   }
   Rgb palette[256];

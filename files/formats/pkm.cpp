@@ -120,7 +120,7 @@ void Load_pkm_file(FILE* f, int64_t file_size) {
   byte h[PKM_HEADER_SIZE];
   Pkm_header header;
   if (file_size < 0 || !Read_block(f, h, sizeof(h)) || !Parse_header(h, &header)) {
-    File_error = 1;
+    Refuse_load("damaged header");
     return;
   }
   Main_page.Comment[0] = 0;

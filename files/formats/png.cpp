@@ -1,17 +1,25 @@
 #include "files/formats/png.h"
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <png.h>
 
+#include "core/settings.h"
 #include "core/state.h"
 #include "files/file_io.h"
 #include "files/format.h"
 
 // libpng reports errors by jumping back to the point set with setjmp; the
-// handler jumps at once instead of printing first.  Warnings are dropped.
-static void Png_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// handler keeps its words as the refusal's and jumps at once instead of
+// printing first.  Warnings are dropped.
+static char Png_message[128];
+static void Png_error(png_structp png, png_const_charp message) {
+  snprintf(Png_message, sizeof Png_message, "%s", message ? message : "unknown error");
+  Refuse_load("damaged (%s)", Png_message);
+  png_longjmp(png, 1);
+}
 static void Png_warning(png_structp, png_const_charp) {}
 
 void Test_png(const char* path) {
@@ -75,6 +83,7 @@ void Load_png_file(FILE* f, int64_t file_size) {
   if (setjmp(png_jmpbuf(Reading.Png))) {
     // Rows read before the error stay where they went.
     File_error = Reading.Delivering ? 2 : 1;
+    if (Reading.Delivering) File_problem = Png_message;
     End_reading();
     return;
   }
@@ -82,19 +91,24 @@ void Load_png_file(FILE* f, int64_t file_size) {
   png_infop info = Reading.Info;
   png_init_io(png, f);
   png_set_sig_bytes(png, 0);
+  // The ancillary chunks but transparency change nothing here, and libpng
+  // would hold each one whole: a length in a damaged file made it ask for
+  // gigabytes.  Passed over, they cost nothing.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   png_read_info(png, info);
   png_uint_32 width, height;
   int bit_depth, color_type, interlace;
   png_get_IHDR(png, info, &width, &height, &bit_depth, &color_type, &interlace, nullptr, nullptr);
   const int bits_per_pixel = bit_depth * png_get_channels(png, info);
   // Palette and grey pictures arrive as one byte per pixel holding the index
-  // or the grey level: no inversion, no filler, transparency ignored.
-  // Truecolour arrives as red, green, blue with any alpha dropped.  16-bit
-  // samples keep their high byte.
+  // or the grey level (0 to 2^depth - 1, which the grey ramp below shows):
+  // no inversion, no filler, transparency ignored.  Truecolour arrives as
+  // red, green, blue with any alpha dropped.  16-bit samples keep their
+  // high byte.
   bool true_color = (color_type & PNG_COLOR_MASK_COLOR) && color_type != PNG_COLOR_TYPE_PALETTE;
+  bool grey = !(color_type & PNG_COLOR_MASK_COLOR);
   if (bit_depth == 16) png_set_strip_16(png);
   if (bit_depth < 8) png_set_packing(png);
-  if (color_type == PNG_COLOR_TYPE_GRAY && bit_depth < 8) png_set_expand_gray_1_2_4_to_8(png);
   if (color_type & PNG_COLOR_MASK_ALPHA) png_set_strip_alpha(png);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
@@ -103,6 +117,7 @@ void Load_png_file(FILE* f, int64_t file_size) {
   size_t pixel_bytes = true_color ? 3 : 1;
   if (width == 0 || height == 0 || width > 0x7fffffff || height > 0x7fffffff ||
       row_bytes != (size_t)width * pixel_bytes) {
+    Refuse_load("damaged header field: size %u x %u", (unsigned)width, (unsigned)height);
     End_reading();
     return;
   }
@@ -110,6 +125,7 @@ void Load_png_file(FILE* f, int64_t file_size) {
   // inflate to is refused before anything is allocated.
   const int64_t position = ftell(f);
   if (file_size >= 0 && position >= 0 && !Data_can_fill(file_size - position, width, height, bits_per_pixel)) {
+    Refuse_load("declared size %u x %u larger than the data", (unsigned)width, (unsigned)height);
     End_reading();
     return;
   }
@@ -135,6 +151,24 @@ void Load_png_file(FILE* f, int64_t file_size) {
       Main_page.Palette[i].B = colors[i].blue;
     }
     Show_loaded_palette();
+  } else if (grey) {
+    // A grey file has no palette: its levels index a ramp from black to white.
+    Clear_palette_if_set();
+    const int levels = 1 << (bit_depth > 8 ? 8 : bit_depth);
+    for (int i = 0; i < levels; i++) {
+      byte v = (byte)(i * 255 / (levels - 1));
+      Main_page.Palette[i] = {v, v, v};
+    }
+    Show_loaded_palette();
+  }
+  // The entry of lowest alpha is the transparent colour, when it is below 255.
+  png_bytep alpha;
+  int alpha_count;
+  if (color_type == PNG_COLOR_TYPE_PALETTE && png_get_tRNS(png, info, &alpha, &alpha_count, nullptr) && alpha_count > 0) {
+    int lowest = 0;
+    for (int i = 1; i < alpha_count && i < 256; i++)
+      if (alpha[i] < alpha[lowest]) lowest = i;
+    if (alpha[lowest] < 255) Set_loaded_transparent(lowest);
   }
   Reading.Delivering = true;
   Reading.Rows = (png_bytepp)malloc(sizeof(png_bytep) * (size_t)height);
@@ -191,10 +225,17 @@ static void End_writing() {
   Writing.Row = nullptr;
 }
 
+// How a palette picture is written: PLTE entries 0..Entries-1 at Depth
+// bits a pixel, and the transparent index (-1 none) as tRNS.
+struct Png_palette_form {
+  int Entries, Depth, Transparent;
+};
+
 // Writes the open file, rows from `row` (palette indexes when `colors` is
-// set, else red, green, blue triplets); File_error 1 on any libpng error.
-static void Write_png(FILE* f, int width, int height, const png_color* colors, const char* comment,
-                      void (*row)(int y, png_bytep out, void* context), void* context) {
+// set, one byte each, packed to form->Depth; else red, green, blue
+// triplets); File_error 1 on any libpng error.
+static void Write_png(FILE* f, int width, int height, const png_color* colors, const Png_palette_form* form,
+                      const char* comment, void (*row)(int y, png_bytep out, void* context), void* context) {
   End_writing();
   if (width < 1 || height < 1) {
     File_error = 1;
@@ -216,9 +257,19 @@ static void Write_png(FILE* f, int width, int height, const png_color* colors, c
   png_structp png = Writing.Png;
   png_infop info = Writing.Info;
   png_init_io(png, f);
-  png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, 8, colors ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (colors) png_set_PLTE(png, info, colors, 256);
+  const int depth = colors ? form->Depth : 8;
+  png_set_IHDR(png, info, (png_uint_32)width, (png_uint_32)height, depth,
+               colors ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_byte alpha[256];
+  if (colors) {
+    png_set_PLTE(png, info, colors, form->Entries);
+    if (form->Transparent >= 0 && form->Transparent < form->Entries) {
+      memset(alpha, 255, sizeof alpha);
+      alpha[form->Transparent] = 0;
+      png_set_tRNS(png, info, alpha, form->Transparent + 1, nullptr);
+    }
+  }
   char text_buffer[COMMENT_SIZE];
   Copy_text(text_buffer, comment ? comment : "", COMMENT_SIZE);
   char key[] = "comments";
@@ -232,6 +283,8 @@ static void Write_png(FILE* f, int width, int height, const png_color* colors, c
     png_set_text(png, info, &text, 1);
   }
   png_write_info(png, info);
+  // Rows are handed over a byte a pixel; libpng packs them to the depth.
+  if (depth < 8) png_set_packing(png);
   for (int y = 0; y < height; y++) {
     row(y, Writing.Row, context);
     png_write_row(png, Writing.Row);
@@ -270,8 +323,9 @@ bool Write_png_image(const char* path, int width, int height, const byte* data, 
   if (palette) Palette_colors(palette, colors);
   Image_rows rows = {data, (size_t)width * (palette ? 1 : 3)};
   FILE* f = Begin_output(path);
+  const Png_palette_form whole = {256, 8, -1};
   if (f) {
-    Write_png(f, width, height, palette ? colors : nullptr, nullptr, Image_row, &rows);
+    Write_png(f, width, height, palette ? colors : nullptr, &whole, nullptr, Image_row, &rows);
     End_output(f);
   }
   bool ok = f && File_error == 0;
@@ -279,12 +333,26 @@ bool Write_png_image(const char* path, int width, int height, const byte* data, 
   return ok;
 }
 
+// With PNG_minimal_depth: entries up to the highest index the picture uses
+// (at least those of a palette file loaded into the page, and the
+// transparent one, so that they survive), at the smallest depth that holds
+// them; otherwise all 256 at 8 bits.
+static Png_palette_form Saving_form() {
+  Png_palette_form form = {256, 8, Saving_transparent()};
+  if (!Settings.PNG_minimal_depth) return form;
+  form.Entries = Palette_entries_to_save();
+  if (form.Transparent >= form.Entries) form.Entries = form.Transparent + 1;
+  form.Depth = form.Entries <= 2 ? 1 : form.Entries <= 4 ? 2 : form.Entries <= 16 ? 4 : 8;
+  return form;
+}
+
 void Save_png(const char* path) {
   File_error = 0;
+  const Png_palette_form form = Saving_form();
   FILE* f = Begin_output(path);
   if (!f) return;
   png_color colors[256];
   Palette_colors(Main_page.Palette, colors);
-  Write_png(f, Main_page.Width, Main_page.Height, colors, Main_page.Comment, Source_row, nullptr);
+  Write_png(f, Main_page.Width, Main_page.Height, colors, &form, Main_page.Comment, Source_row, nullptr);
   End_output(f);
 }

@@ -26,7 +26,7 @@ void Load_sc_file(FILE* f, int64_t file_size) {
   const int planes = h[9];
   // More planes than a byte holds would index colours beyond the palette.
   if (planes > SC_MAX_PLANES) {
-    File_error = 1;
+    Refuse_load("unsupported depth of %d planes", planes);
     return;
   }
   // The palette is read before the new page is made, so that a file cut
@@ -34,7 +34,7 @@ void Load_sc_file(FILE* f, int64_t file_size) {
   byte colors[sizeof(Palette)];
   const int palette_bytes = planes == 0 ? (int)sizeof(Palette) : 3 << planes;
   if (!Read_block(f, colors, palette_bytes)) {
-    File_error = 1;
+    Refuse_load("damaged header: the palette ends early");
     return;
   }
   const int plane_bytes = (width + 7) / 8;

@@ -25,7 +25,10 @@ void Fuzz_start()
   started = true;
   Harness_options options;
   // Room for every honest small picture, not for what a lying header asks.
+  // That room never shrinks, so the undo pages would keep up to 64 old
+  // pictures of up to 12 MB each: one is enough here.
   options.Available_memory = 12 << 20;
+  options.Settings_text = "[MISCELLANEOUS]\nOpening_message = no\nUndo_pages = 1\n";
   Harness_start(options);
   // Most inputs are refused: their error windows would wait for a click,
   // and even their lines on standard error would drown the fuzzer's.

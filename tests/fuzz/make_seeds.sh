@@ -108,3 +108,89 @@ for t in "Ctrl+Shift+F1" "'a'" "Alt+Kpad0" "Shift+Ctrl+Alt+KpadMultiply" "'''" "
   n=$(printf '%s' "$t" | cksum | cut -d' ' -f1)
   printf '%s' "$t" > $seeds/key_text/$n.txt
 done
+
+# The savers: a picture behind the byte that picks the saver (0 PKM ...
+# 12 PNG, then the text and other palette files in table order).
+mkdir -p $seeds/save
+n=0
+for f in pkm lbm gif bmp pcx img sc pi1 pc1 cel kcf pal png jas gpl hex txt act; do
+  { printf "\\$(printf %03o $n)"; cat $seeds/gif/im-f.gif; } > $seeds/save/im-f-as-$f
+  n=$((n + 1))
+done
+{ printf '\014'; cat $seeds/png/nb-grey.png; } > $seeds/save/nb-grey-as-png
+{ printf '\003'; cat $seeds/png/im-rgb.png; } > $seeds/save/im-rgb-as-bmp
+
+# Input scripts: the documented example and every kind of step.
+mkdir -p $seeds/script
+printf 'key Return\ndrag left 100 100 300 200\nidle 2\nscreenshot line.png\nclose\nkey D\n' > $seeds/script/example
+printf '# every step\nmove 10 20\npress left\nrelease left\nclick right 5 6\ndrag right 1 2 3 4 5\nkey Ctrl+Shift+Alt+F12\nkeydown #65\nkeyup KP+\ntype Hello, w\303\266rld!\nidle\nidle 3\ndump page.ppm\necho done\nfullscreen\nactive 0\nactive 1\ndrop a.png b.gif\nquit\n' > $seeds/script/every-step
+printf 'key Return\nmove 700 -5\nkey ;\ntype a\n' > $seeds/script/edges
+
+# The skin: the shipped one, and a small picture that is none.
+mkdir -p $seeds/skin
+cp data/Skin/Default.png $seeds/skin/shipped.png
+cp $seeds/png/pil-grey.png $seeds/skin/small.png
+
+# Fonts: a TrueType file of three glyphs made here, behind the byte that
+# picks the size and anti-aliasing.
+mkdir -p $seeds/font
+{ printf '\020'; "$python" - <<'PY'
+import struct, sys
+def glyph(points):
+    if not points: return b''
+    xs=[p[0] for p in points]; ys=[p[1] for p in points]
+    g=struct.pack('>hhhhh',1,min(xs),min(ys),max(xs),max(ys))
+    g+=struct.pack('>H',len(points)-1)+struct.pack('>H',0)
+    g+=bytes([1]*len(points))
+    px=py=0; dx=b''; dy=b''
+    for x,y in points:
+        dx+=struct.pack('>h',x-px); dy+=struct.pack('>h',y-py); px,py=x,y
+    g+=dx+dy
+    if len(g)%2: g+=b'\0'
+    return g
+glyphs=[b'',glyph([(50,0),(50,700),(550,700),(550,0)]),glyph([(50,0),(300,700),(550,0)]),b'']
+glyf=b''.join(glyphs)
+offs=[0]
+for g in glyphs: offs.append(offs[-1]+len(g))
+loca=b''.join(struct.pack('>H',o//2) for o in offs)
+n=len(glyphs)
+head=struct.pack('>IIIIHHqqhhhhHHhhh',0x00010000,0x00010000,0,0x5F0F3CF5,0x000B,1000,0,0,0,0,600,700,0,8,2,0,0)
+hhea=struct.pack('>Ihhhhhhhhhhhhhhhh',0x00010000,800,-200,0,600,50,50,550,1,0,0,0,0,0,0,0,n)
+hhea=hhea[:-2]+struct.pack('>H',n)
+maxp=struct.pack('>IHHHHHHHHHHHHHH',0x00010000,n,4,1,0,0,2,0,0,0,0,0,0,0,0)
+hmtx=b''.join(struct.pack('>Hh',600,50) for _ in range(n))
+cmapping={ord('V'):1,ord('e'):2,ord('m'):1,ord('r'):2,ord('a'):1,ord(' '):3,ord('?'):2}
+codes=sorted(cmapping)
+segs=[(c,c,(cmapping[c]-c)&0xFFFF) for c in codes]+[(0xFFFF,0xFFFF,1)]
+sc=len(segs)
+import math
+sr=2*(2**int(math.log2(sc))); es=int(math.log2(sr//2)); rs=2*sc-sr
+sub=struct.pack('>HHHHHHH',4,0,0,2*sc,sr,es,rs)
+sub+=b''.join(struct.pack('>H',s[1]) for s in segs)+b'\0\0'
+sub+=b''.join(struct.pack('>H',s[0]) for s in segs)
+sub+=b''.join(struct.pack('>H',s[2]) for s in segs)
+sub+=b''.join(struct.pack('>H',0) for s in segs)
+sub=sub[:2]+struct.pack('>H',len(sub))+sub[4:]
+cmap=struct.pack('>HHHHI',0,1,3,1,12)+sub
+tables={b'cmap':cmap,b'glyf':glyf,b'head':head,b'hhea':hhea,b'hmtx':hmtx,b'loca':loca,b'maxp':maxp}
+tags=sorted(tables)
+nt=len(tags); sr=16*(2**int(math.log2(nt))); es=int(math.log2(sr//16)); rs=16*nt-sr
+out=struct.pack('>IHHHH',0x00010000,nt,sr,es,rs)
+offset=12+16*nt; body=b''
+for t in tags:
+    d=tables[t]; 
+    out+=struct.pack('>4sIII',t,0,offset+len(body),len(d))
+    body+=d+b'\0'*((4-len(d)%4)%4)
+sys.stdout.buffer.write(out+body)
+PY
+} > $seeds/font/tiny.ttf
+
+# --convert's words, one a line, in a directory of a.png, b.gif, c.pcx,
+# d/e.bmp, d/f.png and not.png.
+mkdir -p $seeds/convert
+printf 'a.png\nout.gif' > $seeds/convert/one
+printf -- '--format\nPKM\na.png\nb.gif\nd\n.' > $seeds/convert/into-directory
+printf -- '--format\nbmp\nd\nout/' > $seeds/convert/folder
+printf -- '--\n-a.png\nz.sc?' > $seeds/convert/dashes
+printf 'not.png\nq.png\n-x' > $seeds/convert/refused
+printf 'c.pcx\nq.kcf' > $seeds/convert/palette

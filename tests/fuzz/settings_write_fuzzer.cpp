@@ -26,6 +26,8 @@ static Settings_record Written_record()
   r.Auto_save = 0; r.Vertices_per_polygon = 65536; r.Fast_zoom = 0; r.Separate_colors = 0; r.FX_feedback = 0;
   r.Safety_colors = 0; r.Opening_message = 0; r.Clear_with_stencil = 0; r.Auto_discontinuous = 1;
   r.Save_screen_size_in_GIF = 1; r.Auto_nb_colors_used = 0; r.Default_video_mode = 17;
+  r.PNG_minimal_depth = 0; r.Bits_per_channel = 5;
+  snprintf(r.Last_directory, sizeof r.Last_directory, "/home/someone/My pictures/");
   return r;
 }
 

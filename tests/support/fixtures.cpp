@@ -260,6 +260,10 @@ Read_png_result Read_test_png(const std::string& path) {
   int count;
   if (png_get_PLTE(png, info, &colors, &count))
     for (int i = 0; i < count; i++) r.Palette.push_back({colors[i].red, colors[i].green, colors[i].blue});
+  png_bytep alpha;
+  int alpha_count;
+  if (png_get_tRNS(png, info, &alpha, &alpha_count, nullptr) && r.Color_type == 3)
+    r.Trns.assign(alpha, alpha + alpha_count);
   png_textp texts;
   int text_count = png_get_text(png, info, &texts, nullptr);
   for (int i = 0; i < text_count; i++) r.Texts.push_back({texts[i].key, texts[i].text ? texts[i].text : ""});
@@ -267,6 +271,17 @@ Read_png_result Read_test_png(const std::string& path) {
   fclose(f);
   r.Ok = true;
   return r;
+}
+
+int Run_convert(std::vector<std::string> args, std::string* err) {
+  args.insert(args.begin(), "--convert");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  testing::internal::CaptureStderr();
+  int status = Convert_command((int)argv.size(), argv.data());
+  std::string text = testing::internal::GetCapturedStderr();
+  if (err) *err = text;
+  return status;
 }
 
 int Run_command(const std::string& command, std::string* output) {

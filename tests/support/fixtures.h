@@ -89,6 +89,7 @@ struct Read_png_result {
   int Width = 0, Height = 0, Color_type = -1, Bit_depth = 0, Interlace = 0;
   std::vector<byte> Pixels;  // one byte per sample (bit depths <= 8)
   std::vector<Rgb> Palette;
+  std::vector<byte> Trns;  // the palette's alpha values of a tRNS chunk
   std::vector<std::pair<std::string, std::string>> Texts;
 };
 Read_png_result Read_test_png(const std::string& path);
@@ -119,5 +120,8 @@ uint32_t Be32(const std::vector<byte>& v, size_t at);
 
 // Runs a shell command; returns its exit status and fills `output` with stdout.
 int Run_command(const std::string& command, std::string* output = nullptr);
+// Convert_command on "--convert" and `args`, in this process; its standard
+// error into *err when given.  Returns its status.
+int Run_convert(std::vector<std::string> args, std::string* err = nullptr);
 // A python3 that can import PIL, or "" when none is installed.
 std::string Python_with_pil();

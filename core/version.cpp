@@ -1,0 +1,3 @@
+#include "core/version.h"
+
+const char Program_version[] = VEMRA_VERSION;

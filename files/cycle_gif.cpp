@@ -1,0 +1,38 @@
+#include "files/cycle_gif.h"
+
+#include <cstring>
+#include <vector>
+
+#include "core/state.h"
+#include "files/formats/gif.h"
+#include "palette/cycle_animation.h"
+#include "palette/cycling.h"
+
+bool Save_cycle_animation(const char* path, double seconds, int scale, bool* still) {
+  *still = !Any_active_range(Main_page.Cycles);
+  if (scale < 1 || scale > 16 || !Main_page.Pixels) return false;
+  const int64_t width = (int64_t)Main_page.Width * scale, height = (int64_t)Main_page.Height * scale;
+  if (width < 1 || height < 1 || width > 65535 || height > 65535) return false;
+  std::vector<Cycle_frame> frames = Cycle_animation(Main_page.Pixels, Main_page.Width, Main_page.Height,
+                                                    Main_page.Palette, Main_page.Cycles, seconds);
+  std::vector<byte> pixels;
+  const byte* source = Main_page.Pixels;
+  if (scale > 1) {
+    try {
+      pixels.resize((size_t)(width * height));
+    } catch (...) {
+      return false;
+    }
+    for (int64_t y = 0; y < height; y++) {
+      const byte* from = Main_page.Pixels + (size_t)(y / scale) * Main_page.Width;
+      byte* to = &pixels[(size_t)(y * width)];
+      for (int64_t x = 0; x < width; x++) to[x] = from[x / scale];
+    }
+    source = pixels.data();
+  }
+  std::vector<Gif_frame> out;
+  for (const Cycle_frame& f : frames)
+    out.push_back({f.Left * scale, f.Top * scale, f.Width * scale, f.Height * scale, f.Delay, f.Colors});
+  int transparent = Main_page.Has_transparent ? Main_page.Transparent_color : -1;
+  return Write_gif_animation(path, (int)width, (int)height, source, transparent, out.data(), (int)out.size());
+}
