@@ -1138,7 +1138,9 @@ TEST_F(Aids_e2e, RandomSessionsWithEveryAid) {
     // Only the fore colour was drawn.
     const Picture after = Current();
     for (size_t i = 0; i < after.size(); i++)
-      if (after[i] != before[i]) ASSERT_EQ(after[i], Fore_color) << i;
+      if (after[i] != before[i]) {
+        ASSERT_EQ(after[i], Fore_color) << i;
+      }
   }
   Set_paintbrush_size(1, 1);
 }
