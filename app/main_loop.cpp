@@ -293,6 +293,16 @@ static void Follow_view_aids()
   if (shown) Show_cursor();
 }
 
+// What was drawn this turn shows on the repeats of a wrapped small picture.
+static void Follow_repeats()
+{
+  if (Window_open) return;
+  const bool shown = Cursor_shown;
+  Hide_cursor();
+  Draw_stale_repeats();
+  if (shown) Show_cursor();
+}
+
 void Main_loop_turn()
 {
   Poll_input();
@@ -311,6 +321,7 @@ void Main_loop_turn()
     Picture_zone_turn();
   }
   Previous_in_menu = in_menu;
+  Follow_repeats();
   Clear_typed_chars();
   Refresh_menu_bar();
   // Shown by the next turn's present, after the pump's idle sleep; the bar

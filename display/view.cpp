@@ -351,37 +351,17 @@ static void Show_repeat_cell(int px, int py, byte c) {
     for (int i = 0; i < z && sx + i < Screen_width; i++) Show_repeat(sx + i, sy + j, c);
 }
 
-static void Overlay_repeats(int x, int y, byte c) {
-  const int pw = Main_page.Width, ph = Main_page.Height;
-  if (x < 0 || y < 0 || x >= pw || y >= ph) return;
-  if (Repeating()) {
-    const int view_width = Magnifier_on ? Split_x : Screen_width;
-    for (int ry = y - Scroll_y; ry < Menu_top; ry += ph)
-      for (int rx = x - Scroll_x; rx < view_width; rx += pw)
-        if ((rx >= pw - Scroll_x || ry >= ph - Scroll_y) && rx >= 0 && ry >= 0) Show_repeat(rx, ry, c);
-  }
-  if (Repeating_zoom()) {
-    const int right = Magnifier_offset_x + Magnifier_width, bottom = Magnifier_offset_y + Magnifier_height;
-    for (int py = y; py < bottom; py += ph)
-      for (int px = x; px < right; px += pw)
-        if ((px >= pw || py >= ph) && px >= Magnifier_offset_x && py >= Magnifier_offset_y) Show_repeat_cell(px, py, c);
-  }
+// A pixel drawn on the picture shows on its repeats at the end of the turn
+// (Draw_stale_repeats): a small picture has thousands of repeats on screen,
+// too many to follow pixel by pixel.
+static bool Repeats_stale = false;
+
+static void Overlay_repeats(int x, int y) {
+  if (x < 0 || y < 0 || x >= Main_page.Width || y >= Main_page.Height) return;
+  if (Repeating() || Repeating_zoom()) Repeats_stale = true;
 }
 
-void Display_picture_pixel_overlay(int x, int y, byte c) {
-  Plain_display_hook(x, y, c);
-  const View_overlay_record& o = View_overlay;
-  if (o.Repeat) Overlay_repeats(x, y, c);
-  // Most pixels are on no guide: a few comparisons.
-  const bool guide = (o.Axis_x2 >= 0 && x == Guide_pixel(o.Axis_x2)) || (o.Axis_y2 >= 0 && y == Guide_pixel(o.Axis_y2)) ||
-                     Near_centre(x, y);
-  if (guide) Overlay_normal(x, y);
-  if (guide || (o.Grid_zoom > 0 && Magnifier_on)) Overlay_zoom(x, y);
-}
-
-void Draw_overlays() {
-  if (!Overlay_on() || !Main_page.Pixels || !Screen_buffer) return;
-  const View_overlay_record& o = View_overlay;
+static void Draw_repeats() {
   const int pw = Main_page.Width, ph = Main_page.Height;
   if (Repeating()) {
     const int view_width = Magnifier_on ? Split_x : Screen_width;
@@ -397,6 +377,34 @@ void Draw_overlays() {
       for (int px = Magnifier_offset_x; px < Magnifier_offset_x + Magnifier_width; px++)
         if (px >= pw || py >= ph) Show_repeat_cell(px, py, Main_page.Pixels[(int64_t)(py % ph) * pw + px % pw]);
   }
+  Repeats_stale = false;
+}
+
+bool Draw_stale_repeats() {
+  if (!Repeats_stale) return false;
+  Repeats_stale = false;
+  if (!Main_page.Pixels || !Screen_buffer || !View_overlay.Repeat) return false;
+  Draw_repeats();
+  // The picture limits run along the edges the repeats meet.
+  if (Settings.Draw_limits) Draw_picture_limits();
+  return true;
+}
+
+void Display_picture_pixel_overlay(int x, int y, byte c) {
+  Plain_display_hook(x, y, c);
+  const View_overlay_record& o = View_overlay;
+  if (o.Repeat) Overlay_repeats(x, y);
+  // Most pixels are on no guide: a few comparisons.
+  const bool guide = (o.Axis_x2 >= 0 && x == Guide_pixel(o.Axis_x2)) || (o.Axis_y2 >= 0 && y == Guide_pixel(o.Axis_y2)) ||
+                     Near_centre(x, y);
+  if (guide) Overlay_normal(x, y);
+  if (guide || (o.Grid_zoom > 0 && Magnifier_on)) Overlay_zoom(x, y);
+}
+
+void Draw_overlays() {
+  if (!Overlay_on() || !Main_page.Pixels || !Screen_buffer) return;
+  const View_overlay_record& o = View_overlay;
+  if (Repeating() || Repeating_zoom()) Draw_repeats();
   // The normal view: only the guides' own pixels.
   if (o.Axis_x2 >= 0)
     for (int y = Limit_top; y <= Limit_visible_bottom; y++) Overlay_normal(Guide_pixel(o.Axis_x2), y);

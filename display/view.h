@@ -162,6 +162,10 @@ void Show_repeat_of(int x, int y);
 bool Pixel_grid_shown();
 // Draws every overlay over both views (Redraw_picture ends with it).
 void Draw_overlays();
+// Pixels drawn on a repeated picture show on its repeats once this runs
+// (the main loop calls it at the end of every turn); true when it drew.
+// The caller hides the cursor.
+bool Draw_stale_repeats();
 // The display hook variant with the overlays: the plain variant, then what
 // the overlays put over that pixel in both views (and its repeats).
 void Display_picture_pixel_overlay(int x, int y, byte c);

@@ -1091,3 +1091,56 @@ TEST_F(Aids_e2e, PixelPerfectFreehandLeavesOutTheLCorners) {
   EXPECT_EQ(Perfect_model({{0, 0}, {1, 0}, {2, 0}}).size(), 3u);
   EXPECT_EQ(Perfect_model({{0, 0}, {1, 1}, {2, 2}}).size(), 3u);
 }
+
+// Every aid together on pictures of odd sizes (down to one pixel), with
+// random centres, tools and drags: nothing is written outside the picture
+// (the sanitizer build watches), and nothing but the drawing colour.
+TEST_F(Aids_e2e, RandomSessionsWithEveryAid) {
+  unsigned state = 99;
+  auto next = [&state](int n) { return int((state = state * 1103515245u + 12345u) >> 16) % n; };
+  const int tools[] = {BUTTON_FREEHAND, BUTTON_LINES, BUTTON_FILLED_RECTANGLES, BUTTON_EMPTY_CIRCLES,
+                       BUTTON_FILLED_CIRCLES, BUTTON_FLOODFILL, BUTTON_SPRAY};
+  for (int round = 0; round < 24; round++) {
+    SCOPED_TRACE(round);
+    const int w = 1 + next(70), h = 1 + next(50);
+    ASSERT_TRUE(New_main_page(w, h));
+    Hide_cursor();
+    Redraw_picture();
+    Show_cursor();
+    Aids_off();
+    Settings.Symmetry_left_right = next(2);
+    Settings.Symmetry_top_bottom = next(2);
+    if (next(2)) Settings.Symmetry_rotation = 2 + next(7);
+    Settings.Wrap_around = next(2);
+    Settings.Pixel_perfect = next(2);
+    Settings.Pixel_grid = next(2);
+    if (next(2)) Place_symmetry_centre(next(w), next(h));
+    else Reset_symmetry_centre();
+    Paintbrush_shape = SQUARE;
+    Set_paintbrush_size(1 + next(9), 1 + next(9));
+    if (next(3) == 0) {
+      Click_button(BUTTON_MAGNIFIER, LEFT);
+      Click_at(LEFT, next(w), next(h));
+    }
+    const int tool = tools[next(7)];
+    E2e_test_button(tool, LEFT);
+    const Picture before = Current();
+    const int x1 = next(Magnifier_on ? Split_x : 640), y1 = next(430);
+    // The fill waits for the button's release in its press.
+    if (tool == BUTTON_FLOODFILL) Click_at(LEFT, x1, y1);
+    else Drag(LEFT, x1, y1, next(640), next(430));
+    if (Magnifier_on) {
+      Click_button(BUTTON_MAGNIFIER, LEFT);
+      ASSERT_FALSE(Magnifier_on);
+    }
+    ASSERT_EQ(Main_page.Width, w);
+    ASSERT_EQ(Main_page.Height, h);
+    // Only the fore colour was drawn.
+    const Picture after = Current();
+    for (size_t i = 0; i < after.size(); i++)
+      if (after[i] != before[i]) {
+        ASSERT_EQ(after[i], Fore_color) << i;
+      }
+  }
+  Set_paintbrush_size(1, 1);
+}
