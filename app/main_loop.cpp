@@ -1,5 +1,6 @@
 // The special shortcuts' dispatch and the main loop (see main_loop.h).
 #include "app/main_loop.h"
+#include "drawing/aids.h"
 #include "gui/buttons.h"
 
 #include <cstdio>
@@ -281,6 +282,27 @@ static void Follow_status_message(bool in_menu)
   Show_cursor();
 }
 
+// Guides, repeats and the pixel grid follow the aids' switches and the
+// picture's size, however they changed.
+static void Follow_view_aids()
+{
+  if (!Refresh_view_aids() || Window_open) return;
+  const bool shown = Cursor_shown;
+  Hide_cursor();
+  Redraw_picture();
+  if (shown) Show_cursor();
+}
+
+// What was drawn this turn shows on the repeats of a wrapped small picture.
+static void Follow_repeats()
+{
+  if (Window_open) return;
+  const bool shown = Cursor_shown;
+  Hide_cursor();
+  Draw_stale_repeats();
+  if (shown) Show_cursor();
+}
+
 void Main_loop_turn()
 {
   Poll_input();
@@ -290,6 +312,7 @@ void Main_loop_turn()
   if (Key != 0 && !typed_for_brush && !Dispatch_key()) Dispatch_typed_punctuation();
   bool in_menu = Mouse_y >= Menu_top || (Magnifier_on && Split_x <= Mouse_x && Mouse_x < Magnifier_x);
   Follow_page_state();
+  Follow_view_aids();
   Follow_status_message(in_menu);
   if (in_menu) {
     Menu_zone_turn();
@@ -298,6 +321,7 @@ void Main_loop_turn()
     Picture_zone_turn();
   }
   Previous_in_menu = in_menu;
+  Follow_repeats();
   Clear_typed_chars();
   Refresh_menu_bar();
   // Shown by the next turn's present, after the pump's idle sleep; the bar

@@ -1,6 +1,8 @@
 // The effect pipeline and the paintbrush at volume: a 4096 x 4096 area filled
 // through Draw_pixel with no effect, with shade and with transparency, and a
-// 1000-segment freehand stroke with a 16 x 16 disc paintbrush.
+// 1000-segment freehand stroke with a 16 x 16 disc paintbrush, and the
+// whole-picture filled rectangle with and without both mirrors (and a
+// quarter of it, whose copies all land outside it).
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,7 +12,9 @@
 #include "core/state.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/aids.h"
 #include "drawing/effects.h"
+#include "drawing/shapes.h"
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
 #include "palette/color_match.h"
@@ -112,5 +116,51 @@ void BM_Freehand_stroke_disc_16(benchmark::State& state) {
 BENCHMARK(BM_Freehand_stroke_disc_16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// A filled rectangle over the whole 4096 x 4096 picture, plain (0) and with
+// left-right and top-bottom symmetry (1): each pixel and its three mirror
+// images.  The draw limits cover the whole picture, as a view that large
+// would.
+void BM_Filled_rectangle_symmetry(benchmark::State& state) {
+  Start();
+  Limit_left = Limit_top = 0;
+  Limit_right = Limit_visible_right = SIZE - 1;
+  Limit_bottom = Limit_visible_bottom = SIZE - 1;
+  Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = int(state.range(0));
+  Latch_drawing_aids();
+  Refresh_view_aids();  // the guides' display hook, as in the program
+  int c = 0;
+  for (auto _ : state) {
+    Fill_rectangle(0, 0, SIZE - 1, SIZE - 1, byte(++c));
+    benchmark::ClobberMemory();
+  }
+  Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = 0;
+  Latch_drawing_aids();
+  Refresh_view_aids();
+  state.SetItemsProcessed(state.iterations() * int64_t(SIZE) * SIZE);
+}
+BENCHMARK(BM_Filled_rectangle_symmetry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The left half only (0), and with both mirrors (1): every copy lands
+// outside the rectangle, so four times the pixels are drawn.
+void BM_Half_rectangle_symmetry(benchmark::State& state) {
+  Start();
+  Limit_left = Limit_top = 0;
+  Limit_right = Limit_visible_right = SIZE - 1;
+  Limit_bottom = Limit_visible_bottom = SIZE - 1;
+  Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = int(state.range(0));
+  Latch_drawing_aids();
+  Refresh_view_aids();
+  int c = 0;
+  for (auto _ : state) {
+    Fill_rectangle(0, 0, SIZE / 2 - 1, SIZE / 2 - 1, byte(++c));
+    benchmark::ClobberMemory();
+  }
+  Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = 0;
+  Latch_drawing_aids();
+  Refresh_view_aids();
+  state.SetItemsProcessed(state.iterations() * int64_t(SIZE / 2) * (SIZE / 2));
+}
+BENCHMARK(BM_Half_rectangle_symmetry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

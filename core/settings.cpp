@@ -112,9 +112,16 @@ const Setting_entry Setting_table[] = {
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Window_scale, STORED_AS_IS, 0, 0, 8),
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", PNG_minimal_depth, 1),
   INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Bits_per_channel, STORED_AS_IS, 8, 1, 8),
+  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_left_right, 0),
+  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_top_bottom, 0),
+  INTEGER("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_rotation, STORED_AS_IS, 0, 0, 8),
+  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Wrap_around, 0),
+  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Pixel_grid, 0),
+  INTEGER("DRAWING_AIDS", "DRAWING_AIDS", Pixel_grid_zoom, STORED_AS_IS, 4, 2, 20),
+  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Pixel_perfect, 0),
 };
 enum { SETTING_COUNT = sizeof Setting_table / sizeof Setting_table[0] };
-static_assert(SETTING_COUNT == 44, "every key of the settings file has one entry");
+static_assert(SETTING_COUNT == 51, "every key of the settings file has one entry");
 
 #undef BOOLEAN
 #undef INTEGER

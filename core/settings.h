@@ -76,6 +76,14 @@ struct Settings_record {
   int Window_scale;         // the window's whole-number scale: 0 automatic, 1..8
   int PNG_minimal_depth;    // PNG saved at the smallest depth that holds the picture
   int Bits_per_channel;     // 1..8: what palette changes snap to (hardware palettes)
+  // DRAWING_AIDS: what the "Drawing aids" window and keys switch.
+  int Symmetry_left_right;  // copies mirrored across the vertical axis
+  int Symmetry_top_bottom;  // across the horizontal axis
+  int Symmetry_rotation;    // 0 off, 2..8 copies turned around the centre
+  int Wrap_around;          // pixels land at (x mod width, y mod height)
+  int Pixel_grid;           // lines between the magnifier's cells
+  int Pixel_grid_zoom;      // the smallest zoom factor that shows them, 2..20
+  int Pixel_perfect;        // one-pixel freehand strokes without L corners
   // Fixed reference colours, not in the file.
   Rgb Black_color;          // 0,0,0
   Rgb White_color;          // 255,255,255

@@ -180,6 +180,14 @@ enum Special_shortcut {
   // Added after the 72 of the original file, so that their records keep
   // their places; its record is the shortcut file's last.
   SPECIAL_COLOR_CYCLING,               // "Color cycling"
+  SPECIAL_LEFT_RIGHT_SYMMETRY,         // "Toggle left-right symmetry"
+  SPECIAL_TOP_BOTTOM_SYMMETRY,         // "Toggle top-bottom symmetry"
+  SPECIAL_WRAP_AROUND,                 // "Toggle wrap-around drawing"
+  SPECIAL_PIXEL_GRID,                  // "Toggle pixel grid"
+  SPECIAL_PIXEL_PERFECT,               // "Toggle pixel-perfect freehand"
+  SPECIAL_SCALE2X,                     // "Scale brush 2x (Scale2x)"
+  SPECIAL_SCALE3X,                     // "Scale brush 3x (Scale3x)"
+  SPECIAL_DRAWING_AIDS,                // "Drawing aids"
   SPECIAL_SHORTCUT_COUNT
 };
 // New ones are appended: the first 72 keep the numbers the shortcut file's

@@ -227,8 +227,197 @@ void Display_picture_pixel_magnifier(int x, int y, byte c) {
   if (h > 0 && w > 0) Fill_screen_block(sx, sy, w, h, c);
 }
 
+static void (*Plain_display_hook)(int x, int y, byte c) = Display_picture_pixel_normal;
+
 void Select_display_hook() {
-  Display_picture_pixel = Magnifier_on ? Display_picture_pixel_magnifier : Display_picture_pixel_normal;
+  Plain_display_hook = Magnifier_on ? Display_picture_pixel_magnifier : Display_picture_pixel_normal;
+  Display_picture_pixel = Overlay_on() ? Display_picture_pixel_overlay : Plain_display_hook;
+}
+
+// ---------------------------------------------------------------- overlays
+
+View_overlay_record View_overlay = {-1, -1, -1, -1, 0, 0, 0, 0, 0, false};
+
+bool Overlay_on() {
+  const View_overlay_record& o = View_overlay;
+  return o.Axis_x2 >= 0 || o.Axis_y2 >= 0 || o.Centre_x2 >= 0 || o.Grid_zoom > 0 || o.Repeat;
+}
+
+bool Pixel_grid_shown() {
+  return Magnifier_on && View_overlay.Grid_zoom > 0 && Zoom_factor >= View_overlay.Grid_zoom;
+}
+
+// Guides are dashed in both interface extremes so they show on any colour.
+static byte Guide_colour(int along) { return (along >> 1) & 1 ? Menu_black : Menu_white; }
+
+static bool On_strong_line(int p, int step, int offset) {
+  if (step <= 0) return false;
+  int d = (p - offset) % step;
+  return d == 0;
+}
+
+// The column or row a guide at doubled coordinate a2 is shown on: the
+// pixel on it, or the one after the axis when it runs between two.
+static int Guide_pixel(int a2) { return (a2 + 1) >> 1; }
+
+static bool Near_centre(int x, int y) {
+  const View_overlay_record& o = View_overlay;
+  if (o.Centre_x2 < 0) return false;
+  int dx = x - Guide_pixel(o.Centre_x2), dy = y - Guide_pixel(o.Centre_y2);
+  return (dx == 0 && dy >= -2 && dy <= 2) || (dy == 0 && dx >= -2 && dx <= 2);
+}
+
+// Over the normal view's pixel of picture point (x, y).
+static void Overlay_normal(int x, int y) {
+  if (x < Limit_left || x > Limit_right || y < Limit_top || y > Limit_bottom) return;
+  if (x >= Main_page.Width || y >= Main_page.Height) return;
+  int sx = x - Scroll_x, sy = y - Scroll_y;
+  if (sx < 0 || sx >= (Magnifier_on ? Split_x : Screen_width) || sy < 0 || sy >= Menu_top) return;
+  const View_overlay_record& o = View_overlay;
+  if (Near_centre(x, y)) Put_screen_pixel(sx, sy, (x + y) & 1 ? Menu_black : Menu_white);
+  else if (o.Axis_x2 >= 0 && x == Guide_pixel(o.Axis_x2)) Put_screen_pixel(sx, sy, Guide_colour(sy));
+  else if (o.Axis_y2 >= 0 && y == Guide_pixel(o.Axis_y2)) Put_screen_pixel(sx, sy, Guide_colour(sx));
+}
+
+// Over the magnified cell of picture point (x, y): the pixel grid on the
+// cell's left column and top row, then the guides.
+static void Overlay_zoom(int x, int y) {
+  if (!Magnifier_on || y < Zoom_limit_top || y > Zoom_limit_visible_bottom || x < Zoom_limit_left ||
+      x > Zoom_limit_visible_right)
+    return;
+  const int z = Zoom_factor;
+  const int sx = Magnifier_x + (x - Magnifier_offset_x) * z, sy = (y - Magnifier_offset_y) * z;
+  const int w = Min(z, Screen_width - sx), h = Min(z, Menu_top - sy);
+  if (w <= 0 || h <= 0) return;
+  const View_overlay_record& o = View_overlay;
+  if (Pixel_grid_shown()) {
+    bool strong_x = On_strong_line(x, o.Strong_step_x, o.Strong_offset_x);
+    bool strong_y = On_strong_line(y, o.Strong_step_y, o.Strong_offset_y);
+    Fill_screen_block(sx, sy, 1, h, strong_x ? Menu_black : Menu_dark);
+    Fill_screen_block(sx, sy, w, 1, strong_y ? Menu_black : Menu_dark);
+  }
+  if (o.Axis_x2 >= 0 && x == Guide_pixel(o.Axis_x2)) {
+    int gx = sx + ((o.Axis_x2 & 1) ? 0 : z / 2);
+    if (gx < sx + w)
+      for (int k = 0; k < h; k++) Put_screen_pixel(gx, sy + k, Guide_colour(sy + k));
+  }
+  if (o.Axis_y2 >= 0 && y == Guide_pixel(o.Axis_y2)) {
+    int gy = sy + ((o.Axis_y2 & 1) ? 0 : z / 2);
+    if (gy < sy + h)
+      for (int k = 0; k < w; k++) Put_screen_pixel(sx + k, gy, Guide_colour(sx + k));
+  }
+  if (o.Centre_x2 >= 0 && x == Guide_pixel(o.Centre_x2) && y == Guide_pixel(o.Centre_y2)) {
+    int cx = sx + ((o.Centre_x2 & 1) ? 0 : z / 2), cy = sy + ((o.Centre_y2 & 1) ? 0 : z / 2);
+    for (int k = -z; k <= z; k++) {
+      if (cx + k >= Magnifier_x && cx + k < Screen_width && cy < Menu_top) Put_screen_pixel(cx + k, cy, Guide_colour(k + z));
+      if (cy + k >= 0 && cy + k < Menu_top && cx < Screen_width) Put_screen_pixel(cx, cy + k, Guide_colour(k + z));
+    }
+  }
+}
+
+// The repeats of picture pixel (x, y) around the picture in the normal view.
+static bool Repeating() {
+  if (!View_overlay.Repeat || !Main_page.Pixels) return false;
+  int view_width = Magnifier_on ? Split_x : Screen_width;
+  return Main_page.Width < view_width || Main_page.Height < Menu_top;
+}
+
+static void Show_repeat(int sx, int sy, byte c) { Put_screen_pixel(sx, sy, (sx + sy) & 1 ? c : 0); }
+
+bool In_repeat(int x, int y) {
+  if (!Repeating()) return false;
+  if (x < Limit_left || x > Limit_right || y < Limit_top || y > Limit_bottom) return false;
+  return x >= Main_page.Width || y >= Main_page.Height;
+}
+
+void Show_repeat_of(int x, int y) {
+  if (!In_repeat(x, y)) return;
+  const int pw = Main_page.Width, ph = Main_page.Height;
+  Show_repeat(x - Scroll_x, y - Scroll_y, Main_page.Pixels[(int64_t)(y % ph) * pw + x % pw]);
+}
+
+// The magnified view repeats the picture too where it is larger.
+static bool Repeating_zoom() {
+  if (!View_overlay.Repeat || !Main_page.Pixels || !Magnifier_on) return false;
+  return Main_page.Width < Magnifier_offset_x + Magnifier_width || Main_page.Height < Magnifier_offset_y + Magnifier_height;
+}
+
+// The magnified cell of picture point (px, py), beyond the picture, showing
+// the picture's pixel c dimmed.
+static void Show_repeat_cell(int px, int py, byte c) {
+  const int z = Zoom_factor;
+  const int sx = Magnifier_x + (px - Magnifier_offset_x) * z, sy = (py - Magnifier_offset_y) * z;
+  for (int j = 0; j < z && sy + j < Menu_top; j++)
+    for (int i = 0; i < z && sx + i < Screen_width; i++) Show_repeat(sx + i, sy + j, c);
+}
+
+// A pixel drawn on the picture shows on its repeats at the end of the turn
+// (Draw_stale_repeats): a small picture has thousands of repeats on screen,
+// too many to follow pixel by pixel.
+static bool Repeats_stale = false;
+
+static void Overlay_repeats(int x, int y) {
+  if (x < 0 || y < 0 || x >= Main_page.Width || y >= Main_page.Height) return;
+  if (Repeating() || Repeating_zoom()) Repeats_stale = true;
+}
+
+static void Draw_repeats() {
+  const int pw = Main_page.Width, ph = Main_page.Height;
+  if (Repeating()) {
+    const int view_width = Magnifier_on ? Split_x : Screen_width;
+    for (int sy = 0; sy < Menu_top; sy++)
+      for (int sx = 0; sx < view_width; sx++) {
+        int px = sx + Scroll_x, py = sy + Scroll_y;
+        if (px < pw && py < ph) continue;
+        Show_repeat(sx, sy, Main_page.Pixels[(int64_t)(py % ph) * pw + px % pw]);
+      }
+  }
+  if (Repeating_zoom()) {
+    for (int py = Magnifier_offset_y; py < Magnifier_offset_y + Magnifier_height; py++)
+      for (int px = Magnifier_offset_x; px < Magnifier_offset_x + Magnifier_width; px++)
+        if (px >= pw || py >= ph) Show_repeat_cell(px, py, Main_page.Pixels[(int64_t)(py % ph) * pw + px % pw]);
+  }
+  Repeats_stale = false;
+}
+
+bool Draw_stale_repeats() {
+  if (!Repeats_stale) return false;
+  Repeats_stale = false;
+  if (!Main_page.Pixels || !Screen_buffer || !View_overlay.Repeat) return false;
+  Draw_repeats();
+  // The picture limits run along the edges the repeats meet.
+  if (Settings.Draw_limits) Draw_picture_limits();
+  return true;
+}
+
+void Display_picture_pixel_overlay(int x, int y, byte c) {
+  Plain_display_hook(x, y, c);
+  const View_overlay_record& o = View_overlay;
+  if (o.Repeat) Overlay_repeats(x, y);
+  // Most pixels are on no guide: a few comparisons.
+  const bool guide = (o.Axis_x2 >= 0 && x == Guide_pixel(o.Axis_x2)) || (o.Axis_y2 >= 0 && y == Guide_pixel(o.Axis_y2)) ||
+                     Near_centre(x, y);
+  if (guide) Overlay_normal(x, y);
+  if (guide || (o.Grid_zoom > 0 && Magnifier_on)) Overlay_zoom(x, y);
+}
+
+void Draw_overlays() {
+  if (!Overlay_on() || !Main_page.Pixels || !Screen_buffer) return;
+  const View_overlay_record& o = View_overlay;
+  if (Repeating() || Repeating_zoom()) Draw_repeats();
+  // The normal view: only the guides' own pixels.
+  if (o.Axis_x2 >= 0)
+    for (int y = Limit_top; y <= Limit_visible_bottom; y++) Overlay_normal(Guide_pixel(o.Axis_x2), y);
+  if (o.Axis_y2 >= 0)
+    for (int x = Limit_left; x <= Limit_visible_right; x++) Overlay_normal(x, Guide_pixel(o.Axis_y2));
+  if (o.Centre_x2 >= 0)
+    for (int d = -2; d <= 2; d++) {
+      Overlay_normal(Guide_pixel(o.Centre_x2) + d, Guide_pixel(o.Centre_y2));
+      Overlay_normal(Guide_pixel(o.Centre_x2), Guide_pixel(o.Centre_y2) + d);
+    }
+  if (Magnifier_on)
+    for (int y = Zoom_limit_top; y <= Zoom_limit_visible_bottom; y++)
+      for (int x = Zoom_limit_left; x <= Zoom_limit_visible_right; x++) Overlay_zoom(x, y);
 }
 
 // ---------------------------------------------------------------- redraw
@@ -293,6 +482,7 @@ void Redraw_picture() {
     if (right < Screen_width) Fill_screen_block(right, 0, Screen_width - right, Menu_top, 0);
     if (mh < Menu_top && mw > 0) Fill_screen_block(Magnifier_x, mh, mw * z, Menu_top - mh, 0);
   }
+  Draw_overlays();
   if (Settings.Draw_limits) Draw_picture_limits();
 }
 
@@ -396,7 +586,8 @@ void Reset_view() {
 }
 
 void View_after_mode_change() {
-  Display_picture_pixel = Display_picture_pixel_normal;
+  Plain_display_hook = Display_picture_pixel_normal;
+  Display_picture_pixel = Overlay_on() ? Display_picture_pixel_overlay : Display_picture_pixel_normal;
   Scroll_x = Scroll_y = 0;
   Layout_steps();
   Magnifier_offset_x = Clamp_position(Magnifier_offset_x, Main_page.Width - Magnifier_width);

@@ -128,5 +128,44 @@ void View_after_mode_change();
 void Display_picture_pixel_normal(int x, int y, byte c);
 // Normal view and, inside the magnified area, the zoomed cell.
 void Display_picture_pixel_magnifier(int x, int y, byte c);
-// Sets Display_picture_pixel to the variant matching Magnifier_on.
+// Sets Display_picture_pixel to the variant matching Magnifier_on (with
+// the overlays below when any is on).
 void Select_display_hook();
+
+// ---------------------------------------------------------------- overlays
+// What the views draw over the picture for the drawing aids.  The drawing
+// layer fills it in (it owns the aids); the views only show it.
+struct View_overlay_record {
+  // Symmetry guides in doubled picture coordinates: a vertical guide at
+  // x = Axis_x2 / 2 (between two columns when odd), a horizontal one at
+  // y = Axis_y2 / 2; a small cross at the centre of turned copies.  -1 none.
+  int Axis_x2, Axis_y2;
+  int Centre_x2, Centre_y2;
+  // The magnifier's pixel grid from this zoom factor up, 0 never; a
+  // stronger line every Strong_step picture pixels from Strong_offset
+  // (step 0: none).
+  int Grid_zoom;
+  int Strong_step_x, Strong_step_y, Strong_offset_x, Strong_offset_y;
+  // Wrap-around: where the normal view is larger than the picture it shows
+  // the picture repeated, dimmed (every other screen pixel in colour 0).
+  bool Repeat;
+};
+extern View_overlay_record View_overlay;
+// Any overlay is on.
+bool Overlay_on();
+// The normal view shows a repeat of the picture at picture point (x, y),
+// which lies beyond the picture's right or bottom edge.
+bool In_repeat(int x, int y);
+// Shows the repeat at (x, y) again as the view shows it (undoing a preview).
+void Show_repeat_of(int x, int y);
+// The pixel grid shows at the current zoom (magnifier on).
+bool Pixel_grid_shown();
+// Draws every overlay over both views (Redraw_picture ends with it).
+void Draw_overlays();
+// Pixels drawn on a repeated picture show on its repeats once this runs
+// (the main loop calls it at the end of every turn); true when it drew.
+// The caller hides the cursor.
+bool Draw_stale_repeats();
+// The display hook variant with the overlays: the plain variant, then what
+// the overlays put over that pixel in both views (and its repeats).
+void Display_picture_pixel_overlay(int x, int y, byte c);

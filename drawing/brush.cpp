@@ -470,6 +470,66 @@ void Brush_completion() {
   Show_cursor();
 }
 
+// ---------------------------------------------------------------- pixel-art scaling
+
+// The brush pixel at (x, y), the nearest edge pixel outside the brush.
+static inline byte Edge_clamped(int x, int y) {
+  x = x < 0 ? 0 : x >= Brush_width ? Brush_width - 1 : x;
+  y = y < 0 ? 0 : y >= Brush_height ? Brush_height - 1 : y;
+  return Brush_at(x, y);
+}
+
+// Scale2x: each pixel E with its neighbours B (up), D (left), F (right) and
+// H (down) becomes 2 x 2 pixels, taking a neighbour's colour where two
+// neighbours meeting at that corner agree and the other two differ.
+static void Scale2x_cell(int x, int y, byte out[9]) {
+  const byte B = Edge_clamped(x, y - 1), D = Edge_clamped(x - 1, y), E = Brush_at(x, y);
+  const byte F = Edge_clamped(x + 1, y), H = Edge_clamped(x, y + 1);
+  const bool ok = B != H && D != F;
+  out[0] = ok && D == B ? D : E;
+  out[1] = ok && B == F ? F : E;
+  out[2] = ok && D == H ? D : E;
+  out[3] = ok && H == F ? F : E;
+}
+
+// Scale3x: the same idea on 3 x 3 pixels, the edge middles also looking at
+// the diagonal neighbours A, C, G, I.
+static void Scale3x_cell(int x, int y, byte out[9]) {
+  const byte A = Edge_clamped(x - 1, y - 1), B = Edge_clamped(x, y - 1), C = Edge_clamped(x + 1, y - 1);
+  const byte D = Edge_clamped(x - 1, y), E = Brush_at(x, y), F = Edge_clamped(x + 1, y);
+  const byte G = Edge_clamped(x - 1, y + 1), H = Edge_clamped(x, y + 1), I = Edge_clamped(x + 1, y + 1);
+  const bool ok = B != H && D != F;
+  out[0] = ok && D == B ? D : E;
+  out[1] = ok && ((D == B && E != C) || (B == F && E != A)) ? B : E;
+  out[2] = ok && B == F ? F : E;
+  out[3] = ok && ((D == B && E != G) || (D == H && E != A)) ? D : E;
+  out[4] = E;
+  out[5] = ok && ((B == F && E != I) || (H == F && E != C)) ? F : E;
+  out[6] = ok && D == H ? D : E;
+  out[7] = ok && ((D == H && E != I) || (H == F && E != G)) ? H : E;
+  out[8] = ok && H == F ? F : E;
+}
+
+static void Plain_cell(int x, int y, byte out[9]) {
+  for (int k = 0; k < 9; k++) out[k] = Brush_at(x, y);
+}
+
+void Scale_brush(int factor, bool smooth) {
+  if (!Brush || (factor != 2 && factor != 3)) return;
+  const int64_t nw = int64_t(Brush_width) * factor, nh = int64_t(Brush_height) * factor;
+  byte* pixels = Allocate_brush(nw, nh);
+  if (!pixels) return;
+  void (*cell)(int, int, byte*) = !smooth ? Plain_cell : factor == 2 ? Scale2x_cell : Scale3x_cell;
+  byte out[9];
+  for (int y = 0; y < Brush_height; y++)
+    for (int x = 0; x < Brush_width; x++) {
+      cell(x, y, out);
+      for (int j = 0; j < factor; j++)
+        for (int i = 0; i < factor; i++) pixels[(int64_t(y) * factor + j) * nw + int64_t(x) * factor + i] = out[j * factor + i];
+    }
+  Replace_brush(pixels, int(nw), int(nh));
+}
+
 // ---------------------------------------------------------------- shortcuts
 
 // A transform that changes the brush under the cursor's preview: hidden
@@ -488,6 +548,10 @@ void Transpose_shortcut() { Around_cursor(Transpose_brush); }
 void Turn_180_shortcut() { Around_cursor(Turn_brush_180); }
 void Outline_shortcut() { Around_cursor(Outline_brush); }
 void Nibble_shortcut() { Around_cursor(Nibble_brush); }
+void Scale2x_shortcut() { Around_cursor([] { Scale_brush(2, true); }); }
+void Scale3x_shortcut() { Around_cursor([] { Scale_brush(3, true); }); }
+void Double_brush_shortcut() { Around_cursor([] { Scale_brush(2, false); }); }
+void Triple_brush_shortcut() { Around_cursor([] { Scale_brush(3, false); }); }
 void Recolorize_shortcut() {
   bool shown = Cursor_shown;
   Hide_cursor();

@@ -63,6 +63,12 @@ void Map_quad(const int corners[8], byte* out, int out_width, int out_height);
 // A one-pixel Fore_color border round the opaque pixels (4-neighbours); the
 // brush grows by 2 each way.  No border when Fore_color is Back_color.
 void Outline_brush();
+// The brush `factor` (2 or 3) times larger: smooth, by the Scale2x or
+// Scale3x rule (a pixel's corners take a neighbour's colour where the
+// outline runs diagonally; pixels outside the brush repeat its edge), else
+// each pixel repeated.  No new colour appears.  Attachment point at the
+// centre; the old brush stays when the new one cannot be had.
+void Scale_brush(int factor, bool smooth);
 // The brush without its outer rows and columns, and every opaque pixel next
 // to a transparent one (4-neighbours) made transparent.  Only for brushes of
 // at least 3 x 3.
@@ -101,6 +107,10 @@ void Transpose_shortcut();
 void Turn_180_shortcut();
 void Outline_shortcut();
 void Nibble_shortcut();
+void Scale2x_shortcut();
+void Scale3x_shortcut();
+void Double_brush_shortcut();
+void Triple_brush_shortcut();
 void Recolorize_shortcut();
 // True while a rotation (operation 28) or a stretch (29) is under way: its
 // no-button step takes the typed keys (the digits / X Y d h n x y).

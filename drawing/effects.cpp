@@ -1,4 +1,5 @@
 #include "drawing/effects.h"
+#include "drawing/aids.h"
 
 #include <cassert>
 #include <cstring>
@@ -308,11 +309,11 @@ bool Pixel_allowed(int x, int y) {
 byte Apply_color_effect(int x, int y, byte c) { return Color_effect(x, y, c); }
 
 void Draw_pixel(int x, int y, byte c) {
-  assert(x >= 0 && y >= 0 && x < Main_page.Width && y < Main_page.Height);
-  if ((Sieve_on || Stencil_on || Mask_on) && !Pixel_allowed(x, y)) return;
-  if (Color_effect != Effect_identity) c = Color_effect(x, y, c);
-  Main_page.Pixels[(int64_t)y * Main_page.Width + x] = c;
-  Display_picture_pixel(x, y, c);
+  if (Aided_pixels) {
+    Draw_aided_pixel(x, y, c);
+    return;
+  }
+  Write_pixel(x, y, c);
 }
 
 // ---------------------------------------------------------------- switches

@@ -3,8 +3,10 @@
 // force.  Owns every effect switch, parameter and table, the exclusion rules
 // between the switches, the shade lookups and grid snapping.
 #pragma once
+#include <cassert>
 #include <cstdint>
 #include "core/state.h"
+#include "display/screen.h"
 
 // ---------------------------------------------------------------- switches
 // All off at start.  Change them through the Switch_/Toggle_ routines below,
@@ -116,9 +118,14 @@ bool Pixel_allowed(int x, int y);
 // Colour effect of Color_effect at (x, y) for the tool's colour c.
 byte Apply_color_effect(int x, int y, byte c);
 
-// The pipeline for one Main_page pixel: the three tests, the colour effect,
-// store and show.  (x, y) must lie inside the picture.
+// The one way the tools write Main_page: Write_pixel at every position the
+// drawing aids give for (x, y) (drawing/aids.h), or at (x, y) itself when
+// none is on, which must then lie inside the picture.
 void Draw_pixel(int x, int y, byte c);
+// The pipeline for one Main_page pixel: the three tests, the colour effect,
+// store and show.  (x, y) must lie inside the picture.  Inline: the drawing
+// aids call it for every copy.
+inline void Write_pixel(int x, int y, byte c);
 
 // The picture effects read: Main_page's own pixels with feedback on, else
 // the picture as it was before the operation.  Falls back to Main_page when
@@ -171,3 +178,13 @@ void Init_effects();
 // ---------------------------------------------------------------- shared arithmetic
 // a / b truncated toward zero, plus 1 when b is odd.
 inline int Div_plus_odd(int a, int b) { return a / b + (b % 2 != 0 ? 1 : 0); }
+
+// ---------------------------------------------------------------- inline
+
+inline void Write_pixel(int x, int y, byte c) {
+  assert(x >= 0 && y >= 0 && x < Main_page.Width && y < Main_page.Height);
+  if ((Sieve_on || Stencil_on || Mask_on) && !Pixel_allowed(x, y)) return;
+  if (Color_effect != Effect_identity) c = Color_effect(x, y, c);
+  Main_page.Pixels[(int64_t)y * Main_page.Width + x] = c;
+  Display_picture_pixel(x, y, c);
+}

@@ -2,6 +2,7 @@
 // selecting an operation, running the current entry, ending gestures, the
 // coordinates on the status line and the magnifier's own operation.
 #include "drawing/engine.h"
+#include "drawing/aids.h"
 
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,8 @@ void Register_magnifier_actions() {
 void Run_current_operation() {
   const Operation_entry* entry = Current_operation_entry();
   if (!entry || !entry->Run) return;
+  // An aid switched during a gesture waits for the next one.
+  if (Operation_stack_depth == 0) Latch_drawing_aids();
   Recheck_blends();
   if (entry->Hide_cursor) Hide_cursor();
   entry->Run();

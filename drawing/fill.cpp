@@ -3,10 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/aids.h"
 #include "drawing/effects.h"
 #include "history/backup.h"
 
@@ -138,7 +140,79 @@ bool Find_fill_area(const byte* pixels, int width, int left, int top, int right,
 
 // ---------------------------------------------------------------- the tools
 
+// Draws the marked pixels.  The effects see the picture as it was before the
+// fill, whatever the feedback setting says: the area is one stroke.
+static struct {
+  const byte* Marks;
+  int Left, Top;
+  int64_t Width;
+  Fill_box Box;
+} Filling;
+
+// A symmetric copy that lands in the area is left to the area itself.
+static bool In_fill_area(int x, int y) {
+  return Filling.Marks[(int64_t(y) - Filling.Top) * Filling.Width + (x - Filling.Left)] != 0;
+}
+
+static void Fill_marked(const byte* marks, int left, int top, int64_t mark_width, const Fill_box& box, byte color) {
+  byte* saved_source = Effect_source;
+  if (Previous_pixels) Effect_source = Previous_pixels;
+  Filling = {marks, left, top, mark_width, box};
+  Shape_cover = {true, box.Left, box.Top, box.Right, box.Bottom, In_fill_area};
+  for (int py = box.Top; py <= box.Bottom; py++) {
+    const byte* row = marks + (int64_t(py) - top) * mark_width;
+    for (int px = box.Left; px <= box.Right; px++)
+      if (row[px - left]) Draw_pixel(px, py, color);
+  }
+  Shape_cover.On = false;
+  Effect_source = saved_source;
+}
+
+static void Wrapped_flood_fill(byte color);
+
+bool Find_wrapped_fill_area(const byte* pixels, int width, int height, int x, int y, byte* marks, Fill_box* box) {
+  if (x < 0 || y < 0 || x >= width || y >= height) return false;
+  const byte c0 = pixels[int64_t(y) * width + x];
+  *box = {0, 0, width - 1, height - 1};
+  // Runs still to look at, by one pixel of each; a run is marked whole when
+  // it is taken, so every pixel is pushed at most twice (from above and below).
+  std::vector<std::pair<int, int>> seeds;
+  seeds.push_back({x, y});
+  while (!seeds.empty()) {
+    const int sx = seeds.back().first, sy = seeds.back().second;
+    seeds.pop_back();
+    byte* row_marks = marks + int64_t(sy) * width;
+    const byte* row = pixels + int64_t(sy) * width;
+    if (row_marks[sx] || row[sx] != c0) continue;
+    // The run around sx, across the left and right edges; n pixels long.
+    int first = sx, n = 1;
+    while (n < width && row[Wrapped(first - 1, width)] == c0 && !row_marks[Wrapped(first - 1, width)]) {
+      first--;
+      n++;
+    }
+    while (n < width && row[Wrapped(first + n, width)] == c0 && !row_marks[Wrapped(first + n, width)]) n++;
+    for (int k = 0; k < n; k++) row_marks[Wrapped(first + k, width)] = 1;
+    for (int dy : {-1, 1}) {
+      const int ny = Wrapped(sy + dy, height);
+      const byte* next = pixels + int64_t(ny) * width;
+      const byte* next_marks = marks + int64_t(ny) * width;
+      bool in_run = false;
+      for (int k = 0; k < n; k++) {
+        const int px = Wrapped(first + k, width);
+        const bool open = next[px] == c0 && !next_marks[px];
+        if (open && !in_run) seeds.push_back({px, ny});
+        in_run = open;
+      }
+    }
+  }
+  return true;
+}
+
 void Flood_fill(byte color) {
+  if (Aids.Wrap) {
+    Wrapped_flood_fill(color);
+    return;
+  }
   const int x = Paintbrush_x, y = Paintbrush_y;
   if (x < Limit_left || x > Limit_visible_right || y < Limit_top || y > Limit_visible_bottom) return;
   const int left = Limit_left, top = Limit_top, right = Limit_visible_right, bottom = Limit_visible_bottom;
@@ -156,18 +230,28 @@ void Flood_fill(byte color) {
   Hide_cursor();
   Cursor_shape = saved_shape;
 
-  if (found) {
-    // The effects see the picture as it was before the fill, whatever the
-    // feedback setting says: the area is one stroke.
-    byte* saved_source = Effect_source;
-    if (Previous_pixels) Effect_source = Previous_pixels;
-    for (int py = box.Top; py <= box.Bottom; py++) {
-      const byte* row = marks + (int64_t(py) - top) * mark_width;
-      for (int px = box.Left; px <= box.Right; px++)
-        if (row[px - left]) Draw_pixel(px, py, color);
-    }
-    Effect_source = saved_source;
-  }
+  if (found) Fill_marked(marks, left, top, mark_width, box, color);
+  std::free(marks);
+}
+
+// With wrap-around the area spreads across the picture's edges: the whole
+// picture, seen as a torus, wherever the view is.
+static void Wrapped_flood_fill(byte color) {
+  const int w = Main_page.Width, h = Main_page.Height;
+  if (!Main_page.Pixels || w <= 0 || h <= 0) return;
+  const int x = Wrapped(Paintbrush_x, w), y = Wrapped(Paintbrush_y, h);
+  byte* marks = (byte*)std::calloc(size_t(w) * size_t(h), 1);
+  if (!marks) return;
+  const int saved_shape = Cursor_shape;
+  Cursor_shape = CURSOR_BUSY;
+  Show_cursor();
+  Present();
+  Backup_main_page();
+  Fill_box box;
+  bool found = Find_wrapped_fill_area(Main_page.Pixels, w, h, x, y, marks, &box);
+  Hide_cursor();
+  Cursor_shape = saved_shape;
+  if (found) Fill_marked(marks, 0, 0, w, box, color);
   std::free(marks);
 }
 

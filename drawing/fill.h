@@ -22,6 +22,11 @@ struct Fill_box {
 bool Find_fill_area(const byte* pixels, int width, int left, int top, int right, int bottom, int x, int y,
                     byte* marks, Fill_box* box);
 
+// The same on a picture seen as a torus: the area spreads across the left
+// and right and the top and bottom edges.  `marks` holds width x height
+// zeroed bytes; the box is the whole picture.
+bool Find_wrapped_fill_area(const byte* pixels, int width, int height, int x, int y, byte* marks, Fill_box* box);
+
 // Fills the area under (Paintbrush_x, Paintbrush_y) within the draw limits
 // with `color` through the sieve, stencil, mask and colour effect, the
 // effects reading the picture as it was before the fill.  Takes the backup;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "display/view.h"
+#include "drawing/aids.h"
 #include "drawing/effects.h"
 #include "drawing/random.h"
 #include "drawing/shapes.h"
@@ -72,13 +73,14 @@ void Gradient_pixel(int64_t p, int64_t T, int x, int y) {
 static int64_t Square(int64_t v) { return v * v; }
 
 void Gradient_sphere(int cx, int cy, int r, int64_t R2, int lx, int ly) {
+  const Drawing_box_record box = Drawing_box();
   const int64_t D2 = Square(int64_t(cx) - lx) + Square(int64_t(cy) - ly);
   int64_t T = D2 + 2 * int64_t(r) * Integer_sqrt(D2) + R2;
   if (T == 0) T = 1;
-  const int top = cy - r > Limit_top ? cy - r : Limit_top;
-  const int bottom = cy + r < Limit_visible_bottom ? cy + r : Limit_visible_bottom;
-  const int left = cx - r > Limit_left ? cx - r : Limit_left;
-  const int right = cx + r < Limit_visible_right ? cx + r : Limit_visible_right;
+  const int top = cy - r > box.Top ? cy - r : box.Top;
+  const int bottom = cy + r < box.Bottom ? cy + r : box.Bottom;
+  const int left = cx - r > box.Left ? cx - r : box.Left;
+  const int right = cx + r < box.Right ? cx + r : box.Right;
   for (int y = top; y <= bottom; y++)
     for (int x = left; x <= right; x++)
       if (Square(int64_t(x) - cx) + Square(int64_t(y) - cy) <= R2)
@@ -86,14 +88,15 @@ void Gradient_sphere(int cx, int cy, int r, int64_t R2, int lx, int ly) {
 }
 
 void Gradient_ellipse(int cx, int cy, int rx, int ry, int lx, int ly) {
+  const Drawing_box_record box = Drawing_box();
   const int64_t D2 = Square(int64_t(cx) - lx) + Square(int64_t(cy) - ly);
   const int64_t radii = Square(rx) + Square(ry);
   int64_t T = D2 + radii + int64_t(std::floor(2 * std::sqrt(double(radii)) * std::sqrt(double(D2))));
   if (T == 0) T = 1;
-  const int top = cy - ry > Limit_top ? cy - ry : Limit_top;
-  const int bottom = cy + ry < Limit_visible_bottom ? cy + ry : Limit_visible_bottom;
-  const int left = cx - rx > Limit_left ? cx - rx : Limit_left;
-  const int right = cx + rx < Limit_visible_right ? cx + rx : Limit_visible_right;
+  const int top = cy - ry > box.Top ? cy - ry : box.Top;
+  const int bottom = cy + ry < box.Bottom ? cy + ry : box.Bottom;
+  const int left = cx - rx > box.Left ? cx - rx : box.Left;
+  const int right = cx + rx < box.Right ? cx + rx : box.Right;
   for (int y = top; y <= bottom; y++)
     for (int x = left; x <= right; x++)
       if (Inside_ellipse(int64_t(x) - cx, int64_t(y) - cy, rx, ry))
@@ -101,12 +104,13 @@ void Gradient_ellipse(int cx, int cy, int rx, int ry, int lx, int ly) {
 }
 
 void Gradient_rectangle(int x1, int y1, int x2, int y2, int ax, int ay, int bx, int by) {
+  const Drawing_box_record box = Drawing_box();
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  if (x1 < Limit_left) x1 = Limit_left;
-  if (y1 < Limit_top) y1 = Limit_top;
-  if (x2 > Limit_visible_right) x2 = Limit_visible_right;
-  if (y2 > Limit_visible_bottom) y2 = Limit_visible_bottom;
+  if (x1 < box.Left) x1 = box.Left;
+  if (y1 < box.Top) y1 = box.Top;
+  if (x2 > box.Right) x2 = box.Right;
+  if (y2 > box.Bottom) y2 = box.Bottom;
   // The projection onto the direction, scaled by its length: 0 at (ax, ay),
   // T at (bx, by).
   const int64_t dx = int64_t(bx) - ax, dy = int64_t(by) - ay;

@@ -5,6 +5,7 @@
 
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/aids.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
 
@@ -16,24 +17,43 @@
 // The colour the screen shows for picture point (x, y): its normal-view
 // pixel, else the top-left pixel of its magnified cell.
 static byte Shown_colour(int x, int y) {
-  if (In_normal_view(x, y)) return Get_screen_pixel(x - Scroll_x, y - Scroll_y);
+  if (In_normal_view(x, y) || In_repeat(x, y)) return Get_screen_pixel(x - Scroll_x, y - Scroll_y);
   return Get_screen_pixel(Magnifier_x + (x - Magnifier_offset_x) * Zoom_factor, (y - Magnifier_offset_y) * Zoom_factor);
 }
 
 static void Plot_paintbrush(int x, int y, byte c) { Draw_paintbrush(x, y, c, false); }
 
-static void Plot_preview(int x, int y, byte c) {
-  if (Shown_in_a_view(x, y)) Display_picture_pixel(x, y, c);
+// Wrapped, the view's repeats of the picture show previews too.
+static void Preview_at(int x, int y, byte c) {
+  if (Shown_in_a_view(x, y) || In_repeat(x, y)) Display_picture_pixel(x, y, c);
 }
 
-static void Plot_inverted(int x, int y, byte c) {
-  if (!Shown_in_a_view(x, y)) return;
+static void Invert_at(int x, int y, byte) {
+  if (!Shown_in_a_view(x, y) && !In_repeat(x, y)) return;
   Display_picture_pixel(x, y, (byte)(255 - Shown_colour(x, y)));
 }
 
-static void Plot_erase(int x, int y, byte c) {
+static void Erase_at(int x, int y, byte) {
   if (Shown_in_a_view(x, y)) Display_picture_pixel(x, y, Main_page.Pixels[(int64_t)y * Main_page.Width + x]);
+  else Show_repeat_of(x, y);
 }
+
+// The previews show what the gesture will draw: with symmetry at the point
+// and at every copy.  Not with wrap-around: the view's repeats already show
+// where a point lands, and a preview pixel shown again by the repeats of a
+// copy would not invert back.
+static void At_every_copy(void (*show)(int x, int y, byte c), int x, int y, byte c) {
+  show(x, y, c);
+  if ((!Aids.Mirror_x && !Aids.Mirror_y && !Aids.Rotation) || Aids.Wrap) return;
+  int positions[MOST_COPIES][2];
+  const int n = Aided_positions(x, y, positions);
+  for (int i = 0; i < n; i++)
+    if (positions[i][0] != x || positions[i][1] != y) show(positions[i][0], positions[i][1], c);
+}
+
+static void Plot_preview(int x, int y, byte c) { At_every_copy(Preview_at, x, y, c); }
+static void Plot_inverted(int x, int y, byte c) { At_every_copy(Invert_at, x, y, c); }
+static void Plot_erase(int x, int y, byte c) { At_every_copy(Erase_at, x, y, c); }
 
 static void Plot_draw_pixel(int x, int y, byte c) { Draw_pixel(x, y, c); }
 
@@ -42,6 +62,8 @@ static void Plot_into_brush(int x, int y, byte c) {
   if (bx >= 0 && by >= 0 && bx < Brush_width && by < Brush_height) Brush[by * Brush_width + bx] = c;
 }
 
+static void Plot_pixel_perfect(int x, int y, byte c) { Pixel_perfect_stamp(x, y, c); }
+
 const Plot_routine Plotters[PLOTTER_COUNT] = {
     Plot_paintbrush,  // PAINTBRUSH
     Plot_preview,     // PREVIEW
@@ -49,6 +71,7 @@ const Plot_routine Plotters[PLOTTER_COUNT] = {
     Plot_erase,       // ERASE
     Plot_draw_pixel,  // DRAW_PIXEL
     Plot_into_brush,  // INTO_BRUSH
+    Plot_pixel_perfect,  // PIXEL_PERFECT
 };
 static_assert(sizeof Plotters / sizeof Plotters[0] == PLOTTER_COUNT, "one plotter per Plotter value");
 

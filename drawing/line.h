@@ -12,6 +12,7 @@ enum Plotter {
   ERASE,       // shows the Main_page pixel again
   DRAW_PIXEL,  // Draw_pixel: real drawing without the paintbrush
   INTO_BRUSH,  // stores into the user brush, relative to its attachment point
+  PIXEL_PERFECT,  // Pixel_perfect_stamp: a freehand stroke without L corners
   PLOTTER_COUNT
 };
 

@@ -6,6 +6,7 @@
 #include "display/cursor.h"
 #include "display/screen.h"
 #include "display/view.h"
+#include "drawing/aids.h"
 #include "drawing/effects.h"
 #include "drawing/line.h"
 #include "drawing/paintbrush.h"
@@ -92,8 +93,19 @@ static void Freehand_press() {
   Stamp(Paintbrush_x, Paintbrush_y, colour);
 }
 
+// Whether the stroke under way leaves out L corners (decided at its press).
+static bool Perfect_stroke = false;
+
 static void Continuous_press() {
-  Freehand_press();
+  Perfect_stroke = Pixel_perfect_applies();
+  if (Perfect_stroke) {
+    Begin_drawing();
+    byte colour = Press_colour();
+    Pixel_perfect_start();
+    Pixel_perfect_stamp(Paintbrush_x, Paintbrush_y, colour);
+  } else {
+    Freehand_press();
+  }
   Push(Paintbrush_x);
   Push(Paintbrush_y);
 }
@@ -103,7 +115,7 @@ static void Continuous_move(byte colour) {
   if (x0 != Paintbrush_x || y0 != Paintbrush_y) {
     Hide_cursor();
     Show_coordinates();
-    Draw_line(x0, y0, Paintbrush_x, Paintbrush_y, colour, PAINTBRUSH);
+    Draw_line(x0, y0, Paintbrush_x, Paintbrush_y, colour, Perfect_stroke ? PIXEL_PERFECT : PAINTBRUSH);
     Show_cursor();
   }
   Push(Paintbrush_x);
@@ -112,7 +124,11 @@ static void Continuous_move(byte colour) {
 static void Continuous_move_left() { Continuous_move(Fore_color); }
 static void Continuous_move_right() { Continuous_move(Back_color); }
 
-static void Stroke_end() { Operation_stack_depth = 0; }
+static void Stroke_end() {
+  if (Perfect_stroke) Pixel_perfect_end();
+  Perfect_stroke = false;
+  Operation_stack_depth = 0;
+}
 
 static void Discontinuous_press() {
   Freehand_press();

@@ -1,7 +1,9 @@
 #include "drawing/paintbrush.h"
+#include "drawing/aids.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/operation.h"
 #include "display/cursor.h"
@@ -336,14 +338,42 @@ static void Draw_preview(int x, int y) {
   });
 }
 
+// A stamp with the drawing aids: every pixel through Draw_pixel, which puts
+// it and its copies where the aids say.  Wrapped, a paintbrush larger than
+// the picture covers some picture pixels with several of its own: only the
+// first of them (in reading order) is drawn.
+static int64_t Aided_stamp(int left, int top, int w, int h, byte color, bool own_colours) {
+  const Drawing_box_record box = Drawing_box();
+  Clip v = Clip_to(left, top, w, h, box.Left, box.Top, box.Right, box.Bottom);
+  if (Clip_empty(v)) return 0;
+  const int pw = Main_page.Width, ph = Main_page.Height;
+  std::vector<bool> covered;
+  if (Aids.Wrap && (v.X_end - v.X_begin > pw || v.Y_end - v.Y_begin > ph)) covered.assign(size_t(pw) * ph, false);
+  for (int py = v.Y_begin; py < v.Y_end; py++) {
+    const int l = py - top;
+    for (int px = v.X_begin; px < v.X_end; px++) {
+      const int c = px - left;
+      if (!Opaque(c, l)) continue;
+      if (!covered.empty()) {
+        const size_t k = size_t(Wrapped(py, ph)) * pw + Wrapped(px, pw);
+        if (covered[k]) continue;
+        covered[k] = true;
+      }
+      Draw_pixel(px, py, own_colours ? Brush[l * Brush_width + c] : color);
+    }
+  }
+  return Clip_area(v);
+}
+
 // Both return how many positions they went through.
 static int64_t Stamp(int x, int y, byte color) {
   int left, top, w, h;
   Placement(x, y, &left, &top, &w, &h);
-  Clip v = Clip_to(left, top, w, h, Limit_left, Limit_top, Limit_visible_right, Limit_visible_bottom);
-  if (Clip_empty(v)) return 0;
   const bool left_stroke = Active_shade_lookup == Shade_forward;
   const bool own_colours = Paintbrush_shape == COLOR_BRUSH && left_stroke;
+  if (Aided_pixels) return Aided_stamp(left, top, w, h, color, own_colours);
+  Clip v = Clip_to(left, top, w, h, Limit_left, Limit_top, Limit_visible_right, Limit_visible_bottom);
+  if (Clip_empty(v)) return 0;
   const bool effect = Color_effect != Effect_identity;
   const bool tests = Sieve_on || Stencil_on || Mask_on;
   const int width = Main_page.Width;
@@ -387,10 +417,14 @@ static int64_t Smear(int x, int y) {
         const byte p = row[px];
         if (Opaque(c, l) && c >= area.First_column && c < area.Last_column && l >= area.First_row &&
             l < area.Last_row && Pixel_allowed(px, py)) {
-          byte out = *cell;
-          if (effect) out = Color_effect(px, py, out);
-          row[px] = out;
-          Display_picture_pixel(px, py, out);
+          if (Aided_pixels) {
+            Draw_pixel(px, py, *cell);  // its copies smear with the same colour
+          } else {
+            byte out = *cell;
+            if (effect) out = Color_effect(px, py, out);
+            row[px] = out;
+            Display_picture_pixel(px, py, out);
+          }
         }
         *cell = p;
       }

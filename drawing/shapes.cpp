@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "core/settings.h"
 #include "display/view.h"
+#include "drawing/aids.h"
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
 
@@ -32,17 +35,28 @@ void Draw_rectangle(int x1, int y1, int x2, int y2, byte c) {
   for (int x = x1; x <= x2; x++) Stamp(x, y2, c);
 }
 
+// The circle or ellipse being filled, for the symmetric copies.
+static int Filled_cx, Filled_cy, Filled_rx, Filled_ry;
+static int64_t Filled_R2;
+
 void Fill_rectangle(int x1, int y1, int x2, int y2, byte c) {
+  const Drawing_box_record box = Drawing_box();
   Order(&x1, &x2);
   Order(&y1, &y2);
-  if (x2 > Limit_visible_right) x2 = Limit_visible_right;
-  if (y2 > Limit_visible_bottom) y2 = Limit_visible_bottom;
+  if (x2 > box.Right) x2 = box.Right;
+  if (y2 > box.Bottom) y2 = box.Bottom;
   // The corners come from the mouse and so lie in the view; the low clip only
   // keeps a stray corner from writing outside the picture.
-  if (x1 < Limit_left) x1 = Limit_left;
-  if (y1 < Limit_top) y1 = Limit_top;
+  if (x1 < box.Left) x1 = box.Left;
+  if (y1 < box.Top) y1 = box.Top;
+  // A rectangle around the axes holds its own copies.
+  const bool aided = Aided_pixels;
+  if (aided && Holds_its_mirror_images(x1, y1, x2, y2)) Aided_pixels = false;
+  Shape_cover = {true, x1, y1, x2, y2, nullptr};
   for (int y = y1; y <= y2; y++)
     for (int x = x1; x <= x2; x++) Draw_pixel(x, y, c);
+  Shape_cover.On = false;
+  Aided_pixels = aided;
 }
 
 // ---------------------------------------------------------------- circles and ellipses
@@ -96,14 +110,27 @@ void Draw_circle(int cx, int cy, int r, int64_t R2, byte c, Plotter plotter) {
   plot(cx, cy + r, c);
 }
 
+static bool In_filled_circle(int x, int y) {
+  return Inside_circle(int64_t(x) - Filled_cx, int64_t(y) - Filled_cy, Filled_R2);
+}
+static bool In_filled_ellipse(int x, int y) {
+  return Inside_ellipse(int64_t(x) - Filled_cx, int64_t(y) - Filled_cy, Filled_rx, Filled_ry);
+}
+
 void Fill_circle(int cx, int cy, int r, int64_t R2, byte c) {
-  const int top = cy - r > Limit_top ? cy - r : Limit_top;
-  const int bottom = cy + r < Limit_visible_bottom ? cy + r : Limit_visible_bottom;
-  const int left = cx - r > Limit_left ? cx - r : Limit_left;
-  const int right = cx + r < Limit_visible_right ? cx + r : Limit_visible_right;
+  const Drawing_box_record box = Drawing_box();
+  const int top = cy - r > box.Top ? cy - r : box.Top;
+  const int bottom = cy + r < box.Bottom ? cy + r : box.Bottom;
+  const int left = cx - r > box.Left ? cx - r : box.Left;
+  const int right = cx + r < box.Right ? cx + r : box.Right;
+  Filled_cx = cx;
+  Filled_cy = cy;
+  Filled_R2 = R2;
+  Shape_cover = {true, left, top, right, bottom, In_filled_circle};
   for (int y = top; y <= bottom; y++)
     for (int x = left; x <= right; x++)
       if (Inside_circle(int64_t(x) - cx, int64_t(y) - cy, R2)) Draw_pixel(x, y, c);
+  Shape_cover.On = false;
 }
 
 void Draw_ellipse(int cx, int cy, int rx, int ry, byte c, Plotter plotter) {
@@ -141,13 +168,20 @@ void Draw_ellipse(int cx, int cy, int rx, int ry, byte c, Plotter plotter) {
 }
 
 void Fill_ellipse(int cx, int cy, int rx, int ry, byte c) {
-  const int top = cy - ry > Limit_top ? cy - ry : Limit_top;
-  const int bottom = cy + ry < Limit_visible_bottom ? cy + ry : Limit_visible_bottom;
-  const int left = cx - rx > Limit_left ? cx - rx : Limit_left;
-  const int right = cx + rx < Limit_visible_right ? cx + rx : Limit_visible_right;
+  const Drawing_box_record box = Drawing_box();
+  const int top = cy - ry > box.Top ? cy - ry : box.Top;
+  const int bottom = cy + ry < box.Bottom ? cy + ry : box.Bottom;
+  const int left = cx - rx > box.Left ? cx - rx : box.Left;
+  const int right = cx + rx < box.Right ? cx + rx : box.Right;
+  Filled_cx = cx;
+  Filled_cy = cy;
+  Filled_rx = rx;
+  Filled_ry = ry;
+  Shape_cover = {true, left, top, right, bottom, In_filled_ellipse};
   for (int y = top; y <= bottom; y++)
     for (int x = left; x <= right; x++)
       if (Inside_ellipse(int64_t(x) - cx, int64_t(y) - cy, rx, ry)) Draw_pixel(x, y, c);
+  Shape_cover.On = false;
 }
 
 // ---------------------------------------------------------------- polygons
@@ -161,7 +195,17 @@ struct Polygon_edge {
 static inline double Insert_key(const Polygon_edge& e) { return e.X + (e.Width + e.Slope) / 2; }
 static inline double Order_key(const Polygon_edge& e) { return e.X + e.Width / 2; }
 
+// The runs of the polygon being filled, row by row from its first line.
+static std::vector<std::vector<std::pair<int, int>>> Polygon_runs;
+static int Polygon_first_line;
+static bool In_filled_polygon(int x, int y) {
+  for (const auto& run : Polygon_runs[size_t(y - Polygon_first_line)])
+    if (x >= run.first && x <= run.second) return true;
+  return false;
+}
+
 bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
+  const Drawing_box_record box = Drawing_box();
   if (!vertices || count < 2) return true;
   const Plot_routine plot = Plotters[plotter];
   Polygon_edge* table = (Polygon_edge*)std::malloc(sizeof(Polygon_edge) * size_t(count));
@@ -204,6 +248,11 @@ bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
   for (int i = 1; i < edges; i++)
     if (table[i].Last_line > last) last = table[i].Last_line;
 
+  // With symmetric copies the runs are drawn once all are known, so that a
+  // copy landing in the polygon is left to it (see Shape_cover).
+  const bool collect = plotter == DRAW_PIXEL && Aided_pixels && !Aids.Wrap;
+  Polygon_runs.clear();
+  Polygon_first_line = table[0].First_line;
   int next = 0, active_count = 0;
   for (int y = table[0].First_line; y <= last; y++) {
     // a. New edges join the active list in order.
@@ -217,12 +266,17 @@ bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
       active_count++;
     }
     // b. Runs between pairs of edges.
-    if (y >= Limit_top && y <= Limit_visible_bottom) {
+    if (y >= box.Top && y <= box.Bottom) {
       for (int k = 0; k + 1 < active_count; k += 2) {
         int start = Round_nearest(active[k]->X);
         int end = Round_nearest(active[k + 1]->X + active[k + 1]->Width);
-        if (start < Limit_left) start = Limit_left;
-        if (end > Limit_visible_right) end = Limit_visible_right;
+        if (start < box.Left) start = box.Left;
+        if (end > box.Right) end = box.Right;
+        if (collect) {
+          Polygon_runs.resize(size_t(y - Polygon_first_line) + 1);
+          if (start <= end) Polygon_runs[size_t(y - Polygon_first_line)].push_back({start, end});
+          continue;
+        }
         for (int x = start; x <= end; x++) plot(x, y, c);
       }
     }
@@ -247,6 +301,14 @@ bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
   }
   std::free(table);
   std::free(active);
+  if (collect) {
+    Shape_cover = {true, box.Left, Polygon_first_line, box.Right, Polygon_first_line + int(Polygon_runs.size()) - 1,
+                   In_filled_polygon};
+    for (size_t r = 0; r < Polygon_runs.size(); r++)
+      for (const auto& run : Polygon_runs[r])
+        for (int x = run.first; x <= run.second; x++) plot(x, Polygon_first_line + int(r), c);
+    Shape_cover.On = false;
+  }
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include "drawing/brush.h"
 #include "drawing/engine.h"
 #include "drawing/paintbrush.h"
+#include "gui/aids_window.h"
 #include "gui/button_actions.h"
 #include "gui/effect_windows.h"
 #include "gui/file_commands.h"
@@ -165,6 +166,14 @@ const Command Commands[] = {
     {131, "Hide ???", "Hide menu bar", COMMAND_LEFT, BUTTON_HIDE, HELP_VIEW, NO_OPERATION, Toggle_menu_bar, nullptr},
     // Added after the original file's records.
     {132, "Color cycling", "Color cycling", COMMAND_SPECIAL, SPECIAL_COLOR_CYCLING, HELP_COLOURS, NO_OPERATION, Toggle_color_cycling, nullptr},
+    {133, "Toggle left-right symmetry", "Toggle left-right symmetry", COMMAND_SPECIAL, SPECIAL_LEFT_RIGHT_SYMMETRY, HELP_TOOLS, NO_OPERATION, Left_right_symmetry_key, nullptr},
+    {134, "Toggle top-bottom symmetry", "Toggle top-bottom symmetry", COMMAND_SPECIAL, SPECIAL_TOP_BOTTOM_SYMMETRY, HELP_TOOLS, NO_OPERATION, Top_bottom_symmetry_key, nullptr},
+    {135, "Toggle wrap-around drawing", "Toggle wrap-around drawing", COMMAND_SPECIAL, SPECIAL_WRAP_AROUND, HELP_TOOLS, NO_OPERATION, Wrap_around_key, nullptr},
+    {136, "Toggle pixel grid", "Toggle pixel grid", COMMAND_SPECIAL, SPECIAL_PIXEL_GRID, HELP_VIEW, NO_OPERATION, Pixel_grid_key, nullptr},
+    {137, "Toggle pixel-perfect freehand", "Toggle pixel-perfect freehand", COMMAND_SPECIAL, SPECIAL_PIXEL_PERFECT, HELP_TOOLS, NO_OPERATION, Pixel_perfect_key, nullptr},
+    {138, "Scale brush 2x (Scale2x)", "Scale brush 2x (Scale2x)", COMMAND_SPECIAL, SPECIAL_SCALE2X, HELP_BRUSH, NO_OPERATION, Scale2x_shortcut, nullptr},
+    {139, "Scale brush 3x (Scale3x)", "Scale brush 3x (Scale3x)", COMMAND_SPECIAL, SPECIAL_SCALE3X, HELP_BRUSH, NO_OPERATION, Scale3x_shortcut, nullptr},
+    {140, "Drawing aids", "Drawing aids", COMMAND_SPECIAL, SPECIAL_DRAWING_AIDS, HELP_TOOLS, NO_OPERATION, Drawing_aids_window, nullptr},
     // Button sides without a key of their own.
     {NO_RECORD, nullptr, "Restore brush", COMMAND_RIGHT, BUTTON_BRUSH_GRAB, HELP_BRUSH, NO_OPERATION, Restore_brush, nullptr},
     {NO_RECORD, nullptr, "Lasso", COMMAND_LEFT, BUTTON_LASSO, HELP_BRUSH, NO_OPERATION, Lasso_left, nullptr},

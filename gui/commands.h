@@ -37,7 +37,7 @@ enum {
   // Records of the shortcut file: its sections in this order.  A new
   // command takes the next number (append, never renumber: existing files
   // find their sections by name and occurrence in this order).
-  SHORTCUT_COUNT = 133,
+  SHORTCUT_COUNT = 141,
   NO_RECORD = -1,        // a button side without a key of its own
   NO_OPERATION = -1,
 };

@@ -316,8 +316,8 @@ void View_after_load()
   if (Magnifier_on) {
     Button_table[BUTTON_MAGNIFIER].Pressed = false;
     Draw_button_state(BUTTON_MAGNIFIER, false);
-    Display_picture_pixel = Display_picture_pixel_normal;
     Magnifier_on = false;
+    Select_display_hook();
   }
   int mode = Best_video_mode();
   if (Settings.Auto_set_resolution && mode != Current_video_mode && mode >= 0) {

@@ -505,6 +505,10 @@ enum {
   FX_NIBBLE,
   FX_LOAD,
   FX_SAVE,
+  FX_SCALE2X,
+  FX_SCALE3X,
+  FX_DOUBLE,
+  FX_TRIPLE,
 };
 
 // The five handle buttons (11 x 11), in gadget order.
@@ -545,12 +549,12 @@ static void Around_cursor(void (*action)()) {
 }
 
 void Brush_effects_window() {
-  Open_window(310, 162, "Brush effects");
+  Open_window(310, 180, "Brush effects");
   Double_frame(6, 19, 298, 61);
   Double_frame(6, 83, 122, 53);
   Double_frame(137, 83, 167, 53);
   Draw_handle_diagram();
-  Add_button(236, 141, 67, 14, "Cancel", 0, true, KEY_ESC);
+  Add_button(236, 159, 67, 14, "Cancel", 0, true, KEY_ESC);
   Add_button(19, 46, 27, 14, "X\x1D", 1, true, 'X');
   Add_button(19, 61, 27, 14, "Y\x12", 1, true, 'Y');
   Add_button(58, 46, 37, 14, "90\xF8", 0, true, NO_SHORTCUT);
@@ -564,8 +568,13 @@ void Brush_effects_window() {
   for (int i = 0; i < 5; i++) Add_button(Handle_buttons[i][0], Handle_buttons[i][1], 11, 11, "", 0, true, handle_keys[i]);
   Add_button(224, 46, 67, 14, "Outline", 1, true, 'O');
   Add_button(224, 61, 67, 14, "Nibble", 1, true, 'N');
-  Add_button(7, 141, 60, 14, "Load", 1, true, 'L');
-  Add_button(70, 141, 60, 14, "Save", 1, true, 'S');
+  Add_button(7, 159, 60, 14, "Load", 1, true, 'L');
+  Add_button(70, 159, 60, 14, "Save", 1, true, 'S');
+  Add_button(62, 141, 67, 14, "Scale2x", 6, true, '2');
+  Add_button(132, 141, 67, 14, "Scale3x", 6, true, '3');
+  Add_button(202, 141, 43, 14, "2x", 0, true, NO_SHORTCUT);
+  Add_button(248, 141, 43, 14, "3x", 0, true, NO_SHORTCUT);
+  Print_window_text(10, 144, "Scale", Menu_dark, Menu_light);
   Print_window_text(80, 24, "Shape modifications", Menu_dark, Menu_light);
   Print_window_text(10, 36, "Mirror", Menu_dark, Menu_light);
   Print_window_text(72, 36, "Rotate", Menu_dark, Menu_light);
@@ -601,6 +610,10 @@ void Brush_effects_window() {
     case FX_NIBBLE: Nibble_shortcut(); break;
     case FX_LOAD: Load_brush(); break;
     case FX_SAVE: Save_brush(); break;
+    case FX_SCALE2X: Scale2x_shortcut(); break;
+    case FX_SCALE3X: Scale3x_shortcut(); break;
+    case FX_DOUBLE: Double_brush_shortcut(); break;
+    case FX_TRIPLE: Triple_brush_shortcut(); break;
     default: break;
   }
 }

@@ -122,6 +122,13 @@ unsigned Effective_user() { return geteuid(); }
 // process ends.
 static bool Lock_whole_file(int fd, short type)
 {
+#ifdef __EMSCRIPTEN__
+  // The browser's runtime has no such locks, and its file system is the
+  // page's own: no other process writes there.
+  (void)fd;
+  (void)type;
+  return true;
+#endif
   struct flock lock = {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;

@@ -21,6 +21,9 @@
 #include "platform/icon.h"
 #include "platform/keys.h"
 #include "platform/text_render.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web.h"
+#endif
 
 // In an AddressSanitizer build: SDL's session bus connection leaves one
 // block inside libdbus at every exit, which is not ours to free; the leak
@@ -95,10 +98,13 @@ static bool S_Init()
 {
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool invisible_asked = named && named[0] && Invisible_driver(named);
+#ifndef __EMSCRIPTEN__
+  // (The browser version's display is its page.)
   if (!invisible_asked && !(named && named[0]) && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
     std::fprintf(stderr, "vemra: no display (DISPLAY is not set)%s\n", NO_DISPLAY_TAIL);
     return false;
   }
+#endif
   // SIGINT and SIGTERM keep their default action: the process ends at once,
   // without the shut-down steps.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -106,6 +112,12 @@ static bool S_Init()
   // The window surface is X11's own shared memory image, not a texture
   // drawn by a (software) OpenGL.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+#ifdef __EMSCRIPTEN__
+  // The browser gets its turn (and paints) in the idle turns' sleep
+  // (Web_sleep); a turn of its own at every screen update would cost each
+  // one a timer's few milliseconds.  (SDL_Delay no longer yields then.)
+  SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
+#endif
   // The instance name of the window class under X11 (its class is set on
   // the window, see Set_identity).
   setenv("SDL_VIDEO_X11_WMCLASS", "vemra", 0);
@@ -280,7 +292,13 @@ static bool S_Create_window(int width, int height, const char* title)
   // A driver the user names through SDL's own variable is taken as it is.
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   bool try_renderer = (asked && asked[0]) || Have_gpu_device();
+#ifdef __EMSCRIPTEN__
+  // The page scales the canvas itself; a resizable window would follow the
+  // browser window's size instead.
+  Uint32 flags = SDL_WINDOW_HIDDEN;
+#else
   Uint32 flags = SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+#endif
   if (try_renderer && !(asked && asked[0])) flags |= SDL_WINDOW_OPENGL;
   Window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
   if (!Window) {
@@ -307,6 +325,7 @@ static void S_Set_window_title(const char* title)
   if (Window) SDL_SetWindowTitle(Window, title);
 }
 
+#ifndef __EMSCRIPTEN__
 static int Display_index()
 {
   int display = Window ? SDL_GetWindowDisplayIndex(Window) : 0;
@@ -314,6 +333,7 @@ static int Display_index()
 }
 
 // The window's scale: the setting, or what fits the desktop's usable area.
+// (In the browser the page chooses it, and there is one display.)
 static int Window_scale(int width, int height)
 {
   if (Window_scale_choice >= 1 && Window_scale_choice <= MAX_WINDOW_SCALE) return Window_scale_choice;
@@ -321,6 +341,7 @@ static int Window_scale(int width, int height)
   if (SDL_GetDisplayUsableBounds(Display_index(), &usable) != 0) return 1;
   return Automatic_window_scale(usable.w, usable.h, width, height);
 }
+#endif
 
 static void Map_mouse(int x, int y, int* bx, int* by);
 
@@ -371,6 +392,12 @@ static bool S_Open_display(int width, int height, bool full_screen)
   if (!Renderer) Frame.assign((size_t)width * height, 0);
   Texture_width = width;
   Texture_height = height;
+#ifdef __EMSCRIPTEN__
+  // The canvas keeps the screen's size: the page shows it at a whole scale
+  // of the browser window, or of the browser's full screen.
+  SDL_SetWindowSize(Window, width, height);
+  Web_show_full_screen(full_screen);
+#else
   if (full_screen) {
     // The window itself is made to cover the desktop first: without a
     // window manager the full-screen request alone does not resize it.
@@ -398,6 +425,7 @@ static bool S_Open_display(int width, int height, bool full_screen)
     SDL_SetWindowSize(Window, width * scale, height * scale);
     if (was_full || !Window_shown) SDL_SetWindowPosition(Window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
   }
+#endif
   if (!Window_shown) {
     SDL_ShowWindow(Window);
     SDL_RaiseWindow(Window);
@@ -427,7 +455,11 @@ static void S_Upload_rows(int first_row, int count, const uint32_t* pixels, int 
   }
   if (first_row < 0 || first_row + count > Texture_height || Frame.empty()) return;
   for (int r = 0; r < count; r++)
+#ifdef __EMSCRIPTEN__
+    Web_copy_rgba(&Frame[(size_t)(first_row + r) * Texture_width], pixels + (size_t)r * pitch, Texture_width);
+#else
     std::memcpy(&Frame[(size_t)(first_row + r) * Texture_width], pixels + (size_t)r * pitch, (size_t)Texture_width * 4);
+#endif
   if (Changed_last < Changed_first) Changed_first = first_row;
   if (first_row < Changed_first) Changed_first = first_row;
   if (first_row + count - 1 > Changed_last) Changed_last = first_row + count - 1;
@@ -519,9 +551,33 @@ static void Flip_surface()
   if (SDL_IntersectRect(&rows, &all, &shown)) SDL_UpdateWindowSurfaceRects(Window, &shown, 1);
 }
 
+#ifdef __EMSCRIPTEN__
+// The canvas is the screen at scale 1 (the page scales it): the rows that
+// changed go straight into it, with no window surface between.  A reopened
+// or exposed display (Drawn_surface cleared) is drawn whole.
+static void Flip_canvas()
+{
+  static SDL_Surface drawn_whole;
+  if (Frame.empty()) return;
+  int first = Changed_first, count = Changed_last - Changed_first + 1;
+  if (Drawn_surface != &drawn_whole) {
+    first = 0;
+    count = Texture_height;
+    Drawn_surface = &drawn_whole;
+  }
+  Changed_first = 0;
+  Changed_last = -1;
+  if (count > 0) Web_put_rows(Frame.data(), Texture_width, first, count);
+}
+#endif
+
 static void S_Flip()
 {
   if (!Window) return;
+#ifdef __EMSCRIPTEN__
+  Flip_canvas();
+  return;
+#endif
   if (!Renderer) {
     Flip_surface();
     return;
@@ -696,6 +752,13 @@ static bool S_Next_event(Platform_event* event)
     Pending.pop_front();
     return true;
   }
+#ifdef __EMSCRIPTEN__
+  if (Full_screen && Web_full_screen_lost()) {
+    *event = Platform_event();
+    event->Kind = EVENT_TOGGLE_FULLSCREEN;
+    return true;
+  }
+#endif
   SDL_Event e;
   while (SDL_PollEvent(&e))
     if (Convert(e, event)) return true;
@@ -703,7 +766,11 @@ static bool S_Next_event(Platform_event* event)
 }
 
 static uint32_t S_Milliseconds() { return SDL_GetTicks(); }
+#ifdef __EMSCRIPTEN__
+static void S_Sleep(uint32_t ms) { Web_sleep(ms); }
+#else
 static void S_Sleep(uint32_t ms) { SDL_Delay(ms); }
+#endif
 
 static void S_Error_box(const char* text, const char* title)
 {

@@ -62,6 +62,10 @@ const Field_range Fields[] = {
     FIELD(Save_screen_size_in_GIF, 0, 1), FIELD(Auto_nb_colors_used, 0, 1),
     FIELD(Default_video_mode, INT_MIN, INT_MAX), FIELD(Window_scale, 0, 8),
     FIELD(PNG_minimal_depth, 0, 1),       FIELD(Bits_per_channel, 1, 8),
+    FIELD(Symmetry_left_right, 0, 1),     FIELD(Symmetry_top_bottom, 0, 1),
+    FIELD(Symmetry_rotation, 0, 8),       FIELD(Wrap_around, 0, 1),
+    FIELD(Pixel_grid, 0, 1),              FIELD(Pixel_grid_zoom, 2, 20),
+    FIELD(Pixel_perfect, 0, 1),
 };
 #undef FIELD
 
@@ -88,7 +92,9 @@ const char Default_file[] =
     "Fast_zoom=yes\nSeparate_colors=yes\nFX_feedback=yes\nSafety_colors=yes\n"
     "Opening_message=yes\nClear_with_stencil=yes\nAuto_discontinuous=no\n"
     "Save_screen_size_in_GIF=no\nAuto_nb_colors_used=yes\nDefault_video_mode=0\nUser_color_series=\nWindow_scale=0\n"
-    "PNG_minimal_depth=yes\nBits_per_channel=8\n";
+    "PNG_minimal_depth=yes\nBits_per_channel=8\n"
+    "\n[DRAWING_AIDS]\nSymmetry_left_right=no\nSymmetry_top_bottom=no\nSymmetry_rotation=0\n"
+    "Wrap_around=no\nPixel_grid=no\nPixel_grid_zoom=4\nPixel_perfect=no\n";
 
 TEST_F(Settings_file, DefaultsAreWrittenIntoAnEmptyFileInTableOrder) {
   Settings_record record;

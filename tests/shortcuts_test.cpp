@@ -385,9 +385,12 @@ TEST(Shortcut_table_layout, SpecialRecordsStandAtTheirOwnIndex) {
   }
   EXPECT_STREQ(Shortcut_label(SPECIAL_TILING_MENU), "Tiling menu");
   EXPECT_EQ(Command_of_record(72)->Kind, COMMAND_LEFT);  // the buttons follow
-  // The one added later follows the buttons.
-  const Command& last = *Command_of_record(SHORTCUT_COUNT - 1);
-  EXPECT_EQ(last.Kind, COMMAND_SPECIAL);
-  EXPECT_EQ(last.Index, SPECIAL_COLOR_CYCLING);
-  EXPECT_STREQ(last.Section, "Color cycling");
+  // The ones added later follow the buttons, in their own order.
+  for (int r = 132; r < SHORTCUT_COUNT; r++) {
+    const Command& added = *Command_of_record(r);
+    EXPECT_EQ(added.Kind, COMMAND_SPECIAL) << r;
+    EXPECT_EQ(added.Index, SPECIAL_COLOR_CYCLING + (r - 132)) << r;
+  }
+  EXPECT_STREQ(Command_of_record(132)->Section, "Color cycling");
+  EXPECT_STREQ(Command_of_record(SHORTCUT_COUNT - 1)->Section, "Drawing aids");
 }

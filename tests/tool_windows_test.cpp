@@ -397,7 +397,7 @@ TEST_F(Tool_windows, SprayCancelPutsEverySettingBack) {
 
 // ---------------------------------------------------------------- brush effects
 
-const Window_origin EFFECTS = Origin(310, 162);
+const Window_origin EFFECTS = Origin(310, 180);
 
 void Set_brush(int w, int h, const std::vector<byte>& pixels) {
   byte* b = Allocate_brush(w, h);
@@ -430,7 +430,11 @@ TEST_F(Tool_windows, BrushEffectsTransformTheBrush) {
       {"centre key", -1, -1, 101, 3, 2, {1, 2, 3, 4, 5, 6}, 1, 1},
       {"bottom-left key", -1, -1, 97, 3, 2, {1, 2, 3, 4, 5, 6}, 0, 1},
       {"Nibble (too small)", 250, 67, 0, 3, 2, {1, 2, 3, 4, 5, 6}, 0, 0},
-      {"Cancel", 260, 147, 0, 3, 2, {1, 2, 3, 4, 5, 6}, 0, 0},
+      {"Cancel", 260, 165, 0, 3, 2, {1, 2, 3, 4, 5, 6}, 0, 0},
+      {"2x", 220, 147, 0, 6, 4, {1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 4, 4, 5, 5, 6, 6}, 3, 2},
+      {"Scale3x key", -1, -1, '3', 9, 6,
+       {1, 1, 1, 2, 2, 2, 3, 3, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3,
+        4, 4, 4, 5, 5, 5, 6, 6, 6, 4, 4, 4, 5, 5, 5, 6, 6, 6, 4, 4, 4, 5, 5, 5, 6, 6, 6}, 4, 3},
   };
   for (const Effect_case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Sets up, builds and runs the whole test suite, then runs the tests labelled
-# "asan" (bad input) again and the random-input tests labelled "monkey" in an
-# AddressSanitizer build, then the fuzz targets from their seeds (where clang
-# is installed).  Between them the speed comparison runs against its goals.
+# Sets up, builds and runs the whole test suite, then the speed comparison
+# against its goals, then runs the tests labelled "asan" (bad input) again
+# and the random-input tests labelled "monkey" in an AddressSanitizer build,
+# then the browser version in headless Chromium, then the fuzz targets from
+# their seeds (where clang is installed).
 set -eu
 cd "$(dirname "$0")/.."
 jobs=${VEMRA_JOBS:-$(nproc)}
@@ -34,5 +35,8 @@ if [ -n "$asan_targets" ]; then
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir build-asan -L window --output-on-failure
 fi
+
+# The browser version, built and tried in headless Chromium.
+tools/web_test.sh
 
 tools/fuzz.sh
