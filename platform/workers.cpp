@@ -169,10 +169,14 @@ void Note_temporary_file(const char* path) {
 }
 
 int Processor_count() {
+#ifdef __EMSCRIPTEN__
+  return 1;  // the browser runs no processes of ours
+#else
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) return CPU_COUNT(&set);
   long n = sysconf(_SC_NPROCESSORS_ONLN);
   return n > 0 ? (int)n : 1;
+#endif
 }
 
 bool Error_output_is_terminal() { return isatty(STDERR_FILENO) == 1; }
@@ -195,6 +199,9 @@ bool Run_in_workers(int count, int workers, Worker_task task, Worker_started sta
   };
   if (workers > count) workers = count;
   if (workers > MAX_WORKERS) workers = MAX_WORKERS;
+#ifdef __EMSCRIPTEN__
+  workers = 1;
+#endif
   if (workers <= 1) {
     run_here();
     return true;
