@@ -27,6 +27,7 @@
 // own; the label is free to change.
 // {record, section, label, on, SPECIAL_ or BUTTON_, help group, operation,
 //  routine, routine on the right}
+// clang-format off
 const Command Commands[] = {
     // Special shortcuts: records 0..71 are their numbers.  The first six act
     // inside the poll and run nothing here.
@@ -180,6 +181,7 @@ const Command Commands[] = {
     {NO_RECORD, nullptr, "Back color from the palette", COMMAND_RIGHT, BUTTON_COLORS, HELP_COLOURS, NO_OPERATION, Colors_right, nullptr},
     {NO_RECORD, nullptr, "Hide menu bar", COMMAND_RIGHT, BUTTON_HIDE, HELP_VIEW, NO_OPERATION, Toggle_menu_bar, nullptr},
 };
+// clang-format on
 const int COMMAND_COUNT = int(sizeof Commands / sizeof Commands[0]);
 
 namespace {

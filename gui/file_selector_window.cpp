@@ -31,7 +31,6 @@
 
 bool File_selector_open = false;
 
-static char Lower(char c) { return (c >= 'A' && c <= 'Z') ? (char)(c - 'A' + 'a') : c; }
 static char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A') : c; }
 
 // ---------------------------------------------------------------- the window

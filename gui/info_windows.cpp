@@ -115,6 +115,7 @@ void Statistics_window() {
 
 // ---------------------------------------------------------------- credits
 
+// clang-format off
 static const char* const Credits_lines[] = {
     "Vemra paints pictures of",
     "256 indexed colours,",
@@ -124,6 +125,7 @@ static const char* const Credits_lines[] = {
     "from a public-domain console",
     "font. Enjoy painting!",
 };
+// clang-format on
 
 void Credits_window() {
   char title[40];

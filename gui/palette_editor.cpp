@@ -373,7 +373,7 @@ static const int Lower_x[6] = {6, 44, 82, 128, 166, 220};
 static const int Lower_w[6] = {37, 37, 45, 37, 53, 53};
 
 static void Show_transparent_label() {
-  char label[8];
+  char label[16];
   if (Working_transparent < 0) snprintf(label, sizeof label, "T:none");
   else snprintf(label, sizeof label, "T:%3d", Working_transparent);
   Draw_button(Lower_x[4], LOWER_ROW_Y, Lower_w[4], 14, label, 1, true);

@@ -12,12 +12,15 @@ struct Icon_colour {
   uint32_t Argb;
 };
 
+// clang-format off
 const Icon_colour Colours[] = {
     {'.', 0x00000000}, {'k', 0xFF10121E}, {'b', 0xFF262B48}, {'r', 0xFFE8413C}, {'o', 0xFFF08C2A},
     {'y', 0xFFF4D63A}, {'g', 0xFF5CC84A}, {'c', 0xFF38C0D8}, {'p', 0xFF4A6CF0}, {'m', 0xFFB84AE8},
     {'w', 0xFFF0F0F0},
 };
+// clang-format on
 
+// clang-format off
 const char* const Icon_16[16] = {
     ".kkkkkkkkkkkkkk.",
     "kbbbbbbbbbbbbbbk",
@@ -36,7 +39,9 @@ const char* const Icon_16[16] = {
     "kbbbbbbbbbbbbbbk",
     ".kkkkkkkkkkkkkk.",
 };
+// clang-format on
 
+// clang-format off
 const char* const Icon_32[32] = {
     "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
     ".kbbbbbbbbbbbbbbbbbbbbbbbbbbbbk.",
@@ -71,6 +76,7 @@ const char* const Icon_32[32] = {
     ".kbbbbbbbbbbbbbbbbbbbbbbbbbbbbk.",
     "..kkkkkkkkkkkkkkkkkkkkkkkkkkkk..",
 };
+// clang-format on
 
 uint32_t Colour_of(char code)
 {

@@ -107,8 +107,9 @@ TEST(Command_table, EveryButtonAndSpecialShortcutHasItsCommands) {
       EXPECT_TRUE(effect.first || effect.second != NO_OPERATION) << c->Label << " does nothing";
       // Every command on the same side does the same.
       for (int i = 0; i < COMMAND_COUNT; i++)
-        if (Commands[i].Kind != COMMAND_SPECIAL && Commands[i].Index == b && (Commands[i].Kind & (which == 1 ? COMMAND_LEFT : COMMAND_RIGHT)))
+        if (Commands[i].Kind != COMMAND_SPECIAL && Commands[i].Index == b && (Commands[i].Kind & (which == 1 ? COMMAND_LEFT : COMMAND_RIGHT))) {
           EXPECT_EQ(Effect_on(Commands[i], which), effect) << Commands[i].Label;
+        }
     }
   std::vector<int> commands(SPECIAL_SHORTCUT_COUNT, 0);
   for (int i = 0; i < COMMAND_COUNT; i++)
