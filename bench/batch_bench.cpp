@@ -162,7 +162,9 @@ int main(int argc, char** argv) {
   for (size_t r = 0; r < rows.size(); r++) {
     std::string out = r == 0 ? reference : root + "out" + std::to_string(r);
     Make_directories(out);
-    rows[r].Ms = Time_runs(rows[r].Prefix + "'" + vemra + "' --convert --format PNG " + rows[r].Jobs + " '" + in + "' '" + out + "'", runs);
+    rows[r].Ms = Time_runs(rows[r].Prefix + "'" + vemra + "' --convert --format PNG " + rows[r].Jobs + " '" + in +
+                               "' '" + out + "'",
+                           runs);
     if (rows[r].Ms == 0) ok = false;
     if (r > 0 && !Same_outputs(reference, out)) identical = false;
   }

@@ -68,7 +68,7 @@ int Collect_points(const byte* rgb, int64_t pixels, Buffers* b) {
 
 // ---------------------------------------------------------------- splitting
 struct Box {
-  int Lo, Hi;  // points [Lo, Hi)
+  int Lo, Hi;    // points [Lo, Hi)
   double Error;  // weighted squared distance of its points to their mean
 };
 
@@ -156,9 +156,8 @@ struct Centre_order {
 void Sort_centres(const float (*centres)[3], int count, Centre_order* order) {
   order->Count = count;
   for (int i = 0; i < count; i++) order->Index[i] = i;
-  std::sort(order->Index, order->Index + count, [centres](int a, int b) {
-    return centres[a][1] != centres[b][1] ? centres[a][1] < centres[b][1] : a < b;
-  });
+  std::sort(order->Index, order->Index + count,
+            [centres](int a, int b) { return centres[a][1] != centres[b][1] ? centres[a][1] < centres[b][1] : a < b; });
   for (int i = 0; i < count; i++) order->Green[i] = centres[order->Index[i]][1];
 }
 
@@ -428,7 +427,8 @@ int Cluster_colors(const Rgb* colors, const int* weights, int count, int target,
   if (count < 1 || target < 1) return 0;
   std::vector<Point> points;
   for (int i = 0; i < count; i++)
-    points.push_back({{(float)colors[i].R, (float)colors[i].G, (float)colors[i].B}, weights[i] > 0 ? (float)weights[i] : 1e-3f, i});
+    points.push_back(
+        {{(float)colors[i].R, (float)colors[i].G, (float)colors[i].B}, weights[i] > 0 ? (float)weights[i] : 1e-3f, i});
   std::vector<int> assigned((size_t)count);
   float found[MAX_COLORS][3];
   double found_weights[MAX_COLORS];
@@ -486,7 +486,10 @@ bool Remap_true_color(byte* destination, const byte* rgb, int width, int height,
       int* n = next + 3 * x;
       for (int c = 0; c < 3; c++) {
         int error = want[c] - got[c];
-        const Error_shares& share = Shares[(error > ERROR_LIMIT ? ERROR_LIMIT : error < -ERROR_LIMIT ? -ERROR_LIMIT : error) + ERROR_LIMIT];
+        const Error_shares& share = Shares[(error > ERROR_LIMIT    ? ERROR_LIMIT
+                                            : error < -ERROR_LIMIT ? -ERROR_LIMIT
+                                                                   : error) +
+                                           ERROR_LIMIT];
         e[3 * step + c] += share.Ahead;
         n[-3 * step + c] += share.Behind;
         n[c] += share.Below;

@@ -28,8 +28,7 @@ void End_now(int signal_number) {
   // Their temporaries are gone once they have ended.
   for (int i = 0; i < slots; i++)
     if (Worker_pids[i] > 0)
-      while (waitpid(Worker_pids[i], nullptr, 0) < 0 && errno == EINTR) {
-      }
+      while (waitpid(Worker_pids[i], nullptr, 0) < 0 && errno == EINTR) {}
   signal(signal_number, SIG_DFL);
   raise(signal_number);  // delivered as the handler returns: the process ends by it
 }
@@ -71,10 +70,10 @@ bool Write_all(int fd, const void* data, size_t size) {
 }
 
 struct Worker {
-  pid_t Pid;       // 0 when this slot has no live worker
-  int Task_fd;     // parent to worker: task numbers; closed when no more come
-  int Report_fd;   // worker to parent: a task number, a length, the report
-  int Current;     // the task it runs, -1 when idle
+  pid_t Pid;      // 0 when this slot has no live worker
+  int Task_fd;    // parent to worker: task numbers; closed when no more come
+  int Report_fd;  // worker to parent: a task number, a length, the report
+  int Current;    // the task it runs, -1 when idle
 };
 
 [[noreturn]] void Serve(int tasks, int reports, Worker_task task) {
@@ -131,8 +130,7 @@ void Forget_worker(std::vector<Worker>& workers, int slot) {
   Worker& w = workers[slot];
   if (w.Task_fd >= 0) close(w.Task_fd);
   close(w.Report_fd);
-  while (waitpid(w.Pid, nullptr, 0) < 0 && errno == EINTR) {
-  }
+  while (waitpid(w.Pid, nullptr, 0) < 0 && errno == EINTR) {}
   sigset_t old;
   Hold_signals(&old);
   Worker_pids[slot] = 0;

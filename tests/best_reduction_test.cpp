@@ -50,8 +50,8 @@ std::vector<byte> Gradient(int width, int height) {
   std::vector<byte> rgb;
   for (int y = 0; y < height; y++)
     for (int x = 0; x < width; x++)
-      rgb.insert(rgb.end(), {(byte)(x * 255 / (width - 1)), (byte)(y * 255 / (height - 1)),
-                             (byte)(128 + (x - y) * 60 / width)});
+      rgb.insert(rgb.end(),
+                 {(byte)(x * 255 / (width - 1)), (byte)(y * 255 / (height - 1)), (byte)(128 + (x - y) * 60 / width)});
   return rgb;
 }
 
@@ -101,8 +101,9 @@ TEST_F(Best_reduction, MadePicturesReachAQualityFloorAboveTheClassicMethod) {
     EXPECT_GE(s_best, c.Ssim_dithered) << c.Name;
     EXPECT_GT(p_best, p_classic + 1.5) << c.Name;
     EXPECT_GT(s_best, s_classic) << c.Name;
-    for (byte k : best.Indexes) ASSERT_NE(best.Colors[k].R + best.Colors[k].G * 256 + best.Colors[k].B * 65536,
-                                          1 + 2 * 256 + 3 * 65536) << c.Name << ": an entry it did not set";
+    for (byte k : best.Indexes)
+      ASSERT_NE(best.Colors[k].R + best.Colors[k].G * 256 + best.Colors[k].B * 65536, 1 + 2 * 256 + 3 * 65536)
+          << c.Name << ": an entry it did not set";
   }
 }
 
@@ -134,7 +135,8 @@ TEST(Remap_true_color, PlainMappingTakesTheExactNearestEntry) {
     if (std::string(c.Name) == "duplicates")
       for (int j = 128; j < 256; j++) palette[j] = palette[j - 128];
     if (std::string(c.Name) == "clustered")
-      for (int j = 0; j < 256; j++) palette[j] = {(byte)(100 + Next(&state) % 9), (byte)(Next(&state) % 9), (byte)(Next(&state) % 9)};
+      for (int j = 0; j < 256; j++)
+        palette[j] = {(byte)(100 + Next(&state) % 9), (byte)(Next(&state) % 9), (byte)(Next(&state) % 9)};
     std::vector<byte> out((size_t)w * h, 0xEE), before = rgb;
     ASSERT_TRUE(Remap_true_color(out.data(), rgb.data(), w, h, palette, c.Count, false));
     EXPECT_EQ(rgb, before);

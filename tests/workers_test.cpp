@@ -33,9 +33,7 @@ void Note_end(int index, bool ran, const std::string& report) {
 }
 
 TEST(Workers, EveryTaskRunsOnceAndADeadWorkerIsReplaced) {
-  const struct {
-    int Count, Workers, Dying;
-  } cases[] = {{1, 4, -1}, {50, 1, -1}, {50, 4, -1}, {50, 4, 17}, {3, 8, 0}};
+  const struct { int Count, Workers, Dying; } cases[] = {{1, 4, -1}, {50, 1, -1}, {50, 4, -1}, {50, 4, 17}, {3, 8, 0}};
   for (const auto& c : cases) {
     Started.clear();
     Lost.clear();
