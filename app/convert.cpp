@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <set>
+#include <map>
 #include <vector>
 
 #include "core/settings.h"
@@ -14,7 +14,9 @@
 #include "history/backup.h"
 #include "platform/files.h"
 #include "platform/headless.h"
+#include "platform/file_tree.h"
 #include "platform/platform.h"
+#include "platform/workers.h"
 #include "platform/printable.h"
 #include "display/hooks.h"
 
@@ -184,23 +186,10 @@ int Convert_file(const std::string& input, const std::string& output, int format
 // ---------------------------------------------------------------- the command
 static int Usage(const char* problem) {
   fprintf(stderr,
-          "vemra --convert: %s (usage: vemra --convert [--format NAME] [OPTION VALUE]... IN OUT, or --format NAME IN... "
-          "DIRECTORY)\n",
+          "vemra --convert: %s (usage: vemra --convert [--format NAME] [OPTION VALUE]... IN OUT, or --format NAME "
+          "[-j N] [-r] [OPTION VALUE]... IN... DIRECTORY)\n",
           Printable_text(problem).c_str());
   return 1;
-}
-
-// The picture files of a directory: visible regular files, sorted by name.
-static std::vector<std::string> Directory_files(const std::string& directory) {
-  std::vector<std::string> files;
-  std::vector<Directory_entry> entries;
-  Read_directory(directory, &entries);
-  for (const Directory_entry& e : entries) {
-    if (e.Name[0] == '.' || e.Type != FILE_REGULAR) continue;
-    files.push_back(directory + (directory.back() == '/' ? "" : "/") + e.Name);
-  }
-  std::sort(files.begin(), files.end());
-  return files;
 }
 
 static std::string Output_in(const std::string& directory, const std::string& input, int format) {
@@ -211,7 +200,145 @@ static std::string Output_in(const std::string& directory, const std::string& in
   return directory + (directory.back() == '/' ? "" : "/") + base + "." + extension;
 }
 
-static int Run_conversions(const std::vector<std::string>& paths, int named_format) {
+// ---------------------------------------------------------------- the batch
+// Files are independent, so a batch runs in worker processes, each file
+// through the same Convert_file as alone, and the parent tells what
+// happened in the order of the inputs.
+struct Batch_file {
+  std::string Input, Target;
+  bool From_directory;  // met in a folder: passed over when it is no picture
+  char Status;          // once ended: '0', '1', '2', or 's' passed over
+  std::string Reason;
+  bool Ended;
+};
+
+static struct {
+  std::vector<Batch_file> Files;
+  // Files with the same target make one task, run in input order: only the
+  // first of them is converted, the others would overwrite it.
+  std::vector<std::vector<int>> Tasks;
+  int Format;
+  int Told;  // files whose outcome is printed, in input order
+  int Done;
+  std::string Current;
+  double Start;
+  bool Progress;
+} Batch;
+
+static void Run_batch_task(int index, std::string* report) {
+  bool claimed = false;
+  for (int f : Batch.Tasks[index]) {
+    const Batch_file& file = Batch.Files[f];
+    std::string reason;
+    char status;
+    if (file.From_directory && !Detect_format(file.Input)) {
+      status = 's';
+      reason = "skipped, not a picture or palette file";
+    } else if (claimed) {
+      status = '1';
+      reason = "would overwrite " + file.Target + ", converted from an earlier input";
+    } else {
+      claimed = true;
+      std::string folder = file.Target.substr(0, file.Target.rfind('/') + 1);
+      if (!folder.empty() && !Make_directories(folder)) {
+        status = '1';
+        reason = "cannot make the folder " + folder;
+      } else {
+        status = (char)('0' + Convert_file(file.Input, file.Target, Batch.Format, &reason));
+      }
+    }
+    report->push_back(status);
+    report->append(reason);
+    report->push_back('\0');
+  }
+}
+
+// The progress line: files done of all, the current file, the time left.
+static void Show_progress(bool clear_only) {
+  if (!Batch.Progress) return;
+  if (clear_only) {
+    fputs("\r\033[K", stderr);
+    return;
+  }
+  int all = (int)Batch.Files.size();
+  char left[48] = "";
+  if (Batch.Done > 0 && Batch.Done < all) {
+    double seconds = (Seconds_now() - Batch.Start) / Batch.Done * (all - Batch.Done);
+    snprintf(left, sizeof left, ", about %.0f s left", seconds + 0.5);
+  }
+  std::string name = Printable_text(Base_name(Batch.Current));
+  if (name.size() > 40) name = name.substr(0, 37) + "...";
+  fprintf(stderr, "\r\033[K%d of %d done, %s%s", Batch.Done, all, name.c_str(), left);
+}
+
+static void Batch_task_started(int index) {
+  Batch.Current = Batch.Files[Batch.Tasks[index][0]].Input;
+  Show_progress(false);
+}
+
+static void Batch_task_ended(int index, bool ran, const std::string& report) {
+  size_t at = 0;
+  for (int f : Batch.Tasks[index]) {
+    Batch_file& file = Batch.Files[f];
+    size_t end = ran ? report.find('\0', at) : std::string::npos;
+    if (end != std::string::npos && end > at) {
+      file.Status = report[at];
+      file.Reason = report.substr(at + 1, end - at - 1);
+      at = end + 1;
+    } else {
+      file.Status = '1';
+      file.Reason = "the conversion ended abnormally";
+    }
+    file.Ended = true;
+    Batch.Done++;
+  }
+  Show_progress(true);
+  while (Batch.Told < (int)Batch.Files.size() && Batch.Files[Batch.Told].Ended) {
+    const Batch_file& file = Batch.Files[Batch.Told++];
+    if (file.Status != '0')
+      fprintf(stderr, "vemra: %s: %s\n", Printable_text(file.Input).c_str(), Printable_text(file.Reason).c_str());
+  }
+  Show_progress(Batch.Done == (int)Batch.Files.size());
+}
+
+static int Run_batch(const std::vector<std::string>& inputs, const std::string& out, int format, int jobs,
+                     bool recursive) {
+  Batch.Files.clear();
+  Batch.Tasks.clear();
+  Batch.Format = format;
+  Batch.Told = Batch.Done = 0;
+  std::map<std::string, int> task_of_target;
+  for (const std::string& in : inputs) {
+    bool from_directory = Is_directory(in);
+    // An output folder inside the tree is not an input.
+    std::vector<std::string> files =
+        from_directory ? Files_in_directory(in, recursive, out) : std::vector<std::string>{""};
+    for (const std::string& relative : files) {
+      std::string input = relative.empty() ? in : in + (in.back() == '/' ? "" : "/") + relative;
+      // A file of a subfolder goes to the same subfolder under the output.
+      std::string folder = out;
+      size_t slash = relative.rfind('/');
+      if (slash != std::string::npos) folder += (out.back() == '/' ? "" : "/") + relative.substr(0, slash);
+      std::string target = Output_in(folder, input, format);
+      auto task = task_of_target.emplace(target, (int)Batch.Tasks.size());
+      if (task.second) Batch.Tasks.emplace_back();
+      Batch.Tasks[task.first->second].push_back((int)Batch.Files.size());
+      Batch.Files.push_back({input, target, from_directory, 0, std::string(), false});
+    }
+  }
+  Batch.Start = Seconds_now();
+  Batch.Progress = Error_output_is_terminal();
+  Run_in_workers((int)Batch.Tasks.size(), jobs > 0 ? jobs : Processor_count(), Run_batch_task, Batch_task_started,
+                 Batch_task_ended);
+  int status = 0;
+  for (const Batch_file& file : Batch.Files) {
+    if (file.Status == '1') status = 1;
+    if (file.Status == '2' && status == 0) status = 2;
+  }
+  return status;
+}
+
+static int Run_conversions(const std::vector<std::string>& paths, int named_format, int jobs, bool recursive) {
   const std::string& out = paths.back();
   std::vector<std::string> inputs(paths.begin(), paths.end() - 1);
   bool into_directory = inputs.size() > 1 || Is_directory(out) || out.back() == '/';
@@ -229,36 +356,12 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
 
   if (!Is_directory(out)) return Usage((out + " is not a directory").c_str());
   if (!named_format) return Usage("converting into a directory needs --format NAME");
-  int status = 0;
-  std::set<std::string> written;
-  for (const std::string& in : inputs) {
-    bool from_directory = Is_directory(in);
-    std::vector<std::string> files = from_directory ? Directory_files(in) : std::vector<std::string>{in};
-    for (const std::string& file : files) {
-      // Other files in a directory are passed over, not failures.
-      if (from_directory && !Detect_format(file)) {
-        fprintf(stderr, "vemra: %s: skipped, not a picture or palette file\n", Printable_text(file).c_str());
-        continue;
-      }
-      std::string target = Output_in(out, file, named_format);
-      std::string reason;
-      int result;
-      if (!written.insert(target).second) {
-        reason = "would overwrite " + target + ", converted from an earlier input";
-        result = 1;
-      } else {
-        result = Convert_file(file, target, named_format, &reason);
-      }
-      if (result != 0) fprintf(stderr, "vemra: %s: %s\n", Printable_text(file).c_str(), Printable_text(reason).c_str());
-      if (result == 1) status = 1;
-      if (result == 2 && status == 0) status = 2;
-    }
-  }
-  return status;
+  return Run_batch(inputs, out, named_format, jobs, recursive);
 }
 
 int Convert_command(int argc, char** argv) {
-  int named_format = 0;
+  int named_format = 0, jobs = 0, reduction = -1;
+  bool recursive = false;
   std::vector<std::string> paths;
   bool options = true;
   std::string problem;
@@ -271,6 +374,17 @@ int Convert_command(int argc, char** argv) {
       if (i + 1 >= argc) return Usage("--format needs a format name");
       named_format = Format_named(argv[++i]);
       if (!named_format) return Usage((std::string("unknown format ") + argv[i]).c_str());
+    } else if (options && (arg == "-j" || (arg.size() > 2 && arg.compare(0, 2, "-j") == 0))) {
+      std::string number = arg.size() > 2 ? arg.substr(2) : i + 1 < argc ? argv[++i] : "";
+      char* end = nullptr;
+      long n = strtol(number.c_str(), &end, 10);
+      if (number.empty() || *end || n < 1 || n > 4096) return Usage("-j needs a number of processes, 1 or more");
+      jobs = (int)n;
+    } else if (options && (arg == "-r" || arg == "--recursive")) {
+      recursive = true;
+    } else if (options && arg == "--reduction") {
+      reduction = i + 1 < argc ? Setting_word_value(Reduction_words, argv[++i]) : -1;
+      if (reduction < 0) return Usage("--reduction takes best or classic");
     } else if (int taken = options ? Take_convert_option(argc, argv, &i, &problem) : 0) {
       if (taken < 0) return Usage(problem.c_str());
     } else if (options && arg.size() > 1 && arg[0] == '-') {
@@ -295,8 +409,12 @@ int Convert_command(int argc, char** argv) {
   Upper_hooks.Preview_sink = nullptr;
   Upper_hooks.Preview_prepare = nullptr;
 
+  // --dither chooses for the reduction of true colour too.
+  if (Convert_options.Dither >= 0) Settings.Dither = Convert_options.Dither == 1 ? DITHER_FS : DITHER_NONE;
+  if (reduction >= 0) Settings.Reduction = reduction;
   std::string reason;
-  int status = Begin_convert_options(&reason) ? Run_conversions(paths, named_format) : Usage(reason.c_str());
+  int status =
+      Begin_convert_options(&reason) ? Run_conversions(paths, named_format, jobs, recursive) : Usage(reason.c_str());
   End_convert_options();
 
   Upper_hooks.Out_of_memory_box = previous_notice;

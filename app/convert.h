@@ -1,11 +1,13 @@
 // Conversion from the command line, without a window:
-//   vemra --convert [--format NAME] IN OUT
-//   vemra --convert --format NAME IN... DIRECTORY
+//   vemra --convert [--format NAME] [--dither none|fs] [--reduction best|classic] IN OUT
+//   vemra --convert --format NAME [-j N] [-r] [--dither ...] [--reduction ...] IN... DIRECTORY
 // Each input is loaded through Load_picture_file (detection in table order,
-// true colour reduced to 256 colours) and saved atomically through
-// Save_picture_file in the format OUT's extension names, or NAME (a
-// Format_table name).  An input that is a directory stands for the picture
-// files in it.
+// true colour reduced to 256 colours as the two options say) and saved
+// atomically through Save_picture_file in the format OUT's extension names,
+// or NAME (a Format_table name).  An input that is a directory stands for
+// the picture files in it, and with -r for those of its subfolders too,
+// which go into the same subfolders of DIRECTORY.  Several files are
+// converted by N worker processes (by default one per processor).
 #pragma once
 #include <string>
 

@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/platform.h"
+#include "platform/workers.h"
 
 // ---------------------------------------------------------------- write failures
 static std::vector<std::string> Write_failures;
@@ -180,7 +181,12 @@ static void Remove_stale_temporaries(const std::string& target) {
 // Drops the open replacement's temporary (while it is still held, so that
 // no other save takes it for abandoned in between) and closes it.
 static void Close_output(FILE* file, bool remove_temporary) {
+  // From here on an interrupt leaves the temporary alone: it is gone, or
+  // it holds what the user is told to take.
+  Hold_interrupts();
   if (remove_temporary && Output_how != IN_PLACE_BY_MEMORY) Remove_file(Output_temp.c_str());
+  Note_temporary_file(nullptr);
+  Release_interrupts();
   fclose(file);
   free(Output_memory);
   Output_memory = nullptr;
@@ -233,7 +239,11 @@ FILE* Begin_replacement(const char* path, Link_rule links) {
     f = Open_memory_file(&Output_memory, &Output_memory_size);
   } else {
     Remove_stale_temporaries(target);
+    // Noted in the same step, so that an interrupt removes it.
+    Hold_interrupts();
     f = Create_temporary_file(Temporary_pattern(target), &name);
+    if (f) Note_temporary_file(name.c_str());
+    Release_interrupts();
     if (f && exists) {
       // The replaced file keeps its owner and group where the process may
       // give them, then its mode (a change of owner clears set-id bits).
@@ -271,9 +281,15 @@ bool End_replacement(FILE* file, bool written, bool (*keep_old_file)(const char*
     failed = true;
     Output_error = errno;
   }
-  if (!failed && Output_how == BY_RENAME && !Rename_file(Output_temp.c_str(), Output_target.c_str())) {
-    failed = true;
-    Output_error = errno;
+  if (!failed && Output_how == BY_RENAME) {
+    Hold_interrupts();
+    if (Rename_file(Output_temp.c_str(), Output_target.c_str())) {
+      Note_temporary_file(nullptr);
+    } else {
+      failed = true;
+      Output_error = errno;
+    }
+    Release_interrupts();
   }
   bool touched = false;
   if (!failed && Output_how != BY_RENAME && !Overwrite_target(file, &touched)) {

@@ -13,10 +13,21 @@
 #include "core/ini.h"
 
 const char* const SETTINGS_FILE_NAME = "VMR2.INI";
+const char* const Reduction_words[] = {"classic", "best", nullptr};
+const char* const Dither_words[] = {"none", "fs", nullptr};
+
+int Setting_word_value(const char* const* words, const char* word) {
+  for (int v = 0; words[v]; v++) {
+    const char *a = words[v], *b = word;
+    while (*a && *b && (*a == *b || (*b >= 'A' && *b <= 'Z' && *b - 'A' + 'a' == *a))) a++, b++;
+    if (!*a && !*b) return v;
+  }
+  return -1;
+}
 
 namespace {
 
-enum Setting_type { SETTING_BOOLEAN, SETTING_INTEGER, SETTING_TRIPLET, SETTING_SERIES, SETTING_PATH };
+enum Setting_type { SETTING_BOOLEAN, SETTING_INTEGER, SETTING_TRIPLET, SETTING_SERIES, SETTING_PATH, SETTING_WORD };
 
 // How a value is kept in the file.
 enum Stored_form {
@@ -37,17 +48,23 @@ struct Setting_entry {
   int Minimum, Maximum;       // a value read outside these takes the default
   Color_series Settings_record::*Series;
   char (Settings_record::*Path)[PATH_SIZE];
+  const char* const* Words;   // a word setting's words, by value
 };
 
-#define BOOLEAN(rs, ws, key, def) {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1, nullptr, nullptr}
+#define BOOLEAN(rs, ws, key, def) \
+  {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1, nullptr, nullptr, nullptr}
 #define INTEGER(rs, ws, key, form, def, low, high) \
-  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high, nullptr, nullptr}
+  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high, nullptr, nullptr, nullptr}
 #define TRIPLET(rs, ws, key, def) \
-  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF, nullptr, nullptr}
+  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF, nullptr, nullptr, nullptr}
 // Empty by default.
-#define SERIES(rs, ws, key) {rs, ws, #key, SETTING_SERIES, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, &Settings_record::key, nullptr}
+#define SERIES(rs, ws, key) \
+  {rs, ws, #key, SETTING_SERIES, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, &Settings_record::key, nullptr, nullptr}
 // A folder, empty by default.
-#define PATH(rs, ws, key) {rs, ws, #key, SETTING_PATH, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, nullptr, &Settings_record::key}
+#define PATH(rs, ws, key) \
+  {rs, ws, #key, SETTING_PATH, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, nullptr, &Settings_record::key, nullptr}
+#define WORD(rs, ws, key, words, def) \
+  {rs, ws, #key, SETTING_WORD, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 0, nullptr, nullptr, words}
 
 // In the order the keys are written.
 const Setting_entry Setting_table[] = {
@@ -69,6 +86,8 @@ const Setting_entry Setting_table[] = {
   BOOLEAN("LOADING", "LOADING", Auto_set_resolution, 0),
   INTEGER("LOADING", "LOADING", Set_resolution_according_to, STORED_AS_IS, 1, 1, 2),
   BOOLEAN("LOADING", "LOADING", Clear_palette, 1),
+  WORD("LOADING", "LOADING", Reduction, Reduction_words, REDUCTION_BEST),
+  WORD("LOADING", "LOADING", Dither, Dither_words, DITHER_FS),
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FullScreen, 0),  // a first start is windowed
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Draw_limits, 1),
   BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Adjust_brush_pick, 1),
@@ -102,12 +121,13 @@ const Setting_entry Setting_table[] = {
   BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Pixel_perfect, 0),
 };
 enum { SETTING_COUNT = sizeof Setting_table / sizeof Setting_table[0] };
-static_assert(SETTING_COUNT == 49, "every key of the settings file has one entry");
+static_assert(SETTING_COUNT == 51, "every key of the settings file has one entry");
 
 #undef BOOLEAN
 #undef INTEGER
 #undef TRIPLET
 #undef SERIES
+#undef WORD
 #undef PATH
 
 // Room for 256 indexes of three digits and their commas.
@@ -279,6 +299,21 @@ static void Read_boolean(const Setting_entry& entry, const char* path, Settings_
   Note_problem(entry, value, One_of(value, words, 6) ? "has blanks after it" : "is not yes or no", on ? "yes" : "no");
 }
 
+static void Read_word(const Setting_entry& entry, const char* path, Settings_record* record) {
+  record->*entry.Field = entry.Default;
+  char text[INI_VALUE_SIZE];
+  if (!Ini_read(entry.Read_section, entry.Key, path, text, sizeof text)) return;
+  std::string value = Trimmed(text);
+  int found = Setting_word_value(entry.Words, value.c_str());
+  if (found >= 0) {
+    record->*entry.Field = found;
+    return;
+  }
+  std::string choices;
+  for (int v = 0; entry.Words[v]; v++) choices += std::string(v ? " or " : "") + entry.Words[v];
+  Note_problem(entry, value, "is not " + choices, entry.Words[entry.Default]);
+}
+
 static void Read_triplet(const Setting_entry& entry, const char* path, Settings_record* record) {
   Rgb c = Unpack(Ini_read_triplet(entry.Read_section, entry.Key, path, entry.Default));
   record->*entry.Color = c;
@@ -338,6 +373,7 @@ int Load_settings(Settings_record* record) {
       case SETTING_INTEGER: Read_integer(entry, path, record); break;
       case SETTING_TRIPLET: Read_triplet(entry, path, record); break;
       case SETTING_SERIES: Read_series(entry, path, record); break;
+      case SETTING_WORD: Read_word(entry, path, record); break;
       case SETTING_PATH: Read_path(entry, path, record); break;
     }
   }
@@ -376,6 +412,12 @@ int Save_settings(const Settings_record* record) {
         char text[SERIES_TEXT_SIZE];
         Format_color_series(record->*entry.Series, text, sizeof text);
         Ini_write(entry.Write_section, entry.Key, path, static_cast<const char*>(text));
+        break;
+      }
+      case SETTING_WORD: {
+        int value = record->*entry.Field, words = 0;
+        while (entry.Words[words]) words++;
+        Ini_write(entry.Write_section, entry.Key, path, entry.Words[value >= 0 && value < words ? value : entry.Default]);
         break;
       }
       case SETTING_PATH:

@@ -13,6 +13,16 @@ struct Color_series {
   byte Colors[COLOR_SERIES_SIZE];
 };
 
+// How true-colour pictures are reduced to 256 colours, and whether that
+// diffuses the error (Floyd-Steinberg) or maps every pixel to its nearest.
+enum { REDUCTION_CLASSIC, REDUCTION_BEST };
+enum { DITHER_NONE, DITHER_FS };
+// The words of those two settings, by value, ending with a null.
+extern const char* const Reduction_words[];
+extern const char* const Dither_words[];
+// The value of `word` among `words` (case ignored); -1 when it is none.
+int Setting_word_value(const char* const* words, const char* word);
+
 // Booleans are ints: 0 off, anything else on.  Field names are the file's keys.
 struct Settings_record {
   // MOUSE
@@ -37,6 +47,8 @@ struct Settings_record {
   int Auto_set_resolution;
   int Set_resolution_according_to;  // 1 screen size stored in the file, 2 picture size
   int Clear_palette;
+  int Reduction;            // REDUCTION_BEST or REDUCTION_CLASSIC, written as "best" or "classic"
+  int Dither;               // DITHER_FS or DITHER_NONE, written as "fs" or "none"
   // MISCELLANEOUS
   int FullScreen;
   int Draw_limits;

@@ -27,6 +27,7 @@
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "history/backup.h"
+#include "palette/best_reduction.h"
 #include "palette/color_match.h"
 #include "palette/cycling.h"
 #include "display/status.h"
@@ -161,8 +162,9 @@ void Offset_colors(Palette palette, const Palette base, int first, int last, int
 
 static int64_t Div_plus_odd_64(int64_t a, int64_t b) { return a / b + (b % 2 != 0 ? 1 : 0); }
 
-int Reduce_palette(Palette palette, int counts[256], int target, byte table[256], void (*progress)(int colors)) {
-  if (target < 1) target = 1;
+// The used colours to the front in index order, with their counts; the
+// others black with count 0; table[] gets each old index's new place.
+static int Compact_used_colors(Palette palette, int counts[256], byte table[256]) {
   Palette old;
   memcpy(old, palette, sizeof old);
   int old_counts[256];
@@ -183,6 +185,40 @@ int Reduce_palette(Palette palette, int counts[256], int target, byte table[256]
     palette[i] = Rgb{0, 0, 0};
     counts[i] = 0;
   }
+  return k;
+}
+
+int Reduce_palette_best(Palette palette, int counts[256], int target, byte table[256], void (*progress)(int colors)) {
+  if (target < 1) target = 1;
+  int k = Compact_used_colors(palette, counts, table);
+  if (k <= target) return k;
+  Rgb centres[256];
+  int cluster_of[256];
+  int clusters = Cluster_colors(palette, counts, k, target, centres, cluster_of);
+  // The new colours keep the order of the first old colour of each.
+  int place_of[256], placed = 0;
+  for (int c = 0; c < clusters; c++) place_of[c] = -1;
+  for (int i = 0; i < k; i++)
+    if (place_of[cluster_of[i]] < 0) place_of[cluster_of[i]] = placed++;
+  int new_counts[256] = {};
+  Palette reduced;
+  for (int i = 0; i < 256; i++) reduced[i] = Rgb{0, 0, 0};
+  for (int i = 0; i < k; i++) {
+    int place = place_of[cluster_of[i]];
+    reduced[place] = centres[cluster_of[i]];
+    int64_t sum = (int64_t)new_counts[place] + counts[i];
+    new_counts[place] = sum > 0x7FFFFFFF ? 0x7FFFFFFF : (int)sum;
+  }
+  for (int t = 0; t < 256; t++) table[t] = (byte)place_of[cluster_of[table[t] < k ? table[t] : 0]];
+  memcpy(palette, reduced, sizeof reduced);
+  memcpy(counts, new_counts, sizeof new_counts);
+  if (progress) progress(placed);
+  return placed;
+}
+
+int Reduce_palette(Palette palette, int counts[256], int target, byte table[256], void (*progress)(int colors)) {
+  if (target < 1) target = 1;
+  int k = Compact_used_colors(palette, counts, table);
 
   while (k > target) {
     int best_i = 0, best_j = 1;
@@ -655,7 +691,8 @@ static void Reduce_command() {
   Remember_for_undo();
   Count_if_needed();
   byte table[256];
-  int k = Reduce_palette(Working_palette, Usage_counts, Reduce_target, table, Show_reduce_progress);
+  int k = (Settings.Reduction == REDUCTION_BEST ? Reduce_palette_best : Reduce_palette)(
+      Working_palette, Usage_counts, Reduce_target, table, Show_reduce_progress);
   Remap_picture(table);
   Redraw_picture_under_window();
   Follow_transparent(table);

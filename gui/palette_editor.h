@@ -78,6 +78,11 @@ void Offset_colors(Palette palette, const Palette base, int first, int last, int
 // while more than `target` remain.  table[old] = new index of every colour;
 // `progress` (may be null) hears each new count.  Returns the colours left.
 int Reduce_palette(Palette palette, int counts[256], int target, byte table[256], void (*progress)(int colors));
+// The same with the better reduction's choice (the Reduction setting's
+// "best"): the used colours, weighted by their pixels, become at most
+// `target` colours that lose the least, in the order of the first colour
+// each takes in; progress is told once.
+int Reduce_palette_best(Palette palette, int counts[256], int target, byte table[256], void (*progress)(int colors));
 
 // Orders of "Sort".
 enum Sort_key { SORT_LIGHTNESS, SORT_HUE, SORT_SATURATION, SORT_REVERSE, SORT_KEY_COUNT };

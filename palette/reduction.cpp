@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/settings.h"
+#include "palette/best_reduction.h"
+
 const Cube_depth Cube_depths[CUBE_DEPTH_COUNT] = {
     {6, 6, 5}, {5, 6, 5}, {5, 5, 5}, {5, 5, 4}, {4, 5, 4},
     {4, 4, 4}, {4, 4, 3}, {3, 4, 3}, {3, 3, 3}, {3, 3, 2},
@@ -218,6 +221,23 @@ static void Order_boxes(Color_box* list, int size) {
   Counting_sort(list, size, true);
 }
 
+void Order_colors(Rgb* colors, const int64_t* counts, int count) {
+  static Color_box list[MAX_BOXES];
+  int size = 0;
+  for (int i = 0; i < count && i < MAX_BOXES; i++) {
+    Color_box box;
+    memset(&box, 0, sizeof box);
+    box.Count = counts[i];
+    box.Mean[0] = colors[i].R;
+    box.Mean[1] = colors[i].G;
+    box.Mean[2] = colors[i].B;
+    Describe_mean(&box);
+    Insert_box(list, &size, &box);
+  }
+  Order_boxes(list, size);
+  for (int j = 0; j < size; j++) colors[j] = {list[j].Mean[0], list[j].Mean[1], list[j].Mean[2]};
+}
+
 // ---------------------------------------------------------------- exact colours
 
 enum { EXACT_SLOTS = 1024 };  // a power of two, well above 257 colours
@@ -262,25 +282,18 @@ static bool Reduce_exactly(byte* destination, const byte* rgb, int64_t pixels, P
     last->Count++;
   }
 
-  static Color_box list[MAX_BOXES];
-  int size = 0;
+  Rgb colors[MAX_BOXES];
+  int64_t counts[MAX_BOXES] = {};
   for (int i = 0; i < distinct; i++) {
-    Color_box box;
-    memset(&box, 0, sizeof box);
-    box.Count = by_arrival[i]->Count;
     uint32_t color = by_arrival[i]->Key - 1;
-    box.Mean[0] = (byte)(color >> 16);
-    box.Mean[1] = (byte)(color >> 8);
-    box.Mean[2] = (byte)color;
-    Describe_mean(&box);
-    Insert_box(list, &size, &box);
+    colors[i] = {(byte)(color >> 16), (byte)(color >> 8), (byte)color};
+    counts[i] = by_arrival[i]->Count;
   }
-  Order_boxes(list, size);
-  for (int j = 0; j < size; j++) {
-    palette[j].R = list[j].Mean[0];
-    palette[j].G = list[j].Mean[1];
-    palette[j].B = list[j].Mean[2];
-    Find_slot(slots, Packed(list[j].Mean))->Order = j;
+  Order_colors(colors, counts, distinct);
+  for (int j = 0; j < distinct; j++) {
+    palette[j] = colors[j];
+    const byte c[3] = {colors[j].R, colors[j].G, colors[j].B};
+    Find_slot(slots, Packed(c))->Order = j;
   }
   last_key = 0;
   p = rgb;
@@ -541,9 +554,21 @@ int Reduce_true_color(byte* destination, byte* rgb, int width, int height, Palet
     Last_reduction_depth = -1;
     return 0;
   }
+  bool dither = Settings.Dither != DITHER_NONE;
+  // Without memory for the better method, the classic one's coarser cubes
+  // still give a picture.
+  if (Settings.Reduction == REDUCTION_BEST && Reduce_best(destination, rgb, width, height, palette, dither) == 0) {
+    Last_reduction_depth = -1;
+    return 0;
+  }
   for (int d = Reduction_first_depth < 0 ? 0 : Reduction_first_depth; d < CUBE_DEPTH_COUNT; d++) {
     if (!Build_palette(Cube_depths[d], rgb, pixels, palette)) continue;
-    Dither_picture(destination, rgb, width, height, Cube.Map, Cube_depths[d], palette);
+    if (dither) {
+      Dither_picture(destination, rgb, width, height, Cube.Map, Cube_depths[d], palette);
+    } else {
+      const byte* p = rgb;
+      for (int64_t i = 0; i < pixels; i++, p += 3) destination[i] = Cube.Map[Cell_of_color(p[0], p[1], p[2])];
+    }
     Release_cube();
     Last_reduction_depth = d;
     return 0;

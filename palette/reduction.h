@@ -1,6 +1,8 @@
 // Colour reduction of true-colour pictures: pictures of at most 256 colours
-// exactly, others by median cut over a histogram of quantised colours, a
-// nearest-colour inverse map and Floyd-Steinberg dithering into indexes.
+// exactly, others by the method the Reduction setting names: the better one
+// (best_reduction.h), or the classic median cut over a histogram of
+// quantised colours, a nearest-colour inverse map and Floyd-Steinberg
+// dithering into indexes.  The Dither setting turns the dithering off.
 #pragma once
 #include <cstdint>
 #include "core/state.h"
@@ -19,6 +21,10 @@ extern const Cube_depth Cube_depths[CUBE_DEPTH_COUNT];
 // are dithered, and `rgb` (the work area) changes.  Returns 0, or 1 when no
 // depth could be allocated (nothing written then).
 int Reduce_true_color(byte* destination, byte* rgb, int width, int height, Palette palette);
+
+// Puts colors[0 .. count-1], with the pixels counts[] of each, in the order
+// the reduction gives its palette: hue groups, then by lightness and hue.
+void Order_colors(Rgb* colors, const int64_t* counts, int count);
 
 // Fills `map` (2^(Red+Green+Blue) cells, indexed like the colour cube) with,
 // for every cell (R, G, B), the entry of palette[0 .. count-1] nearest to

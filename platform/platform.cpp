@@ -7,6 +7,7 @@
 #include "platform/script.h"
 #include "platform/hooks.h"
 #include "platform/printable.h"
+#include "platform/workers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,9 +26,8 @@ int64_t Available_memory_override = -1;
 bool Platform_init(Platform_backend* backend)
 {
   // SIGINT and SIGTERM end the process at once, without the shut-down
-  // steps, even when started from a shell that had them ignored.
-  std::signal(SIGINT, SIG_DFL);
-  std::signal(SIGTERM, SIG_DFL);
+  // steps (but with no temporary file left behind).
+  End_at_once_on_interrupt();
   if (Backend && Backend != backend && Backend->Shutdown) Backend->Shutdown();
   Backend = backend;
   return Backend->Init();

@@ -2,14 +2,20 @@
 // The command-line conversion: formats from extensions and names, exact
 // round trips between every format (the 16-colour, pixel-only and
 // palette-only ones within what they hold), damaged and failed inputs,
-// folders and several inputs, and the one-line reasons on standard error.
+// folders and several inputs, and the one-line reasons on standard error;
+// batches in worker processes: the outputs, messages and status of one
+// process, folder trees, the options, and an interrupt that leaves no
+// temporary and no partial file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <csignal>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "display/screen.h"
@@ -18,7 +24,9 @@
 #include "files/format.h"
 #include "history/backup.h"
 #include "platform/headless.h"
+#include "platform/file_tree.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/photo.h"
 
 namespace {
 
@@ -425,6 +433,208 @@ TEST_F(Convert_test, ProgramConvertsFromTheCommandLine) {
   EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("nothing.gif") + "' '" + Path("x.png") + "' 2>&1", &out), 1);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   EXPECT_FALSE(File_exists(Path("x.png").c_str()));
+}
+
+// ---------------------------------------------------------------- batches
+class Batch_test : public Convert_test {
+ protected:
+  // A tree of pictures of every kind a batch meets: true colour, indexed
+  // in several formats, damaged, no picture at all, two of the same name
+  // in one folder, and a subfolder.
+  std::string Make_tree() {
+    std::string in = Sub("tree");
+    Sub("tree/inner");
+    for (int i = 0; i < 4; i++) {
+      Png_layout png;
+      png.Width = 40 + 13 * i;
+      png.Height = 30 + 7 * i;
+      png.Color_type = 2;
+      std::vector<byte> rgb = Photo_like_rgb(png.Width, png.Height, (uint32_t)i + 1);
+      png.Samples.assign(rgb.begin(), rgb.end());
+      EXPECT_TRUE(Write_test_png(Path("tree/photo" + std::to_string(i) + ".png"), png));
+      if (i < 2) {
+        EXPECT_TRUE(Write_test_png(Path("tree/inner/deep" + std::to_string(i) + ".png"), png));
+      }
+    }
+    const struct {
+      const char* Name;
+      int Format;
+    } indexed[] = {{"tree/b.pkm", FORMAT_PKM}, {"tree/c.gif", FORMAT_GIF}, {"tree/c.pcx", FORMAT_PCX},
+                   {"tree/e.bmp", FORMAT_BMP}, {"tree/g.lbm", FORMAT_LBM}, {"tree/inner/h.sci", FORMAT_SCX}};
+    for (const auto& p : indexed) Write_picture(p.Name, p.Format);
+    std::vector<byte> cut = Read_file(Path("tree/c.gif"));
+    cut.resize(cut.size() - 10);
+    EXPECT_TRUE(Write_file(Path("tree/damaged.gif"), cut));
+    EXPECT_TRUE(Write_file(Path("tree/readme.txt"), std::vector<byte>{'x'}));
+    return in;
+  }
+  // Every file under `directory` with its bytes, by relative path.
+  std::vector<std::pair<std::string, std::vector<byte>>> Tree(const std::string& directory) {
+    std::vector<std::pair<std::string, std::vector<byte>>> files;
+    for (const std::string& name : Files_in_directory(directory, true))
+      files.push_back({name, Read_file(directory + "/" + name)});
+    for (const std::string& name : List_directory(directory)) {
+      EXPECT_NE(name[0], '.') << name;  // no temporaries
+    }
+    return files;
+  }
+};
+
+TEST_F(Batch_test, WorkersGiveTheOutputsMessagesAndStatusOfOneProcess) {
+  std::string in = Make_tree();
+  struct Run_result {
+    int Status;
+    std::string Err;
+    std::vector<std::pair<std::string, std::vector<byte>>> Files;
+  };
+  // Always the same output folder, emptied: the messages name it.
+  auto run = [&](const std::vector<std::string>& options) {
+    Run_result r;
+    std::string out = Path("out");
+    Run_command("rm -rf '" + out + "'");
+    Sub("out");
+    std::vector<std::string> args = {"--format", "GIF"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {in, Path("tree/c.gif"), out});
+    r.Status = Run(args, &r.Err);
+    r.Files = Tree(out);
+    return r;
+  };
+  for (bool recursive : {false, true}) {
+    std::vector<std::string> r_option = recursive ? std::vector<std::string>{"-r"} : std::vector<std::string>{};
+    auto with = [&](std::vector<std::string> o) {
+      o.insert(o.end(), r_option.begin(), r_option.end());
+      return o;
+    };
+    std::string tag = recursive ? "r" : "flat";
+    Run_result one = run(with({"-j", "1"}));
+    // The damaged file and the second c.gif fail; readme.txt is passed over.
+    EXPECT_EQ(one.Status, 1);
+    EXPECT_NE(one.Err.find("readme.txt: skipped"), std::string::npos) << one.Err;
+    EXPECT_NE(one.Err.find("c.pcx: would overwrite"), std::string::npos) << one.Err;
+    EXPECT_NE(one.Err.find("tree/c.gif: would overwrite"), std::string::npos) << one.Err;
+    EXPECT_NE(one.Err.find("damaged.gif: damaged"), std::string::npos) << one.Err;
+    std::vector<std::string> names;
+    for (const auto& f : one.Files) names.push_back(f.first);
+    std::vector<std::string> expected = {"b.gif", "c.gif", "damaged.gif", "e.gif", "g.gif",
+                                         "photo0.gif", "photo1.gif", "photo2.gif", "photo3.gif"};
+    if (recursive) expected.insert(expected.begin() + 5, {"inner/deep0.gif", "inner/deep1.gif", "inner/h.gif"});
+    EXPECT_EQ(names, expected) << tag;
+    for (const std::vector<std::string>& options :
+         {with({"-j", "4"}), with({"-j3"}), with({})}) {
+      Run_result many = run(options);
+      EXPECT_EQ(many.Status, one.Status) << tag;
+      EXPECT_EQ(many.Err, one.Err) << tag;
+      EXPECT_TRUE(many.Files == one.Files) << tag << " " << (options.empty() ? "default" : options[0]);
+    }
+  }
+}
+
+TEST_F(Batch_test, AnOutputFolderInsideTheTreeIsNoInput) {
+  std::string in = Make_tree(), out = Sub("tree/converted");
+  std::string err;
+  EXPECT_EQ(Run({"--format", "GIF", "-r", in, out}, &err), 1) << err;
+  auto first = Tree(out);
+  EXPECT_EQ(Run({"--format", "GIF", "-r", in, out}, &err), 1) << err;
+  EXPECT_TRUE(Tree(out) == first);  // nothing of converted/ converted again into converted/converted/
+}
+
+TEST_F(Batch_test, OptionsThatCannotBeRunAreRefused) {
+  std::string in = Make_tree(), out = Sub("out");
+  const std::vector<std::string> refused[] = {
+      {"-j", "0"}, {"-j", "two"}, {"-j"}, {"-j-1"}, {"--dither", "ordered"}, {"--dither"}, {"--reduction", "fast"}};
+  for (const std::vector<std::string>& options : refused) {
+    std::vector<std::string> args = {"--format", "GIF"};
+    args.insert(args.end(), options.begin(), options.end());
+    args.insert(args.end(), {in, out});
+    std::string err;
+    EXPECT_EQ(Run(args, &err), 1) << options[0];
+    EXPECT_NE(err.find("usage"), std::string::npos) << err;
+    EXPECT_TRUE(List_directory(out).empty()) << options[0];
+  }
+}
+
+TEST_F(Batch_test, DitherAndReductionOptionsChooseHowTrueColourIsReduced) {
+  Png_layout png;
+  png.Width = 64;
+  png.Height = 48;
+  png.Color_type = 2;
+  std::vector<byte> rgb = Photo_like_rgb(64, 48, 7);
+  png.Samples.assign(rgb.begin(), rgb.end());
+  ASSERT_TRUE(Write_test_png(Path("photo.png"), png));
+  std::vector<std::vector<byte>> outputs;
+  for (const std::vector<std::string>& options :
+       std::vector<std::vector<std::string>>{{}, {"--dither", "fs", "--reduction", "best"}, {"--dither", "none"},
+                                             {"--reduction", "classic"}, {"--reduction", "Classic", "--dither", "none"}}) {
+    std::string out = Path("photo" + std::to_string(outputs.size()) + ".gif");
+    std::vector<std::string> args = options;
+    args.insert(args.end(), {Path("photo.png"), out});
+    ASSERT_EQ(Convert(args), 0);
+    outputs.push_back(Read_file(out));
+  }
+  EXPECT_TRUE(outputs[0] == outputs[1]);  // the defaults: best, dithered
+  for (size_t i = 1; i < outputs.size(); i++)
+    for (size_t j = i + 1; j < outputs.size(); j++) EXPECT_FALSE(outputs[i] == outputs[j]) << i << " " << j;
+}
+
+// On a terminal a progress line shows how far the batch is and what it
+// converts; without one (every other test here) nothing extra is written.
+TEST_F(Batch_test, AProgressLineOnlyOnATerminal) {
+  std::string program = std::string(VEMRA_BINARY_DIR) + "/vemra";
+  if (!File_exists(program.c_str()) || Run_command("command -v script >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "the program is not built, or script(1) is missing";
+  std::string in = Make_tree(), out = Sub("out");
+  std::string command = "'" + program + "' --convert --format GIF -j 2 '" + in + "' '" + out + "'";
+  std::string shown;
+  Run_command("script -qec \"" + command + "\" /dev/null", &shown);
+  EXPECT_NE(shown.find("0 of 11 done, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("10 of 11 done, "), std::string::npos) << shown;
+  EXPECT_NE(shown.find("s left"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("photo3.png"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("\r\033[K"), std::string::npos) << shown;
+  std::string plain;
+  Run_command(command + " 2>&1", &plain);
+  EXPECT_EQ(plain.find(" done"), std::string::npos) << plain;
+  EXPECT_EQ(plain.find('\r'), std::string::npos) << plain;
+}
+
+// The program as a process, interrupted in the middle of a batch: it ends
+// by the signal, with no temporary file left and every output complete.
+TEST_F(Batch_test, InterruptLeavesNoTemporaryAndNoPartialFile) {
+  std::string program = std::string(VEMRA_BINARY_DIR) + "/vemra";
+  if (!File_exists(program.c_str())) GTEST_SKIP() << "the program is not built";
+  std::string in = Sub("many");
+  Png_layout png;
+  png.Width = 320;
+  png.Height = 240;
+  png.Color_type = 2;
+  for (int i = 0; i < 40; i++) {
+    std::vector<byte> rgb = Photo_like_rgb(png.Width, png.Height, (uint32_t)i + 10);
+    png.Samples.assign(rgb.begin(), rgb.end());
+    ASSERT_TRUE(Write_test_png(Path("many/p" + std::to_string(100 + i) + ".png"), png));
+  }
+  std::string whole = Sub("whole");
+  ASSERT_EQ(Run_command("'" + program + "' --convert --format GIF -j 4 '" + in + "' '" + whole + "' 2>&1"), 0);
+  for (const char* jobs : {"1", "3"}) {
+    for (int delay_ms : {60, 250}) {
+      std::string out = Sub(std::string("cut") + jobs + "_" + std::to_string(delay_ms));
+      pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        execl(program.c_str(), program.c_str(), "--convert", "--format", "GIF", "-j", jobs, in.c_str(), out.c_str(),
+              (char*)nullptr);
+        _exit(127);
+      }
+      usleep((useconds_t)delay_ms * 1000);
+      kill(pid, SIGINT);
+      int status = 0;
+      ASSERT_EQ(waitpid(pid, &status, 0), pid);
+      // It may have finished first on a fast machine; then it ended with 0.
+      EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+          << status;
+      for (const auto& file : Tree(out)) EXPECT_TRUE(file.second == Read_file(whole + "/" + file.first)) << file.first;
+    }
+  }
 }
 
 }  // namespace

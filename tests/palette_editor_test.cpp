@@ -218,6 +218,75 @@ TEST(Palette_commands, ReduceTiesGoToTheSmallerCountsThenTheFirstPair) {
   EXPECT_EQ(table[50], 0);
 }
 
+// Pixels' squared distance to the colour their index now names.
+double Reduction_error(const Palette before, const int counts_before[256], const Palette after, const byte table[256]) {
+  double sum = 0;
+  for (int i = 0; i < 256; i++) {
+    if (counts_before[i] <= 0) continue;
+    const Rgb& a = before[i];
+    const Rgb& b = after[table[i]];
+    sum += (double)counts_before[i] * ((a.R - b.R) * (a.R - b.R) + (a.G - b.G) * (a.G - b.G) + (a.B - b.B) * (a.B - b.B));
+  }
+  return sum;
+}
+
+TEST(Palette_commands, BestReduceLosesLessThanMergingPairs) {
+  uint32_t state = 5;
+  auto next = [&]() {
+    state = state * 1103515245u + 12345u;
+    return state >> 8;
+  };
+  for (int target : {2, 16, 100}) {
+    Palette p;
+    int counts[256];
+    for (int i = 0; i < 256; i++) {
+      p[i] = Rgb{(byte)next(), (byte)next(), (byte)next()};
+      counts[i] = i % 5 == 0 ? 0 : (int)(1 + next() % 1000);
+    }
+    Palette merged, best;
+    int merged_counts[256], best_counts[256];
+    memcpy(merged, p, sizeof p);
+    memcpy(best, p, sizeof p);
+    memcpy(merged_counts, counts, sizeof counts);
+    memcpy(best_counts, counts, sizeof counts);
+    byte merged_table[256], best_table[256];
+    std::vector<int> heard;
+    static std::vector<int>* told;
+    told = &heard;
+    EXPECT_EQ(Reduce_palette(merged, merged_counts, target, merged_table, nullptr), target);
+    EXPECT_EQ(Reduce_palette_best(best, best_counts, target, best_table, [](int n) { told->push_back(n); }), target);
+    EXPECT_EQ(heard, std::vector<int>{target});
+    EXPECT_LT(Reduction_error(p, counts, best, best_table), Reduction_error(p, counts, merged, merged_table)) << target;
+    // Every pixel is still counted, in the entry its colour went to.
+    int64_t total = 0, again[256] = {};
+    for (int i = 0; i < 256; i++) {
+      total += counts[i];
+      if (counts[i] > 0) again[best_table[i]] += counts[i];
+    }
+    int64_t sum = 0;
+    for (int i = 0; i < 256; i++) {
+      sum += best_counts[i];
+      EXPECT_EQ(again[i], best_counts[i]) << i;
+      if (i >= target) {
+        EXPECT_TRUE(Same(best[i], Rgb{0, 0, 0})) << i;
+      }
+    }
+    EXPECT_EQ(sum, total);
+  }
+  // Few enough colours already: only the compaction, as with merging.
+  Palette r = {};
+  int m[256] = {};
+  r[50] = Rgb{1, 2, 3};
+  m[50] = 7;
+  r[60] = Rgb{9, 9, 9};
+  m[60] = 1;
+  byte table[256];
+  EXPECT_EQ(Reduce_palette_best(r, m, 2, table, nullptr), 2);
+  EXPECT_TRUE(Same(r[0], Rgb{1, 2, 3}));
+  EXPECT_TRUE(Same(r[1], Rgb{9, 9, 9}));
+  EXPECT_EQ(table[60], 1);
+}
+
 TEST(Palette_commands, GaugeLabels) {
   char text[8];
   Gauge_offset_label(0, text);

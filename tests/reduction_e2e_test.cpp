@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "core/state.h"
+#include "palette/reduction.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
 #include "tests/support/photo.h"
@@ -62,6 +64,29 @@ TEST_F(Reduction_session, PhotoLikePictureLoadsClosely) {
   EXPECT_GT(Psnr(rgb, shown), 30.0);
   EXPECT_LE(Largest_component_error(rgb, shown), 63);
   Expect_shown(w, h);
+}
+
+TEST_F(Reduction_session, TheSettingsChooseTheMethodAndTheDithering) {
+  const int w = 160, h = 120;
+  std::vector<byte> rgb = Photo_like_rgb(w, h, 4);
+  struct Case {
+    int Reduction, Dither;
+  } cases[] = {{REDUCTION_BEST, DITHER_FS}, {REDUCTION_BEST, DITHER_NONE}, {REDUCTION_CLASSIC, DITHER_FS},
+               {REDUCTION_CLASSIC, DITHER_NONE}};
+  std::vector<std::vector<byte>> shown;
+  for (const Case& c : cases) {
+    Settings.Reduction = c.Reduction;
+    Settings.Dither = c.Dither;
+    shown.push_back(Drop_rgb_png(rgb, w, h));
+    Expect_shown(w, h);
+    // The classic method goes through its colour cube, the better one not.
+    EXPECT_EQ(Last_reduction_depth >= 0, c.Reduction == REDUCTION_CLASSIC);
+  }
+  Default_settings(&Settings);
+  EXPECT_GT(Psnr(rgb, shown[0]), Psnr(rgb, shown[2]) + 2);
+  EXPECT_GT(Psnr(rgb, shown[1]), Psnr(rgb, shown[3]) + 2);
+  for (size_t i = 0; i < shown.size(); i++)
+    for (size_t j = i + 1; j < shown.size(); j++) EXPECT_NE(shown[i], shown[j]) << i << " " << j;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "core/settings.h"
 #include "core/state.h"
 #include "palette/reduction.h"
 #include "tests/support/fixtures.h"
@@ -40,10 +41,17 @@ int Boxes(const Reduced& r) {
   return n;
 }
 
+// The design's method (the Reduction setting's "classic").
 class Reduction_test : public ::testing::Test {
  protected:
-  void SetUp() override { Reduction_first_depth = 0; }
-  void TearDown() override { Reduction_first_depth = 0; }
+  void SetUp() override {
+    Reduction_first_depth = 0;
+    Settings.Reduction = REDUCTION_CLASSIC;
+  }
+  void TearDown() override {
+    Reduction_first_depth = 0;
+    Default_settings(&Settings);
+  }
 };
 
 // Colour k of a picture of n distinct colours, (0, 127, 0) among them.

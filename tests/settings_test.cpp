@@ -49,7 +49,8 @@ const Field_range Fields[] = {
     FIELD(Show_system_directories, 0, 1), FIELD(Preview_delay, 0, 1000),
     FIELD(Maximize_preview, 0, 1),        FIELD(Find_file_fast, 0, 2),
     FIELD(Auto_set_resolution, 0, 1),     FIELD(Set_resolution_according_to, 1, 2),
-    FIELD(Clear_palette, 0, 1),           FIELD(FullScreen, 0, 1),
+    FIELD(Clear_palette, 0, 1),           FIELD(Reduction, 0, 1),
+    FIELD(Dither, 0, 1),                  FIELD(FullScreen, 0, 1),
     FIELD(Draw_limits, 0, 1),             FIELD(Adjust_brush_pick, 0, 1),
     FIELD(Coordinates, 1, 2),             FIELD(Backup, 0, 1),
     FIELD(Undo_pages, 1, 256),            FIELD(Gauges_scrolling_speed_Left, 0, 1000),
@@ -84,7 +85,7 @@ const char Default_file[] =
     "\n[MENU]\nLight_color=168,168,168\nDark_color=108,108,108\nMenu_ratio=1\n"
     "\n[FILE_SELECTOR]\nShow_hidden_files=no\nShow_hidden_directories=no\n"
     "Show_system_directories=no\nPreview_delay=8\nMaximize_preview=no\nFind_file_fast=0\nLast_directory=\n"
-    "\n[LOADING]\nAuto_set_resolution=no\nSet_resolution_according_to=1\nClear_palette=yes\n"
+    "\n[LOADING]\nAuto_set_resolution=no\nSet_resolution_according_to=1\nClear_palette=yes\nReduction=best\nDither=fs\n"
     "\n[MISCELLANEOUS]\nFullScreen=no\nDraw_limits=yes\nAdjust_brush_pick=yes\n"
     "Coordinates=1\nBackup=no\nUndo_pages=64\nGauges_scrolling_speed_Left=10\n"
     "Gauges_scrolling_speed_Right=3\nAuto_save=yes\nVertices_per_polygon=1024\n"
@@ -170,6 +171,12 @@ TEST_F(Settings_file, ImpossibleValuesTakeTheDefaults) {
       {"[MISCELLANEOUS]\nBits_per_channel=0", &Settings_record::Bits_per_channel, 8},
       {"[MISCELLANEOUS]\nPNG_minimal_depth=no", &Settings_record::PNG_minimal_depth, 0},
       {"[MISCELLANEOUS]\nWindow_scale=-1", &Settings_record::Window_scale, 0},
+      {"[LOADING]\nReduction=Classic", &Settings_record::Reduction, REDUCTION_CLASSIC},
+      {"[LOADING]\nReduction=best", &Settings_record::Reduction, REDUCTION_BEST},
+      {"[LOADING]\nReduction=fast", &Settings_record::Reduction, REDUCTION_BEST},
+      {"[LOADING]\nReduction=classical", &Settings_record::Reduction, REDUCTION_BEST},
+      {"[LOADING]\nDither=NONE", &Settings_record::Dither, DITHER_NONE},
+      {"[LOADING]\nDither=no", &Settings_record::Dither, DITHER_FS},
   };
   for (auto c : cases) EXPECT_EQ(Loaded(std::string(c.Line) + "\n").*c.Field, c.Expected) << c.Line;
 }

@@ -1,6 +1,7 @@
 #include "tests/support/photo.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
 
 static byte Clamped(double v) { return (byte)(v < 0 ? 0 : v > 255 ? 255 : (int)v); }
@@ -89,4 +90,64 @@ int Largest_component_error(const std::vector<byte>& a, const std::vector<byte>&
     if (d > worst) worst = d;
   }
   return worst;
+}
+
+// The separable Gaussian of the index; outside the picture the nearest
+// edge value stands.
+static void Blur(std::vector<float>& v, int width, int height) {
+  const int r = 5;
+  float weight[2 * r + 1], total = 0;
+  for (int i = -r; i <= r; i++) total += weight[i + r] = (float)exp(-(i * i) / (2 * 1.5 * 1.5));
+  for (float& w : weight) w /= total;
+  std::vector<float> row((size_t)width), column((size_t)height);
+  for (int y = 0; y < height; y++) {
+    float* line = &v[(size_t)y * width];
+    for (int x = 0; x < width; x++) {
+      float sum = 0;
+      for (int i = -r; i <= r; i++) {
+        int at = x + i < 0 ? 0 : x + i >= width ? width - 1 : x + i;
+        sum += weight[i + r] * line[at];
+      }
+      row[x] = sum;
+    }
+    std::copy(row.begin(), row.end(), line);
+  }
+  for (int x = 0; x < width; x++) {
+    for (int y = 0; y < height; y++) {
+      float sum = 0;
+      for (int i = -r; i <= r; i++) {
+        int at = y + i < 0 ? 0 : y + i >= height ? height - 1 : y + i;
+        sum += weight[i + r] * v[(size_t)at * width + x];
+      }
+      column[y] = sum;
+    }
+    for (int y = 0; y < height; y++) v[(size_t)y * width + x] = column[y];
+  }
+}
+
+double Ssim(const std::vector<byte>& a, const std::vector<byte>& b, int width, int height) {
+  size_t n = (size_t)width * height;
+  if (a.size() != n * 3 || b.size() != n * 3 || n == 0) return 0;
+  const double c1 = (0.01 * 255) * (0.01 * 255), c2 = (0.03 * 255) * (0.03 * 255);
+  double total = 0;
+  std::vector<float> mx(n), my(n), xx(n), yy(n), xy(n);
+  for (int c = 0; c < 3; c++) {
+    for (size_t i = 0; i < n; i++) {
+      float x = a[3 * i + c], y = b[3 * i + c];
+      mx[i] = x;
+      my[i] = y;
+      xx[i] = x * x;
+      yy[i] = y * y;
+      xy[i] = x * y;
+    }
+    for (std::vector<float>* v : {&mx, &my, &xx, &yy, &xy}) Blur(*v, width, height);
+    double sum = 0;
+    for (size_t i = 0; i < n; i++) {
+      double ux = mx[i], uy = my[i];
+      double vx = xx[i] - ux * ux, vy = yy[i] - uy * uy, cov = xy[i] - ux * uy;
+      sum += ((2 * ux * uy + c1) * (2 * cov + c2)) / ((ux * ux + uy * uy + c1) * (vx + vy + c2));
+    }
+    total += sum / n;
+  }
+  return total / 3;
 }
