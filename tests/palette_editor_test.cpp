@@ -927,7 +927,7 @@ TEST_F(Palette_window, LoadRemapAndSavePaletteFiles) {
   f = fopen(Palette_to_load.c_str(), "r");
   ASSERT_TRUE(f);
   char text[512] = {0};
-  fread(text, 1, sizeof text - 1, f);
+  ASSERT_GT(fread(text, 1, sizeof text - 1, f), 0u);
   fclose(f);
   std::string expected_colours = std::string("GIMP Palette\nName: two\nColumns: 16\n#\n");
   EXPECT_EQ(std::string(text).substr(0, expected_colours.size()), expected_colours);

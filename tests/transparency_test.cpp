@@ -67,7 +67,9 @@ TEST_F(Transparency_test, PngIsSavedAtTheSmallestDepthWithEntriesUpToTheHighestI
     EXPECT_EQ(Main_pixels(), pixels);
     EXPECT_EQ(memcmp(Main_page.Palette, palette, (size_t)c.Entries * 3), 0);
     EXPECT_EQ(Main_page.Has_transparent, c.Transparent >= 0);
-    if (c.Transparent >= 0) EXPECT_EQ(Main_page.Transparent_color, c.Transparent);
+    if (c.Transparent >= 0) {
+      EXPECT_EQ(Main_page.Transparent_color, c.Transparent);
+    }
   }
   // The setting off: today's file.
   Settings.PNG_minimal_depth = 0;
@@ -96,7 +98,9 @@ TEST_F(Transparency_test, PngTransparencyIsTheEntryOfLowestAlpha) {
     Main_page.Has_transparent = true;
     ASSERT_EQ(Load("t.png"), 0);
     EXPECT_EQ(Main_page.Has_transparent, c.Expected >= 0) << c.Expected;
-    if (c.Expected >= 0) EXPECT_EQ(Main_page.Transparent_color, c.Expected);
+    if (c.Expected >= 0) {
+      EXPECT_EQ(Main_page.Transparent_color, c.Expected);
+    }
   }
 }
 
