@@ -105,7 +105,8 @@ static bool Fresh_pages() {
 int Convert_file(const std::string& input, const std::string& output, int format, std::string* reason) {
   reason->clear();
   if (!Can_save(format)) {
-    *reason = std::string("saving ") + (Format_of(format) ? Format_of(format)->Name : "this") + " files is not supported";
+    *reason = std::string("saving ") + (Format_of(format) ? Format_of(format)->Name : "this") +
+              " files is not supported";
     return 1;
   }
   if (!Is_regular_file(input) || !File_exists(input.c_str())) {
@@ -126,7 +127,8 @@ int Convert_file(const std::string& input, const std::string& output, int format
   Format_filter = 0;
   int loaded = Load_picture_file(input.c_str(), true);
   if (loaded != 0 && loaded != 2) {
-    *reason = Memory_refused ? "not enough memory for the picture" : std::string("unreadable ") + Format_of(detected)->Name + " file";
+    *reason = Memory_refused ? "not enough memory for the picture"
+                             : std::string("unreadable ") + Format_of(detected)->Name + " file";
     if (!Memory_refused && !File_problem.empty()) *reason += ": " + File_problem;
     return 1;
   }
@@ -311,8 +313,8 @@ static int Run_batch(const std::vector<std::string>& inputs, const std::string& 
   for (const std::string& in : inputs) {
     bool from_directory = Is_directory(in);
     // An output folder inside the tree is not an input.
-    std::vector<std::string> files =
-        from_directory ? Files_in_directory(in, recursive, out) : std::vector<std::string>{""};
+    std::vector<std::string> files = from_directory ? Files_in_directory(in, recursive, out)
+                                                    : std::vector<std::string>{""};
     for (const std::string& relative : files) {
       std::string input = relative.empty() ? in : in + (in.back() == '/' ? "" : "/") + relative;
       // A file of a subfolder goes to the same subfolder under the output.
@@ -350,7 +352,8 @@ static int Run_conversions(const std::vector<std::string>& paths, int named_form
     if (!format) return Usage(("no format is known for " + out + "; name one with --format").c_str());
     std::string reason;
     int status = Convert_file(inputs[0], out, format, &reason);
-    if (status != 0) fprintf(stderr, "vemra: %s: %s\n", Printable_text(inputs[0]).c_str(), Printable_text(reason).c_str());
+    if (status != 0)
+      fprintf(stderr, "vemra: %s: %s\n", Printable_text(inputs[0]).c_str(), Printable_text(reason).c_str());
     return status;
   }
 
@@ -413,8 +416,8 @@ int Convert_command(int argc, char** argv) {
   if (Convert_options.Dither >= 0) Settings.Dither = Convert_options.Dither == 1 ? DITHER_FS : DITHER_NONE;
   if (reduction >= 0) Settings.Reduction = reduction;
   std::string reason;
-  int status =
-      Begin_convert_options(&reason) ? Run_conversions(paths, named_format, jobs, recursive) : Usage(reason.c_str());
+  int status = Begin_convert_options(&reason) ? Run_conversions(paths, named_format, jobs, recursive)
+                                              : Usage(reason.c_str());
   End_convert_options();
 
   Upper_hooks.Out_of_memory_box = previous_notice;

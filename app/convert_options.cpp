@@ -29,8 +29,8 @@ static bool Whole_number(const char* text, long low, long high, long* value) {
 
 int Take_convert_option(int argc, char** argv, int* i, std::string* problem) {
   std::string option = argv[*i];
-  static const char* const with_value[] = {"--palette", "--dither", "--palette-bits", "--transparent", "--scale",
-                                           "--cycle"};
+  static const char* const with_value[] = {"--palette",     "--dither", "--palette-bits",
+                                           "--transparent", "--scale",  "--cycle"};
   bool ours = false;
   for (const char* o : with_value) ours = ours || option == o;
   if (!ours) return 0;
@@ -92,7 +92,8 @@ bool Begin_convert_options(std::string* reason) {
   }
   if (!File_problem.empty())
     fprintf(stderr, "vemra: %s: %s\n", Convert_options.Palette_path.c_str(), File_problem.c_str());
-  if (more) fprintf(stderr, "vemra: %s: more than 256 colours, the first 256 taken\n", Convert_options.Palette_path.c_str());
+  if (more)
+    fprintf(stderr, "vemra: %s: more than 256 colours, the first 256 taken\n", Convert_options.Palette_path.c_str());
   Snap_palette(Given_colors, 0, Given_count - 1, Palette_bits());
   True_color_reduction = Reduce_onto_given;
   return true;

@@ -7,14 +7,12 @@
 #include "core/file_output.h"
 #include "files/formats/png.h"
 
-static bool Ends_with_ppm(const char* path)
-{
+static bool Ends_with_ppm(const char* path) {
   size_t n = std::strlen(path);
   return n >= 4 && (std::strcmp(path + n - 4, ".ppm") == 0 || std::strcmp(path + n - 4, ".PPM") == 0);
 }
 
-static bool Write_ppm(const char* path, int width, int height, const unsigned char* rgb)
-{
+static bool Write_ppm(const char* path, int width, int height, const unsigned char* rgb) {
   FILE* file = Begin_replacement(path);
   if (!file) return false;
   size_t bytes = (size_t)width * height * 3;
@@ -22,15 +20,13 @@ static bool Write_ppm(const char* path, int width, int height, const unsigned ch
   return End_replacement(file, ok, nullptr);
 }
 
-bool Write_rgb_image(const char* path, int width, int height, const unsigned char* rgb)
-{
+bool Write_rgb_image(const char* path, int width, int height, const unsigned char* rgb) {
   if (!path || width <= 0 || height <= 0) return false;
   if (Ends_with_ppm(path)) return Write_ppm(path, width, height, rgb);
   return Write_png_image(path, width, height, rgb, nullptr);
 }
 
-bool Write_indexed_image(const char* path, int width, int height, const byte* pixels, const Rgb* palette)
-{
+bool Write_indexed_image(const char* path, int width, int height, const byte* pixels, const Rgb* palette) {
   if (!path || width <= 0 || height <= 0) return false;
   if (Ends_with_ppm(path)) {
     std::vector<unsigned char> rgb((size_t)width * height * 3);

@@ -39,8 +39,7 @@ static const char USAGE_TEXT[] =
     "       vemra --version             print the program's name and version\n";
 
 // What is wrong, on a line of its own, then the usage.
-static int Usage(const std::string& problem)
-{
+static int Usage(const std::string& problem) {
   std::fprintf(stderr, "vemra: %s\n", Printable_text(problem).c_str());
   std::fputs(USAGE_TEXT, stderr);
   return 2;
@@ -48,15 +47,13 @@ static int Usage(const std::string& problem)
 
 static int Nothing_after(const char* option) { return Usage(std::string(option) + " takes nothing after it"); }
 
-static int Help(int argc, char** argv)
-{
+static int Help(int argc, char** argv) {
   if (argc != 1) return Nothing_after(argv[0]);
   std::fputs(USAGE_TEXT, stdout);
   return 0;
 }
 
-static int Version(int argc, char** argv)
-{
+static int Version(int argc, char** argv) {
   if (argc != 1) return Nothing_after(argv[0]);
   std::printf("Vemra %s\n", Program_version);
   return 0;
@@ -65,8 +62,7 @@ static int Version(int argc, char** argv)
 // Takes the picture arguments from argv[0] on: at most two, and no option
 // among them ("--" ends the options, for a name that starts with "-").
 // Empty, or what is wrong with them.
-static std::string Take_pictures(int argc, char** argv)
-{
+static std::string Take_pictures(int argc, char** argv) {
   int first = 0;
   if (argc > 0 && std::strcmp(argv[0], "--") == 0) first = 1;
   else
@@ -78,8 +74,7 @@ static std::string Take_pictures(int argc, char** argv)
   return "";
 }
 
-static int Run_window(Platform_backend* backend)
-{
+static int Run_window(Platform_backend* backend) {
   // The backend says why it failed.
   if (!Platform_init(backend)) return 1;
   Install_script_hooks();
@@ -88,8 +83,7 @@ static int Run_window(Platform_backend* backend)
   return status;
 }
 
-static int Run_script(int argc, char** argv, Platform_backend* backend)
-{
+static int Run_script(int argc, char** argv, Platform_backend* backend) {
   if (argc < 2) return Usage(std::string(argv[0]) + " needs a script FILE");
   std::string problem = Take_pictures(argc - 2, argv + 2);
   if (!problem.empty()) return Usage(problem);
@@ -117,16 +111,15 @@ struct Command_line_mode {
 };
 
 static const Command_line_mode Command_line_modes[] = {
-  {"--script", Headless_script_mode},
-  {"--window-script", Window_script_mode},
-  {"--convert", Convert_command},
-  {"--help", Help},
-  {"-h", Help},
-  {"--version", Version},
+    {"--script", Headless_script_mode},
+    {"--window-script", Window_script_mode},
+    {"--convert", Convert_command},
+    {"--help", Help},
+    {"-h", Help},
+    {"--version", Version},
 };
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   if (argc > 1)
     for (const Command_line_mode& mode : Command_line_modes)
       if (std::strcmp(argv[1], mode.Option) == 0) return mode.Run(argc - 1, argv + 1);

@@ -29,16 +29,14 @@
 
 // ---------------------------------------------------------------- special shortcuts
 
-void Run_special_shortcut(int index)
-{
+void Run_special_shortcut(int index) {
   if (index < SPECIAL_NEXT_FORE_COLOR || index >= SPECIAL_SHORTCUT_COUNT) return;
   Hide_cursor();
   Run_command(Special_command(index), 1);
   Show_cursor();
 }
 
-int Find_special_shortcut(int key)
-{
+int Find_special_shortcut(int key) {
   if (key == 0) return -1;
   for (int i = 0; i < SPECIAL_SHORTCUT_COUNT; i++)
     if (Is_special_key(i, key)) return i;
@@ -59,8 +57,7 @@ static int Status_palette_offset = -1;
 // Whether the magnifier's Ctrl+wheel hint was given in this run.
 static bool Zoom_hint_given = false;
 
-void Reset_main_loop()
-{
+void Reset_main_loop() {
   Zoom_hint_given = false;
   Previous_button = 0;
   Previous_in_menu = false;
@@ -70,8 +67,7 @@ void Reset_main_loop()
 
 static void Clear_status_text() { Fill_screen_block(18, Status_y, 192, 8, Menu_light); }
 
-static void Show_color_under_mouse()
-{
+static void Show_color_under_mouse() {
   int index = Palette_offset + ((Mouse_y - Menu_top - 2) >> 2) + ((Mouse_x - 255) / 8) * 8;
   if (index < 0 || index > 255) {
     Clear_status_text();
@@ -87,8 +83,7 @@ static void Show_color_under_mouse()
 }
 
 // Runs what Key is the shortcut of; false when it is none's.
-static bool Dispatch_key()
-{
+static bool Dispatch_key() {
   int special = Find_special_shortcut(Key);
   if (special >= 0) {
     Run_special_shortcut(special);
@@ -133,8 +128,7 @@ static bool Dispatch_key()
 // AltGr types punctuation that a US keyboard has on keys of its own
 // (AltGr+9 types "]" in a German layout), and arrives as Alt with the key
 // it is on: when that runs nothing, the typed character runs as its key.
-static void Dispatch_typed_punctuation()
-{
+static void Dispatch_typed_punctuation() {
   if (!(Key & KEY_ALT) || !Typed_chars_pending()) return;
   int typed = Take_typed_char();
   int key = Punctuation_key_of(typed);
@@ -143,8 +137,7 @@ static void Dispatch_typed_punctuation()
   Dispatch_key();
 }
 
-static void Menu_zone_turn()
-{
+static void Menu_zone_turn() {
   int d = Button_under_pointer();
   if (!Status_message.Held && (d != Previous_button || !Previous_in_menu || Previous_button == BUTTON_COLORS)) {
     Hide_cursor();
@@ -180,14 +173,12 @@ static void Menu_zone_turn()
   Previous_button = d;
 }
 
-static void Picture_zone_turn()
-{
+static void Picture_zone_turn() {
   if (Previous_in_menu && Menu_visible && !Status_message.Held) {
     Hide_cursor();
     if (Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE)
       Print_status("X:       Y:       (    )", 0);
-    else
-      Print_status("X:       Y:             ", 0);
+    else Print_status("X:       Y:             ", 0);
     Show_coordinates();
     Show_cursor();
   }
@@ -199,8 +190,7 @@ static void Picture_zone_turn()
 // The first time Ctrl+wheel turns the magnifier on, the status line says
 // so (users of other editors expect the whole view to zoom) and how to
 // leave it.
-static void Zoom_hint()
-{
+static void Zoom_hint() {
   char key[INI_VALUE_SIZE], shown[INI_VALUE_SIZE];
   Encode_shortcut(Button_table[BUTTON_MAGNIFIER].Left_shortcut, key, sizeof key);
   Shown_shortcut_text(key, shown, sizeof shown);
@@ -216,8 +206,7 @@ static void Zoom_hint()
 // Ctrl+wheel: the magnifier zooms, the picture point under the pointer
 // staying under it; up from the normal view switches it on there, down
 // from the smallest factor switches it off.
-static void Wheel_zoom(int steps)
-{
+static void Wheel_zoom(int steps) {
   for (; steps != 0; steps += steps > 0 ? -1 : 1) {
     int d = steps > 0 ? 1 : -1;
     if (!Magnifier_on) {
@@ -253,8 +242,7 @@ static void Wheel_zoom(int steps)
 
 // The wheel over the picture scrolls it (Shift: sideways) as the scroll
 // keys do; with Ctrl it zooms.  Not in the middle of a gesture.
-static void Wheel_turn()
-{
+static void Wheel_turn() {
   if (Operation_stack_depth > 0) return;
   int modifiers = Modifier_bits();
   if (modifiers & KEY_CTRL) {
@@ -270,8 +258,7 @@ static void Wheel_turn()
 
 // A command's message stays until the pointer moves; then the status line
 // is written anew as on entering its zone.
-static void Follow_status_message(bool in_menu)
-{
+static void Follow_status_message(bool in_menu) {
   if (!Status_message.Held || (Mouse_x == Status_message.Mouse_x && Mouse_y == Status_message.Mouse_y)) return;
   Status_message.Held = false;
   Previous_in_menu = !in_menu;
@@ -284,8 +271,7 @@ static void Follow_status_message(bool in_menu)
 
 // Guides, repeats and the pixel grid follow the aids' switches and the
 // picture's size, however they changed.
-static void Follow_view_aids()
-{
+static void Follow_view_aids() {
   if (!Refresh_view_aids() || Window_open) return;
   const bool shown = Cursor_shown;
   Hide_cursor();
@@ -294,8 +280,7 @@ static void Follow_view_aids()
 }
 
 // What was drawn this turn shows on the repeats of a wrapped small picture.
-static void Follow_repeats()
-{
+static void Follow_repeats() {
   if (Window_open) return;
   const bool shown = Cursor_shown;
   Hide_cursor();
@@ -303,8 +288,7 @@ static void Follow_repeats()
   if (shown) Show_cursor();
 }
 
-void Main_loop_turn()
-{
+void Main_loop_turn() {
   Poll_input();
   // A rotation or stretch waiting for its typed keys takes the character, so
   // the key that typed it must not also run its shortcut ("d" is freehand).
@@ -333,7 +317,6 @@ void Main_loop_turn()
   }
 }
 
-void Main_loop()
-{
+void Main_loop() {
   while (!Quit_requested) Main_loop_turn();
 }

@@ -52,8 +52,7 @@ static void Startup_error() { Error_box("Error", "Error"); }
 // What Load_settings found wrong at start, told once the screen exists.
 static std::string Settings_notice;
 
-static void Page_identity(Page* page, const char* directory)
-{
+static void Page_identity(Page* page, const char* directory) {
   Copy_text(page->Directory, directory, PATH_SIZE);
   Copy_text(page->File_name, "Untitled.png", PATH_SIZE);
   page->File_format = 13;
@@ -63,18 +62,17 @@ static void Page_identity(Page* page, const char* directory)
 // The configuration files of an installation live per user; a first start
 // makes their directory and copies the installed defaults into it.  What
 // fails here shows when the files are written at quit.
-static void Prepare_config_directory()
-{
+static void Prepare_config_directory() {
   std::string config = Config_directory(), data = Program_directory_path;
   Copy_text(Config_directory_path, config.c_str(), PATH_SIZE);
   if (config == data || !Make_directories(config)) return;
   const char* defaults[] = {SHORTCUT_FILE_NAME, SETTINGS_FILE_NAME};
   for (const char* name : defaults)
-    if (!File_exists(config + name) && File_exists(data + name)) Save_copy((data + name).c_str(), (config + name).c_str(), OWN_LINKS_ONLY);
+    if (!File_exists(config + name) && File_exists(data + name))
+      Save_copy((data + name).c_str(), (config + name).c_str(), OWN_LINKS_ONLY);
 }
 
-void Initialise()
-{
+void Initialise() {
   Install_hooks();
   // 1. Empty backup lists.
   Main_backups = Backup_list{0, 0, nullptr};
@@ -211,8 +209,7 @@ void Initialise()
   Set_window_title(Main_page.File_name);
 }
 
-void Release_program()
-{
+void Release_program() {
   Platform_hooks.Screen_error_box = nullptr;
   Hide_cursor();
   // 1.
@@ -227,8 +224,7 @@ void Release_program()
   Close_screen();
 }
 
-void Shut_down()
-{
+void Shut_down() {
   // Written while the screen still exists, so that a failure is reported
   // in the program's window; nothing else depends on it.
   if (Save_settings(&Settings) != 0) Show_write_failure();
@@ -237,8 +233,7 @@ void Shut_down()
 
 static std::string Start_files[2];
 
-void Set_start_files(const char* main_file, const char* spare_file)
-{
+void Set_start_files(const char* main_file, const char* spare_file) {
   const char* files[2] = {main_file, spare_file};
   for (int i = 0; i < 2; i++) {
     Start_files[i] = files[i] ? files[i] : "";
@@ -247,8 +242,7 @@ void Set_start_files(const char* main_file, const char* spare_file)
   }
 }
 
-static void Open_start_files()
-{
+static void Open_start_files() {
   std::string main_file = Start_files[0], spare_file = Start_files[1];
   Start_files[0].clear();
   Start_files[1].clear();
@@ -259,8 +253,7 @@ static void Open_start_files()
   Jump_to_spare_page();
 }
 
-bool Start_program()
-{
+bool Start_program() {
   if (!Platform_create_window(640, 480, WINDOW_TITLE)) {
     Error_box("Error", "Error");
     return false;
@@ -274,8 +267,7 @@ bool Start_program()
   return true;
 }
 
-int Run_program()
-{
+int Run_program() {
   if (!Start_program()) return 1;
   Main_loop();
   Shut_down();
@@ -284,14 +276,12 @@ int Run_program()
 
 // ---------------------------------------------------------------- hooks
 
-static int Quit_button_key()
-{
+static int Quit_button_key() {
   int k = Button_table[BUTTON_QUIT].Left_shortcut;
   return (k == NO_SHORTCUT) ? 0 : k;
 }
 
-void Install_hooks()
-{
+void Install_hooks() {
   if (!Upper_hooks.Quit_shortcut_key) Upper_hooks.Quit_shortcut_key = Quit_button_key;
   Install_drawing_hooks();
   Install_gui_hooks();
@@ -302,16 +292,14 @@ void Install_hooks()
 
 // ---------------------------------------------------------------- script hooks
 
-bool Dump_main_page(const char* path)
-{
+bool Dump_main_page(const char* path) {
   if (!Main_page.Pixels) return false;
   return Write_indexed_image(path, Main_page.Width, Main_page.Height, Main_page.Pixels, Main_page.Palette);
 }
 
 // What the user sees: the poll hides the cursor before it pumps, so show it
 // for the picture.
-static bool Screenshot(const char* path)
-{
+static bool Screenshot(const char* path) {
   bool shown = Cursor_shown;
   if (!shown) Show_cursor();
   std::vector<unsigned char> rgb;
@@ -322,8 +310,7 @@ static bool Screenshot(const char* path)
 
 static int Close_key() { return Shortcut_of("Quit program"); }
 
-void Install_script_hooks()
-{
+void Install_script_hooks() {
   Platform_hooks.Screenshot = Screenshot;
   Platform_hooks.Dump_page = Dump_main_page;
   Upper_hooks.Quit_shortcut_key = Close_key;

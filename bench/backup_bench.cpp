@@ -20,8 +20,7 @@ namespace {
 const int SIDE = 4096;
 const size_t BYTES = (size_t)SIDE * SIDE;
 
-void Start_pages(int undo_pages)
-{
+void Start_pages(int undo_pages) {
   Headless_reset();
   Settings.FX_feedback = 0;
   Blank_page(&Main_page);
@@ -29,16 +28,14 @@ void Start_pages(int undo_pages)
   Allocate_backup_lists(undo_pages + 1, SIDE, SIDE);
 }
 
-int64_t Held_bytes()
-{
+int64_t Held_bytes() {
   int64_t sum = 0;
   for (const Backup_list* list : {&Main_backups, &Spare_backups})
     for (int i = 0; i < list->Count; i++) sum += (int64_t)list->Pages[i].Width * list->Pages[i].Height;
   return sum;
 }
 
-void BM_Memcpy4096(benchmark::State& state)
-{
+void BM_Memcpy4096(benchmark::State& state) {
   std::vector<byte> from(BYTES, 1), to(BYTES, 2);
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), BYTES);
@@ -50,8 +47,7 @@ void BM_Memcpy4096(benchmark::State& state)
 BENCHMARK(BM_Memcpy4096)->Unit(benchmark::kMillisecond);
 
 // Steady state: the list is full, so each backup reuses the oldest buffer.
-void BM_Backup_main_page4096(benchmark::State& state)
-{
+void BM_Backup_main_page4096(benchmark::State& state) {
   Start_pages(2);
   for (int i = 0; i < 3; i++) Backup_main_page();
   for (auto _ : state) {
@@ -66,8 +62,7 @@ BENCHMARK(BM_Backup_main_page4096)->Unit(benchmark::kMillisecond);
 
 // 64 undo pages of 4096 x 4096 with the machine's own memory: every buffer
 // taken was inside the budget when it was taken.
-void BM_Undo64_machine_budget(benchmark::State& state)
-{
+void BM_Undo64_machine_budget(benchmark::State& state) {
   int64_t over = 0, peak = 0;
   for (auto _ : state) {
     Start_pages(64);
@@ -88,8 +83,7 @@ void BM_Undo64_machine_budget(benchmark::State& state)
 BENCHMARK(BM_Undo64_machine_budget)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same with a virtual machine of 6 pages: the pages held never pass it.
-void BM_Undo64_virtual_budget(benchmark::State& state)
-{
+void BM_Undo64_virtual_budget(benchmark::State& state) {
   const int64_t total = 6 * (int64_t)BYTES + 262144;
   int64_t peak = 0;
   bool over = false;

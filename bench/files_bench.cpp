@@ -49,10 +49,8 @@ void Setup_picture() {
   for (int y = 0; y < SIDE; y++)
     for (int x = 0; x < SIDE; x++) {
       byte c;
-      if (y < SIDE / 2)
-        c = (byte)((x / 64 + y / 64) % 16);
-      else if (y < SIDE * 3 / 4)
-        c = (byte)(32 + ((x + ((x ^ y) & 3)) >> 4) % 64);
+      if (y < SIDE / 2) c = (byte)((x / 64 + y / 64) % 16);
+      else if (y < SIDE * 3 / 4) c = (byte)(32 + ((x + ((x ^ y) & 3)) >> 4) % 64);
       else {
         state = state * 1103515245 + 12345;
         c = (byte)(state >> 24);

@@ -27,8 +27,8 @@ namespace {
 
 const int SIDE = 4096;
 
-std::vector<byte> Pictures[2];       // 0 pixel art, 1 noise
-std::vector<byte> Files[2];          // the pictures as saved by Save_gif
+std::vector<byte> Pictures[2];  // 0 pixel art, 1 noise
+std::vector<byte> Files[2];     // the pictures as saved by Save_gif
 int Current_picture = -1;
 
 void Setup() {

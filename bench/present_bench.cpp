@@ -6,8 +6,7 @@
 #include "platform/headless.h"
 #include "tests/support/harness.h"
 
-static void Full_screen_present(benchmark::State& state)
-{
+static void Full_screen_present(benchmark::State& state) {
   Harness_start();
   for (auto _ : state) {
     Mark_dirty(0, 0, Screen_width, Screen_height);
@@ -18,8 +17,7 @@ static void Full_screen_present(benchmark::State& state)
 }
 BENCHMARK(Full_screen_present);
 
-static void One_row_present(benchmark::State& state)
-{
+static void One_row_present(benchmark::State& state) {
   Harness_start();
   for (auto _ : state) {
     Put_screen_pixel(10, 100, 3);
@@ -31,8 +29,7 @@ BENCHMARK(One_row_present);
 
 // The work of a turn with nothing to do (the 20 ms sleep is virtual here):
 // what an idle program spends per turn, 50 times a second.
-static void Idle_main_loop_turn(benchmark::State& state)
-{
+static void Idle_main_loop_turn(benchmark::State& state) {
   Harness_start();
   Harness_move(320, 200);
   Harness_turns(2);

@@ -157,10 +157,8 @@ void Nearest_map(benchmark::State& state) {
   std::vector<byte> map((size_t)1 << (depth.Red + depth.Green + depth.Blue));
   bool reference = state.range(0) != 0;
   for (auto _ : state) {
-    if (reference)
-      Nearest_color_map_reference(map.data(), depth, Photo_palette, 256);
-    else
-      Nearest_color_map(map.data(), depth, Photo_palette, 256);
+    if (reference) Nearest_color_map_reference(map.data(), depth, Photo_palette, 256);
+    else Nearest_color_map(map.data(), depth, Photo_palette, 256);
     benchmark::DoNotOptimize(map.data());
   }
 }
@@ -208,7 +206,8 @@ void Pngquant_reduction(benchmark::State& state) {
   for (auto _ : state) {
     auto start = std::chrono::steady_clock::now();
     std::string said;
-    int status = Run_command("pngquant --force --output '" + Png_output_path + "' 256 '" + Png_input_path + "' 2>&1", &said);
+    int status = Run_command("pngquant --force --output '" + Png_output_path + "' 256 '" + Png_input_path + "' 2>&1",
+                             &said);
     double ms = Since(start);
     if (status != 0) {
       state.SkipWithError(("pngquant failed: " + said).c_str());
@@ -237,11 +236,12 @@ void Print_comparison() {
   if (Vemra_ms > 0) printf("  Vemra        %8.1f ms   PSNR %.2f dB   SSIM %.4f\n", Vemra_ms, Vemra_psnr, Vemra_ssim);
   if (Classic_ms > 0) printf("  Vemra, classic method %8.1f ms   PSNR %.2f dB\n", Classic_ms, Classic_psnr);
   if (Imagemagick_ms > 0) {
-    printf("  ImageMagick  %8.1f ms   PSNR %.2f dB   (convert IN OUT alone: %.1f ms)\n", Imagemagick_ms, Imagemagick_psnr,
-           Imagemagick_copy_ms);
+    printf("  ImageMagick  %8.1f ms   PSNR %.2f dB   (convert IN OUT alone: %.1f ms)\n", Imagemagick_ms,
+           Imagemagick_psnr, Imagemagick_copy_ms);
     if (Vemra_ms > 0) printf("  time ratio Vemra / ImageMagick: %.3f\n", Vemra_ms / Imagemagick_ms);
     if (Classic_ms > 0) {
-      printf("  time ratio of the classic method / ImageMagick: %.3f (goal: at most 0.2)\n", Classic_ms / Imagemagick_ms);
+      printf("  time ratio of the classic method / ImageMagick: %.3f (goal: at most 0.2)\n",
+             Classic_ms / Imagemagick_ms);
       if (Imagemagick_copy_ms > 0 && Imagemagick_ms > Imagemagick_copy_ms)
         printf("  against ImageMagick's reduction without its start-up and files: %.3f\n",
                Classic_ms / (Imagemagick_ms - Imagemagick_copy_ms));
@@ -329,7 +329,8 @@ int Compare_photo_set(const std::string& directory) {
     double p0 = Psnr(rgb, ours), s0 = Ssim(rgb, ours, w, h);
     double convert_ms = Time_command("'" + vemra + "' --convert --dither " + Dither_words[Settings.Dither] +
                                          " --reduction " + Reduction_words[Settings.Reduction] + " '" + path + "' '" +
-                                         converted + "'", 3);
+                                         converted + "'",
+                                     3);
     psnr[0].push_back(p0);
     ssim[0].push_back(s0);
     printf("%-20s %5d x %-4d | %6.2f %.4f %7.1f | %7.1f |", name.c_str(), w, h, p0, s0, best, convert_ms);
@@ -379,9 +380,11 @@ int main(int argc, char** argv) {
     std::string option = argv[i], value = argv[i + 1];
     if (option == "--photos") photos = value;
     // Vemra's settings for the photographs.
-    if (option == "--dither") Settings.Dither = Setting_word_value(Dither_words, value.c_str()) == DITHER_NONE ? DITHER_NONE : DITHER_FS;
+    if (option == "--dither")
+      Settings.Dither = Setting_word_value(Dither_words, value.c_str()) == DITHER_NONE ? DITHER_NONE : DITHER_FS;
     if (option == "--reduction")
-      Settings.Reduction = Setting_word_value(Reduction_words, value.c_str()) == REDUCTION_CLASSIC ? REDUCTION_CLASSIC : REDUCTION_BEST;
+      Settings.Reduction = Setting_word_value(Reduction_words, value.c_str()) == REDUCTION_CLASSIC ? REDUCTION_CLASSIC
+                                                                                                   : REDUCTION_BEST;
   }
   if (!photos.empty()) return Compare_photo_set(photos);
   benchmark::Initialize(&argc, argv);

@@ -51,12 +51,9 @@ enum Area_kind { ROW_MAZE, COLUMN_MAZE, OPEN };
 
 void Find(benchmark::State& state, Area_kind kind) {
   const int size = int(state.range(0));
-  if (kind == ROW_MAZE)
-    Maze(size);
-  else if (kind == COLUMN_MAZE)
-    Column_maze(size);
-  else
-    Pixels.assign(size_t(size) * size, 0);
+  if (kind == ROW_MAZE) Maze(size);
+  else if (kind == COLUMN_MAZE) Column_maze(size);
+  else Pixels.assign(size_t(size) * size, 0);
   Marks.assign(size_t(size) * size, 0);
   int64_t area = 0;
   for (auto _ : state) {
@@ -74,13 +71,28 @@ void Find(benchmark::State& state, Area_kind kind) {
 }
 
 void BM_Flood_fill_area_maze(benchmark::State& state) { Find(state, ROW_MAZE); }
-BENCHMARK(BM_Flood_fill_area_maze)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Flood_fill_area_maze)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_Flood_fill_area_column_maze(benchmark::State& state) { Find(state, COLUMN_MAZE); }
-BENCHMARK(BM_Flood_fill_area_column_maze)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Flood_fill_area_column_maze)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 void BM_Flood_fill_area_open(benchmark::State& state) { Find(state, OPEN); }
-BENCHMARK(BM_Flood_fill_area_open)->Arg(1024)->Arg(2048)->Arg(4096)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(BM_Flood_fill_area_open)
+    ->Arg(1024)
+    ->Arg(2048)
+    ->Arg(4096)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 // A star of 2000 vertices around the centre of a 4096 x 4096 picture: many
 // long, crossing edges on every scan line.

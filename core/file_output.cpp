@@ -54,9 +54,9 @@ void Show_write_failure() {
 // ---------------------------------------------------------------- replacement
 // How the new content reaches the target.
 enum Output_way {
-  BY_RENAME,         // a temporary beside the target replaces it
-  IN_PLACE_BY_TEMP,  // the target has other names: the complete temporary
-                     // is copied into it, which all its names see
+  BY_RENAME,           // a temporary beside the target replaces it
+  IN_PLACE_BY_TEMP,    // the target has other names: the complete temporary
+                       // is copied into it, which all its names see
   IN_PLACE_BY_MEMORY,  // no file may be made in the target's folder: the
                        // complete content, held in memory, is copied into it
 };
@@ -67,7 +67,7 @@ static FILE* Output_file = nullptr;
 static std::string Output_temp, Output_target, Output_path;
 static int Output_error = 0;
 static Output_way Output_how = BY_RENAME;
-static File_status Output_old;  // the target as it was, when it existed
+static File_status Output_old;         // the target as it was, when it existed
 static char* Output_memory = nullptr;  // IN_PLACE_BY_MEMORY's content
 static size_t Output_memory_size = 0;
 

@@ -4,6 +4,6 @@ static void Nothing() {}
 static bool Written() { return true; }
 
 Core_hooks_record Core_hooks = {
-  Nothing,  // Load_shortcuts
-  Written,  // Save_shortcuts
+    Nothing,  // Load_shortcuts
+    Written,  // Save_shortcuts
 };

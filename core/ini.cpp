@@ -18,8 +18,8 @@ const long INI_MAX_FILE_SIZE = 16L << 20;
 
 struct Ini_text {
   bool Valid;
-  int Error;         // why the file could not be read (Read_file), 0 when it was
-  bool Unusable;     // the file exists but could not be read: never rewrite it
+  int Error;      // why the file could not be read (Read_file), 0 when it was
+  bool Unusable;  // the file exists but could not be read: never rewrite it
   std::string Path;
   std::string Text;
   // While Indexed: where the section header lines of Text start, and for
@@ -167,8 +167,8 @@ bool Find_section(Ini_text& file, const char* name, int occurrence, size_t* body
 // Finds the value of `key` in a body: the first line that starts (after
 // blanks) with the key's name, blanks and "=".  The value starts after "="
 // and blanks and runs to the first tab, line end, "#" or ";".
-bool Find_key(const std::string& text, size_t body_begin, size_t body_end, const char* key,
-              size_t* value_begin, size_t* value_end) {
+bool Find_key(const std::string& text, size_t body_begin, size_t body_end, const char* key, size_t* value_begin,
+              size_t* value_end) {
   for (size_t line = body_begin; line < body_end; line = Next_line(text, line)) {
     size_t p = Skip_blanks(text, line);
     if (!Name_at(text, p, key)) continue;
@@ -176,8 +176,7 @@ bool Find_key(const std::string& text, size_t body_begin, size_t body_end, const
     if (p >= text.size() || text[p] != '=') continue;
     p = Skip_blanks(text, p + 1);
     size_t end = p;
-    while (end < text.size() && text[end] != '\t' && !Is_line_end(text[end]) && text[end] != '#' &&
-           text[end] != ';')
+    while (end < text.size() && text[end] != '\t' && !Is_line_end(text[end]) && text[end] != '#' && text[end] != ';')
       end++;
     *value_begin = p;
     *value_end = end;
@@ -218,9 +217,7 @@ long long Parse_number(const char* p, const char** end) {
   return negative ? -value : value;
 }
 
-int Clamp(long long v, long long low, long long high) {
-  return static_cast<int>(v < low ? low : v > high ? high : v);
-}
+int Clamp(long long v, long long low, long long high) { return static_cast<int>(v < low ? low : v > high ? high : v); }
 
 const char* Line_break_of(const std::string& text) {
   size_t n = text.find('\n');
@@ -290,8 +287,8 @@ void Edit(Ini_text& file, const char* section, int occurrence, const char* key, 
 
 Ini_memory_input_record Ini_memory_input = {nullptr, nullptr, 0};
 
-static bool Read_value(const char* section, const char* key, const char* path, char* value, int size,
-                       int occurrence, size_t limit) {
+static bool Read_value(const char* section, const char* key, const char* path, char* value, int size, int occurrence,
+                       size_t limit) {
   if (size > 0) value[0] = 0;
   Ini_text& file = *Reader_text(path);
   const std::string& text = file.Text;
@@ -309,8 +306,7 @@ static bool Read_value(const char* section, const char* key, const char* path, c
   return true;
 }
 
-bool Ini_read(const char* section, const char* key, const char* path, char* value, int size,
-              int occurrence) {
+bool Ini_read(const char* section, const char* key, const char* path, char* value, int size, int occurrence) {
   return Read_value(section, key, path, value, size, occurrence, INI_VALUE_SIZE - 1);
 }
 
@@ -374,8 +370,7 @@ void Ini_forget() {
   Reader.Path.clear();
 }
 
-bool Ini_write(const char* section, const char* key, const char* path, const char* text,
-               int occurrence) {
+bool Ini_write(const char* section, const char* key, const char* path, const char* text, int occurrence) {
   bool ok = true;
   if (Writer.Valid && Writer.Path != path) ok = Ini_write();
   if (!Writer.Valid) {

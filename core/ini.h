@@ -12,8 +12,7 @@ enum { INI_VALUE_SIZE = 32 };  // a value holds at most 31 characters
 // Sections and keys match without regard to case; `occurrence` picks a later
 // section of the same name (0 = the first).  The text of the last file read
 // is kept and reused while the same path is asked for.
-bool Ini_read(const char* section, const char* key, const char* path, char* value, int size,
-              int occurrence = 0);
+bool Ini_read(const char* section, const char* key, const char* path, char* value, int size, int occurrence = 0);
 // The same without the 31-character limit, for the one list the settings
 // keep (at most size - 1 characters).
 bool Ini_read_long(const char* section, const char* key, const char* path, char* value, int size);
@@ -61,10 +60,9 @@ void Ini_forget();
 // pending text is written out when another path is given or Ini_write() is
 // called.  Returns false when the write of a previous file that this call
 // triggered failed.
-bool Ini_write(const char* section, const char* key, const char* path, const char* text,
-               int occurrence = 0);
-bool Ini_write(const char* section, const char* key, const char* path, bool value);  // "yes"/"no"
-bool Ini_write(const char* section, const char* key, const char* path, int value);   // "%d"
+bool Ini_write(const char* section, const char* key, const char* path, const char* text, int occurrence = 0);
+bool Ini_write(const char* section, const char* key, const char* path, bool value);          // "yes"/"no"
+bool Ini_write(const char* section, const char* key, const char* path, int value);           // "%d"
 bool Ini_write_triplet(const char* section, const char* key, const char* path, int packed);  // "%d,%d,%d"
 // Writes the pending text to its file (through Begin_replacement:
 // a failed write leaves the old file as it was, and a file the user may not

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 Operation_entry Operation_table[OPERATION_COUNT][MOUSE_STATE_COUNT][STACK_DEPTH_COUNT];
 int Operation_stack[STACK_DEPTH_COUNT];
 byte Operation_stack_depth = 0;
@@ -18,38 +17,38 @@ int Curve_mode = OP_CURVE_3_POINTS;
 
 // One row per operation, in the enum's order.
 const Operation_kind Operation_kinds[OPERATION_COUNT] = {
-    {1, false},   // OP_CONTINUOUS_DRAW
-    {1, false},   // OP_DISCONTINUOUS_DRAW
-    {1, false},   // OP_DOT_DRAW
-    {1, false},   // OP_LINE
-    {1, false},   // OP_KNOTTED_LINES
-    {1, false},   // OP_CENTERED_LINES
-    {8, false},   // OP_EMPTY_RECTANGLE
-    {8, false},   // OP_FILLED_RECTANGLE
-    {1, false},   // OP_EMPTY_CIRCLE
-    {1, false},   // OP_FILLED_CIRCLE
-    {1, false},   // OP_EMPTY_ELLIPSE
-    {1, false},   // OP_FILLED_ELLIPSE
-    {1, false},   // OP_FLOOD_FILL
-    {1, false},   // OP_REPLACE_COLOR
-    {8, true},    // OP_BRUSH_GRAB
-    {1, true},    // OP_LASSO
-    {2, true},    // OP_PIPETTE
-    {9, true},    // OP_MAGNIFIER
-    {1, false},   // OP_CURVE_3_POINTS
-    {1, false},   // OP_CURVE_4_POINTS
-    {1, false},   // OP_SPRAY
-    {1, false},   // OP_POLYGON
-    {1, false},   // OP_POLYFORM
-    {1, false},   // OP_FILLED_POLYGON
-    {1, false},   // OP_FILLED_POLYFORM
-    {4, false},   // OP_ADJUST_PICTURE
-    {1, false},   // OP_GRADIENT_SPHERE
-    {1, false},   // OP_GRADIENT_ELLIPSE
-    {10, true},   // OP_ROTATE_BRUSH
-    {8, true},    // OP_STRETCH_BRUSH
-    {8, false},   // OP_GRADIENT_RECTANGLE
-    {8, true},    // OP_DISTORT_BRUSH
+    {1, false},  // OP_CONTINUOUS_DRAW
+    {1, false},  // OP_DISCONTINUOUS_DRAW
+    {1, false},  // OP_DOT_DRAW
+    {1, false},  // OP_LINE
+    {1, false},  // OP_KNOTTED_LINES
+    {1, false},  // OP_CENTERED_LINES
+    {8, false},  // OP_EMPTY_RECTANGLE
+    {8, false},  // OP_FILLED_RECTANGLE
+    {1, false},  // OP_EMPTY_CIRCLE
+    {1, false},  // OP_FILLED_CIRCLE
+    {1, false},  // OP_EMPTY_ELLIPSE
+    {1, false},  // OP_FILLED_ELLIPSE
+    {1, false},  // OP_FLOOD_FILL
+    {1, false},  // OP_REPLACE_COLOR
+    {8, true},   // OP_BRUSH_GRAB
+    {1, true},   // OP_LASSO
+    {2, true},   // OP_PIPETTE
+    {9, true},   // OP_MAGNIFIER
+    {1, false},  // OP_CURVE_3_POINTS
+    {1, false},  // OP_CURVE_4_POINTS
+    {1, false},  // OP_SPRAY
+    {1, false},  // OP_POLYGON
+    {1, false},  // OP_POLYFORM
+    {1, false},  // OP_FILLED_POLYGON
+    {1, false},  // OP_FILLED_POLYFORM
+    {4, false},  // OP_ADJUST_PICTURE
+    {1, false},  // OP_GRADIENT_SPHERE
+    {1, false},  // OP_GRADIENT_ELLIPSE
+    {10, true},  // OP_ROTATE_BRUSH
+    {8, true},   // OP_STRETCH_BRUSH
+    {8, false},  // OP_GRADIENT_RECTANGLE
+    {8, true},   // OP_DISTORT_BRUSH
 };
 static_assert(sizeof Operation_kinds / sizeof Operation_kinds[0] == OPERATION_COUNT, "one row per operation");
 
@@ -85,4 +84,3 @@ int Distance(int x1, int y1, int x2, int y2) {
   double dx = double(x2) - x1, dy = double(y2) - y1;
   return int(std::lround(std::sqrt(dx * dx + dy * dy)));
 }
-

@@ -94,4 +94,3 @@ bool Is_temporary_operation(int op);
 int Distance(int x1, int y1, int x2, int y2);
 // Cursor shape of an operation (the arrow out of range).
 byte Cursor_shape_of(int op);
-

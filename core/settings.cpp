@@ -40,85 +40,88 @@ struct Setting_entry {
   const char* Read_section;   // the name the reader asks for
   const char* Write_section;  // the name the writer writes
   const char* Key;
-  byte Type;                  // Setting_type
-  byte Form;                  // Stored_form
+  byte Type;  // Setting_type
+  byte Form;  // Stored_form
   int Settings_record::*Field;
   Rgb Settings_record::*Color;
-  int Default;                // packed for a triplet
-  int Minimum, Maximum;       // a value read outside these takes the default
+  int Default;           // packed for a triplet
+  int Minimum, Maximum;  // a value read outside these takes the default
   Color_series Settings_record::*Series;
   char (Settings_record::*Path)[PATH_SIZE];
-  const char* const* Words;   // a word setting's words, by value
+  const char* const* Words;  // a word setting's words, by value
 };
 
 #define BOOLEAN(rs, ws, key, def) \
-  {rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1, nullptr, nullptr, nullptr}
+  { rs, ws, #key, SETTING_BOOLEAN, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 1, nullptr, nullptr, nullptr }
 #define INTEGER(rs, ws, key, form, def, low, high) \
-  {rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high, nullptr, nullptr, nullptr}
-#define TRIPLET(rs, ws, key, def) \
-  {rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF, nullptr, nullptr, nullptr}
+  { rs, ws, #key, SETTING_INTEGER, form, &Settings_record::key, nullptr, def, low, high, nullptr, nullptr, nullptr }
+#define TRIPLET(rs, ws, key, def)                                                                                    \
+  {                                                                                                                  \
+    rs, ws, #key, SETTING_TRIPLET, STORED_AS_IS, nullptr, &Settings_record::key, def, 0, 0xFFFFFF, nullptr, nullptr, \
+        nullptr                                                                                                      \
+  }
 // Empty by default.
 #define SERIES(rs, ws, key) \
-  {rs, ws, #key, SETTING_SERIES, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, &Settings_record::key, nullptr, nullptr}
+  { rs, ws, #key, SETTING_SERIES, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, &Settings_record::key, nullptr, nullptr }
 // A folder, empty by default.
 #define PATH(rs, ws, key) \
-  {rs, ws, #key, SETTING_PATH, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, nullptr, &Settings_record::key, nullptr}
+  { rs, ws, #key, SETTING_PATH, STORED_AS_IS, nullptr, nullptr, 0, 0, 0, nullptr, &Settings_record::key, nullptr }
 #define WORD(rs, ws, key, words, def) \
-  {rs, ws, #key, SETTING_WORD, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 0, nullptr, nullptr, words}
+  { rs, ws, #key, SETTING_WORD, STORED_AS_IS, &Settings_record::key, nullptr, def, 0, 0, nullptr, nullptr, words }
 
 // In the order the keys are written.
 const Setting_entry Setting_table[] = {
-  INTEGER("Mouse", "MOUSE", X_sensitivity, STORED_AS_IS, 3, 1, 255),
-  INTEGER("Mouse", "MOUSE", Y_sensitivity, STORED_AS_IS, 3, 1, 255),
-  INTEGER("Mouse", "MOUSE", X_correction_factor, STORED_AS_IS, 3, INT_MIN, INT_MAX),
-  INTEGER("Mouse", "MOUSE", Y_correction_factor, STORED_AS_IS, 3, INT_MIN, INT_MAX),
-  INTEGER("Mouse", "MOUSE", Cursor_aspect, STORED_MINUS_ONE, 1, 1, 3),
-  TRIPLET("Menu", "MENU", Light_color, 0xA8A8A8),
-  TRIPLET("Menu", "MENU", Dark_color, 0x6C6C6C),
-  INTEGER("Menu", "MENU", Menu_ratio, STORED_AS_IS, 1, INT_MIN, INT_MAX),
-  BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Show_hidden_files, 0),
-  BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Show_hidden_directories, 0),
-  BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Show_system_directories, 0),
-  INTEGER("FILE_SELECTOR", "FILE_SELECTOR", Preview_delay, STORED_AS_IS, 8, 0, 1000),
-  BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Maximize_preview, 0),
-  INTEGER("FILE_SELECTOR", "FILE_SELECTOR", Find_file_fast, STORED_AS_IS, 0, 0, 2),
-  PATH("FILE_SELECTOR", "FILE_SELECTOR", Last_directory),
-  BOOLEAN("LOADING", "LOADING", Auto_set_resolution, 0),
-  INTEGER("LOADING", "LOADING", Set_resolution_according_to, STORED_AS_IS, 1, 1, 2),
-  BOOLEAN("LOADING", "LOADING", Clear_palette, 1),
-  WORD("LOADING", "LOADING", Reduction, Reduction_words, REDUCTION_BEST),
-  WORD("LOADING", "LOADING", Dither, Dither_words, DITHER_FS),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FullScreen, 0),  // a first start is windowed
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Draw_limits, 1),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Adjust_brush_pick, 1),
-  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Coordinates, STORED_TWO_MINUS, 1, 1, 2),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Backup, 0),
-  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Undo_pages, STORED_AS_IS, 64, 1, 256),
-  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Gauges_scrolling_speed_Left, STORED_AS_IS, 10, 0, 1000),
-  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Gauges_scrolling_speed_Right, STORED_AS_IS, 3, 0, 1000),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Auto_save, 1),
-  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Vertices_per_polygon, STORED_AS_IS, 1024, 1, 65536),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Fast_zoom, 1),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Separate_colors, 1),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FX_feedback, 1),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Safety_colors, 1),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Opening_message, 1),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Clear_with_stencil, 1),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Auto_discontinuous, 0),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Save_screen_size_in_GIF, 0),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Auto_nb_colors_used, 1),
-  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Default_video_mode, STORED_AS_IS, 0, INT_MIN, INT_MAX),
-  SERIES("MISCELLANEOUS", "MISCELLANEOUS", User_color_series),
-  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Window_scale, STORED_AS_IS, 0, 0, 8),
-  BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", PNG_minimal_depth, 1),
-  INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Bits_per_channel, STORED_AS_IS, 8, 1, 8),
-  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_left_right, 0),
-  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_top_bottom, 0),
-  INTEGER("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_rotation, STORED_AS_IS, 0, 0, 8),
-  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Wrap_around, 0),
-  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Pixel_grid, 0),
-  INTEGER("DRAWING_AIDS", "DRAWING_AIDS", Pixel_grid_zoom, STORED_AS_IS, 4, 2, 20),
-  BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Pixel_perfect, 0),
+    INTEGER("Mouse", "MOUSE", X_sensitivity, STORED_AS_IS, 3, 1, 255),
+    INTEGER("Mouse", "MOUSE", Y_sensitivity, STORED_AS_IS, 3, 1, 255),
+    INTEGER("Mouse", "MOUSE", X_correction_factor, STORED_AS_IS, 3, INT_MIN, INT_MAX),
+    INTEGER("Mouse", "MOUSE", Y_correction_factor, STORED_AS_IS, 3, INT_MIN, INT_MAX),
+    INTEGER("Mouse", "MOUSE", Cursor_aspect, STORED_MINUS_ONE, 1, 1, 3),
+    TRIPLET("Menu", "MENU", Light_color, 0xA8A8A8),
+    TRIPLET("Menu", "MENU", Dark_color, 0x6C6C6C),
+    INTEGER("Menu", "MENU", Menu_ratio, STORED_AS_IS, 1, INT_MIN, INT_MAX),
+    BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Show_hidden_files, 0),
+    BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Show_hidden_directories, 0),
+    BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Show_system_directories, 0),
+    INTEGER("FILE_SELECTOR", "FILE_SELECTOR", Preview_delay, STORED_AS_IS, 8, 0, 1000),
+    BOOLEAN("FILE_SELECTOR", "FILE_SELECTOR", Maximize_preview, 0),
+    INTEGER("FILE_SELECTOR", "FILE_SELECTOR", Find_file_fast, STORED_AS_IS, 0, 0, 2),
+    PATH("FILE_SELECTOR", "FILE_SELECTOR", Last_directory),
+    BOOLEAN("LOADING", "LOADING", Auto_set_resolution, 0),
+    INTEGER("LOADING", "LOADING", Set_resolution_according_to, STORED_AS_IS, 1, 1, 2),
+    BOOLEAN("LOADING", "LOADING", Clear_palette, 1),
+    WORD("LOADING", "LOADING", Reduction, Reduction_words, REDUCTION_BEST),
+    WORD("LOADING", "LOADING", Dither, Dither_words, DITHER_FS),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FullScreen, 0),  // a first start is windowed
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Draw_limits, 1),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Adjust_brush_pick, 1),
+    INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Coordinates, STORED_TWO_MINUS, 1, 1, 2),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Backup, 0),
+    INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Undo_pages, STORED_AS_IS, 64, 1, 256),
+    INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Gauges_scrolling_speed_Left, STORED_AS_IS, 10, 0, 1000),
+    INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Gauges_scrolling_speed_Right, STORED_AS_IS, 3, 0, 1000),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Auto_save, 1),
+    INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Vertices_per_polygon, STORED_AS_IS, 1024, 1, 65536),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Fast_zoom, 1),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Separate_colors, 1),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", FX_feedback, 1),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Safety_colors, 1),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Opening_message, 1),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Clear_with_stencil, 1),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Auto_discontinuous, 0),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Save_screen_size_in_GIF, 0),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", Auto_nb_colors_used, 1),
+    INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Default_video_mode, STORED_AS_IS, 0, INT_MIN, INT_MAX),
+    SERIES("MISCELLANEOUS", "MISCELLANEOUS", User_color_series),
+    INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Window_scale, STORED_AS_IS, 0, 0, 8),
+    BOOLEAN("MISCELLANEOUS", "MISCELLANEOUS", PNG_minimal_depth, 1),
+    INTEGER("MISCELLANEOUS", "MISCELLANEOUS", Bits_per_channel, STORED_AS_IS, 8, 1, 8),
+    BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_left_right, 0),
+    BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_top_bottom, 0),
+    INTEGER("DRAWING_AIDS", "DRAWING_AIDS", Symmetry_rotation, STORED_AS_IS, 0, 0, 8),
+    BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Wrap_around, 0),
+    BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Pixel_grid, 0),
+    INTEGER("DRAWING_AIDS", "DRAWING_AIDS", Pixel_grid_zoom, STORED_AS_IS, 4, 2, 20),
+    BOOLEAN("DRAWING_AIDS", "DRAWING_AIDS", Pixel_perfect, 0),
 };
 enum { SETTING_COUNT = sizeof Setting_table / sizeof Setting_table[0] };
 static_assert(SETTING_COUNT == 51, "every key of the settings file has one entry");
@@ -140,9 +143,7 @@ long long From_file(int form, long long stored) {
   return form == STORED_MINUS_ONE ? stored + 1 : form == STORED_TWO_MINUS ? 2 - stored : stored;
 }
 
-Rgb Unpack(int packed) {
-  return Rgb{byte((packed >> 16) & 255), byte((packed >> 8) & 255), byte(packed & 255)};
-}
+Rgb Unpack(int packed) { return Rgb{byte((packed >> 16) & 255), byte((packed >> 8) & 255), byte(packed & 255)}; }
 
 Settings_record Default_record() {
   Settings_record record;
@@ -180,9 +181,7 @@ bool Whole_number(const std::string& text, long long* value) {
 }
 
 // Long values are shown by their start.
-std::string Shown_value(const std::string& value) {
-  return value.size() > 40 ? value.substr(0, 37) + "..." : value;
-}
+std::string Shown_value(const std::string& value) { return value.size() > 40 ? value.substr(0, 37) + "..." : value; }
 
 void Note_problem(const Setting_entry& entry, const std::string& value, const std::string& why,
                   const std::string& used) {
@@ -230,14 +229,10 @@ Settings_record Settings = Default_record();
 void Default_settings(Settings_record* record) {
   memset(record, 0, sizeof *record);
   for (const Setting_entry& entry : Setting_table) {
-    if (entry.Type == SETTING_TRIPLET)
-      record->*entry.Color = Unpack(entry.Default);
-    else if (entry.Type == SETTING_SERIES)
-      (record->*entry.Series).Count = 0;
-    else if (entry.Type == SETTING_PATH)
-      (record->*entry.Path)[0] = 0;
-    else
-      record->*entry.Field = entry.Default;
+    if (entry.Type == SETTING_TRIPLET) record->*entry.Color = Unpack(entry.Default);
+    else if (entry.Type == SETTING_SERIES) (record->*entry.Series).Count = 0;
+    else if (entry.Type == SETTING_PATH) (record->*entry.Path)[0] = 0;
+    else record->*entry.Field = entry.Default;
   }
   record->Black_color = Rgb{0, 0, 0};
   record->White_color = Rgb{255, 255, 255};
@@ -396,12 +391,9 @@ int Save_settings(const Settings_record* record) {
   Clear_write_failures();
   for (const Setting_entry& entry : Setting_table) {
     switch (entry.Type) {
-      case SETTING_BOOLEAN:
-        Ini_write(entry.Write_section, entry.Key, path, record->*entry.Field != 0);
-        break;
+      case SETTING_BOOLEAN: Ini_write(entry.Write_section, entry.Key, path, record->*entry.Field != 0); break;
       case SETTING_INTEGER:
-        Ini_write(entry.Write_section, entry.Key, path,
-                  static_cast<int>(To_file(entry.Form, record->*entry.Field)));
+        Ini_write(entry.Write_section, entry.Key, path, static_cast<int>(To_file(entry.Form, record->*entry.Field)));
         break;
       case SETTING_TRIPLET: {
         Rgb c = record->*entry.Color;
@@ -417,7 +409,8 @@ int Save_settings(const Settings_record* record) {
       case SETTING_WORD: {
         int value = record->*entry.Field, words = 0;
         while (entry.Words[words]) words++;
-        Ini_write(entry.Write_section, entry.Key, path, entry.Words[value >= 0 && value < words ? value : entry.Default]);
+        Ini_write(entry.Write_section, entry.Key, path,
+                  entry.Words[value >= 0 && value < words ? value : entry.Default]);
         break;
       }
       case SETTING_PATH:

@@ -26,36 +26,36 @@ int Setting_word_value(const char* const* words, const char* word);
 // Booleans are ints: 0 off, anything else on.  Field names are the file's keys.
 struct Settings_record {
   // MOUSE
-  int X_sensitivity;        // 1..255, kept for the platform's mouse settings
+  int X_sensitivity;  // 1..255, kept for the platform's mouse settings
   int Y_sensitivity;
   int X_correction_factor;  // read and written only
   int Y_correction_factor;
-  int Cursor_aspect;        // 1 Solid, 2 Transp, 3 Thin (stored minus 1)
+  int Cursor_aspect;  // 1 Solid, 2 Transp, 3 Thin (stored minus 1)
   // MENU
-  Rgb Light_color;          // reference of the light interface grey
-  Rgb Dark_color;           // reference of the dark interface grey
-  int Menu_ratio;           // read and written only
+  Rgb Light_color;  // reference of the light interface grey
+  Rgb Dark_color;   // reference of the dark interface grey
+  int Menu_ratio;   // read and written only
   // FILE_SELECTOR
   int Show_hidden_files;
   int Show_hidden_directories;
   int Show_system_directories;
   int Preview_delay;
   int Maximize_preview;
-  int Find_file_fast;       // type-ahead over 0 all entries, 1 files, 2 directories
+  int Find_file_fast;              // type-ahead over 0 all entries, 1 files, 2 directories
   char Last_directory[PATH_SIZE];  // where the last load or save was, "" for none
   // LOADING
   int Auto_set_resolution;
   int Set_resolution_according_to;  // 1 screen size stored in the file, 2 picture size
   int Clear_palette;
-  int Reduction;            // REDUCTION_BEST or REDUCTION_CLASSIC, written as "best" or "classic"
-  int Dither;               // DITHER_FS or DITHER_NONE, written as "fs" or "none"
+  int Reduction;  // REDUCTION_BEST or REDUCTION_CLASSIC, written as "best" or "classic"
+  int Dither;     // DITHER_FS or DITHER_NONE, written as "fs" or "none"
   // MISCELLANEOUS
   int FullScreen;
   int Draw_limits;
   int Adjust_brush_pick;
-  int Coordinates;          // 1 relative, 2 absolute (stored as 2 minus the value)
+  int Coordinates;  // 1 relative, 2 absolute (stored as 2 minus the value)
   int Backup;
-  int Undo_pages;           // 1..256
+  int Undo_pages;  // 1..256
   int Gauges_scrolling_speed_Left;
   int Gauges_scrolling_speed_Right;
   int Auto_save;
@@ -69,13 +69,13 @@ struct Settings_record {
   int Auto_discontinuous;
   int Save_screen_size_in_GIF;
   int Auto_nb_colors_used;
-  int Default_video_mode;   // read and written only
+  int Default_video_mode;  // read and written only
   // The user's colour series, stepped through by the special shortcuts;
   // written as its indexes separated by commas, empty by default.
   Color_series User_color_series;
-  int Window_scale;         // the window's whole-number scale: 0 automatic, 1..8
-  int PNG_minimal_depth;    // PNG saved at the smallest depth that holds the picture
-  int Bits_per_channel;     // 1..8: what palette changes snap to (hardware palettes)
+  int Window_scale;       // the window's whole-number scale: 0 automatic, 1..8
+  int PNG_minimal_depth;  // PNG saved at the smallest depth that holds the picture
+  int Bits_per_channel;   // 1..8: what palette changes snap to (hardware palettes)
   // DRAWING_AIDS: what the "Drawing aids" window and keys switch.
   int Symmetry_left_right;  // copies mirrored across the vertical axis
   int Symmetry_top_bottom;  // across the horizontal axis
@@ -85,8 +85,8 @@ struct Settings_record {
   int Pixel_grid_zoom;      // the smallest zoom factor that shows them, 2..20
   int Pixel_perfect;        // one-pixel freehand strokes without L corners
   // Fixed reference colours, not in the file.
-  Rgb Black_color;          // 0,0,0
-  Rgb White_color;          // 255,255,255
+  Rgb Black_color;  // 0,0,0
+  Rgb White_color;  // 255,255,255
 };
 
 // The program's settings; holds the defaults until Load_settings runs.

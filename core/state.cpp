@@ -24,15 +24,13 @@ bool Quit_requested = false;
 
 char Program_directory_path[PATH_SIZE];
 
-void Blank_page(Page* page)
-{
+void Blank_page(Page* page) {
   std::memset(page, 0, sizeof *page);
   page->Pixels = nullptr;
   page->File_format = 13;
 }
 
-void Copy_text(char* dest, const char* src, int size)
-{
+void Copy_text(char* dest, const char* src, int size) {
   if (size <= 0) return;
   int i = 0;
   if (src)

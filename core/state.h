@@ -31,7 +31,7 @@ struct Cycle_range {
 
 // One header per picture, copied whole between a page and its backups.
 struct Page {
-  byte* Pixels;   // Width x Height bytes, row-major, top row first
+  byte* Pixels;  // Width x Height bytes, row-major, top row first
   int32_t Width;
   int32_t Height;
   ::Palette Palette;
@@ -68,11 +68,10 @@ extern int Brush_width, Brush_height;
 extern int Brush_offset_x, Brush_offset_y;
 
 // Input snapshot, published once per turn by Poll_input.
-extern int Mouse_x, Mouse_y;  // screen pixels
-extern int Mouse_buttons;     // bit 0 left, bit 1 right
+extern int Mouse_x, Mouse_y;            // screen pixels
+extern int Mouse_buttons;               // bit 0 left, bit 1 right
 extern int Paintbrush_x, Paintbrush_y;  // picture point under the mouse
-extern int Key;               // key code taken this turn, 0 for none
-
+extern int Key;                         // key code taken this turn, 0 for none
 
 extern bool Quit_requested;
 

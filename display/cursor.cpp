@@ -133,13 +133,9 @@ static void Invert_fallback(int bitmap, int x, int y) {
       Invert_row(x + 5, y + 2, 1, h);
       break;
     case 1:
-    case 6:
-      Invert_target_cross(x, y);
-      break;
+    case 6: Invert_target_cross(x, y); break;
     case 2:
-    case 7:
-      Invert_pipette_cross(x, y);
-      break;
+    case 7: Invert_pipette_cross(x, y); break;
   }
 }
 
@@ -196,8 +192,7 @@ static void Toggle_bitmap_shape(int k, int x, int y, bool show) {
 static void Invert_picture_point(int x, int y) {
   if (x >= Limit_left && x <= Limit_right && y >= Limit_top && y <= Limit_bottom)
     Invert_row(x - Scroll_x, y - Scroll_y, 1, Menu_top);
-  if (Magnifier_on && x >= Zoom_limit_left && x <= Zoom_limit_right && y >= Zoom_limit_top &&
-      y <= Zoom_limit_bottom) {
+  if (Magnifier_on && x >= Zoom_limit_left && x <= Zoom_limit_right && y >= Zoom_limit_top && y <= Zoom_limit_bottom) {
     int z = Zoom_factor;
     int sx = Magnifier_x + (x - Magnifier_offset_x) * z, sy = (y - Magnifier_offset_y) * z;
     for (int i = 0; i < z; i++) Invert_row(sx, sy + i, z, Menu_top);
@@ -314,9 +309,7 @@ static void Toggle_shape(bool show) {
   int x = Drawn.Mouse_x, y = Drawn.Mouse_y;
   switch (Drawn.Shape) {
     case CURSOR_ARROW:
-    case CURSOR_BUSY:
-      Toggle_bitmap_shape(Drawn.Shape, x, y, show);
-      break;
+    case CURSOR_BUSY: Toggle_bitmap_shape(Drawn.Shape, x, y, show); break;
     case CURSOR_TARGET:
     case CURSOR_PIPETTE: {
       if (!Drawn.Inverted) break;
@@ -334,17 +327,10 @@ static void Toggle_shape(bool show) {
     case CURSOR_SEPARATOR:
       if (Drawn.Inverted) Toggle_bitmap_shape(Drawn.Shape, x, y, show);
       break;
-    case CURSOR_CROSS_HAIR:
-      Invert_cross_hair(Drawn.Paintbrush_x, Drawn.Paintbrush_y);
-      break;
-    case CURSOR_MAGNIFIER:
-      Invert_magnifier_frame(x, y);
-      break;
-    case CURSOR_ROTATION:
-      Invert_rotation_outline(Drawn.Paintbrush_x, Drawn.Paintbrush_y);
-      break;
-    default:
-      break;
+    case CURSOR_CROSS_HAIR: Invert_cross_hair(Drawn.Paintbrush_x, Drawn.Paintbrush_y); break;
+    case CURSOR_MAGNIFIER: Invert_magnifier_frame(x, y); break;
+    case CURSOR_ROTATION: Invert_rotation_outline(Drawn.Paintbrush_x, Drawn.Paintbrush_y); break;
+    default: break;
   }
 }
 
@@ -362,8 +348,8 @@ void Show_cursor() {
   Drawn.Preview = with_preview && !Paintbrush_preview_off;
   // Shapes 1, 2, 4 and 5 obey the user's hide toggle; the arrow, the busy
   // cursor and the picture-point shapes always show.
-  Drawn.Inverted = !(Cursor_hidden && (with_preview || Drawn.Shape == CURSOR_ADJUST ||
-                                       Drawn.Shape == CURSOR_SEPARATOR));
+  Drawn.Inverted = !(Cursor_hidden &&
+                     (with_preview || Drawn.Shape == CURSOR_ADJUST || Drawn.Shape == CURSOR_SEPARATOR));
   if (Drawn.Preview) Upper_hooks.Draw_paintbrush_preview(Paintbrush_x, Paintbrush_y, Fore_color);
   Toggle_shape(true);
   Cursor_shown = true;

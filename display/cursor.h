@@ -8,14 +8,14 @@
 
 enum Cursor_shape_kind {
   CURSOR_ARROW = 0,
-  CURSOR_TARGET = 1,       // drawing operations (with the paintbrush preview)
-  CURSOR_PIPETTE = 2,      // OP_PIPETTE (with the paintbrush preview)
+  CURSOR_TARGET = 1,   // drawing operations (with the paintbrush preview)
+  CURSOR_PIPETTE = 2,  // OP_PIPETTE (with the paintbrush preview)
   CURSOR_BUSY = 3,
-  CURSOR_ADJUST = 4,       // OP_ADJUST_PICTURE
-  CURSOR_SEPARATOR = 5,    // separator drag
-  CURSOR_CROSS_HAIR = 8,   // full cross-hair through the picture point
-  CURSOR_MAGNIFIER = 9,    // OP_MAGNIFIER's rectangle
-  CURSOR_ROTATION = 10,    // OP_ROTATE_BRUSH outline
+  CURSOR_ADJUST = 4,      // OP_ADJUST_PICTURE
+  CURSOR_SEPARATOR = 5,   // separator drag
+  CURSOR_CROSS_HAIR = 8,  // full cross-hair through the picture point
+  CURSOR_MAGNIFIER = 9,   // OP_MAGNIFIER's rectangle
+  CURSOR_ROTATION = 10,   // OP_ROTATE_BRUSH outline
 };
 
 enum Cursor_aspect_kind { CURSOR_ASPECT_SOLID = 1, CURSOR_ASPECT_TRANSP = 2, CURSOR_ASPECT_THIN = 3 };

@@ -20,8 +20,7 @@ int Special_shortcuts2[SPECIAL_SHORTCUT_COUNT];
 int Wheel_x, Wheel_y;
 bool Text_field_focus;
 
-bool Is_special_key(int index, int key)
-{
+bool Is_special_key(int index, int key) {
   return key != 0 && (Special_shortcuts[index] == key || Special_shortcuts2[index] == key);
 }
 
@@ -37,43 +36,35 @@ static std::vector<std::string> Dropped;
 // What the system cursor was last set to: -1 unknown, 0 hidden, 1 shown.
 static int System_cursor_state = -1;
 
-void Reset_raw_input()
-{
+void Reset_raw_input() {
   Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
   Typed_count = 0;
   Dropped.clear();
   System_cursor_state = -1;
 }
 
-static void Update_system_cursor()
-{
+static void Update_system_cursor() {
   int shown = Raw.Active && (Display_full_screen || Raw.Pointer_over) ? 0 : 1;
   if (shown == System_cursor_state) return;
   System_cursor_state = shown;
   Show_system_cursor(shown != 0);
 }
 
-void Set_raw_mouse(int x, int y)
-{
+void Set_raw_mouse(int x, int y) {
   Raw.Mouse_x = x;
   Raw.Mouse_y = y;
 }
 
-int Modifier_bits()
-{
-  return (Raw.Shift ? KEY_SHIFT : 0) | (Raw.Ctrl ? KEY_CTRL : 0) | (Raw.Alt ? KEY_ALT : 0);
-}
+int Modifier_bits() { return (Raw.Shift ? KEY_SHIFT : 0) | (Raw.Ctrl ? KEY_CTRL : 0) | (Raw.Alt ? KEY_ALT : 0); }
 
-int Take_typed_code_point()
-{
+int Take_typed_code_point() {
   if (Typed_count == 0) return 0;
   int c = Typed[0];
   std::memmove(Typed, Typed + 1, sizeof Typed[0] * --Typed_count);
   return c;
 }
 
-int Take_typed_char()
-{
+int Take_typed_char() {
   for (int c; (c = Take_typed_code_point()) != 0;)
     if (c < 127) return c;
   return 0;
@@ -85,15 +76,13 @@ bool Typed_chars_pending() { return Typed_count > 0; }
 
 bool Unseen_press() { return Raw.Unseen_presses != 0; }
 
-void Drop_unseen_presses()
-{
+void Drop_unseen_presses() {
   Raw.Buttons &= ~Raw.Unseen_presses;
   Raw.Deferred_releases &= ~Raw.Unseen_presses;
   Raw.Unseen_presses = 0;
 }
 
-void Drop_held_input()
-{
+void Drop_held_input() {
   Raw.Buttons = 0;
   Raw.Unseen_presses = 0;
   Raw.Deferred_releases = 0;
@@ -106,23 +95,20 @@ void Drop_held_input()
   Typed_count = 0;
 }
 
-int Compose_key_code(int virtual_key, int modifiers, bool release)
-{
+int Compose_key_code(int virtual_key, int modifiers, bool release) {
   int vk = virtual_key & 0xFF;
   // The shortcut file stores the apostrophe key under this code.
   if (vk == 222) vk = 0xFD;
   return modifiers | vk | (release ? KEY_RELEASE : 0);
 }
 
-static int Close_request_key()
-{
+static int Close_request_key() {
   int k = Upper_hooks.Quit_shortcut_key ? Upper_hooks.Quit_shortcut_key() : 0;
   // The window must close even when the quit command has no key.
   return k ? k : CLOSE_REQUEST_KEY;
 }
 
-void Handle_event(const Platform_event& event)
-{
+void Handle_event(const Platform_event& event) {
   switch (event.Kind) {
     case EVENT_KEY_DOWN:
       if (event.Key == 16) Raw.Shift = true;
@@ -131,8 +117,7 @@ void Handle_event(const Platform_event& event)
       else if (event.Key == 13 && Raw.Alt) {
         Toggle_full_screen();
         Update_system_cursor();
-      }
-      else Raw.Pending_key = Compose_key_code(event.Key, Modifier_bits(), false);
+      } else Raw.Pending_key = Compose_key_code(event.Key, Modifier_bits(), false);
       break;
     case EVENT_KEY_UP:
       if (event.Key == 16) Raw.Shift = false;
@@ -142,14 +127,13 @@ void Handle_event(const Platform_event& event)
         int code = Compose_key_code(event.Key, Modifier_bits(), true);
         // A quick tap brings press and release in one pump: overwriting
         // the press would lose the key.
-        if (Raw.Pending_key && !(Raw.Pending_key & KEY_RELEASE))
-          Raw.Deferred_release = code;
-        else
-          Raw.Pending_key = code;
+        if (Raw.Pending_key && !(Raw.Pending_key & KEY_RELEASE)) Raw.Deferred_release = code;
+        else Raw.Pending_key = code;
       }
       break;
     case EVENT_TEXT:
-      if (event.Text >= 32 && event.Text != 127 && event.Text <= 0x10FFFF && Typed_count < (int)(sizeof Typed / sizeof Typed[0]))
+      if (event.Text >= 32 && event.Text != 127 && event.Text <= 0x10FFFF &&
+          Typed_count < (int)(sizeof Typed / sizeof Typed[0]))
         Typed[Typed_count++] = event.Text;
       break;
     case EVENT_MOUSE_MOVE:
@@ -167,22 +151,16 @@ void Handle_event(const Platform_event& event)
       if (event.Button == 1 || event.Button == 2) {
         // A tap brings press and release in one pump: clearing the bit now
         // would lose the click.
-        if (Raw.Unseen_presses & event.Button)
-          Raw.Deferred_releases |= event.Button;
-        else
-          Raw.Buttons &= ~event.Button;
+        if (Raw.Unseen_presses & event.Button) Raw.Deferred_releases |= event.Button;
+        else Raw.Buttons &= ~event.Button;
       }
       break;
     case EVENT_WHEEL:
       Raw.Wheel_x += event.X;
       Raw.Wheel_y += event.Y;
       break;
-    case EVENT_CLOSE_REQUEST:
-      Raw.Pending_key = Close_request_key();
-      break;
-    case EVENT_DROP:
-      Dropped.push_back(event.Path);
-      break;
+    case EVENT_CLOSE_REQUEST: Raw.Pending_key = Close_request_key(); break;
+    case EVENT_DROP: Dropped.push_back(event.Path); break;
     case EVENT_DROP_END:
       if (Dropped.size() > 1) {
         Error_box("Error Only one file can be dropped", "Error");
@@ -209,16 +187,12 @@ void Handle_event(const Platform_event& event)
       Toggle_full_screen();
       Update_system_cursor();
       break;
-    case EVENT_QUIT:
-      std::fflush(nullptr);
-      std::exit(0);
-    case EVENT_NONE:
-      break;
+    case EVENT_QUIT: std::fflush(nullptr); std::exit(0);
+    case EVENT_NONE: break;
   }
 }
 
-void Pump_events()
-{
+void Pump_events() {
   do {
     int handled = 0;
     Platform_event event;
@@ -232,37 +206,45 @@ void Pump_events()
 
 // The simulated-click keys' effect on the raw buttons; true when the code
 // is one of them.
-static bool Apply_click_keys(int k)
-{
+static bool Apply_click_keys(int k) {
   bool matched = false;
-  if (Is_special_key(SPECIAL_CLICK_LEFT, k)) { Raw.Buttons |= 1; matched = true; }
-  if (Is_special_key(SPECIAL_CLICK_RIGHT, k)) { Raw.Buttons |= 2; matched = true; }
+  if (Is_special_key(SPECIAL_CLICK_LEFT, k)) {
+    Raw.Buttons |= 1;
+    matched = true;
+  }
+  if (Is_special_key(SPECIAL_CLICK_RIGHT, k)) {
+    Raw.Buttons |= 2;
+    matched = true;
+  }
   if (k & KEY_RELEASE) {
     int base = k & ~KEY_RELEASE;
-    if (Is_special_key(SPECIAL_CLICK_LEFT, base)) { Raw.Buttons &= ~1; matched = true; }
-    if (Is_special_key(SPECIAL_CLICK_RIGHT, base)) { Raw.Buttons &= ~2; matched = true; }
+    if (Is_special_key(SPECIAL_CLICK_LEFT, base)) {
+      Raw.Buttons &= ~1;
+      matched = true;
+    }
+    if (Is_special_key(SPECIAL_CLICK_RIGHT, base)) {
+      Raw.Buttons &= ~2;
+      matched = true;
+    }
   }
   return matched;
 }
 
 // The pending key has been taken: a deferred release becomes pending.
-static void Clear_pending_key()
-{
+static void Clear_pending_key() {
   Raw.Pending_key = Raw.Deferred_release;
   Raw.Deferred_release = 0;
 }
 
 // Releases held back for a press that has now been published.
-static void Apply_deferred_releases()
-{
+static void Apply_deferred_releases() {
   Raw.Buttons &= ~(Raw.Deferred_releases & ~Raw.Unseen_presses);
   Raw.Deferred_releases &= Raw.Unseen_presses;
 }
 
 static int Clamp(int v, int low, int high) { return v < low ? low : (v > high ? high : v); }
 
-void Poll_input()
-{
+void Poll_input() {
   Key = 0;
   Hide_cursor();
   Apply_deferred_releases();
@@ -314,8 +296,7 @@ void Poll_input()
   Present();
 }
 
-void Wait_buttons_change()
-{
+void Wait_buttons_change() {
   if (Raw.Buttons) {
     int start = Raw.Buttons;
     Raw.Unseen_presses = 0;
@@ -331,8 +312,7 @@ void Wait_buttons_change()
   Mouse_buttons = Raw.Buttons;
 }
 
-int Wait_key()
-{
+int Wait_key() {
   Pump_events();
   int k = Raw.Pending_key;
   if (!(k & KEY_RELEASE) && (k & 0xFF)) {
@@ -344,14 +324,12 @@ int Wait_key()
   return 0;
 }
 
-void Pump_and_present()
-{
+void Pump_and_present() {
   Present();
   Pump_events();
 }
 
-void Delay(int n)
-{
+void Delay(int n) {
   uint32_t wait = (uint32_t)(n * 0.182);
   uint32_t start = Milliseconds();
   while (Milliseconds() - start < wait) {

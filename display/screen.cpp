@@ -45,8 +45,7 @@ static std::vector<byte> Shown;
 
 // ---------------------------------------------------------------- change tracking
 
-void Mark_dirty(int x, int y, int w, int h)
-{
+void Mark_dirty(int x, int y, int w, int h) {
   if (Full_refresh || !Dirty_rows) return;
   if (x == 0 && y == 0 && w == Screen_width && h == Screen_height) {
     Full_refresh = true;
@@ -62,24 +61,27 @@ void Mark_dirty(int x, int y, int w, int h)
 }
 
 // Clips a rectangle to the screen; false when nothing is left.
-static bool Clip(int* x, int* y, int* w, int* h)
-{
-  if (*x < 0) { *w += *x; *x = 0; }
-  if (*y < 0) { *h += *y; *y = 0; }
+static bool Clip(int* x, int* y, int* w, int* h) {
+  if (*x < 0) {
+    *w += *x;
+    *x = 0;
+  }
+  if (*y < 0) {
+    *h += *y;
+    *y = 0;
+  }
   if (*x + *w > Screen_width) *w = Screen_width - *x;
   if (*y + *h > Screen_height) *h = Screen_height - *y;
   return *w > 0 && *h > 0 && Screen_buffer;
 }
 
-static inline bool Inside(int x, int y)
-{
+static inline bool Inside(int x, int y) {
   return x >= 0 && y >= 0 && x < Screen_width && y < Screen_height && Screen_buffer;
 }
 
 // ---------------------------------------------------------------- palette
 
-static void Set_tables(int i, byte r, byte g, byte b)
-{
+static void Set_tables(int i, byte r, byte g, byte b) {
   Palette_15[i] = ((uint32_t)(r >> 3) << 10) | ((uint32_t)(g & 0xF8) << 2) | (uint32_t)(b >> 3);
   Palette_16[i] = ((uint32_t)(r >> 3) << 11) | ((uint32_t)(g & 0xFC) << 3) | (uint32_t)(b >> 3);
   Palette_32[i] = ((uint32_t)r << 16) | ((uint32_t)g << 8) | (uint32_t)b;
@@ -87,14 +89,12 @@ static void Set_tables(int i, byte r, byte g, byte b)
 
 // Every display here is a 32-bit one reached through the table, full screen
 // included, so any palette change needs a full conversion.
-void Upload_palette(const Palette palette)
-{
+void Upload_palette(const Palette palette) {
   for (int i = 0; i < 256; i++) Set_tables(i, palette[i].R, palette[i].G, palette[i].B);
   Full_refresh = true;
 }
 
-void Set_palette_entry(int index, byte r, byte g, byte b)
-{
+void Set_palette_entry(int index, byte r, byte g, byte b) {
   if (index < 0 || index > 255) return;
   Set_tables(index, r, g, b);
   Full_refresh = true;
@@ -103,8 +103,7 @@ void Set_palette_entry(int index, byte r, byte g, byte b)
 // ---------------------------------------------------------------- present
 
 // Converts one screen row through the 32-bit table.
-static void Convert_row(int row, uint32_t* dest)
-{
+static void Convert_row(int row, uint32_t* dest) {
   const byte* src = Screen_buffer + (size_t)row * Screen_pitch;
   int x = 0;
   for (; x + 8 <= Screen_width; x += 8) {
@@ -124,8 +123,7 @@ static void Convert_row(int row, uint32_t* dest)
 // the display already shows are converted and uploaded (the cursor is
 // erased and drawn again every turn, which dirties rows without changing
 // them).
-static void Convert_run(int first, int count)
-{
+static void Convert_run(int first, int count) {
   int upload_start = -1;
   for (int r = first; r <= first + count; r++) {
     bool changed = false;
@@ -140,15 +138,15 @@ static void Convert_run(int first, int count)
     }
     if (changed && upload_start < 0) upload_start = r;
     if (!changed && upload_start >= 0) {
-      Platform_upload_rows(upload_start, r - upload_start, &Converted[(size_t)upload_start * Screen_width], Screen_width);
+      Platform_upload_rows(upload_start, r - upload_start, &Converted[(size_t)upload_start * Screen_width],
+                           Screen_width);
       Last_uploaded_rows += r - upload_start;
       upload_start = -1;
     }
   }
 }
 
-void Present()
-{
+void Present() {
   Last_present_rows = 0;
   Last_uploaded_rows = 0;
   if (!Display_ready || !Screen_buffer) return;
@@ -182,28 +180,24 @@ void Present()
 
 // ---------------------------------------------------------------- primitives
 
-void Put_screen_pixel(int x, int y, byte c)
-{
+void Put_screen_pixel(int x, int y, byte c) {
   if (!Inside(x, y)) return;
   Screen_buffer[(size_t)y * Screen_pitch + x] = c;
   Mark_dirty(x, y, 1, 1);
 }
 
-byte Get_screen_pixel(int x, int y)
-{
+byte Get_screen_pixel(int x, int y) {
   if (!Inside(x, y)) return 0;
   return Screen_buffer[(size_t)y * Screen_pitch + x];
 }
 
-void Fill_screen_block(int x, int y, int w, int h, byte c)
-{
+void Fill_screen_block(int x, int y, int w, int h, byte c) {
   if (!Clip(&x, &y, &w, &h)) return;
   for (int row = y; row < y + h; row++) std::memset(Screen_buffer + (size_t)row * Screen_pitch + x, c, w);
   Mark_dirty(x, y, w, h);
 }
 
-void Invert_horizontal_line(int x, int y, int n)
-{
+void Invert_horizontal_line(int x, int y, int n) {
   int h = 1;
   if (!Clip(&x, &y, &n, &h)) return;
   byte* p = Screen_buffer + (size_t)y * Screen_pitch + x;
@@ -211,8 +205,7 @@ void Invert_horizontal_line(int x, int y, int n)
   Mark_dirty(x, y, n, 1);
 }
 
-void Invert_vertical_line(int x, int y, int n)
-{
+void Invert_vertical_line(int x, int y, int n) {
   int w = 1;
   if (!Clip(&x, &y, &w, &n)) return;
   for (int i = 0; i < n; i++) {
@@ -222,8 +215,7 @@ void Invert_vertical_line(int x, int y, int n)
   Mark_dirty(x, y, 1, n);
 }
 
-void Put_screen_line(int x, int y, int n, const byte* bytes)
-{
+void Put_screen_line(int x, int y, int n, const byte* bytes) {
   int skip = x < 0 ? -x : 0;
   int h = 1;
   if (!Clip(&x, &y, &n, &h)) return;
@@ -231,14 +223,12 @@ void Put_screen_line(int x, int y, int n, const byte* bytes)
   Mark_dirty(x, y, n, 1);
 }
 
-void Get_screen_line(int x, int y, int n, byte* bytes)
-{
+void Get_screen_line(int x, int y, int n, byte* bytes) {
   // Bytes outside the screen read as 0 so the caller's buffer is always full.
   for (int i = 0; i < n; i++) bytes[i] = Get_screen_pixel(x + i, y);
 }
 
-void Remap_screen_block(int x, int y, int w, int h, const byte* table)
-{
+void Remap_screen_block(int x, int y, int w, int h, const byte* table) {
   if (!Clip(&x, &y, &w, &h)) return;
   for (int row = y; row < y + h; row++) {
     byte* p = Screen_buffer + (size_t)row * Screen_pitch + x;
@@ -248,16 +238,14 @@ void Remap_screen_block(int x, int y, int w, int h, const byte* table)
 }
 
 // The picture pixel at (px, py) when it exists.
-static inline bool Picture_pixel(int px, int py, int picture_width, byte* out)
-{
+static inline bool Picture_pixel(int px, int py, int picture_width, byte* out) {
   if (!Main_page.Pixels || px < 0 || py < 0 || px >= picture_width || px >= Main_page.Width || py >= Main_page.Height)
     return false;
   *out = Main_page.Pixels[(size_t)py * Main_page.Width + px];
   return true;
 }
 
-void Display_picture_block(int w, int h, int picture_width)
-{
+void Display_picture_block(int w, int h, int picture_width) {
   int x = 0, y = 0;
   if (!Clip(&x, &y, &w, &h) || !Main_page.Pixels) return;
   for (int row = 0; row < h; row++) {
@@ -274,15 +262,13 @@ void Display_picture_block(int w, int h, int picture_width)
 }
 
 // The user brush's pixel at (bx, by), or false outside it.
-static inline bool Brush_pixel(int bx, int by, int brush_width, byte* out)
-{
+static inline bool Brush_pixel(int bx, int by, int brush_width, byte* out) {
   if (!Brush || bx < 0 || by < 0 || bx >= brush_width || bx >= Brush_width || by >= Brush_height) return false;
   *out = Brush[(size_t)by * Brush_width + bx];
   return true;
 }
 
-void Display_brush_color(int x, int y, int bx, int by, int w, int h, byte transparent, int brush_width)
-{
+void Display_brush_color(int x, int y, int bx, int by, int w, int h, byte transparent, int brush_width) {
   for (int row = 0; row < h; row++) {
     int sy = y + row;
     if (sy < 0 || sy >= Screen_height) continue;
@@ -295,8 +281,7 @@ void Display_brush_color(int x, int y, int bx, int by, int w, int h, byte transp
   Mark_dirty(x, y, w, h);
 }
 
-void Display_brush_mono(int x, int y, int bx, int by, int w, int h, byte transparent, byte c, int brush_width)
-{
+void Display_brush_mono(int x, int y, int bx, int by, int w, int h, byte transparent, byte c, int brush_width) {
   for (int row = 0; row < h; row++) {
     int sy = y + row;
     if (sy < 0 || sy >= Screen_height) continue;
@@ -309,8 +294,7 @@ void Display_brush_mono(int x, int y, int bx, int by, int w, int h, byte transpa
   Mark_dirty(x, y, w, h);
 }
 
-void Clear_brush(int x, int y, int w, int h, int picture_width)
-{
+void Clear_brush(int x, int y, int w, int h, int picture_width) {
   for (int row = 0; row < h; row++) {
     int sy = y + row;
     if (sy < 0 || sy >= Screen_height) continue;
@@ -325,13 +309,11 @@ void Clear_brush(int x, int y, int w, int h, int picture_width)
 
 // Writes `line` (n bytes) to `count` screen rows from (x, y), stopping after
 // the row limit.
-static void Put_repeated_line(int x, int y, int n, const byte* line, int count, int limit_row)
-{
+static void Put_repeated_line(int x, int y, int n, const byte* line, int count, int limit_row) {
   for (int k = 0; k < count && y + k < limit_row; k++) Put_screen_line(x, y + k, n, line);
 }
 
-void Display_zoomed_picture(int w, int h, int picture_width, byte* line_buffer)
-{
+void Display_zoomed_picture(int w, int h, int picture_width, byte* line_buffer) {
   if (!Main_page.Pixels || Zoom_factor <= 0 || !line_buffer) return;
   int width = w * Zoom_factor;
   if (width > Line_buffer_size) width = Line_buffer_size - Line_buffer_size % Zoom_factor;
@@ -353,8 +335,7 @@ void Display_zoomed_picture(int w, int h, int picture_width, byte* line_buffer)
 // One zoomed brush row: each source pixel widened Zoom_factor times; a pixel
 // for which `pick` answers false leaves the screen as it is.
 template <typename Pick>
-static void Zoomed_rows(int x, int y, int w, int h, int rows, Pick pick)
-{
+static void Zoomed_rows(int x, int y, int w, int h, int rows, Pick pick) {
   if (Zoom_factor <= 0) return;
   int written = 0;
   for (int r = 0; r < h && written < rows; r++) {
@@ -376,15 +357,15 @@ static void Zoomed_rows(int x, int y, int w, int h, int rows, Pick pick)
   }
 }
 
-void Display_brush_color_zoomed(int x, int y, int bx, int by, int w, int h, byte transparent, int brush_width, int rows)
-{
+void Display_brush_color_zoomed(int x, int y, int bx, int by, int w, int h, byte transparent, int brush_width,
+                                int rows) {
   Zoomed_rows(x, y, w, h, rows, [&](int col, int r, byte* c) {
     return Brush_pixel(bx + col, by + r, brush_width, c) && *c != transparent;
   });
 }
 
-void Display_brush_mono_zoomed(int x, int y, int bx, int by, int w, int h, byte transparent, byte color, int brush_width, int rows)
-{
+void Display_brush_mono_zoomed(int x, int y, int bx, int by, int w, int h, byte transparent, byte color,
+                               int brush_width, int rows) {
   Zoomed_rows(x, y, w, h, rows, [&](int col, int r, byte* c) {
     byte b;
     if (!Brush_pixel(bx + col, by + r, brush_width, &b) || b == transparent) return false;
@@ -393,20 +374,17 @@ void Display_brush_mono_zoomed(int x, int y, int bx, int by, int w, int h, byte 
   });
 }
 
-void Clear_brush_zoomed(int x, int y, int w, int h, int picture_width, int rows)
-{
+void Clear_brush_zoomed(int x, int y, int w, int h, int picture_width, int rows) {
   if (Zoom_factor <= 0) return;
   int px0 = Magnifier_offset_x + (x - Magnifier_x) / Zoom_factor;
   int py0 = Magnifier_offset_y + y / Zoom_factor;
-  Zoomed_rows(x, y, w, h, rows, [&](int col, int r, byte* c) {
-    return Picture_pixel(px0 + col, py0 + r, picture_width, c);
-  });
+  Zoomed_rows(x, y, w, h, rows,
+              [&](int col, int r, byte* c) { return Picture_pixel(px0 + col, py0 + r, picture_width, c); });
 }
 
 // ---------------------------------------------------------------- screen images
 
-bool Screen_rgb(std::vector<unsigned char>* out)
-{
+bool Screen_rgb(std::vector<unsigned char>* out) {
   if (!Screen_buffer) return false;
   std::vector<unsigned char>& rgb = *out;
   rgb.assign((size_t)Screen_width * Screen_height * 3, 0);
@@ -423,18 +401,20 @@ bool Screen_rgb(std::vector<unsigned char>* out)
 
 // ---------------------------------------------------------------- video modes
 
-void Build_video_modes()
-{
+void Build_video_modes() {
   static const int heights[15] = {200, 224, 240, 256, 270, 282, 300, 360, 400, 448, 480, 512, 540, 564, 600};
   static const char* ratios[3][15] = {
-    {"0.85", "1.20", "1.00", "1.10", "1.15", "1.20", "1.20", "1.65", "1.70", "2.20", "2.00", "2.20", "2.25", "2.40", "2.80"},
-    {"0.80", "1.10", "0.90", "1.00", "0.95", "1.10", "1.10", "1.50", "1.60", "2.20", "1.80", "2.00", "1.85", "2.20", "2.40"},
-    {"0.75", "1.00", "0.85", "0.90", "0.90", "1.00", "1.00", "1.40", "1.50", "1.95", "1.70", "1.80", "1.90", "2.00", "2.20"},
+      {"0.85", "1.20", "1.00", "1.10", "1.15", "1.20", "1.20", "1.65", "1.70", "2.20", "2.00", "2.20", "2.25", "2.40",
+       "2.80"},
+      {"0.80", "1.10", "0.90", "1.00", "0.95", "1.10", "1.10", "1.50", "1.60", "2.20", "1.80", "2.00", "1.85", "2.20",
+       "2.40"},
+      {"0.75", "1.00", "0.85", "0.90", "0.90", "1.00", "1.00", "1.40", "1.50", "1.95", "1.70", "1.80", "1.90", "2.00",
+       "2.20"},
   };
   static const int refresh[3][15] = {
-    {71, 51, 60, 58, 64, 52, -49, 71, 71, 51, 60, 58, 64, 59, 51},
-    {72, 51, 61, 57, 57, 52, -49, 72, 72, 51, 61, 57, 57, 60, 45},
-    {68, 49, 58, 55, 54, 50, -46, 68, 67, 49, 58, 55, 54, 57, 43},
+      {71, 51, 60, 58, 64, 52, -49, 71, 71, 51, 60, 58, 64, 59, 51},
+      {72, 51, 61, 57, 57, 52, -49, 72, 72, 51, 61, 57, 57, 60, 45},
+      {68, 49, 58, 55, 54, 50, -46, 68, 67, 49, 58, 55, 54, 57, 43},
   };
   static const int widths[3] = {320, 360, 400};
   int row = 0;
@@ -452,7 +432,8 @@ void Build_video_modes()
       m.State = 0;
     }
   static const int heights_640[13] = {224, 240, 256, 270, 300, 350, 400, 448, 480, 512, 540, 564, 600};
-  static const char* ratios_640[13] = {"0.60", "0.50", "0.55", "0.60", "0.60", "0.75", "0.85", "1.20", "1.00", "1.10", "1.15", "1.25", "1.45"};
+  static const char* ratios_640[13] = {"0.60", "0.50", "0.55", "0.60", "0.60", "0.75", "0.85",
+                                       "1.20", "1.00", "1.10", "1.15", "1.25", "1.45"};
   for (int i = 0; i < 13; i++, row++) {
     Video_mode& m = Video_modes[row];
     m.Width = 640;
@@ -465,7 +446,9 @@ void Build_video_modes()
     m.Mode_number = (m.Height == 350 || m.Height == 400) ? 256 : 257;
     m.State = 0;
   }
-  static const struct { int w, h, scale, number; } big[3] = {{800, 600, 2, 259}, {1024, 768, 3, 261}, {1280, 1024, 3, 262}};
+  static const struct {
+    int w, h, scale, number;
+  } big[3] = {{800, 600, 2, 259}, {1024, 768, 3, 261}, {1280, 1024, 3, 262}};
   for (int i = 0; i < 3; i++, row++) {
     Video_mode& m = Video_modes[row];
     m.Width = big[i].w;
@@ -480,21 +463,17 @@ void Build_video_modes()
   Mark_offered_modes();
 }
 
-void Mark_offered_modes()
-{
+void Mark_offered_modes() {
   int dw = 0, dh = 0;
   Desktop_size(&dw, &dh);
   for (int i = 0; i < VIDEO_MODE_COUNT; i++) {
     bool offered = dw <= 0 || dh <= 0 || (Video_modes[i].Width <= dw && Video_modes[i].Height <= dh);
-    if (offered)
-      Video_modes[i].State &= 0x7F;
-    else
-      Video_modes[i].State |= 0x80;
+    if (offered) Video_modes[i].State &= 0x7F;
+    else Video_modes[i].State |= 0x80;
   }
 }
 
-static void Free_screen()
-{
+static void Free_screen() {
   std::free(Screen_buffer);
   Screen_buffer = nullptr;
   delete[] Dirty_rows;
@@ -507,8 +486,7 @@ static void Free_screen()
 
 // Opens the display for the current screen size in the current mode; a
 // full-screen failure falls back to a window.
-static void Open_current_display()
-{
+static void Open_current_display() {
   Display_ready = Platform_open_display(Screen_width, Screen_height, Display_full_screen);
   if (!Display_ready && Display_full_screen) {
     Platform_close_display();
@@ -518,8 +496,7 @@ static void Open_current_display()
   Full_refresh = true;
 }
 
-void Close_screen()
-{
+void Close_screen() {
   if (Display_ready) Platform_close_display();
   Display_ready = false;
   Free_screen();
@@ -529,8 +506,7 @@ void Close_screen()
   Current_video_mode = -1;
 }
 
-bool Ensure_line_buffer(int size)
-{
+bool Ensure_line_buffer(int size) {
   if (size <= Line_buffer_size && Line_buffer) return true;
   byte* grown = (byte*)std::realloc(Line_buffer, size > 0 ? size : 1);
   if (!grown) return false;
@@ -539,8 +515,7 @@ bool Ensure_line_buffer(int size)
   return true;
 }
 
-void Set_video_mode(int row)
-{
+void Set_video_mode(int row) {
   if (row < 0 || row >= VIDEO_MODE_COUNT) return;
   if (row != Current_video_mode) {
     int width = Video_modes[row].Width, height = Video_modes[row].Height;
@@ -578,8 +553,7 @@ void Set_video_mode(int row)
   View_after_mode_change();
 }
 
-void Toggle_full_screen()
-{
+void Toggle_full_screen() {
   if (!Screen_buffer) {
     Display_full_screen = !Display_full_screen;
     return;
@@ -591,8 +565,7 @@ void Toggle_full_screen()
   Present();
 }
 
-void Set_window_title(const char* file_name)
-{
+void Set_window_title(const char* file_name) {
   char title[PATH_SIZE + 32];
   // A picture with unsaved changes is marked, as desktop programs mark it.
   std::snprintf(title, sizeof title, "%s%s - Vemra", Main_modified ? "*" : "", file_name ? file_name : "");

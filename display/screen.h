@@ -6,13 +6,13 @@
 #include <vector>
 #include "core/state.h"
 
-extern byte* Screen_buffer;   // Screen_width x Screen_height, row-major
+extern byte* Screen_buffer;  // Screen_width x Screen_height, row-major
 extern int Screen_width, Screen_height;
-extern int Screen_pitch;      // bytes per row; kept apart from the width
-extern bool Menu_visible;     // on at start
-extern int Menu_top;          // Screen_height - 44 with the menu bar, else Screen_height
-extern int Status_y;          // Screen_height - 8
-extern byte* Line_buffer;     // scratch row of max(Screen_width, picture width) bytes
+extern int Screen_pitch;   // bytes per row; kept apart from the width
+extern bool Menu_visible;  // on at start
+extern int Menu_top;       // Screen_height - 44 with the menu bar, else Screen_height
+extern int Status_y;       // Screen_height - 8
+extern byte* Line_buffer;  // scratch row of max(Screen_width, picture width) bytes
 extern int Line_buffer_size;
 
 // ---------------------------------------------------------------- change tracking
@@ -20,8 +20,8 @@ struct Dirty_row {
   int First;   // first column
   int Length;  // 0 = clean
 };
-extern Dirty_row* Dirty_rows;   // one per screen row
-extern bool Full_refresh;       // the whole screen is converted at the next present
+extern Dirty_row* Dirty_rows;  // one per screen row
+extern bool Full_refresh;      // the whole screen is converted at the next present
 
 // Marks every row of the rectangle inside the screen as wholly dirty; the
 // exact full-screen rectangle sets Full_refresh instead.
@@ -65,8 +65,10 @@ void Display_zoomed_picture(int w, int h, int picture_width, byte* line_buffer);
 // each source row is widened Zoom_factor times onto Zoom_factor screen rows
 // until `rows` screen rows are written.  Clear_brush_zoomed reads the
 // picture pixels shown in those cells (from Magnifier_offset_x/y).
-void Display_brush_color_zoomed(int x, int y, int bx, int by, int w, int h, byte transparent, int brush_width, int rows);
-void Display_brush_mono_zoomed(int x, int y, int bx, int by, int w, int h, byte transparent, byte c, int brush_width, int rows);
+void Display_brush_color_zoomed(int x, int y, int bx, int by, int w, int h, byte transparent, int brush_width,
+                                int rows);
+void Display_brush_mono_zoomed(int x, int y, int bx, int by, int w, int h, byte transparent, byte c, int brush_width,
+                               int rows);
 void Clear_brush_zoomed(int x, int y, int w, int h, int picture_width, int rows);
 // Every primitive clips to the screen: nothing outside it is read or written
 // (Get_screen_pixel answers 0 there).
@@ -79,12 +81,12 @@ bool Screen_rgb(std::vector<unsigned char>* rgb);
 struct Video_mode {
   int32_t Width;
   int32_t Height;
-  byte Kind;      // 0 MCGA, 1 ModeX, 2 VESA, 3 XVESA
+  byte Kind;                 // 0 MCGA, 1 ModeX, 2 VESA, 3 XVESA
   int32_t Scale_x, Scale_y;  // kept, never applied
-  char Ratio[5];  // pixel aspect label, e.g. "1.00"
+  char Ratio[5];             // pixel aspect label, e.g. "1.00"
   int32_t Refresh;
   int32_t Mode_number;
-  byte State;     // low 2 bits the user's rating; bit 7 = not offered
+  byte State;  // low 2 bits the user's rating; bit 7 = not offered
 };
 enum { VIDEO_MODE_COUNT = 61, VIDEO_MODE_640_480 = 53, VIDEO_MODE_320_200 = 0 };
 extern Video_mode Video_modes[VIDEO_MODE_COUNT];

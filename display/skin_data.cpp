@@ -13,20 +13,19 @@ byte Font[GLYPH_COUNT * GLYPH_BYTES];
 Palette Default_palette;
 
 const int Effect_sprite_of_mode[10] = {
-  EFFECT_SPRITE_SHADE,         // Shade
-  EFFECT_SPRITE_SHADE,         // Quick-shade
-  EFFECT_SPRITE_TRANSPARENCY,  // Transparency
-  EFFECT_SPRITE_SMOOTH,        // Smooth
-  EFFECT_SPRITE_SMEAR,         // Smear
-  EFFECT_SPRITE_STENCIL,       // Stencil
-  EFFECT_SPRITE_MASK,          // Mask
-  EFFECT_SPRITE_SIEVE,         // Sieve
-  EFFECT_SPRITE_GRID,          // Grid
-  EFFECT_SPRITE_TILING,        // Tiling
+    EFFECT_SPRITE_SHADE,         // Shade
+    EFFECT_SPRITE_SHADE,         // Quick-shade
+    EFFECT_SPRITE_TRANSPARENCY,  // Transparency
+    EFFECT_SPRITE_SMOOTH,        // Smooth
+    EFFECT_SPRITE_SMEAR,         // Smear
+    EFFECT_SPRITE_STENCIL,       // Stencil
+    EFFECT_SPRITE_MASK,          // Mask
+    EFFECT_SPRITE_SIEVE,         // Sieve
+    EFFECT_SPRITE_GRID,          // Grid
+    EFFECT_SPRITE_TILING,        // Tiling
 };
 
 void Release_logo() {
   free(Logo);
   Logo = nullptr;
 }
-

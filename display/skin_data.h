@@ -61,10 +61,10 @@ enum {
   MENU_SPRITE_FREEHAND_CONTINUOUS = 0,
   MENU_SPRITE_FREEHAND_DISCONTINUOUS = 1,
   MENU_SPRITE_FREEHAND_POINTS = 2,
-  MENU_SPRITE_USER_BRUSH = 3,  // button 0 with COLOR_BRUSH or MONO_BRUSH
-  MENU_SPRITE_CURVE_3 = 4,     // op 18
-  MENU_SPRITE_CURVE_4 = 5,     // op 19
-  MENU_SPRITE_LINE = 6,        // op 3
+  MENU_SPRITE_USER_BRUSH = 3,     // button 0 with COLOR_BRUSH or MONO_BRUSH
+  MENU_SPRITE_CURVE_3 = 4,        // op 18
+  MENU_SPRITE_CURVE_4 = 5,        // op 19
+  MENU_SPRITE_LINE = 6,           // op 3
   MENU_SPRITE_KNOTTED_LINES = 7,  // op 4
   MENU_SPRITE_CENTRED_LINES = 8,  // op 5
 };
@@ -89,4 +89,3 @@ extern byte Font[GLYPH_COUNT * GLYPH_BYTES];
 // The skin's palette after a successful load; all black otherwise.  Start-up
 // copies it into the main page; the palette editor's "Default" restores it.
 extern Palette Default_palette;
-

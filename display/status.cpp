@@ -14,7 +14,6 @@
 #include "display/skin_data.h"
 #include "display/view.h"
 
-
 byte Menu_black = 0;
 byte Menu_dark = 25;
 byte Menu_light = 7;
@@ -25,8 +24,8 @@ bool Window_open;
 void Print_text(int x, int y, const char* text, byte ink, byte paper) {
   int length = (int)strlen(text);
   if (length == 0 || y >= Screen_height || y + 8 <= 0 || x >= Screen_width) return;
-  int first = x < 0 ? -x : 0;                     // first pixel of the string shown
-  int last = length * 8;                          // one past the last
+  int first = x < 0 ? -x : 0;  // first pixel of the string shown
+  int last = length * 8;       // one past the last
   if (x + last > Screen_width) last = Screen_width - x;
   if (last > Line_buffer_size) last = Line_buffer_size;
   if (last <= first) return;
@@ -63,10 +62,8 @@ void Print_file_name() {
   Fill_screen_block(224, Status_y, Screen_width - 224, 8, Menu_light);
   // The magnifier's factor while it is on, and "*" for unsaved changes.
   char text[PATH_SIZE + 16];
-  if (Magnifier_on)
-    snprintf(text, sizeof text, "x%d %s%s", Zoom_factor, Main_modified ? "*" : "", Main_page.File_name);
-  else
-    snprintf(text, sizeof text, "%s%s", Main_modified ? "*" : "", Main_page.File_name);
+  if (Magnifier_on) snprintf(text, sizeof text, "x%d %s%s", Zoom_factor, Main_modified ? "*" : "", Main_page.File_name);
+  else snprintf(text, sizeof text, "%s%s", Main_modified ? "*" : "", Main_page.File_name);
   // A long name shows its end, kept clear of the label area.
   int room = (Screen_width - 224) / 8;
   // Names are UTF-8: one cell a character, control characters escaped.

@@ -44,4 +44,3 @@ struct Status_message_record {
   int Mouse_x, Mouse_y;  // where the pointer was
 };
 extern Status_message_record Status_message;
-

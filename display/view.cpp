@@ -60,9 +60,7 @@ int Zoom_index() {
 
 // ---------------------------------------------------------------- view records
 
-void Default_view(View_state* view) {
-  *view = {0, 0, false, 4, 0.3f, 0, 0, 0, 0, 0, 0, 0, 0};
-}
+void Default_view(View_state* view) { *view = {0, 0, false, 4, 0.3f, 0, 0, 0, 0, 0, 0, 0, 0}; }
 
 void Store_view(View_state* view) {
   view->Scroll_x = Scroll_x;
@@ -161,13 +159,10 @@ void Compute_magnifier_layout() {
 }
 
 void Center_view_on_magnifier() {
-  if (Split_x >= Main_page.Width)
-    Scroll_x = 0;
+  if (Split_x >= Main_page.Width) Scroll_x = 0;
   else
-    Scroll_x = Clamp_position(Magnifier_offset_x + (Magnifier_width >> 1) - (Split_x >> 1),
-                              Main_page.Width - Split_x);
-  if (Menu_top >= Main_page.Height)
-    Scroll_y = 0;
+    Scroll_x = Clamp_position(Magnifier_offset_x + (Magnifier_width >> 1) - (Split_x >> 1), Main_page.Width - Split_x);
+  if (Menu_top >= Main_page.Height) Scroll_y = 0;
   else
     Scroll_y = Clamp_position(Magnifier_offset_y + (Magnifier_height >> 1) - (Menu_top >> 1),
                               Main_page.Height - Menu_top);
@@ -243,9 +238,7 @@ bool Overlay_on() {
   return o.Axis_x2 >= 0 || o.Axis_y2 >= 0 || o.Centre_x2 >= 0 || o.Grid_zoom > 0 || o.Repeat;
 }
 
-bool Pixel_grid_shown() {
-  return Magnifier_on && View_overlay.Grid_zoom > 0 && Zoom_factor >= View_overlay.Grid_zoom;
-}
+bool Pixel_grid_shown() { return Magnifier_on && View_overlay.Grid_zoom > 0 && Zoom_factor >= View_overlay.Grid_zoom; }
 
 // Guides are dashed in both interface extremes so they show on any colour.
 static byte Guide_colour(int along) { return (along >> 1) & 1 ? Menu_black : Menu_white; }
@@ -309,7 +302,8 @@ static void Overlay_zoom(int x, int y) {
   if (o.Centre_x2 >= 0 && x == Guide_pixel(o.Centre_x2) && y == Guide_pixel(o.Centre_y2)) {
     int cx = sx + ((o.Centre_x2 & 1) ? 0 : z / 2), cy = sy + ((o.Centre_y2 & 1) ? 0 : z / 2);
     for (int k = -z; k <= z; k++) {
-      if (cx + k >= Magnifier_x && cx + k < Screen_width && cy < Menu_top) Put_screen_pixel(cx + k, cy, Guide_colour(k + z));
+      if (cx + k >= Magnifier_x && cx + k < Screen_width && cy < Menu_top)
+        Put_screen_pixel(cx + k, cy, Guide_colour(k + z));
       if (cy + k >= 0 && cy + k < Menu_top && cx < Screen_width) Put_screen_pixel(cx, cy + k, Guide_colour(k + z));
     }
   }
@@ -339,7 +333,8 @@ void Show_repeat_of(int x, int y) {
 // The magnified view repeats the picture too where it is larger.
 static bool Repeating_zoom() {
   if (!View_overlay.Repeat || !Main_page.Pixels || !Magnifier_on) return false;
-  return Main_page.Width < Magnifier_offset_x + Magnifier_width || Main_page.Height < Magnifier_offset_y + Magnifier_height;
+  return Main_page.Width < Magnifier_offset_x + Magnifier_width ||
+         Main_page.Height < Magnifier_offset_y + Magnifier_height;
 }
 
 // The magnified cell of picture point (px, py), beyond the picture, showing
@@ -395,8 +390,8 @@ void Display_picture_pixel_overlay(int x, int y, byte c) {
   const View_overlay_record& o = View_overlay;
   if (o.Repeat) Overlay_repeats(x, y);
   // Most pixels are on no guide: a few comparisons.
-  const bool guide = (o.Axis_x2 >= 0 && x == Guide_pixel(o.Axis_x2)) || (o.Axis_y2 >= 0 && y == Guide_pixel(o.Axis_y2)) ||
-                     Near_centre(x, y);
+  const bool guide = (o.Axis_x2 >= 0 && x == Guide_pixel(o.Axis_x2)) ||
+                     (o.Axis_y2 >= 0 && y == Guide_pixel(o.Axis_y2)) || Near_centre(x, y);
   if (guide) Overlay_normal(x, y);
   if (guide || (o.Grid_zoom > 0 && Magnifier_on)) Overlay_zoom(x, y);
 }
@@ -445,8 +440,7 @@ void Draw_picture_limits() {
   int view_width = Magnifier_on ? Split_x : Screen_width;
   if (pw < view_width) {
     int last = Limit_visible_bottom + (ph < Menu_top ? 1 : 0);
-    for (int y = Limit_top; y <= last; y++)
-      Display_picture_pixel(pw, y, ((y + ph) & 1) ? Menu_white : Menu_black);
+    for (int y = Limit_top; y <= last; y++) Display_picture_pixel(pw, y, ((y + ph) & 1) ? Menu_white : Menu_black);
   }
   if (ph < Menu_top) {
     for (int x = Limit_left; x <= Limit_visible_right; x++)

@@ -22,15 +22,15 @@ void Build_zoom_multiples();
 int Zoom_index();
 
 // ---------------------------------------------------------------- the current view
-extern int Scroll_x, Scroll_y;              // picture point at the normal view's top-left
+extern int Scroll_x, Scroll_y;  // picture point at the normal view's top-left
 extern bool Magnifier_on;
-extern int Zoom_factor;                     // one of Zoom_factor_table, 4 at start
-extern float Magnifier_ratio;               // 0.3 at start
-extern int Split_x;                         // width of the normal view; separator starts here
-extern int Magnifier_x;                     // first screen column of the magnified view
-extern int Magnifier_width, Magnifier_height;     // magnified area, picture pixels
+extern int Zoom_factor;                             // one of Zoom_factor_table, 4 at start
+extern float Magnifier_ratio;                       // 0.3 at start
+extern int Split_x;                                 // width of the normal view; separator starts here
+extern int Magnifier_x;                             // first screen column of the magnified view
+extern int Magnifier_width, Magnifier_height;       // magnified area, picture pixels
 extern int Magnifier_offset_x, Magnifier_offset_y;  // its top-left picture pixel
-extern int Saved_scroll_x, Saved_scroll_y;  // normal scroll kept while the magnifier is on
+extern int Saved_scroll_x, Saved_scroll_y;          // normal scroll kept while the magnifier is on
 
 // The draw limits, picture coordinates, recomputed by Compute_limits.
 extern int Limit_top, Limit_bottom, Limit_left, Limit_right;

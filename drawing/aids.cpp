@@ -77,14 +77,16 @@ struct Covered {
 };
 struct Perfect_stroke {
   bool Recording;
-  int Points;  // stamped so far, counting only those kept (at most 2 matter)
+  int Points;          // stamped so far, counting only those kept (at most 2 matter)
   int X1, Y1, X2, Y2;  // the point before last and the last one
   std::vector<Covered> Last;
 };
 Perfect_stroke Perfect = {false, 0, 0, 0, 0, 0, {}};
 }  // namespace
 
-static void Update_aided() { Aided_pixels = Aids.Mirror_x || Aids.Mirror_y || Aids.Rotation || Aids.Wrap || Perfect.Recording; }
+static void Update_aided() {
+  Aided_pixels = Aids.Mirror_x || Aids.Mirror_y || Aids.Rotation || Aids.Wrap || Perfect.Recording;
+}
 
 void Latch_drawing_aids() {
   Aids.Mirror_x = Settings.Symmetry_left_right != 0;

@@ -42,7 +42,7 @@ struct Aids_record {
   bool Wrap;
   bool Pixel_perfect;
   int Centre_x2, Centre_y2;
-  double Cos[8], Sin[8];    // of the turns k * 360 / Rotation degrees
+  double Cos[8], Sin[8];  // of the turns k * 360 / Rotation degrees
 };
 extern Aids_record Aids;
 // True while Draw_pixel must go through Draw_aided_pixel: copies, wrapping,

@@ -525,7 +525,8 @@ void Scale_brush(int factor, bool smooth) {
     for (int x = 0; x < Brush_width; x++) {
       cell(x, y, out);
       for (int j = 0; j < factor; j++)
-        for (int i = 0; i < factor; i++) pixels[(int64_t(y) * factor + j) * nw + int64_t(x) * factor + i] = out[j * factor + i];
+        for (int i = 0; i < factor; i++)
+          pixels[(int64_t(y) * factor + j) * nw + int64_t(x) * factor + i] = out[j * factor + i];
     }
   Replace_brush(pixels, int(nw), int(nh));
 }
@@ -548,10 +549,18 @@ void Transpose_shortcut() { Around_cursor(Transpose_brush); }
 void Turn_180_shortcut() { Around_cursor(Turn_brush_180); }
 void Outline_shortcut() { Around_cursor(Outline_brush); }
 void Nibble_shortcut() { Around_cursor(Nibble_brush); }
-void Scale2x_shortcut() { Around_cursor([] { Scale_brush(2, true); }); }
-void Scale3x_shortcut() { Around_cursor([] { Scale_brush(3, true); }); }
-void Double_brush_shortcut() { Around_cursor([] { Scale_brush(2, false); }); }
-void Triple_brush_shortcut() { Around_cursor([] { Scale_brush(3, false); }); }
+void Scale2x_shortcut() {
+  Around_cursor([] { Scale_brush(2, true); });
+}
+void Scale3x_shortcut() {
+  Around_cursor([] { Scale_brush(3, true); });
+}
+void Double_brush_shortcut() {
+  Around_cursor([] { Scale_brush(2, false); });
+}
+void Triple_brush_shortcut() {
+  Around_cursor([] { Scale_brush(3, false); });
+}
 void Recolorize_shortcut() {
   bool shown = Cursor_shown;
   Hide_cursor();

@@ -223,13 +223,34 @@ static bool Stretch_size_for_key(int key, int* w, int* h) {
   const int bw = Brush_width, bh = Brush_height;
   const int half_w = bw > 1 ? bw / 2 : 1, half_h = bh > 1 ? bh / 2 : 1;
   switch (key) {
-    case 'X': *w = half_w; *h = bh; return true;
-    case 'Y': *w = bw; *h = half_h; return true;
-    case 'd': *w = 2 * bw; *h = 2 * bh; return true;
-    case 'h': *w = half_w; *h = half_h; return true;
-    case 'n': *w = bw; *h = bh; return true;
-    case 'x': *w = 2 * bw; *h = bh; return true;
-    case 'y': *w = bw; *h = 2 * bh; return true;
+    case 'X':
+      *w = half_w;
+      *h = bh;
+      return true;
+    case 'Y':
+      *w = bw;
+      *h = half_h;
+      return true;
+    case 'd':
+      *w = 2 * bw;
+      *h = 2 * bh;
+      return true;
+    case 'h':
+      *w = half_w;
+      *h = half_h;
+      return true;
+    case 'n':
+      *w = bw;
+      *h = bh;
+      return true;
+    case 'x':
+      *w = 2 * bw;
+      *h = bh;
+      return true;
+    case 'y':
+      *w = bw;
+      *h = 2 * bh;
+      return true;
     default: return false;
   }
 }
@@ -312,7 +333,8 @@ static void Rotate_drag() {
 // The typed digits turn to fixed angles, laid out as on the keypad around
 // 5: 6 is 0 degrees, 9 45, 8 90, 7 135, 4 180, 1 225, 2 270, 3 315.
 static bool Direction_for_key(int key, int* dx, int* dy) {
-  static const int steps[10][2] = {{0, 0}, {-1, 1}, {0, 1}, {1, 1}, {-1, 0}, {0, 0}, {1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  static const int steps[10][2] = {{0, 0}, {-1, 1}, {0, 1},   {1, 1},  {-1, 0},
+                                   {0, 0}, {1, 0},  {-1, -1}, {0, -1}, {1, -1}};
   if (key < '1' || key > '9' || key == '5') return false;
   *dx = steps[key - '0'][0];
   *dy = steps[key - '0'][1];

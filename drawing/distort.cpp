@@ -25,8 +25,8 @@ bool Distort_active = false;
 // b (u = 1), c (v = 1), d (both 1) is p; false when p lies outside.
 static bool Inverse_bilinear(const double q[8], double px, double py, double* u, double* v) {
   const double ax = q[0], ay = q[1];
-  const double ex = q[2] - ax, ey = q[3] - ay;                    // b - a
-  const double fx = q[4] - ax, fy = q[5] - ay;                    // c - a
+  const double ex = q[2] - ax, ey = q[3] - ay;                              // b - a
+  const double fx = q[4] - ax, fy = q[5] - ay;                              // c - a
   const double gx = ax - q[2] + q[6] - q[4], gy = ay - q[3] + q[7] - q[5];  // a - b + d - c
   const double hx = px - ax, hy = py - ay;
   auto cross = [](double x1, double y1, double x2, double y2) { return x1 * y2 - y1 * x2; };
@@ -197,7 +197,8 @@ static void Distort_idle() {
 static void Distort_place() {
   Start_gesture();
   const int left = Paintbrush_x - Brush_offset_x, top = Paintbrush_y - Brush_offset_y;
-  const int corners[8] = {left, top, left + Brush_width, top, left, top + Brush_height, left + Brush_width, top + Brush_height};
+  const int corners[8] = {
+      left, top, left + Brush_width, top, left, top + Brush_height, left + Brush_width, top + Brush_height};
   std::memcpy(Distort_corners, corners, sizeof corners);
   Distort_active = true;
   Push(ALL_HANDLES);

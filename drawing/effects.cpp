@@ -60,9 +60,7 @@ const byte* Effect_pixels() {
   return Effect_source ? Effect_source : Main_page.Pixels;
 }
 
-static inline byte Source_pixel(int x, int y) {
-  return Effect_pixels()[(int64_t)y * Main_page.Width + x];
-}
+static inline byte Source_pixel(int x, int y) { return Effect_pixels()[(int64_t)y * Main_page.Width + x]; }
 
 static inline int Positive_modulo(int a, int n) {
   int m = a % n;
@@ -83,12 +81,9 @@ byte Effect_quick_shade(int x, int y, byte c) {
   int n = hi - lo + 1;
   int d = Quick_shade_step % n;
   bool towards_lower;  // the move lowers the index
-  if (Mouse_buttons == 1)
-    towards_lower = Back_color >= Fore_color;
-  else if (Mouse_buttons == 2)
-    towards_lower = Back_color < Fore_color;
-  else
-    towards_lower = false;  // drawn at a release: always upwards
+  if (Mouse_buttons == 1) towards_lower = Back_color >= Fore_color;
+  else if (Mouse_buttons == 2) towards_lower = Back_color < Fore_color;
+  else towards_lower = false;  // drawn at a release: always upwards
   int m = towards_lower ? s - d : s + d;
   if (m < lo) {
     if (Quick_shade_mode == LOOP) return (byte)(m + n);
@@ -109,10 +104,8 @@ static byte Blend_plain(int mode, byte tool, byte picture) {
   const Rgb n = Main_page.Palette[tool];
   const Rgb o = Main_page.Palette[picture];
   switch (mode) {
-    case ADDITIVE:
-      return Best_color(n.R > o.R ? n.R : o.R, n.G > o.G ? n.G : o.G, n.B > o.B ? n.B : o.B);
-    case SUBTRACTIVE:
-      return Best_color(n.R < o.R ? n.R : o.R, n.G < o.G ? n.G : o.G, n.B < o.B ? n.B : o.B);
+    case ADDITIVE: return Best_color(n.R > o.R ? n.R : o.R, n.G > o.G ? n.G : o.G, n.B > o.B ? n.B : o.B);
+    case SUBTRACTIVE: return Best_color(n.R < o.R ? n.R : o.R, n.G < o.G ? n.G : o.G, n.B < o.B ? n.B : o.B);
     default:
       return Best_color((byte)((Opacity_table[n.R] + Inverse_opacity_table[o.R]) >> 8),
                         (byte)((Opacity_table[n.G] + Inverse_opacity_table[o.G]) >> 8),
@@ -194,8 +187,7 @@ byte Effect_smooth(int x, int y, byte c) {
   if (weights == 0) return Main_page.Pixels[(int64_t)y * width + x];
   // The odd-divisor rounding can carry a full 255 to 256, which a component
   // byte would wrap to 0 and turn white into black: keep it at 255.
-  int r = Div_plus_odd(sum_r, weights), g = Div_plus_odd(sum_g, weights),
-      b = Div_plus_odd(sum_b, weights);
+  int r = Div_plus_odd(sum_r, weights), g = Div_plus_odd(sum_g, weights), b = Div_plus_odd(sum_b, weights);
   return Best_color((byte)(r > 255 ? 255 : r), (byte)(g > 255 ? 255 : g), (byte)(b > 255 ? 255 : b));
 }
 
@@ -319,9 +311,7 @@ void Draw_pixel(int x, int y, byte c) {
 // ---------------------------------------------------------------- switches
 
 // Every colour effect but the one being switched on goes off.
-static void Colour_effects_off() {
-  Shade_on = Quick_shade_on = Transparency_on = Smooth_on = Tiling_on = false;
-}
+static void Colour_effects_off() { Shade_on = Quick_shade_on = Transparency_on = Smooth_on = Tiling_on = false; }
 
 static void Switch_colour_effect(bool* flag, bool on, Color_effect_routine routine, bool keeps_smear) {
   if (on) {
@@ -385,8 +375,8 @@ void Toggle_feedback() {
 }
 
 bool Any_drawing_effect_on() {
-  return Shade_on || Quick_shade_on || Stencil_on || Mask_on || Grid_on || Sieve_on ||
-         Transparency_on || Smooth_on || Smear_on || Tiling_on;
+  return Shade_on || Quick_shade_on || Stencil_on || Mask_on || Grid_on || Sieve_on || Transparency_on || Smooth_on ||
+         Smear_on || Tiling_on;
 }
 
 bool Run_effect_shortcut(int index) {

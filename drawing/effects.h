@@ -60,8 +60,8 @@ extern byte Quick_shade_mode;  // Shade_mode, NORMAL at start
 
 // ---------------------------------------------------------------- transparency
 enum Transparency_variant { INTERPOLATE = 0, ADDITIVE = 1, SUBTRACTIVE = 2 };
-extern int Transparency_opacity;  // percent 0..100, 50 at start
-extern int Transparency_mode;     // Transparency_variant, INTERPOLATE at start
+extern int Transparency_opacity;             // percent 0..100, 50 at start
+extern int Transparency_mode;                // Transparency_variant, INTERPOLATE at start
 extern uint32_t Opacity_table[256];          // i * floor(opacity * 256 / 100)
 extern uint32_t Inverse_opacity_table[256];  // i * floor((100 - opacity) * 256 / 100)
 

@@ -179,8 +179,7 @@ void Print_coordinates() {
   if (!Bar_on_screen()) return;
   if (Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE)
     Print_status("X:       Y:       (    )", 0);
-  else
-    Print_status("X:       Y:             ", 0);
+  else Print_status("X:       Y:             ", 0);
   Show_coordinates();
 }
 

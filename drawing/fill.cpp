@@ -79,8 +79,8 @@ static int Row_runs(const byte* row, int left, int right, byte c0, Run* runs) {
   return n;
 }
 
-bool Find_fill_area(const byte* pixels, int width, int left, int top, int right, int bottom, int x, int y,
-                    byte* marks, Fill_box* box) {
+bool Find_fill_area(const byte* pixels, int width, int left, int top, int right, int bottom, int x, int y, byte* marks,
+                    Fill_box* box) {
   if (x < left || x > right || y < top || y > bottom) return false;
   const int64_t mark_width = int64_t(right) - left + 1;
   const byte c0 = pixels[int64_t(y) * width + x];

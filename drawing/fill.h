@@ -19,8 +19,8 @@ struct Fill_box {
 // reading it row by row whatever the area's shape.  False (marks
 // incomplete) when its working memory cannot be allocated or (x, y) lies
 // outside the rectangle.
-bool Find_fill_area(const byte* pixels, int width, int left, int top, int right, int bottom, int x, int y,
-                    byte* marks, Fill_box* box);
+bool Find_fill_area(const byte* pixels, int width, int left, int top, int right, int bottom, int x, int y, byte* marks,
+                    Fill_box* box);
 
 // The same on a picture seen as a torus: the area spreads across the left
 // and right and the top and bottom edges.  `marks` holds width x height

@@ -29,7 +29,6 @@ static const char STATUS_BLANK[] = "X:       Y:             ";
 static const char SIZE_ONE[] = "\x1D:   1   \x12:   1";  // left-right and up-down arrows
 static const char STATUS_SHORT[] = "X:       Y:";
 
-
 // Reads the value pushed n steps ago (0 = the top).
 static int& Slot(int n) { return Operation_stack[Operation_stack_depth - n]; }
 

@@ -21,8 +21,8 @@ extern int Current_gradation;  // 0..15
 
 // Derived from the selected preset by Select_gradation.
 extern int Gradient_lower_bound, Gradient_upper_bound;  // Start, End
-extern int Gradient_range;          // n = End - Start + 1 (at least 1)
-extern int Gradient_random_factor;  // m = Mix + 1
+extern int Gradient_range;                              // n = End - Start + 1 (at least 1)
+extern int Gradient_random_factor;                      // m = Mix + 1
 extern bool Gradient_inverted;
 extern int Gradient_method;
 

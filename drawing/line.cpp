@@ -65,12 +65,12 @@ static void Plot_into_brush(int x, int y, byte c) {
 static void Plot_pixel_perfect(int x, int y, byte c) { Pixel_perfect_stamp(x, y, c); }
 
 const Plot_routine Plotters[PLOTTER_COUNT] = {
-    Plot_paintbrush,  // PAINTBRUSH
-    Plot_preview,     // PREVIEW
-    Plot_inverted,    // INVERTED
-    Plot_erase,       // ERASE
-    Plot_draw_pixel,  // DRAW_PIXEL
-    Plot_into_brush,  // INTO_BRUSH
+    Plot_paintbrush,     // PAINTBRUSH
+    Plot_preview,        // PREVIEW
+    Plot_inverted,       // INVERTED
+    Plot_erase,          // ERASE
+    Plot_draw_pixel,     // DRAW_PIXEL
+    Plot_into_brush,     // INTO_BRUSH
     Plot_pixel_perfect,  // PIXEL_PERFECT
 };
 static_assert(sizeof Plotters / sizeof Plotters[0] == PLOTTER_COUNT, "one plotter per Plotter value");
@@ -135,8 +135,7 @@ void Draw_curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, 
   }
 }
 
-void Curve_3_control_points(int x1, int y1, int x4, int y4, int mx, int my, int* x2, int* y2, int* x3,
-                            int* y3) {
+void Curve_3_control_points(int x1, int y1, int x4, int y4, int mx, int my, int* x2, int* y2, int* x3, int* y3) {
   const int cx0 = (x1 + x4) / 2, cy0 = (y1 + y4) / 2;
   const float cx = (float)cx0 + (float)(mx - cx0) * 2.6666667f;
   const float cy = (float)cy0 + (float)(my - cy0) * 2.6666667f;

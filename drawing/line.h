@@ -7,11 +7,11 @@ enum Plotter {
   PAINTBRUSH,  // Draw_paintbrush, preview off: real drawing
   // The three screen-only plotters work where a view shows the point: the
   // normal view's draw limits or, with the magnifier on, its visible area.
-  PREVIEW,     // Display_picture_pixel, screen only
-  INVERTED,    // shows 255 - the colour on the screen
-  ERASE,       // shows the Main_page pixel again
-  DRAW_PIXEL,  // Draw_pixel: real drawing without the paintbrush
-  INTO_BRUSH,  // stores into the user brush, relative to its attachment point
+  PREVIEW,        // Display_picture_pixel, screen only
+  INVERTED,       // shows 255 - the colour on the screen
+  ERASE,          // shows the Main_page pixel again
+  DRAW_PIXEL,     // Draw_pixel: real drawing without the paintbrush
+  INTO_BRUSH,     // stores into the user brush, relative to its attachment point
   PIXEL_PERFECT,  // Pixel_perfect_stamp: a freehand stroke without L corners
   PLOTTER_COUNT
 };
@@ -25,8 +25,7 @@ extern const Plot_routine Plotters[PLOTTER_COUNT];
 void Draw_line(int x1, int y1, int x2, int y2, byte c, Plotter plotter);
 // Plots P1, then 20 straight segments along the Bezier curve with end points
 // P1, P4 and control points P2, P3; the last point is exactly P4.
-void Draw_curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4,
-                byte c, Plotter plotter);
+void Draw_curve(int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4, byte c, Plotter plotter);
 
 // Nearest integer, halves away from zero (2.5 -> 3, -2.5 -> -3).
 int Round_nearest(double v);
@@ -37,12 +36,10 @@ void Draw_marker(int x, int y);
 
 // The control points of a 3-point curve from its ends and the point M it
 // passes through at t = 0.5.
-void Curve_3_control_points(int x1, int y1, int x4, int y4, int mx, int my,
-                            int* x2, int* y2, int* x3, int* y3);
+void Curve_3_control_points(int x1, int y1, int x4, int y4, int mx, int my, int* x2, int* y2, int* x3, int* y3);
 // The initial control points of a 4-point curve: a third of the way in from
 // each end (Div_plus_odd), towards the other end.
-void Curve_4_control_points(int x1, int y1, int x4, int y4,
-                            int* x2, int* y2, int* x3, int* y3);
+void Curve_4_control_points(int x1, int y1, int x4, int y4, int* x2, int* y2, int* x3, int* y3);
 
 // ---------------------------------------------------------------- the operations
 // Registers operations 0-5, 18 and 19 in the Operation_table; called once at

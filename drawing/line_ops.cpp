@@ -27,7 +27,6 @@ static bool Preview_switched_off;
 static bool Cursor_hidden_saved;
 static bool Saved_cursor_hidden;
 
-
 static byte Press_colour() {
   if (Mouse_buttons == 1) {
     Active_shade_lookup = Shade_forward;
@@ -70,8 +69,7 @@ static void Stamp(int x, int y, byte colour) { Draw_paintbrush(x, y, colour, fal
 static int& Slot(int n) { return Operation_stack[Operation_stack_depth - n]; }
 
 static bool Is_line_operation(int op) {
-  return (op >= OP_CONTINUOUS_DRAW && op <= OP_CENTERED_LINES) || op == OP_CURVE_3_POINTS ||
-         op == OP_CURVE_4_POINTS;
+  return (op >= OP_CONTINUOUS_DRAW && op <= OP_CENTERED_LINES) || op == OP_CURVE_3_POINTS || op == OP_CURVE_4_POINTS;
 }
 
 void Abandon_line_gesture() {
@@ -324,8 +322,7 @@ static void Centred_band() {
 }
 
 static void Centred_click() {
-  const int button = Slot(6), cx = Slot(5), cy = Slot(4), xa = Slot(3), ya = Slot(2), xb = Slot(1),
-            yb = Slot(0);
+  const int button = Slot(6), cx = Slot(5), cy = Slot(4), xa = Slot(3), ya = Slot(2), xb = Slot(1), yb = Slot(0);
   const byte colour = Button_colour(button);
   if (Mouse_buttons != button) {
     Operation_stack_depth = 0;

@@ -158,16 +158,13 @@ void Set_paintbrush_size(int width, int height) {
 
 // The picking tools show POINT; a kind chosen meanwhile waits for their end.
 static bool Picking_tool_active() {
-  return Current_operation == OP_FLOOD_FILL || Current_operation == OP_REPLACE_COLOR ||
-         Current_operation == OP_PIPETTE;
+  return Current_operation == OP_FLOOD_FILL || Current_operation == OP_REPLACE_COLOR || Current_operation == OP_PIPETTE;
 }
 
 void Set_paintbrush_shape(int kind) {
   if (kind < 0 || kind >= PAINTBRUSH_KIND_COUNT) return;
-  if (Picking_tool_active())
-    Shape_to_restore = (byte)kind;
-  else
-    Paintbrush_shape = (byte)kind;
+  if (Picking_tool_active()) Shape_to_restore = (byte)kind;
+  else Paintbrush_shape = (byte)kind;
 }
 
 static void Resize_step(int direction) {
@@ -230,8 +227,7 @@ void Choose_paintbrush_preset(int k) {
   Paintbrush_offset_x = p.Offset_x;
   Paintbrush_offset_y = p.Offset_y;
   for (int l = 0; l < p.Height; l++)
-    for (int c = 0; c < p.Width; c++)
-      Paintbrush_bitmap[l * PAINTBRUSH_MAX + c] = p.Bitmap[l][c] != 0;
+    for (int c = 0; c < p.Width; c++) Paintbrush_bitmap[l * PAINTBRUSH_MAX + c] = p.Bitmap[l][c] != 0;
   Set_paintbrush_shape(p.Kind);
 }
 
@@ -261,8 +257,7 @@ struct Clip {
   int X_begin, X_end, Y_begin, Y_end;
 };
 
-static Clip Clip_to(int left, int top, int w, int h, int limit_left, int limit_top, int limit_right,
-                    int limit_bottom) {
+static Clip Clip_to(int left, int top, int w, int h, int limit_left, int limit_top, int limit_right, int limit_bottom) {
   Clip clip;
   clip.X_begin = left > limit_left ? left : limit_left;
   clip.Y_begin = top > limit_top ? top : limit_top;
@@ -277,7 +272,6 @@ static int64_t Clip_area(const Clip& c) { return (int64_t)(c.X_end - c.X_begin) 
 static bool In_clip(const Clip& c, int x, int y) {
   return x >= c.X_begin && x < c.X_end && y >= c.Y_begin && y < c.Y_end;
 }
-
 
 static bool Uses_user_brush() { return Paintbrush_shape == COLOR_BRUSH || Paintbrush_shape == MONO_BRUSH; }
 
@@ -528,10 +522,8 @@ void Draw_paintbrush(int x, int y, byte color, bool preview) {
     return;
   }
   if (Step_stopped()) return;
-  if (Smear_on && Active_shade_lookup == Shade_forward && Smear_fits())
-    After_stamp(Smear(x, y));
-  else
-    After_stamp(Stamp(x, y, color));
+  if (Smear_on && Active_shade_lookup == Shade_forward && Smear_fits()) After_stamp(Smear(x, y));
+  else After_stamp(Stamp(x, y, color));
 }
 
 void Erase_paintbrush_preview(int x, int y) {

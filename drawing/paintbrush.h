@@ -31,9 +31,9 @@ enum { PAINTBRUSH_MAX = 127, PAINTBRUSH_PRESET_COUNT = 48, PRESET_CELLS = 16 };
 extern byte Paintbrush_shape;  // Paintbrush_kind, DISC at start
 // Row-major, row stride PAINTBRUSH_MAX; a non-zero cell paints (kinds 0..12).
 extern byte Paintbrush_bitmap[PAINTBRUSH_MAX * PAINTBRUSH_MAX];
-extern int Paintbrush_width, Paintbrush_height;      // 1..127; 1, 1 at start
-extern int Paintbrush_offset_x, Paintbrush_offset_y; // attachment point
-extern byte Shape_to_restore;  // kind to return to after a picking tool's POINT
+extern int Paintbrush_width, Paintbrush_height;       // 1..127; 1, 1 at start
+extern int Paintbrush_offset_x, Paintbrush_offset_y;  // attachment point
+extern byte Shape_to_restore;                         // kind to return to after a picking tool's POINT
 
 // Colours picked up by smear, by paintbrush-relative position; row stride
 // Smear_buffer_width.  Size max(127, Brush_width) x max(127, Brush_height).
@@ -60,7 +60,7 @@ bool Resize_smear_buffer();
 struct Paintbrush_preset {
   byte Kind;
   int Width, Height;
-  int Offset_x, Offset_y;  // floor(width / 2), floor(height / 2)
+  int Offset_x, Offset_y;                   // floor(width / 2), floor(height / 2)
   byte Bitmap[PRESET_CELLS][PRESET_CELLS];  // [row][column], filled by the skin
 };
 extern Paintbrush_preset Paintbrush_presets[PAINTBRUSH_PRESET_COUNT];

@@ -22,7 +22,6 @@ static const char STATUS_COLOUR[] = "X:       Y:       (    )";
 static const char STATUS_BLANK[] = "X:       Y:             ";
 static const char RELATIVE_ZERO[] = "X:\xF1   0   Y:\xF1   0";
 
-
 void Read_pipette_color() {
   const int x = Paintbrush_x, y = Paintbrush_y;
   int color = 0;

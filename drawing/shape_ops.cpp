@@ -34,7 +34,6 @@ enum { FIRST_SEGMENT = 128 };
 
 static bool Preview_switched_off;
 
-
 static byte Press_colour() {
   if (Mouse_buttons == 1) {
     Active_shade_lookup = Shade_forward;
@@ -116,10 +115,8 @@ static void Rectangle_release(bool filled) {
   byte colour = (byte)Pop();
   // The backup waits for the release: a press alone changes nothing.
   Backup_main_page();
-  if (filled)
-    Fill_rectangle(x1, y1, Paintbrush_x, Paintbrush_y, colour);
-  else
-    Draw_rectangle(x1, y1, Paintbrush_x, Paintbrush_y, colour);
+  if (filled) Fill_rectangle(x1, y1, Paintbrush_x, Paintbrush_y, colour);
+  else Draw_rectangle(x1, y1, Paintbrush_x, Paintbrush_y, colour);
   if (Relative_status()) Print_status(STATUS_SHORT, 0);
   Show_coordinates();
 }
@@ -152,10 +149,8 @@ void Circle_rubber_band() {
   const byte colour = (byte)Slot(4);
   if (At_paintbrush(x, y)) return;
   Hide_cursor();
-  if (Relative_status())
-    Print_status_number(Distance(cx, cy, Paintbrush_x, Paintbrush_y), 4, 7);
-  else
-    Show_coordinates();
+  if (Relative_status()) Print_status_number(Distance(cx, cy, Paintbrush_x, Paintbrush_y), 4, 7);
+  else Show_coordinates();
   Circle_of(cx, cy, x, y, colour, ERASE);
   Circle_of(cx, cy, Paintbrush_x, Paintbrush_y, colour, PREVIEW);
   Show_cursor();
@@ -170,10 +165,8 @@ static void Circle_release(bool filled) {
   Restore_rubber_band_shape();
   int64_t R2 = Squared_distance(cx, cy, x, y);
   int r = int(Integer_sqrt(R2));
-  if (filled)
-    Fill_circle(cx, cy, r, R2, colour);
-  else
-    Draw_circle(cx, cy, r, R2, colour, PAINTBRUSH);
+  if (filled) Fill_circle(cx, cy, r, R2, colour);
+  else Draw_circle(cx, cy, r, R2, colour, PAINTBRUSH);
   Reset_status(STATUS_SHORT);
 }
 static void Empty_circle_release() { Circle_release(false); }
@@ -217,10 +210,8 @@ static void Ellipse_release(bool filled) {
   byte colour = (byte)Pop();
   Ellipse_of(cx, cy, x, y, colour, ERASE);
   Restore_rubber_band_shape();
-  if (filled)
-    Fill_ellipse(cx, cy, std::abs(x - cx), std::abs(y - cy), colour);
-  else
-    Ellipse_of(cx, cy, x, y, colour, PAINTBRUSH);
+  if (filled) Fill_ellipse(cx, cy, std::abs(x - cx), std::abs(y - cy), colour);
+  else Ellipse_of(cx, cy, x, y, colour, PAINTBRUSH);
   Reset_status(STATUS_BLANK);
 }
 static void Empty_ellipse_release() { Ellipse_release(false); }
@@ -562,8 +553,10 @@ void Register_shape_operations() {
   Register_action(OP_POLYFORM, LEFT, 8, Polyform_click, show);
   Register_action(OP_POLYFORM, RIGHT, 8, Polyform_click, show);
 
-  Register_action(OP_FILLED_POLYFORM, LEFT, 0, [] { Polyform_vertex_press(true); }, hide);
-  Register_action(OP_FILLED_POLYFORM, RIGHT, 0, [] { Polyform_vertex_press(true); }, hide);
+  Register_action(
+      OP_FILLED_POLYFORM, LEFT, 0, [] { Polyform_vertex_press(true); }, hide);
+  Register_action(
+      OP_FILLED_POLYFORM, RIGHT, 0, [] { Polyform_vertex_press(true); }, hide);
   Register_action(OP_FILLED_POLYFORM, NONE, 8, Polyform_vertex_band, show);
   Register_action(OP_FILLED_POLYFORM, LEFT, 8, Filled_polyform_click, show);
   Register_action(OP_FILLED_POLYFORM, RIGHT, 8, Filled_polyform_click, show);

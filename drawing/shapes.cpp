@@ -188,7 +188,7 @@ void Fill_ellipse(int cx, int cy, int rx, int ry, byte c) {
 
 struct Polygon_edge {
   int First_line, Last_line;
-  int Order;  // creation order: later edges go first among equal first lines
+  int Order;               // creation order: later edges go first among equal first lines
   double X, Slope, Width;  // doubles keep xa + 0.4999999 below xa + 0.5
 };
 
@@ -302,7 +302,11 @@ bool Fill_polygon(const Vertex* vertices, int count, byte c, Plotter plotter) {
   std::free(table);
   std::free(active);
   if (collect) {
-    Shape_cover = {true, box.Left, Polygon_first_line, box.Right, Polygon_first_line + int(Polygon_runs.size()) - 1,
+    Shape_cover = {true,
+                   box.Left,
+                   Polygon_first_line,
+                   box.Right,
+                   Polygon_first_line + int(Polygon_runs.size()) - 1,
                    In_filled_polygon};
     for (size_t r = 0; r < Polygon_runs.size(); r++)
       for (const auto& run : Polygon_runs[r])

@@ -13,8 +13,8 @@ extern int Spray_mono_flow;  // 1..99, 10 at start: dots per MONO burst
 // SPRAY_DELAY_STEP_MS milliseconds, so that 10 gives a slow, sparse spray.
 extern int Spray_delay;
 enum { SPRAY_DELAY_STEP_MS = 10 };
-extern int Spray_init;            // 0..49, 0 at start: flow of a newly marked colour
-extern byte Spray_flow[256];      // 0..49 each, all 0 at start: MULTI dots per colour
+extern int Spray_init;        // 0..49, 0 at start: flow of a newly marked colour
+extern byte Spray_flow[256];  // 0..49 each, all 0 at start: MULTI dots per colour
 
 // One burst at (Paintbrush_x, Paintbrush_y), hiding the cursor around it:
 // MONO stamps Spray_mono_flow dots in Fore_color (button 1) or Back_color

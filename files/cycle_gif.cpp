@@ -20,9 +20,7 @@ bool Save_cycle_animation(const char* path, double seconds, int scale, bool* sti
   if (scale > 1) {
     try {
       pixels.resize((size_t)(width * height));
-    } catch (...) {
-      return false;
-    }
+    } catch (...) { return false; }
     for (int64_t y = 0; y < height; y++) {
       const byte* from = Main_page.Pixels + (size_t)(y / scale) * Main_page.Width;
       byte* to = &pixels[(size_t)(y * width)];

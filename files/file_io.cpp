@@ -120,9 +120,7 @@ int64_t File_size(FILE* file) {
 }
 
 // ---------------------------------------------------------------- single requests
-bool Read_block(FILE* file, void* data, size_t count) {
-  return count == 0 || fread(data, 1, count, file) == count;
-}
+bool Read_block(FILE* file, void* data, size_t count) { return count == 0 || fread(data, 1, count, file) == count; }
 
 bool Write_block(FILE* file, const void* data, size_t count) {
   if (count == 0 || fwrite(data, 1, count, file) == count) return true;
@@ -302,10 +300,13 @@ std::string File_failure_reason(int kind, int error_number) {
   switch (error_number) {
     case 0: return reason;
     case NOT_A_REGULAR_FILE: return Reason_text(error_number);
-    case ENOSPC: case EDQUOT: return reason + ": no space left";
-    case EACCES: case EPERM: return reason + ": permission denied";
+    case ENOSPC:
+    case EDQUOT: return reason + ": no space left";
+    case EACCES:
+    case EPERM: return reason + ": permission denied";
     case EROFS: return reason + ": read-only file system";
-    case ENOENT: case ENOTDIR: return reason + (kind == FAILURE_WRITE ? ": directory gone" : ": no such file");
+    case ENOENT:
+    case ENOTDIR: return reason + (kind == FAILURE_WRITE ? ": directory gone" : ": no such file");
     default: break;
   }
   return reason + ": " + Reason_text(error_number);

@@ -59,7 +59,10 @@ bool Read_block(FILE* file, void* data, size_t count);
 bool Write_block(FILE* file, const void* data, size_t count);
 // Little-endian 16-bit value from two bytes.
 inline int Get_le16(const byte* p) { return p[0] | (p[1] << 8); }
-inline void Put_le16(byte* p, int v) { p[0] = (byte)v; p[1] = (byte)(v >> 8); }
+inline void Put_le16(byte* p, int v) {
+  p[0] = (byte)v;
+  p[1] = (byte)(v >> 8);
+}
 
 // ---------------------------------------------------------------- declared sizes
 // A header may promise a picture far larger than its file could describe;

@@ -34,8 +34,7 @@ int Place_count = 0;
 
 // ---------------------------------------------------------------- the list
 
-void Free_file_list()
-{
+void Free_file_list() {
   while (File_list) {
     File_entry* next = File_list->Next;
     delete File_list;
@@ -49,8 +48,7 @@ static char Upper(char c) { return (c >= 'a' && c <= 'z') ? (char)(c - 'a' + 'A'
 static bool Is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 // One pattern of a format's extension list against an extension ('?' any letter).
-static bool Pattern_matches(const char* pattern, size_t length, const char* extension)
-{
+static bool Pattern_matches(const char* pattern, size_t length, const char* extension) {
   if (strlen(extension) != length) return false;
   for (size_t i = 0; i < length; i++) {
     if (pattern[i] == '?') {
@@ -62,8 +60,7 @@ static bool Pattern_matches(const char* pattern, size_t length, const char* exte
   return true;
 }
 
-bool Extension_matches(const char* name, int filter)
-{
+bool Extension_matches(const char* name, int filter) {
   const Format_entry* format = Format_of(filter);
   if (!format) return true;
   const char* dot = strrchr(name, '.');
@@ -79,8 +76,7 @@ bool Extension_matches(const char* name, int filter)
   return false;
 }
 
-static void Add_entry(const char* name, bool directory)
-{
+static void Add_entry(const char* name, bool directory) {
   File_entry* entry = new File_entry;
   Copy_text(entry->Name, name, LIST_NAME_SIZE);
   entry->Directory = directory;
@@ -89,14 +85,11 @@ static void Add_entry(const char* name, bool directory)
   if (File_list) File_list->Previous = entry;
   File_list = entry;
   File_list_count++;
-  if (directory)
-    File_list_directories++;
-  else
-    File_list_files++;
+  if (directory) File_list_directories++;
+  else File_list_files++;
 }
 
-void Read_file_list(const char* directory, int filter)
-{
+void Read_file_list(const char* directory, int filter) {
   Free_file_list();
   std::vector<Directory_entry> entries;
   if (!Read_directory(directory, &entries)) return;
@@ -120,14 +113,12 @@ void Read_file_list(const char* directory, int filter)
   }
 }
 
-static bool Entry_before(const File_entry* a, const File_entry* b)
-{
+static bool Entry_before(const File_entry* a, const File_entry* b) {
   if (a->Directory != b->Directory) return a->Directory;
   return strcmp(a->Name, b->Name) < 0;
 }
 
-void Sort_file_list()
-{
+void Sort_file_list() {
   // The order the neighbour-exchanging passes would reach, without their
   // quadratic cost on large directories.
   std::vector<File_entry*> entries;
@@ -143,16 +134,14 @@ void Sort_file_list()
   }
 }
 
-const File_entry* File_entry_at(int index)
-{
+const File_entry* File_entry_at(int index) {
   if (index < 0) return nullptr;
   const File_entry* e = File_list;
   for (; e && index > 0; index--) e = e->Next;
   return e;
 }
 
-int Find_file_entry(const char* name)
-{
+int Find_file_entry(const char* name) {
   int i = 0;
   for (const File_entry* e = File_list; e; e = e->Next, i++)
     if (strcmp(e->Name, name) == 0) return i;
@@ -161,32 +150,28 @@ int Find_file_entry(const char* name)
 
 // ---------------------------------------------------------------- selector memory
 
-void Init_selector_memory(const char* directory)
-{
+void Init_selector_memory(const char* directory) {
   Copy_text(Selector_directory, directory, PATH_SIZE);
   List_first = List_line = 0;
   Format_filter = 0;
   Store_selector(&Spare_selector);
 }
 
-void Store_selector(Selector_memory* memory)
-{
+void Store_selector(Selector_memory* memory) {
   Copy_text(memory->Directory, Selector_directory, PATH_SIZE);
   memory->Format_filter = Format_filter;
   memory->First = List_first;
   memory->Line = List_line;
 }
 
-void Load_selector(const Selector_memory* memory)
-{
+void Load_selector(const Selector_memory* memory) {
   Copy_text(Selector_directory, memory->Directory, PATH_SIZE);
   Format_filter = memory->Format_filter;
   List_first = memory->First;
   List_line = memory->Line;
 }
 
-void Exchange_page_selectors()
-{
+void Exchange_page_selectors() {
   Selector_memory current;
   Store_selector(&current);
   Load_selector(&Spare_selector);
@@ -195,8 +180,7 @@ void Exchange_page_selectors()
 
 // ---------------------------------------------------------------- places
 
-int Place_shortcut(char label)
-{
+int Place_shortcut(char label) {
   int key;
   if (label >= 'A' && label <= 'Z') key = label;
   else if (label >= 'a' && label <= 'z') key = label - 'a' + 'A';
@@ -210,8 +194,7 @@ int Place_shortcut(char label)
   return KEY_ALT | key;
 }
 
-void Build_place_list()
-{
+void Build_place_list() {
   std::vector<Place> places = List_places();
   Place_count = 0;
   for (const Place& p : places) {
@@ -225,8 +208,7 @@ void Build_place_list()
 
 // ---------------------------------------------------------------- position rules
 
-void Place_found_entry(int index, int count, int* first, int* line)
-{
+void Place_found_entry(int index, int count, int* first, int* line) {
   if (count <= SELECTOR_LINES || index < 5) {
     *first = 0;
     *line = index;
@@ -239,30 +221,23 @@ void Place_found_entry(int index, int count, int* first, int* line)
   }
 }
 
-bool List_move(int key, int count, int* first, int* line)
-{
+bool List_move(int key, int count, int* first, int* line) {
   int index = *first + *line;
   switch (key) {
     case KEY_UP:
       if (count == 0) break;
-      if (*line > 0)
-        (*line)--;
-      else if (*first > 0)
-        (*first)--;
+      if (*line > 0) (*line)--;
+      else if (*first > 0) (*first)--;
       break;
     case KEY_DOWN:
       if (index >= count - 1) break;
-      if (*line < SELECTOR_LINES - 1)
-        (*line)++;
-      else
-        (*first)++;
+      if (*line < SELECTOR_LINES - 1) (*line)++;
+      else (*first)++;
       break;
     case KEY_PAGE_UP:
       if (index <= 0) break;
-      if (*line > 0)
-        *line = 0;
-      else
-        *first = *first < SELECTOR_LINES ? 0 : *first - (SELECTOR_LINES - 1);
+      if (*line > 0) *line = 0;
+      else *first = *first < SELECTOR_LINES ? 0 : *first - (SELECTOR_LINES - 1);
       break;
     case KEY_PAGE_DOWN:
       if (index >= count - 1) break;
@@ -275,9 +250,7 @@ bool List_move(int key, int count, int* first, int* line)
         if (*first > count - SELECTOR_LINES) *first = count - SELECTOR_LINES;
       }
       break;
-    case KEY_HOME:
-      *first = *line = 0;
-      break;
+    case KEY_HOME: *first = *line = 0; break;
     case KEY_END:
       if (count == 0) break;
       if (count >= SELECTOR_LINES) {
@@ -288,20 +261,16 @@ bool List_move(int key, int count, int* first, int* line)
         *line = count - 1;
       }
       break;
-    default:
-      return false;
+    default: return false;
   }
   return true;
 }
 
-void Position_after_delete(int count, int* first, int* line)
-{
+void Position_after_delete(int count, int* first, int* line) {
   int index = *first + *line;
   if (index == count - 1) {
-    if (*first > 0)
-      (*first)--;
-    else if (*line > 0)
-      (*line)--;
+    if (*first > 0) (*first)--;
+    else if (*line > 0) (*line)--;
   } else if (*first > 0 && *first + SELECTOR_LINES >= count) {
     (*first)--;
     (*line)++;
@@ -310,8 +279,7 @@ void Position_after_delete(int count, int* first, int* line)
 
 // ---------------------------------------------------------------- texts
 
-void Path_display_text(const char* path, char out[38])
-{
+void Path_display_text(const char* path, char out[38]) {
   size_t length = strlen(path);
   if (length <= 37) {
     memcpy(out, path, length + 1);
@@ -327,8 +295,7 @@ void Path_display_text(const char* path, char out[38])
   }
 }
 
-void Entry_path_text(const char* directory, const char* name, char out[38])
-{
+void Entry_path_text(const char* directory, const char* name, char out[38]) {
   std::string folder = directory;
   if (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (!name[0]) {
@@ -348,31 +315,23 @@ void Entry_path_text(const char* directory, const char* name, char out[38])
   }
 }
 
-void Image_size_text(int width, int height, char out[16])
-{
+void Image_size_text(int width, int height, char out[16]) {
   char t[48];
-  if (width >= 10000 || height >= 10000)
-    snprintf(t, sizeof t, "VERY BIG!");
-  else
-    snprintf(t, sizeof t, "%4dx%4d", width, height);
+  if (width >= 10000 || height >= 10000) snprintf(t, sizeof t, "VERY BIG!");
+  else snprintf(t, sizeof t, "%4dx%4d", width, height);
   Copy_text(out, t, 16);
 }
 
-void File_size_text(int64_t size, char out[16])
-{
+void File_size_text(int64_t size, char out[16]) {
   char t[48];
   int64_t kb = size / 1024;
-  if (size < 1048576)
-    snprintf(t, sizeof t, "%9lld", (long long)size);
-  else if (kb >= 10000000)
-    snprintf(t, sizeof t, "TOO BIG!!");
-  else
-    snprintf(t, sizeof t, "%7lldKb", (long long)kb);
+  if (size < 1048576) snprintf(t, sizeof t, "%9lld", (long long)size);
+  else if (kb >= 10000000) snprintf(t, sizeof t, "TOO BIG!!");
+  else snprintf(t, sizeof t, "%7lldKb", (long long)kb);
   Copy_text(out, t, 16);
 }
 
-void Preview_steps(int width, int height, bool maximize, int* step_x, int* step_y)
-{
+void Preview_steps(int width, int height, bool maximize, int* step_x, int* step_y) {
   int sx = (width + 121) / 122, sy = (height + 81) / 82;
   if (sx < 1) sx = 1;
   if (sy < 1) sy = 1;
@@ -385,8 +344,7 @@ uint32_t Preview_wait_ms() { return (uint32_t)(Settings.Preview_delay < 0 ? 0 : 
 
 // ---------------------------------------------------------------- type-ahead
 
-int Type_ahead_find(const char* buffer, int find_file_fast)
-{
+int Type_ahead_find(const char* buffer, int find_file_fast) {
   size_t wanted = strlen(buffer);
   if (wanted == 0) return -1;
   int best = -1;
@@ -414,8 +372,7 @@ int Type_ahead_find(const char* buffer, int find_file_fast)
 // `name` with its extension turned into format `filter`'s when it is the
 // extension of another format (the case of its letters kept when they were
 // all capitals); other names stay as they are.
-void Name_for_format(char* name, int size, int filter)
-{
+void Name_for_format(char* name, int size, int filter) {
   const Format_entry* wanted = Format_of(filter);
   char* dot = strrchr(name, '.');
   if (!wanted || !dot || dot == name || Extension_matches(name, filter)) return;
@@ -425,15 +382,15 @@ void Name_for_format(char* name, int size, int filter)
   int at = (int)(dot + 1 - name);
   std::string extension = Format_extension(filter);
   for (size_t i = 0; i < extension.size() && at < size - 1; i++)
-    name[at++] = capitals && extension[i] >= 'a' && extension[i] <= 'z' ? (char)(extension[i] - 'a' + 'A') : extension[i];
+    name[at++] = capitals && extension[i] >= 'a' && extension[i] <= 'z' ? (char)(extension[i] - 'a' + 'A')
+                                                                        : extension[i];
   name[at] = 0;
 }
 
 // ---------------------------------------------------------------- typed paths
 
 bool Resolve_typed_path(const char* typed, const char* current, const char* home, std::string* directory,
-                        std::string* name)
-{
+                        std::string* name) {
   std::string path = typed;
   if (path == "~" || path.rfind("~/", 0) == 0) path = std::string(home) + (path.size() > 1 ? path.substr(2) : "");
   else if (path.empty() || path[0] != '/') path = std::string(current) + path;
@@ -452,14 +409,13 @@ bool Resolve_typed_path(const char* typed, const char* current, const char* home
   return true;
 }
 
-std::string List_name_text(const char* name, int width)
-{
+std::string List_name_text(const char* name, int width) {
   std::string n = name;
   if ((int)n.size() <= width) return n;
   // The extension, when it is short, whole at the end; else the name's tail.
   size_t dot = n.rfind('.');
   int tail = (dot != std::string::npos && dot > 0 && (int)(n.size() - dot) <= width / 2) ? (int)(n.size() - dot)
-                                                                                        : (width - 1) / 2;
+                                                                                         : (width - 1) / 2;
   int head = width - 1 - tail;
   return n.substr(0, head) + "~" + n.substr(n.size() - tail);
 }

@@ -8,10 +8,10 @@
 #include "core/state.h"
 
 enum {
-  SELECTOR_LINES = 10,     // lines of the list shown at once
-  LIST_NAME_SIZE = 260,    // a name and its zero
-  PLACE_MAX = 26,          // two rows of 13 place buttons
-  TYPE_AHEAD_MAX = 12,     // characters of the type-ahead buffer
+  SELECTOR_LINES = 10,   // lines of the list shown at once
+  LIST_NAME_SIZE = 260,  // a name and its zero
+  PLACE_MAX = 26,        // two rows of 13 place buttons
+  TYPE_AHEAD_MAX = 12,   // characters of the type-ahead buffer
 };
 
 // ---------------------------------------------------------------- the list
@@ -130,4 +130,3 @@ uint32_t Preview_wait_ms();
 // a tie) among those with the same first character.  -1 unless the whole
 // buffer is a prefix of that name.
 int Type_ahead_find(const char* buffer, int find_file_fast);
-

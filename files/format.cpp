@@ -102,7 +102,6 @@ bool Rgb_buffer_used = false;
 // if a loader changes Main_page's size afterwards.
 static int64_t Rgb_buffer_width = 0, Rgb_buffer_height = 0;
 
-
 bool Loading_preview() { return Upper_hooks.Preview_sink && Pixel_sink == Upper_hooks.Preview_sink; }
 
 // ---------------------------------------------------------------- sinks and sources
@@ -410,7 +409,8 @@ static const char* Base_name_of(const char* path) {
 
 // "Cannot load NAME: reason" in the error window and on standard error.
 static void Report_failure(const char* verb, const char* path, int kind, const char* aftermath) {
-  std::string reason = kind != FAILURE_WRITE && !File_problem.empty() ? File_problem : File_failure_reason(kind, File_errno);
+  std::string reason = kind != FAILURE_WRITE && !File_problem.empty() ? File_problem
+                                                                      : File_failure_reason(kind, File_errno);
   std::string text = std::string("Cannot ") + verb + " " + Base_name_of(path) + ": " + reason;
   if (aftermath) text += std::string("; ") + aftermath;
   Error_box(text.c_str(), "Error");

@@ -219,10 +219,22 @@ void Kill_action() {
   Show_cursor();
 }
 
-void Palette_left_column() { Scroll_palette(-8); Release_self(BUTTON_PALETTE_LEFT); }
-void Palette_left_page() { Scroll_palette(-Palette_cells); Release_self(BUTTON_PALETTE_LEFT); }
-void Palette_right_column() { Scroll_palette(8); Release_self(BUTTON_PALETTE_RIGHT); }
-void Palette_right_page() { Scroll_palette(Palette_cells); Release_self(BUTTON_PALETTE_RIGHT); }
+void Palette_left_column() {
+  Scroll_palette(-8);
+  Release_self(BUTTON_PALETTE_LEFT);
+}
+void Palette_left_page() {
+  Scroll_palette(-Palette_cells);
+  Release_self(BUTTON_PALETTE_LEFT);
+}
+void Palette_right_column() {
+  Scroll_palette(8);
+  Release_self(BUTTON_PALETTE_RIGHT);
+}
+void Palette_right_page() {
+  Scroll_palette(Palette_cells);
+  Release_self(BUTTON_PALETTE_RIGHT);
+}
 
 void Colors_left() {
   int color = Palette_color_under_pointer();
@@ -266,7 +278,8 @@ static const Button_row Button_rows[BUTTON_COUNT] = {
     /* BUTTON_BRUSH_EFFECTS */ {"Brush effects", 106, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
     /* BUTTON_DRAWING_MODES */ {"Drawing modes (effects)", 123, 1, 16, 16, RECTANGLE, FAMILY_EFFECTS, nullptr},
     /* BUTTON_TEXT */ {"Text", 123, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
-    /* BUTTON_MAGNIFIER */ {"Magnify mode / Menu", 140, 1, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Magnifier_button_release},
+    /* BUTTON_MAGNIFIER */
+    {"Magnify mode / Menu", 140, 1, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Magnifier_button_release},
     /* BUTTON_PIPETTE */ {"Pipette / Invert colors", 140, 18, 16, 16, RECTANGLE, FAMILY_TEMPORARY, Pipette_release},
     /* BUTTON_SCREEN_SIZE */ {"Screen size / Safe. res.", 161, 1, 16, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
     /* BUTTON_PAGE */ {"Go / Copy to other page", 161, 18, 16, 16, RECTANGLE, FAMILY_COMMAND, nullptr},
@@ -292,7 +305,8 @@ static char Padded_labels[BUTTON_COUNT][LABEL_SIZE + 1];
 bool Is_button_key(int index, int which, int key) {
   if (key == 0 || key == NO_SHORTCUT) return false;
   const Button& b = Button_table[index];
-  return which == 1 ? (b.Left_shortcut == key || b.Left_shortcut2 == key) : (b.Right_shortcut == key || b.Right_shortcut2 == key);
+  return which == 1 ? (b.Left_shortcut == key || b.Left_shortcut2 == key)
+                    : (b.Right_shortcut == key || b.Right_shortcut2 == key);
 }
 
 void Init_buttons() {

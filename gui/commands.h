@@ -38,20 +38,20 @@ enum {
   // command takes the next number (append, never renumber: existing files
   // find their sections by name and occurrence in this order).
   SHORTCUT_COUNT = 141,
-  NO_RECORD = -1,        // a button side without a key of its own
+  NO_RECORD = -1,  // a button side without a key of its own
   NO_OPERATION = -1,
 };
 
 typedef void (*Command_routine)();
 
 struct Command {
-  int Record;             // 0 .. SHORTCUT_COUNT - 1, or NO_RECORD
-  const char* Section;    // its section in the shortcut file: fixed once shipped
-  const char* Label;      // what the help and the shortcut editor show
-  byte Kind;              // Command_kind
-  byte Index;             // SPECIAL_ or BUTTON_ number
-  byte Help_group;        // Help_group
-  int Operation;          // the operation it selects, or NO_OPERATION
+  int Record;           // 0 .. SHORTCUT_COUNT - 1, or NO_RECORD
+  const char* Section;  // its section in the shortcut file: fixed once shipped
+  const char* Label;    // what the help and the shortcut editor show
+  byte Kind;            // Command_kind
+  byte Index;           // SPECIAL_ or BUTTON_ number
+  byte Help_group;      // Help_group
+  int Operation;        // the operation it selects, or NO_OPERATION
   // What it runs; null selects Operation.  Run_right, when set, is what a
   // COMMAND_BOTH record runs on the right click.
   Command_routine Run;

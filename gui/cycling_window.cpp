@@ -43,38 +43,36 @@ enum {
   LIST_Y = 120,
   LIST_WIDTH = 300,
   LIST_HEIGHT = 68,
-  LIST_LINES = 8,       // two columns of eight ranges
+  LIST_LINES = 8,  // two columns of eight ranges
   LINE_CHARS = 18,
   COLUMN_STEP = 148,
   SPEED_X = 241,
   SPEED_Y = 53,
-  MAX_STEPS = 60,       // steps a second offered
-  NEW_RANGE_STEPS = 10, // the speed a range gets when it is first given colours
+  MAX_STEPS = 60,        // steps a second offered
+  NEW_RANGE_STEPS = 10,  // the speed a range gets when it is first given colours
 };
 
 struct Cycling_edit {
   Cycle_range Ranges[CYCLE_RANGE_COUNT];
   int Selected;
   Window_palette* Palette;
-  int Anchor;         // palette cell where the current drag began, -1 none
+  int Anchor;  // palette cell where the current drag began, -1 none
   int Last_buttons;
   bool Preview;
   uint32_t Preview_start;
-  ::Palette Shown;    // the page's colours, what the preview turns
+  ::Palette Shown;  // the page's colours, what the preview turns
 };
 Cycling_edit Edit;
 
 Cycle_range& Current() { return Edit.Ranges[Edit.Selected]; }
 
-void Print_range_line(int i)
-{
+void Print_range_line(int i) {
   const Cycle_range& r = Edit.Ranges[i];
   char text[64];  // room for any number; cut to the line below
   if (Range_used(r))
     snprintf(text, sizeof text, "%2d %3d-%3d %2d %c%s", i + 1, r.First, r.Last, Rate_to_steps(r.Rate) % 100,
              r.Reverse ? 17 : 16, r.Active ? " on" : "off");
-  else
-    snprintf(text, sizeof text, "%2d %-15s", i + 1, "   -");
+  else snprintf(text, sizeof text, "%2d %-15s", i + 1, "   -");
   text[LINE_CHARS] = 0;
   bool selected = i == Edit.Selected;
   Print_window_text(LIST_X + 2 + COLUMN_STEP * (i / LIST_LINES), LIST_Y + 2 + 8 * (i % LIST_LINES), text,
@@ -83,15 +81,13 @@ void Print_range_line(int i)
 
 // A state button's text, centred on its 128 x 14 face, its key (the first
 // letter) underlined as the toolkit underlines.
-void Button_text(int x, int y, const char* text)
-{
+void Button_text(int x, int y, const char* text) {
   int xl = x + (128 - 8 * (int)strlen(text) + 1) / 2, yl = y + 3;
   Print_window_text(xl, yl, text, Menu_black, Menu_light);
   Window_block(xl, yl + 8, 8, 1, Menu_dark);
 }
 
-void Draw_selected()
-{
+void Draw_selected() {
   const Cycle_range& r = Current();
   Button_text(176, 18, r.Reverse ? "Direction: rev" : "Direction: fwd");
   Button_text(176, 34, r.Active ? "Active:  yes" : "Active:   no");
@@ -100,13 +96,9 @@ void Draw_selected()
   else Clear_palette_marks(Edit.Palette);
 }
 
-void Draw_preview_switch()
-{
-  Button_text(176, 88, Edit.Preview ? "Preview:  on" : "Preview: off");
-}
+void Draw_preview_switch() { Button_text(176, 88, Edit.Preview ? "Preview:  on" : "Preview: off"); }
 
-void Draw_all()
-{
+void Draw_all() {
   Window_block(LIST_X + 1, LIST_Y + 1, LIST_WIDTH - 2, LIST_HEIGHT - 2, Menu_black);
   for (int i = 0; i < CYCLE_RANGE_COUNT; i++) Print_range_line(i);
   Draw_selected();
@@ -114,8 +106,7 @@ void Draw_all()
 }
 
 // The range's colours while the palette is dragged over.
-void Drag_on_palette(bool pressed)
-{
+void Drag_on_palette(bool pressed) {
   int cell = Palette_cell_under_pointer(Edit.Palette);
   if (cell < 0 || !(Mouse_buttons & 1)) return;
   if (pressed || Edit.Anchor < 0) Edit.Anchor = cell;
@@ -129,13 +120,11 @@ void Drag_on_palette(bool pressed)
   }
 }
 
-void Set_steps(int steps)
-{
+void Set_steps(int steps) {
   Current().Rate = (uint16_t)Steps_to_rate(steps < 0 ? 0 : steps > MAX_STEPS ? MAX_STEPS : steps);
 }
 
-int Line_under_pointer()
-{
+int Line_under_pointer() {
   int rx = Mouse_x - Window_x - LIST_X - 2, ry = Mouse_y - Window_y - LIST_Y - 2;
   if (rx < 0 || ry < 0 || ry >= 8 * LIST_LINES) return -1;
   int column = rx / COLUMN_STEP;
@@ -144,8 +133,7 @@ int Line_under_pointer()
 }
 
 // Runs the edited ranges on the opening colours while the preview is on.
-void Preview_turn()
-{
+void Preview_turn() {
   if (!Edit.Preview) return;
   if (Avoid_turning_entries(Edit.Shown, Edit.Ranges, true)) {
     Hide_cursor();
@@ -157,34 +145,19 @@ void Preview_turn()
   if (!Display_shows(shown)) Upload_palette(shown);
 }
 
-void Cycling_gadget(int clicked)
-{
+void Cycling_gadget(int clicked) {
   bool pressed = (Mouse_buttons & 1) && !(Edit.Last_buttons & 1);
   Edit.Last_buttons = Mouse_buttons;
   if (!(Mouse_buttons & 1)) Edit.Anchor = -1;
   bool redraw = true;
   switch (clicked) {
-    case CY_PALETTE:
-      Drag_on_palette(pressed);
-      break;
-    case CY_DIRECTION:
-      Current().Reverse = !Current().Reverse;
-      break;
-    case CY_SWITCH:
-      Current().Active = !Current().Active;
-      break;
-    case CY_SLOWER:
-      Set_steps(Rate_to_steps(Current().Rate) - 1);
-      break;
-    case CY_FASTER:
-      Set_steps(Rate_to_steps(Current().Rate) + 1);
-      break;
-    case CY_SPEED:
-      Set_steps(Edit_number_zone(SPEED_X, SPEED_Y, 2, Rate_to_steps(Current().Rate), 0, MAX_STEPS));
-      break;
-    case CY_CLEAR:
-      Current() = Cycle_range{0, 0, 0, false, false};
-      break;
+    case CY_PALETTE: Drag_on_palette(pressed); break;
+    case CY_DIRECTION: Current().Reverse = !Current().Reverse; break;
+    case CY_SWITCH: Current().Active = !Current().Active; break;
+    case CY_SLOWER: Set_steps(Rate_to_steps(Current().Rate) - 1); break;
+    case CY_FASTER: Set_steps(Rate_to_steps(Current().Rate) + 1); break;
+    case CY_SPEED: Set_steps(Edit_number_zone(SPEED_X, SPEED_Y, 2, Rate_to_steps(Current().Rate), 0, MAX_STEPS)); break;
+    case CY_CLEAR: Current() = Cycle_range{0, 0, 0, false, false}; break;
     case CY_PREVIEW:
       Edit.Preview = !Edit.Preview;
       Edit.Preview_start = Milliseconds();
@@ -200,12 +173,9 @@ void Cycling_gadget(int clicked)
     case 0:
       if (Key == KEY_UP || Key == KEY_DOWN)
         Edit.Selected = (Edit.Selected + (Key == KEY_UP ? CYCLE_RANGE_COUNT - 1 : 1)) % CYCLE_RANGE_COUNT;
-      else
-        redraw = false;
+      else redraw = false;
       break;
-    default:
-      redraw = false;
-      break;
+    default: redraw = false; break;
   }
   if (redraw) {
     Hide_cursor();
@@ -222,22 +192,20 @@ int Animation_scale = 1;
 enum { AN_SECONDS = 1, AN_SCALE, AN_CANCEL, AN_OK };
 enum { AN_SECONDS_X = 120, AN_SECONDS_Y = 20, AN_SCALE_X = 120, AN_SCALE_Y = 38 };
 
-void Animation_gadget(int clicked)
-{
+void Animation_gadget(int clicked) {
   if (clicked == AN_SECONDS)
-    Animation_seconds = Edit_number_zone(AN_SECONDS_X, AN_SECONDS_Y, 3, Animation_seconds, 1, CYCLE_ANIMATION_MOST_SECONDS);
-  else if (clicked == AN_SCALE)
-    Animation_scale = Edit_number_zone(AN_SCALE_X, AN_SCALE_Y, 2, Animation_scale, 1, 16);
+    Animation_seconds = Edit_number_zone(AN_SECONDS_X, AN_SECONDS_Y, 3, Animation_seconds, 1,
+                                         CYCLE_ANIMATION_MOST_SECONDS);
+  else if (clicked == AN_SCALE) Animation_scale = Edit_number_zone(AN_SCALE_X, AN_SCALE_Y, 2, Animation_scale, 1, 16);
 }
 
 // How long and how large: true for OK.
-bool Ask_animation_size()
-{
+bool Ask_animation_size() {
   Open_window(200, 84, "Save animation");
   Print_window_text(12, AN_SECONDS_Y + 2, "Seconds:", Menu_dark, Menu_light);
   Add_input_zone(AN_SECONDS_X, AN_SECONDS_Y, 3);  // AN_SECONDS
   Print_window_text(12, AN_SCALE_Y + 2, "Scale:", Menu_dark, Menu_light);
-  Add_input_zone(AN_SCALE_X, AN_SCALE_Y, 2);      // AN_SCALE
+  Add_input_zone(AN_SCALE_X, AN_SCALE_Y, 2);  // AN_SCALE
   Print_number_zone(AN_SECONDS_X, AN_SECONDS_Y, 3, Animation_seconds);
   Print_number_zone(AN_SCALE_X, AN_SCALE_Y, 2, Animation_scale);
   Add_ok_cancel(CANCEL_FIRST, {110, 62, 80}, {10, 62, 80});  // AN_CANCEL, AN_OK
@@ -248,8 +216,7 @@ bool Ask_animation_size()
 }
 
 // The page's cycling, as it now is, into a GIF the user names.
-void Save_animation()
-{
+void Save_animation() {
   std::string path;
   if (!Ask_animation_size() || !Choose_animation_file(&path)) return;
   bool still = false;
@@ -269,8 +236,7 @@ void Save_animation()
 
 }  // namespace
 
-void Cycling_window()
-{
+void Cycling_window() {
   memcpy(Edit.Ranges, Main_page.Cycles, sizeof Edit.Ranges);
   Edit.Selected = 0;
   Edit.Anchor = -1;
@@ -281,21 +247,21 @@ void Cycling_window()
   if (!Display_shows(Edit.Shown)) Upload_palette(Edit.Shown);
 
   Open_window(310, 234, "Color cycling");
-  Edit.Palette = Add_palette(6, 18);                            // CY_PALETTE
-  Add_button(176, 18, 128, 14, "", 0, true, 'D');               // CY_DIRECTION
-  Add_button(176, 34, 128, 14, "", 0, true, 'A');               // CY_SWITCH
+  Edit.Palette = Add_palette(6, 18);               // CY_PALETTE
+  Add_button(176, 18, 128, 14, "", 0, true, 'D');  // CY_DIRECTION
+  Add_button(176, 34, 128, 14, "", 0, true, 'A');  // CY_SWITCH
   Print_window_text(176, 55, "Speed", Menu_dark, Menu_light);
-  Add_button(224, 52, 14, 14, "-", 0, true, KEY_PAD_MINUS);     // CY_SLOWER
-  Add_input_zone(SPEED_X, SPEED_Y, 2);                          // CY_SPEED
-  Add_button(263, 52, 14, 14, "+", 0, true, KEY_PAD_PLUS);      // CY_FASTER
+  Add_button(224, 52, 14, 14, "-", 0, true, KEY_PAD_MINUS);  // CY_SLOWER
+  Add_input_zone(SPEED_X, SPEED_Y, 2);                       // CY_SPEED
+  Add_button(263, 52, 14, 14, "+", 0, true, KEY_PAD_PLUS);   // CY_FASTER
   Print_window_text(281, 55, "/s", Menu_dark, Menu_light);
-  Add_button(176, 70, 128, 14, "Clear range", 1, true, 'C');    // CY_CLEAR
-  Add_button(176, 88, 128, 14, "", 0, true, 'P');               // CY_PREVIEW
-  Add_zone(LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT);            // CY_LIST
+  Add_button(176, 70, 128, 14, "Clear range", 1, true, 'C');  // CY_CLEAR
+  Add_button(176, 88, 128, 14, "", 0, true, 'P');             // CY_PREVIEW
+  Add_zone(LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT);          // CY_LIST
   Sunken_frame(LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT);
   for (int column = 0; column < 2; column++)
     Print_window_text(LIST_X + 2 + COLUMN_STEP * column, LIST_Y - 9, " # colors   /s", Menu_dark, Menu_light);
-  Add_ok_cancel(CANCEL_FIRST, {170, 196, 80}, {60, 196, 80});   // CY_CANCEL, CY_OK
+  Add_ok_cancel(CANCEL_FIRST, {170, 196, 80}, {60, 196, 80});  // CY_CANCEL, CY_OK
   // It ends the window as OK does, then asks how long, how large and where.
   Add_button(60, 214, 190, 14, "Save animation", 7, true, 'N');  // CY_ANIMATION
   Draw_all();

@@ -174,9 +174,7 @@ static void Mark_transparency_buttons(int mode) {
 // The three variant buttons follow the order of Transparency_labels.
 enum { TR_OPACITY = 1, TR_FIRST_VARIANT, TR_CANCEL = TR_FIRST_VARIANT + 3, TR_OK };
 
-static struct {
-  int Opacity, Mode;
-} Transparency_edit;
+static struct { int Opacity, Mode; } Transparency_edit;
 
 static void Transparency_gadget(int clicked) {
   if (clicked == TR_OPACITY) {
@@ -251,8 +249,8 @@ static void Smooth_gadget(int clicked) {
     Show_cursor();
   } else if (clicked >= SM_FIRST_WEIGHT && clicked < SM_FIRST_WEIGHT + 9) {
     int row = (clicked - SM_FIRST_WEIGHT) / 3, column = (clicked - SM_FIRST_WEIGHT) % 3;
-    matrix[column * 3 + row] =
-        (byte)Edit_number_zone(Smooth_zone_x(column), Smooth_zone_y(row), 2, matrix[column * 3 + row], 0, 99);
+    matrix[column * 3 + row] = (byte)Edit_number_zone(Smooth_zone_x(column), Smooth_zone_y(row), 2,
+                                                      matrix[column * 3 + row], 0, 99);
   }
 }
 
@@ -396,8 +394,7 @@ void Scroll_sieve(int dx, int dy) {
   memcpy(copy, Sieve, sizeof copy);
   const int w = Sieve_width, h = Sieve_height;
   for (int column = 0; column < w; column++)
-    for (int row = 0; row < h; row++)
-      Sieve[column][row] = copy[((column + dx) % w + w) % w][((row + dy) % h + h) % h];
+    for (int row = 0; row < h; row++) Sieve[column][row] = copy[((column + dx) % w + w) % w][((row + dy) % h + h) % h];
 }
 
 void Resize_sieve(int dwidth, int dheight) {
@@ -418,8 +415,7 @@ void Sieve_from_brush() {
   Sieve_width = Brush_width < SIEVE_SIZE ? Brush_width : SIEVE_SIZE;
   Sieve_height = Brush_height < SIEVE_SIZE ? Brush_height : SIEVE_SIZE;
   for (int column = 0; column < Sieve_width; column++)
-    for (int row = 0; row < Sieve_height; row++)
-      Sieve[column][row] = Brush[row * Brush_width + column] != Back_color;
+    for (int row = 0; row < Sieve_height; row++) Sieve[column][row] = Brush[row * Brush_width + column] != Back_color;
 }
 
 bool Sieve_to_brush() {
@@ -585,14 +581,25 @@ void Shade_menu() {
 
 // ---------------------------------------------------------------- drawing modes
 
-enum { MODE_SHADE, MODE_QUICK_SHADE, MODE_TRANSPARENCY, MODE_SMOOTH, MODE_SMEAR,
-       MODE_STENCIL, MODE_MASK, MODE_SIEVE, MODE_GRID, MODE_TILING, MODE_COUNT };
+enum {
+  MODE_SHADE,
+  MODE_QUICK_SHADE,
+  MODE_TRANSPARENCY,
+  MODE_SMOOTH,
+  MODE_SMEAR,
+  MODE_STENCIL,
+  MODE_MASK,
+  MODE_SIEVE,
+  MODE_GRID,
+  MODE_TILING,
+  MODE_COUNT
+};
 
 static const char* const Mode_names[] = {"Shade",   "Q-shade", "Transp.", "Smooth", "Smear",
-                                                   "Stencil", "Mask",    "Sieve",   "Grid",   "Tiling"};
+                                         "Stencil", "Mask",    "Sieve",   "Grid",   "Tiling"};
 
 static bool* const Mode_flags[] = {&Shade_on,   &Quick_shade_on, &Transparency_on, &Smooth_on, &Smear_on,
-                                             &Stencil_on, &Mask_on,        &Sieve_on,        &Grid_on,   &Tiling_on};
+                                   &Stencil_on, &Mask_on,        &Sieve_on,        &Grid_on,   &Tiling_on};
 
 static void (*const Mode_toggles[])() = {
     Toggle_shade,   Toggle_quick_shade, Toggle_transparency, Toggle_smooth, Toggle_smear,

@@ -13,8 +13,7 @@
 #include "platform/keys.h"
 
 // `text` in lines of at most `room` characters, cut at spaces where it can.
-static std::vector<std::string> Cut_lines(const char* text, size_t room)
-{
+static std::vector<std::string> Cut_lines(const char* text, size_t room) {
   std::vector<std::string> lines;
   std::string rest = text ? text : "";
   while (rest.size() > room) {
@@ -31,8 +30,7 @@ static std::vector<std::string> Cut_lines(const char* text, size_t room)
 // a row under the text; the one used, 0 for the first (also Enter and its
 // underlined letter), 1 for the second (also Escape and its letter).  With
 // one button Escape uses it too.
-static int Message_window(const char* text, const char* title, const char* const* labels, int count)
-{
+static int Message_window(const char* text, const char* title, const char* const* labels, int count) {
   if (!Screen_buffer || Screen_width < 64 || Screen_height < 64) return count - 1;
   // The window that may be open below keeps its place, gadgets and numbers.
   int outer_x = Window_x, outer_y = Window_y, outer_w = Window_width, outer_h = Window_height;
@@ -87,7 +85,8 @@ static int Message_window(const char* text, const char* title, const char* const
     }
     int rx = Mouse_x - x, ry = Mouse_y - y;
     for (int i = 0; i < count && chosen < 0; i++)
-      if (Mouse_buttons && rx >= button_x[i] && rx < button_x[i] + button_w[i] && ry >= button_y && ry < button_y + 14) {
+      if (Mouse_buttons && rx >= button_x[i] && rx < button_x[i] + button_w[i] && ry >= button_y &&
+          ry < button_y + 14) {
         Wait_buttons_change();
         chosen = i;
       }
@@ -108,14 +107,12 @@ static int Message_window(const char* text, const char* title, const char* const
   return chosen;
 }
 
-void Error_window(const char* text, const char* title)
-{
+void Error_window(const char* text, const char* title) {
   static const char* const ok[] = {"OK"};
   Message_window(text, title, ok, 1);
 }
 
-bool Choice_window(const char* text, const char* title, const char* yes, const char* no)
-{
+bool Choice_window(const char* text, const char* title, const char* yes, const char* no) {
   const char* const labels[] = {yes, no};
   return Message_window(text, title, labels, 2) == 0;
 }

@@ -37,8 +37,7 @@ bool (*Choose_file)(bool save_mode, bool brush) = Run_file_selector;
 bool (*Choose_palette)(bool save_mode) = Run_palette_selector;
 bool (*Choose_animation)() = Run_animation_selector;
 
-void Start_in_last_directory()
-{
+void Start_in_last_directory() {
   std::string last = Settings.Last_directory;
   if (last.empty() || !Is_directory(last) || !Can_access(last.c_str(), ACCESS_SEARCH)) return;
   if (last.back() != '/') last += '/';
@@ -47,8 +46,7 @@ void Start_in_last_directory()
     Copy_text(record->Selector.Directory, last.c_str(), PATH_SIZE);
 }
 
-void Init_load_save(const char* directory)
-{
+void Init_load_save(const char* directory) {
   Build_place_list();
   Init_selector_memory(directory);
   Copy_text(Brush_file.Directory, directory, PATH_SIZE);
@@ -75,24 +73,21 @@ struct Names {
   char Comment[COMMENT_SIZE];
 };
 
-static void Remember_names(Names* names)
-{
+static void Remember_names(Names* names) {
   Copy_text(names->Directory, Main_page.Directory, PATH_SIZE);
   Copy_text(names->File_name, Main_page.File_name, PATH_SIZE);
   names->File_format = Main_page.File_format;
   Copy_text(names->Comment, Main_page.Comment, COMMENT_SIZE);
 }
 
-static void Restore_names(const Names* names)
-{
+static void Restore_names(const Names* names) {
   Copy_text(Main_page.Directory, names->Directory, PATH_SIZE);
   Copy_text(Main_page.File_name, names->File_name, PATH_SIZE);
   Main_page.File_format = names->File_format;
   Copy_text(Main_page.Comment, names->Comment, COMMENT_SIZE);
 }
 
-static void Swap_text(char* a, char* b, int size)
-{
+static void Swap_text(char* a, char* b, int size) {
   std::vector<char> t(a, a + size);
   memcpy(a, b, size);
   memcpy(b, t.data(), size);
@@ -103,8 +98,7 @@ static void Exchange_context(Brush_file_record* record);
 static void Exchange_brush_context() { Exchange_context(&Brush_file); }
 
 // The page's file context against `record`'s.
-static void Exchange_context(Brush_file_record* record)
-{
+static void Exchange_context(Brush_file_record* record) {
   Swap_text(Main_page.Directory, record->Directory, PATH_SIZE);
   Swap_text(Main_page.File_name, record->File_name, PATH_SIZE);
   Swap_text(Main_page.Comment, record->Comment, COMMENT_SIZE);
@@ -119,8 +113,7 @@ static void Exchange_context(Brush_file_record* record)
 
 static bool May_write_file();
 
-bool Choose_palette_file(bool save_mode, std::string* path, int* format)
-{
+bool Choose_palette_file(bool save_mode, std::string* path, int* format) {
   Exchange_context(&Palette_file);
   bool chosen = Choose_palette(save_mode) && (!save_mode || May_write_file());
   if (chosen) {
@@ -133,8 +126,7 @@ bool Choose_palette_file(bool save_mode, std::string* path, int* format)
   return chosen;
 }
 
-bool Choose_animation_file(std::string* path)
-{
+bool Choose_animation_file(std::string* path) {
   Exchange_context(&Animation_file);
   bool chosen = Choose_animation() && May_write_file();
   if (chosen) {
@@ -146,15 +138,13 @@ bool Choose_animation_file(std::string* path)
   return chosen;
 }
 
-static bool Has_picture(int format)
-{
+static bool Has_picture(int format) {
   const Format_entry* f = Format_of(format);
   return f && f->Has_picture;
 }
 
 // The status line's file name and the window title follow the page.
-static void Show_names()
-{
+static void Show_names() {
   Hide_cursor();
   Print_file_name();
   Show_cursor();
@@ -165,8 +155,7 @@ static void Show_names()
 // line, once the command has redrawn what it redraws.
 static char Told[PATH_SIZE + 64];
 
-static void Tell_told()
-{
+static void Tell_told() {
   if (!Told[0]) return;
   Hide_cursor();
   Print_status_message(Told);
@@ -174,32 +163,26 @@ static void Tell_told()
   Told[0] = 0;
 }
 
-static void Tell_saved(int width, int height)
-{
+static void Tell_saved(int width, int height) {
   const Format_entry* f = Format_of(Main_page.File_format);
-  if (f && !f->Has_picture)
-    snprintf(Told, sizeof Told, "Saved %s, %s, the palette", Main_page.File_name, f->Name);
-  else
-    snprintf(Told, sizeof Told, "Saved %s, %s, %d x %d", Main_page.File_name, f ? f->Name : "", width, height);
+  if (f && !f->Has_picture) snprintf(Told, sizeof Told, "Saved %s, %s, the palette", Main_page.File_name, f->Name);
+  else snprintf(Told, sizeof Told, "Saved %s, %s, %d x %d", Main_page.File_name, f ? f->Name : "", width, height);
 }
 
-static void Tell_reduced()
-{
+static void Tell_reduced() {
   if (!Reduced_colors || File_error == 1) return;
   snprintf(Told, sizeof Told, "True colour reduced to %d colours: %s", Reduced_colors, Main_page.File_name);
 }
 
 static int Saved_cursor_shape;
-static void Busy_cursor()
-{
+static void Busy_cursor() {
   Saved_cursor_shape = Cursor_shape;
   Hide_cursor();
   Cursor_shape = CURSOR_BUSY;
   Show_cursor();
   Present();
 }
-static void Normal_cursor()
-{
+static void Normal_cursor() {
   Hide_cursor();
   Cursor_shape = Saved_cursor_shape;
   Show_cursor();
@@ -207,8 +190,7 @@ static void Normal_cursor()
 
 // ---------------------------------------------------------------- backup file
 
-void Backup_file_name(const char* path, char* out, int size)
-{
+void Backup_file_name(const char* path, char* out, int size) {
   std::string p = path;
   size_t slash = p.rfind('/');
   size_t start = slash == std::string::npos ? 0 : slash + 1;
@@ -239,8 +221,7 @@ void Backup_file_name(const char* path, char* out, int size)
   Copy_text(out, name.c_str(), size);
 }
 
-bool Make_backup_file(const char* path)
-{
+bool Make_backup_file(const char* path) {
   char backup[PATH_SIZE * 2];
   Backup_file_name(path, backup, sizeof backup);
   if (strcmp(backup, path) == 0) return true;
@@ -267,8 +248,7 @@ bool Make_backup_file(const char* path)
 }
 
 // Runs a save with the backup rule of the settings in force.
-static int Save_with_backup(bool from_picture)
-{
+static int Save_with_backup(bool from_picture) {
   Upper_hooks.Keep_old_file = Settings.Backup ? Make_backup_file : nullptr;
   int result = Save_picture_file(nullptr, from_picture);
   Upper_hooks.Keep_old_file = nullptr;
@@ -277,19 +257,14 @@ static int Save_with_backup(bool from_picture)
 
 // ---------------------------------------------------------------- video mode
 
-int Best_video_mode()
-{
+int Best_video_mode() {
   int w = File_screen_width;
-  if (w <= 0 || Settings.Set_resolution_according_to == 2)
-    w = Main_page.Width;
-  else if (w < 320)
-    w = 320;
+  if (w <= 0 || Settings.Set_resolution_according_to == 2) w = Main_page.Width;
+  else if (w < 320) w = 320;
   File_screen_width = w;
   int h = File_screen_height;
-  if (h <= 0 || Settings.Set_resolution_according_to == 2)
-    h = Main_page.Height;
-  else if (h < 200)
-    h = 200;
+  if (h <= 0 || Settings.Set_resolution_according_to == 2) h = Main_page.Height;
+  else if (h < 200) h = 200;
   File_screen_height = h;
   if (w > 1280 || h > 1024) {
     w = 1280;
@@ -310,8 +285,7 @@ int Best_video_mode()
   return best >= 0 ? best : Current_video_mode;
 }
 
-void View_after_load()
-{
+void View_after_load() {
   Hide_cursor();
   if (Magnifier_on) {
     Button_table[BUTTON_MAGNIFIER].Pressed = false;
@@ -336,14 +310,12 @@ void View_after_load()
 
 // ---------------------------------------------------------------- load commands
 
-void Load_picture()
-{
+void Load_picture() {
   Synchronise_main();
   Names names;
   Remember_names(&names);
   bool cancelled = true;
-  if (Choose_file(false, false) &&
-      (!Main_modified || Confirm_box("Discard unsaved changes?"))) {
+  if (Choose_file(false, false) && (!Main_modified || Confirm_box("Discard unsaved changes?"))) {
     Busy_cursor();
     if (Has_picture(Main_page.File_format)) Main_page.Comment[0] = 0;
     File_screen_width = File_screen_height = 0;
@@ -368,8 +340,7 @@ void Load_picture()
 }
 
 // Reload and a dropped file: load `path` (null: the page's own file).
-static void Load_again(const char* path)
-{
+static void Load_again(const char* path) {
   Busy_cursor();
   File_screen_width = File_screen_height = 0;
   Load_picture_file(path, true);
@@ -378,8 +349,7 @@ static void Load_again(const char* path)
   Tell_reduced();
 }
 
-void Reload_picture()
-{
+void Reload_picture() {
   Synchronise_main();
   if (!Main_modified || Confirm_box("Discard unsaved changes ?")) {
     Names names;
@@ -399,8 +369,7 @@ void Reload_picture()
   Tell_told();
 }
 
-void Open_dropped_file(const char* path)
-{
+void Open_dropped_file(const char* path) {
   // Loading under an open window would pull the page from under it.
   if (Window_open || File_selector_open || !path || !path[0]) return;
   Synchronise_main();
@@ -418,9 +387,7 @@ void Open_dropped_file(const char* path)
   }
   if (Has_picture(Main_page.File_format)) Main_page.Comment[0] = 0;
   Load_again(path);
-  if (File_error == 1 || !Has_picture(Main_page.File_format)) {
-    Restore_names(&names);
-  }
+  if (File_error == 1 || !Has_picture(Main_page.File_format)) { Restore_names(&names); }
   Synchronise_main();
   Hide_cursor();
   Derive_menu_colors(Main_page.Palette);
@@ -431,8 +398,7 @@ void Open_dropped_file(const char* path)
   Tell_told();
 }
 
-void Load_brush()
-{
+void Load_brush() {
   Exchange_brush_context();
   Palette kept;
   memcpy(kept, Main_page.Palette, sizeof(Palette));
@@ -481,8 +447,7 @@ void Load_brush()
 // ---------------------------------------------------------------- save commands
 
 // "Erase old file ?" when the file to be written exists; false for No.
-static bool May_write_file()
-{
+static bool May_write_file() {
   char path[PATH_SIZE * 2];
   Build_file_path(path, sizeof path, true);
   // Whatever is there: opening a FIFO to see whether it exists would wait.
@@ -490,8 +455,7 @@ static bool May_write_file()
   return !File_status_of(path, &status) || Confirm_box("Erase old file ?");
 }
 
-static void Save_command(bool brush)
-{
+static void Save_command(bool brush) {
   if (brush) Exchange_brush_context();
   Names names;
   Remember_names(&names);
@@ -535,8 +499,7 @@ static void Save_command(bool brush)
 void Save_picture() { Save_command(false); }
 void Save_brush() { Save_command(true); }
 
-bool Save_in_place()
-{
+bool Save_in_place() {
   if (!May_write_file()) return false;
   Busy_cursor();
   Save_with_backup(true);
@@ -548,8 +511,7 @@ bool Save_in_place()
   return File_error == 0;
 }
 
-void Quick_save()
-{
+void Quick_save() {
   Save_in_place();
   Release_button(BUTTON_SAVE);
 }

@@ -55,8 +55,8 @@ enum {
 // What one run of the selector keeps.
 static struct {
   bool Save, Brush;
-  bool Palettes;  // the palette editor's: saving offers only the palette formats
-  int Only_format;  // saving offers this format alone (0: no such limit)
+  bool Palettes;     // the palette editor's: saving offers only the palette formats
+  int Only_format;   // saving offers this format alone (0: no such limit)
   const char* What;  // "picture", "brush", "palette", "animation": the title's
   int Delete_button, Cancel_button, Ok_button, List_zone, List_scroller_number, Format_scroller_number;
   int Comment_zone_number, Name_zone_number, First_place_button;
@@ -82,14 +82,12 @@ static struct {
 static void Label(int x, int y, const char* text) { Print_window_text(x, y, text, Menu_dark, Menu_light); }
 static void Value(int x, int y, const char* text) { Print_window_text(x, y, text, Menu_black, Menu_light); }
 
-static bool Comment_editable()
-{
+static bool Comment_editable() {
   const Format_entry* f = Format_of(Format_filter);
   return Sel.Save && f && f->Has_comment;
 }
 
-static void Draw_list()
-{
+static void Draw_list() {
   for (int line = 0; line < SELECTOR_LINES; line++) {
     const File_entry* e = File_entry_at(List_first + line);
     char text[LIST_CHARS + 1];
@@ -108,8 +106,7 @@ static void Draw_list()
   }
 }
 
-static void Update_list_scroller()
-{
+static void Update_list_scroller() {
   Window_scroller* s = Sel.List_scroller;
   if (!s) return;
   s->Count = File_list_count;
@@ -121,8 +118,7 @@ static void Update_list_scroller()
 
 // The folder, and after it the highlighted file's whole name, which the
 // list and the name field cut.
-static void Draw_path()
-{
+static void Draw_path() {
   Window_block(7, 43, 296, 8, Menu_light);
   const File_entry* e = File_entry_at(List_first + List_line);
   char text[38];
@@ -130,22 +126,19 @@ static void Draw_path()
   Value(7, 43, text);
 }
 
-static void Draw_filter_name()
-{
+static void Draw_filter_name() {
   const Format_entry* f = Format_of(Format_filter);
   Value(83, 65, f ? f->Name : "*.*");
 }
 
-static void Draw_comment_area(const char* text)
-{
+static void Draw_comment_area(const char* text) {
   Window_block(COMMENT_X, COMMENT_Y, 256, 8, Menu_light);
   char shown[33];
   Copy_text(shown, Glyph_text(text).c_str(), sizeof shown);
   Value(COMMENT_X, COMMENT_Y, shown);
 }
 
-static void Draw_name_field()
-{
+static void Draw_name_field() {
   Window_block(NAME_X, NAME_Y, 8 * NAME_VISIBLE, 8, Menu_light);
   char shown[NAME_VISIBLE + 1];
   Copy_text(shown, Glyph_text(Main_page.File_name).c_str(), sizeof shown);
@@ -153,8 +146,7 @@ static void Draw_name_field()
 }
 
 // Clears what the last preview showed and starts the wait for the next.
-static void Restart_preview()
-{
+static void Restart_preview() {
   Window_block(226, 55, 72, 16, Menu_light);
   Window_block(27, 74, 80, 8, Menu_light);
   Window_block(PREVIEW_X, PREVIEW_Y, PREVIEW_W, PREVIEW_H, Menu_light);
@@ -165,8 +157,7 @@ static void Restart_preview()
 
 // The highlighted entry's name becomes File_name and shows; with
 // `keep_save_name` in save mode, the name to save under stays instead.
-static void Take_highlighted_name(bool keep_save_name)
-{
+static void Take_highlighted_name(bool keep_save_name) {
   const File_entry* e = File_entry_at(List_first + List_line);
   if (Sel.Save && keep_save_name) {
     Copy_text(Main_page.File_name, Sel.Save_name, PATH_SIZE);
@@ -179,8 +170,7 @@ static void Take_highlighted_name(bool keep_save_name)
 }
 
 // Keeps the position inside the list.
-static void Clamp_position()
-{
+static void Clamp_position() {
   if (File_list_count == 0 || List_first < 0 || List_line < 0 || List_line >= SELECTOR_LINES ||
       List_first + List_line >= File_list_count) {
     List_first = List_line = 0;
@@ -191,8 +181,7 @@ static void Clamp_position()
   }
 }
 
-static void Reread_list()
-{
+static void Reread_list() {
   Read_file_list(Selector_directory, Format_filter);
   Sort_file_list();
   Clamp_position();
@@ -202,8 +191,7 @@ static void Reread_list()
 // The list, its scroller, the name and (when it changed) a new preview wait.
 // A move by the user takes the highlighted name; a new list (another
 // directory, place or filter) keeps the name a save would take.
-static void Show_position(bool force_preview, bool keep_save_name = false)
-{
+static void Show_position(bool force_preview, bool keep_save_name = false) {
   char before[PATH_SIZE];
   Copy_text(before, Main_page.File_name, PATH_SIZE);
   int highlighted = List_first + List_line;
@@ -218,18 +206,15 @@ static void Show_position(bool force_preview, bool keep_save_name = false)
 
 // Save mode: the entry of the name to save under, when the list has it, is
 // highlighted.
-static void Highlight_save_name()
-{
+static void Highlight_save_name() {
   if (!Sel.Save) return;
   int index = Find_file_entry(Sel.Save_name);
   const File_entry* e = File_entry_at(index);
   if (e && !e->Directory) Place_found_entry(index, File_list_count, &List_first, &List_line);
 }
 
-
 // Enters `name` (".." or a subdirectory) and highlights where the user came from.
-static void Enter_directory(const char* name)
-{
+static void Enter_directory(const char* name) {
   std::string current = Selector_directory;
   std::string target;
   std::string highlight = "..";
@@ -246,10 +231,8 @@ static void Enter_directory(const char* name)
   Copy_text(Selector_directory, target.c_str(), PATH_SIZE);
   Reread_list();
   int index = Find_file_entry(highlight.c_str());
-  if (index >= 0)
-    Place_found_entry(index, File_list_count, &List_first, &List_line);
-  else
-    List_first = List_line = 0;
+  if (index >= 0) Place_found_entry(index, File_list_count, &List_first, &List_line);
+  else List_first = List_line = 0;
   Draw_path();
   Show_position(true, true);
 }
@@ -258,8 +241,7 @@ static void Enter_directory(const char* name)
 // The format a name is saved in: the filter's, unless its extension is
 // another format's alone (pic.gif typed under the PNG filter is a GIF; the
 // file must not hold what another program would not read under that name).
-static int Format_of_typed_name(const char* name, int filter)
-{
+static int Format_of_typed_name(const char* name, int filter) {
   if (Extension_matches(name, filter) || !strrchr(name, '.')) return filter;
   int found = 0;
   for (int format = 1; format <= FORMAT_COUNT; format++)
@@ -273,18 +255,17 @@ static int Format_of_typed_name(const char* name, int filter)
 // The formats of the format list in order: "*.*" and every format when
 // loading, every format when saving a picture, the palette formats when
 // saving a palette.
-static int Listed_formats(int out[FORMAT_COUNT + 1])
-{
+static int Listed_formats(int out[FORMAT_COUNT + 1]) {
   int n = 0;
   if (!Sel.Save) out[n++] = 0;
   for (int f = 1; f <= FORMAT_COUNT; f++)
-    if (!(Sel.Save && Sel.Palettes && Format_of(f)->Has_picture) && !(Sel.Save && Sel.Only_format && f != Sel.Only_format))
+    if (!(Sel.Save && Sel.Palettes && Format_of(f)->Has_picture) &&
+        !(Sel.Save && Sel.Only_format && f != Sel.Only_format))
       out[n++] = f;
   return n;
 }
 
-static int List_position_of(int format)
-{
+static int List_position_of(int format) {
   int formats[FORMAT_COUNT + 1];
   int n = Listed_formats(formats);
   for (int i = 0; i < n; i++)
@@ -292,15 +273,13 @@ static int List_position_of(int format)
   return 0;
 }
 
-static int Listed_format_at(int position)
-{
+static int Listed_format_at(int position) {
   int formats[FORMAT_COUNT + 1];
   int n = Listed_formats(formats);
   return formats[position < 0 ? 0 : position >= n ? n - 1 : position];
 }
 
-static bool Confirm_name(const char* name)
-{
+static bool Confirm_name(const char* name) {
   if (!name[0]) return false;  // an empty directory list, or nothing typed
   std::string path = std::string(Selector_directory) + name;
   if (strcmp(name, "..") == 0 || Is_directory(path)) {
@@ -322,8 +301,7 @@ static bool Confirm_name(const char* name)
   return true;
 }
 
-static void Go_to_place(int index)
-{
+static void Go_to_place(int index) {
   if (index < 0 || index >= Place_count) return;
   if (!Can_access(Places[index].Path, ACCESS_SEARCH)) return;
   Copy_text(Selector_directory, Places[index].Path, PATH_SIZE);
@@ -334,15 +312,13 @@ static void Go_to_place(int index)
 }
 
 // The other contexts listing this directory start again at the top.
-static void Reset_other_positions()
-{
+static void Reset_other_positions() {
   Selector_memory* others[] = {&Spare_selector, &Brush_file.Selector};
   for (Selector_memory* m : others)
     if (strcmp(m->Directory, Selector_directory) == 0) m->First = m->Line = 0;
 }
 
-static void Delete_highlighted()
-{
+static void Delete_highlighted() {
   const File_entry* e = File_entry_at(List_first + List_line);
   if (!e || e->Name[0] == '.') return;
   bool directory = e->Directory;
@@ -379,15 +355,13 @@ static void Delete_highlighted()
 
 // ---------------------------------------------------------------- preview
 
-static void Preview_sink(int x, int y, byte color)
-{
+static void Preview_sink(int x, int y, byte color) {
   if (x < 0 || y < 0 || x >= Sel.Preview_width || y >= Sel.Preview_height) return;
   if (x % Sel.Step_x || y % Sel.Step_y) return;
   Put_screen_pixel(Window_x + PREVIEW_X + x / Sel.Step_x, Window_y + PREVIEW_Y + y / Sel.Step_y, color);
 }
 
-static void Preview_prepare(int width, int height, int64_t file_size, int format)
-{
+static void Preview_prepare(int width, int height, int64_t file_size, int format) {
   char text[16];
   Window_block(226, 55, 72, 16, Menu_light);
   Image_size_text(width, height, text);
@@ -411,14 +385,12 @@ static void Preview_prepare(int width, int height, int64_t file_size, int format
 }
 
 // A palette file's preview: its 256 colours as 16 columns of 5 x 5 blocks.
-static void Draw_palette_preview()
-{
+static void Draw_palette_preview() {
   for (int i = 0; i < 256; i++)
     Fill_screen_block(Window_x + 186 + 7 * (i / 16), Window_y + 90 + 5 * (i % 16), 5, 5, (byte)i);
 }
 
-static void Run_preview()
-{
+static void Run_preview() {
   Sel.Preview_due = false;
   const File_entry* e = File_entry_at(List_first + List_line);
   if (!e || e->Directory) return;
@@ -446,8 +418,7 @@ static void Run_preview()
 
 // ---------------------------------------------------------------- events
 
-static void Open_selector_window()
-{
+static void Open_selector_window() {
   char title[32];
   snprintf(title, sizeof title, "%s %s", Sel.Save ? "Save" : "Load", Sel.What);
   Open_window(SELECTOR_WIDTH, SELECTOR_HEIGHT, title);
@@ -510,8 +481,7 @@ static void Open_selector_window()
 // A typed path: its directory becomes the selector's, and its name, when
 // it has one, is confirmed there.  False (the name left to the caller)
 // when the text is no path.
-static bool Go_to_typed_path(char* name)
-{
+static bool Go_to_typed_path(char* name) {
   if (!strchr(name, '/') && strcmp(name, "~") != 0) return false;
   std::string directory, last;
   if (!Resolve_typed_path(name, Selector_directory, Home_directory().c_str(), &directory, &last) ||
@@ -535,8 +505,7 @@ static bool Go_to_typed_path(char* name)
   return false;
 }
 
-static void Edit_file_name(bool* done)
-{
+static void Edit_file_name(bool* done) {
   Wait_buttons_change();
   char name[PATH_SIZE];
   Copy_text(name, Main_page.File_name, PATH_SIZE);
@@ -564,15 +533,13 @@ static void Edit_file_name(bool* done)
   Show_cursor();
 }
 
-static void Edit_comment()
-{
+static void Edit_comment() {
   Wait_buttons_change();
   Read_line(COMMENT_X, COMMENT_Y, Main_page.Comment, COMMENT_SIZE - 1, 32, TEXT);
 }
 
 // Handles the gadget `number`; sets *done and *confirmed when the window ends.
-static void Gadget_used(int number, bool* done, bool* confirmed)
-{
+static void Gadget_used(int number, bool* done, bool* confirmed) {
   if (number == Sel.Ok_button) {
     if (Confirm_name(Main_page.File_name)) *done = *confirmed = true;
   } else if (number == Sel.Cancel_button) {
@@ -630,8 +597,7 @@ static void Gadget_used(int number, bool* done, bool* confirmed)
 }
 
 // Keys without a button; true when the key meant something here.
-static bool Key_used(int key, bool* done, bool* confirmed)
-{
+static bool Key_used(int key, bool* done, bool* confirmed) {
   if (key == 0 || (key & KEY_RELEASE) || (key & (KEY_CTRL | KEY_ALT))) return false;
   int k = key & 0xFF;
   if (k == KEY_BACKSPACE) {
@@ -649,8 +615,7 @@ static bool Key_used(int key, bool* done, bool* confirmed)
   return true;
 }
 
-static void Type_ahead(int c)
-{
+static void Type_ahead(int c) {
   size_t n = strlen(Sel.Search);
   if (n >= TYPE_AHEAD_MAX) return;
   Sel.Search[n] = Upper((char)c);
@@ -668,15 +633,13 @@ static void Type_ahead(int c)
 
 static bool Run_selector(bool save_mode, bool brush, bool palettes, int only_format, const char* what);
 
-bool Run_file_selector(bool save_mode, bool brush)
-{
+bool Run_file_selector(bool save_mode, bool brush) {
   return Run_selector(save_mode, brush, false, 0, brush ? "brush" : "picture");
 }
 bool Run_palette_selector(bool save_mode) { return Run_selector(save_mode, true, true, 0, "palette"); }
 bool Run_animation_selector() { return Run_selector(true, true, false, FORMAT_GIF, "animation"); }
 
-static bool Run_selector(bool save_mode, bool brush, bool palettes, int only_format, const char* what)
-{
+static bool Run_selector(bool save_mode, bool brush, bool palettes, int only_format, const char* what) {
   memset(&Sel, 0, sizeof Sel);
   Sel.Save = save_mode;
   Sel.Brush = brush;
@@ -705,7 +668,8 @@ static bool Run_selector(bool save_mode, bool brush, bool palettes, int only_for
     Format_filter = 0;
   }
   if (Selector_directory[0] == 0)
-    Copy_text(Selector_directory, Main_page.Directory[0] ? Main_page.Directory : Current_directory().c_str(), PATH_SIZE);
+    Copy_text(Selector_directory, Main_page.Directory[0] ? Main_page.Directory : Current_directory().c_str(),
+              PATH_SIZE);
   if (!Can_access(Selector_directory, ACCESS_SEARCH) || !Is_directory(Selector_directory))
     Copy_text(Selector_directory, Current_directory().c_str(), PATH_SIZE);
   size_t n = strlen(Selector_directory);

@@ -16,25 +16,23 @@
 #include "platform/keys.h"
 
 static const char* const Group_names[HELP_GROUP_COUNT] = {
-  "Tools",    // HELP_TOOLS
-  "Brush",    // HELP_BRUSH
-  "Effects",  // HELP_EFFECTS
-  "Colours",  // HELP_COLOURS
-  "View",     // HELP_VIEW
-  "Pages",    // HELP_PAGES
-  "Files",    // HELP_FILES
+    "Tools",    // HELP_TOOLS
+    "Brush",    // HELP_BRUSH
+    "Effects",  // HELP_EFFECTS
+    "Colours",  // HELP_COLOURS
+    "View",     // HELP_VIEW
+    "Pages",    // HELP_PAGES
+    "Files",    // HELP_FILES
 };
 static_assert(sizeof Group_names / sizeof Group_names[0] == HELP_GROUP_COUNT, "one name per group");
 
-int Help_group_of(int record)
-{
+int Help_group_of(int record) {
   const Command* c = Command_of_record(record);
   return c ? c->Help_group : (int)HELP_FILES;
 }
 
 // A key as the help and the shortcut editor show it.
-static std::string Shown_key(int key)
-{
+static std::string Shown_key(int key) {
   char text[INI_VALUE_SIZE], shown[INI_VALUE_SIZE];
   Encode_shortcut(key, text, sizeof text);
   Shown_shortcut_text(text, shown, sizeof shown);
@@ -44,8 +42,7 @@ static std::string Shown_key(int key)
 // Every key that runs a record: its first and second key, and for a
 // button's right click, Shift with a key of the left click that nothing
 // else takes (Ctrl+Shift+Z for Redo beside Undo's Ctrl+Z).
-static std::vector<int> Keys_of(int record)
-{
+static std::vector<int> Keys_of(int record) {
   std::vector<int> keys;
   auto add = [&](int key) {
     if (key != 0 && key != NO_SHORTCUT && std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
@@ -62,8 +59,7 @@ static std::vector<int> Keys_of(int record)
   return keys;
 }
 
-std::vector<Help_line> Help_lines(int columns)
-{
+std::vector<Help_line> Help_lines(int columns) {
   std::vector<Help_line> lines;
   int label_columns = columns * 11 / 20;
   for (int g = 0; g < HELP_GROUP_COUNT; g++) {
@@ -94,8 +90,7 @@ std::vector<Help_line> Help_lines(int columns)
   return lines;
 }
 
-int Record_of_key(int key)
-{
+int Record_of_key(int key) {
   if (key == 0) return -1;
   auto special = [](int i) { return Command_of_record(i)->Kind == COMMAND_SPECIAL; };
   auto on = [](int i) { return (int)Command_of_record(i)->Index; };
@@ -128,8 +123,7 @@ struct Help_state {
   Window_scroller* Scroller;
 };
 
-void Draw_lines(Help_state& h)
-{
+void Draw_lines(Help_state& h) {
   Hide_cursor();
   for (int i = 0; i < h.Visible; i++) {
     int n = h.First + i;
@@ -147,8 +141,7 @@ void Draw_lines(Help_state& h)
   Show_cursor();
 }
 
-void Show_note(Help_state& h, const char* note)
-{
+void Show_note(Help_state& h, const char* note) {
   int room = (h.Width / 2 - 28) / 8;
   std::string text = note;
   text.resize(room > 0 ? room : 0, ' ');
@@ -157,16 +150,14 @@ void Show_note(Help_state& h, const char* note)
   Show_cursor();
 }
 
-void Scroll_to(Help_state& h, int first)
-{
+void Scroll_to(Help_state& h, int first) {
   int last = (int)h.Lines.size() - h.Visible;
   if (first > last) first = last;
   if (first < 0) first = 0;
   h.First = first;
 }
 
-void Find_key(Help_state& h, int key)
-{
+void Find_key(Help_state& h, int key) {
   int record = Record_of_key(key);
   std::string name = Shown_key(key);
   h.Highlight = -1;
@@ -183,8 +174,7 @@ void Find_key(Help_state& h, int key)
 
 }  // namespace
 
-void Help_window()
-{
+void Help_window() {
   Help_state h;
   h.Width = Screen_width < 564 ? Screen_width : 564;
   int visible = (Screen_height - 84) / 8;
@@ -197,7 +187,8 @@ void Help_window()
 
   Open_window(h.Width, h.Height, "Help");
   Print_window_text(8, HELP_TEXT_TOP, "Left click and right click on a button do different", Menu_black, Menu_light);
-  Print_window_text(8, HELP_TEXT_TOP + 8, "things: the status line names both, as left / right.", Menu_black, Menu_light);
+  Print_window_text(8, HELP_TEXT_TOP + 8, "things: the status line names both, as left / right.", Menu_black,
+                    Menu_light);
   Print_window_text(8, HELP_TEXT_TOP + 16, "Press a key to see what it does.", Menu_dark, Menu_light);
   Add_button(h.Width / 2 - 20, h.Height - 20, 40, 14, "OK", 1, true, KEY_ENTER);
   int ok = Gadget_count;

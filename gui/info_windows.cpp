@@ -28,7 +28,6 @@
 #include "display/status.h"
 #include "core/version.h"
 
-
 // ---------------------------------------------------------------- statistics
 
 void Format_size(long long bytes, char* out, int size) {
@@ -335,9 +334,16 @@ void Screen_size_window() {
   Size_window_state& s = Size;
   s = {};
   int m = Current_video_mode < 0 ? VIDEO_MODE_640_480 : Current_video_mode;
-  if (m < 6) { s.Top = 0; s.Cursor = m; }
-  else if (m > 54) { s.Top = LIST_LAST_TOP; s.Cursor = m - LIST_LAST_TOP; }
-  else { s.Top = m - 5; s.Cursor = 5; }
+  if (m < 6) {
+    s.Top = 0;
+    s.Cursor = m;
+  } else if (m > 54) {
+    s.Top = LIST_LAST_TOP;
+    s.Cursor = m - LIST_LAST_TOP;
+  } else {
+    s.Top = m - 5;
+    s.Cursor = 5;
+  }
   snprintf(s.Width, sizeof s.Width, "%d", Main_page.Width % 10000);
   snprintf(s.Height, sizeof s.Height, "%d", Main_page.Height % 10000);
 

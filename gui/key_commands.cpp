@@ -20,8 +20,7 @@ void Next_back_color() { Set_back_color(Back_color + 1); }
 void Previous_back_color() { Set_back_color(Back_color - 1); }
 
 // The user's colour series: an empty series leaves the colours alone.
-static void Step_in_series(void (*set)(int), byte current, int direction)
-{
+static void Step_in_series(void (*set)(int), byte current, int direction) {
   int color = Series_neighbour(Settings.User_color_series, current, direction);
   if (color >= 0) set(color);
 }
@@ -32,8 +31,7 @@ void Previous_user_back_color() { Step_in_series(Set_back_color, Back_color, -1)
 
 void Toggle_color_cycling() { Switch_cycling(!Cycling_on); }
 
-void Scroll_step(int dx, int dy, int speed)
-{
+void Scroll_step(int dx, int dy, int speed) {
   if (Magnifier_on) {
     int shift = speed == SCROLL_NORMAL ? 2 : 1;
     int w = speed == SCROLL_SLOWER ? 1 : Magnifier_width >> shift;
@@ -59,22 +57,19 @@ void Slower_scroll_down() { Scroll_step(0, 1, SCROLL_SLOWER); }
 void Slower_scroll_left() { Scroll_step(-1, 0, SCROLL_SLOWER); }
 void Slower_scroll_right() { Scroll_step(1, 0, SCROLL_SLOWER); }
 
-void Toggle_cursor_hidden()
-{
+void Toggle_cursor_hidden() {
   Hide_cursor();
   Cursor_hidden = !Cursor_hidden;
   Show_cursor();
 }
 
-void Continuous_freehand()
-{
+void Continuous_freehand() {
   Run_button(BUTTON_FREEHAND, 1);
   // Right clicks cycle the three freehand modes; three bring any back to 0.
   for (int i = 0; i < 3 && Current_operation != OP_CONTINUOUS_DRAW; i++) Run_button(BUTTON_FREEHAND, 2);
 }
 
-static void Set_attachment(int x, int y)
-{
+static void Set_attachment(int x, int y) {
   Brush_offset_x = x;
   Brush_offset_y = y;
 }
@@ -98,4 +93,3 @@ void Colorize_shortcut() { Run_effect_shortcut(SPECIAL_COLORIZE); }
 void Smooth_shortcut() { Run_effect_shortcut(SPECIAL_SMOOTH); }
 void Smear_shortcut() { Run_effect_shortcut(SPECIAL_SMEAR); }
 void Tiling_shortcut() { Run_effect_shortcut(SPECIAL_TILING); }
-

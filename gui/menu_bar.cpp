@@ -116,8 +116,7 @@ void Draw_button_state(int index, bool pressed) {
         Menu_pixel(x2, y2 - i, s);
       }
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -219,7 +218,8 @@ void Toggle_menu_bar() {
     if (Scroll_y > Main_page.Height - Screen_height) Scroll_y = Main_page.Height - Screen_height;
     if (Scroll_y < 0) Scroll_y = 0;
     Compute_magnifier_layout();
-    if (Magnifier_offset_y > Main_page.Height - Magnifier_height) Magnifier_offset_y = Main_page.Height - Magnifier_height;
+    if (Magnifier_offset_y > Main_page.Height - Magnifier_height)
+      Magnifier_offset_y = Main_page.Height - Magnifier_height;
     if (Magnifier_offset_y < 0) Magnifier_offset_y = 0;
     Compute_limits();
     Screen_to_picture();
@@ -266,19 +266,30 @@ void Print_button_label(int index) {
 // The tool button of a drawing operation (family 1), or -1.
 static int Tool_button(int op) {
   switch (op) {
-    case OP_CONTINUOUS_DRAW: case OP_DISCONTINUOUS_DRAW: case OP_DOT_DRAW: return BUTTON_FREEHAND;
-    case OP_LINE: case OP_KNOTTED_LINES: case OP_CENTERED_LINES: return BUTTON_LINES;
+    case OP_CONTINUOUS_DRAW:
+    case OP_DISCONTINUOUS_DRAW:
+    case OP_DOT_DRAW: return BUTTON_FREEHAND;
+    case OP_LINE:
+    case OP_KNOTTED_LINES:
+    case OP_CENTERED_LINES: return BUTTON_LINES;
     case OP_EMPTY_RECTANGLE: return BUTTON_EMPTY_RECTANGLES;
     case OP_FILLED_RECTANGLE: return BUTTON_FILLED_RECTANGLES;
-    case OP_EMPTY_CIRCLE: case OP_EMPTY_ELLIPSE: return BUTTON_EMPTY_CIRCLES;
-    case OP_FILLED_CIRCLE: case OP_FILLED_ELLIPSE: return BUTTON_FILLED_CIRCLES;
-    case OP_FLOOD_FILL: case OP_REPLACE_COLOR: return BUTTON_FLOODFILL;
-    case OP_CURVE_3_POINTS: case OP_CURVE_4_POINTS: return BUTTON_SPLINES;
+    case OP_EMPTY_CIRCLE:
+    case OP_EMPTY_ELLIPSE: return BUTTON_EMPTY_CIRCLES;
+    case OP_FILLED_CIRCLE:
+    case OP_FILLED_ELLIPSE: return BUTTON_FILLED_CIRCLES;
+    case OP_FLOOD_FILL:
+    case OP_REPLACE_COLOR: return BUTTON_FLOODFILL;
+    case OP_CURVE_3_POINTS:
+    case OP_CURVE_4_POINTS: return BUTTON_SPLINES;
     case OP_SPRAY: return BUTTON_SPRAY;
-    case OP_POLYGON: case OP_POLYFORM: return BUTTON_POLYLINES;
-    case OP_FILLED_POLYGON: case OP_FILLED_POLYFORM: return BUTTON_POLYFILL;
+    case OP_POLYGON:
+    case OP_POLYFORM: return BUTTON_POLYLINES;
+    case OP_FILLED_POLYGON:
+    case OP_FILLED_POLYFORM: return BUTTON_POLYFILL;
     case OP_ADJUST_PICTURE: return BUTTON_ADJUST;
-    case OP_GRADIENT_SPHERE: case OP_GRADIENT_ELLIPSE: return BUTTON_GRAD_SPHERES;
+    case OP_GRADIENT_SPHERE:
+    case OP_GRADIENT_ELLIPSE: return BUTTON_GRAD_SPHERES;
     case OP_GRADIENT_RECTANGLE: return BUTTON_GRAD_RECTANGLES;
     default: return -1;
   }
@@ -312,7 +323,8 @@ void Refresh_menu_bar() {
   if (Window_open) return;
   Follow_paintbrush();
   if (!Shown.Known) {
-    Shown = {true, Current_operation, Freehand_mode, Curve_mode, Line_mode, Magnified(), Any_drawing_effect_on(), Fore_color, Back_color};
+    Shown = {true,        Current_operation,       Freehand_mode, Curve_mode, Line_mode,
+             Magnified(), Any_drawing_effect_on(), Fore_color,    Back_color};
     return;
   }
   bool cursor_shown = Cursor_shown;

@@ -16,7 +16,7 @@ enum {
   FAMILY_TEMPORARY = 2,  // brush grab, lasso, magnifier, pipette
   FAMILY_COMMAND = 3,
   FAMILY_HIDE = 4,
-  FAMILY_EFFECTS = 5,    // the drawing-modes button
+  FAMILY_EFFECTS = 5,  // the drawing-modes button
 };
 
 enum { LABEL_SIZE = 24, NO_SHORTCUT = 0xFFFF };
@@ -28,16 +28,16 @@ struct Button {
   int32_t X, Y;           // top-left corner in menu coordinates
   int32_t Width, Height;  // right edge X + Width - 1, bottom edge Y + Height - 1
   bool Pressed;
-  byte Shape;             // Button_shape
-  const Command* Left_command;   // what a left / right click runs (gui/commands.h)
+  byte Shape;                   // Button_shape
+  const Command* Left_command;  // what a left / right click runs (gui/commands.h)
   const Command* Right_command;
   int32_t Left_shortcut;  // key code, NO_SHORTCUT until the shortcut file is read
   int32_t Right_shortcut;
-  int32_t Left_shortcut2;   // second keys, 0 = none
+  int32_t Left_shortcut2;  // second keys, 0 = none
   int32_t Right_shortcut2;
   Button_action Release_action;
   byte Family;
-  const char* Label;      // padded to LABEL_SIZE characters for the status line; "" for the palette area
+  const char* Label;  // padded to LABEL_SIZE characters for the status line; "" for the palette area
 };
 typedef Button Menu_button;
 

@@ -20,8 +20,7 @@
 bool Ignore_fast_zoom_once = false;
 
 // What the screen needs after the main page was exchanged for another one.
-static void Show_new_state(int button)
-{
+static void Show_new_state(int button) {
   Upload_palette(Main_page.Palette);
   Derive_menu_colors(Main_page.Palette);
   Redraw_picture();
@@ -30,24 +29,21 @@ static void Show_new_state(int button)
   Draw_menu_bar();
 }
 
-void Undo_command()
-{
+void Undo_command() {
   Hide_cursor();
   Undo();
   Show_new_state(BUTTON_UNDO);
   Show_cursor();
 }
 
-void Redo_command()
-{
+void Redo_command() {
   Hide_cursor();
   Redo();
   Show_new_state(BUTTON_UNDO);
   Show_cursor();
 }
 
-void Kill_page()
-{
+void Kill_page() {
   if (Main_backups.Count <= 1) {
     Warning_box("You can't delete the last page.");
   } else if (Confirm_box("Delete the current page?")) {
@@ -59,8 +55,7 @@ void Kill_page()
   Show_cursor();
 }
 
-void Jump_to_spare_page()
-{
+void Jump_to_spare_page() {
   Hide_cursor();
   Exchange_pages();
   Exchange_page_selectors();
@@ -68,8 +63,7 @@ void Jump_to_spare_page()
   Show_cursor();
 }
 
-void Get_brush_colors()
-{
+void Get_brush_colors() {
   if (!Brush) return;
   if (!Confirm_box("Modify current palette ?")) return;
   if (!Take_brush_colors()) return;
@@ -84,8 +78,7 @@ void Get_brush_colors()
 
 void Get_brush_colors_shortcut() { Get_brush_colors(); }
 
-void Magnifier_button_press()
-{
+void Magnifier_button_press() {
   bool fast_allowed = !Ignore_fast_zoom_once;
   Ignore_fast_zoom_once = false;
   if (Magnifier_on || Current_operation == OP_MAGNIFIER) {
@@ -97,20 +90,15 @@ void Magnifier_button_press()
   Saved_scroll_x = Scroll_x;
   Saved_scroll_y = Scroll_y;
   Compute_magnifier_layout();
-  if (fast_allowed && Settings.Fast_zoom && Mouse_y < Menu_top)
-    Magnifier_on_at(Mouse_x, Mouse_y);
-  else
-    Select_operation(OP_MAGNIFIER);
+  if (fast_allowed && Settings.Fast_zoom && Mouse_y < Menu_top) Magnifier_on_at(Mouse_x, Mouse_y);
+  else Select_operation(OP_MAGNIFIER);
   if (was_shown) Show_cursor();
 }
 
-void Magnifier_button_release()
-{
+void Magnifier_button_release() {
   bool was_shown = Cursor_shown;
   Hide_cursor();
-  if (Magnifier_on)
-    Magnifier_off();
-  else if (Current_operation == OP_MAGNIFIER)
-    Select_operation(Previous_operation);
+  if (Magnifier_on) Magnifier_off();
+  else if (Current_operation == OP_MAGNIFIER) Select_operation(Previous_operation);
   if (was_shown) Show_cursor();
 }

@@ -35,7 +35,6 @@ void Check_palette_cells() {
   if (Cells_width != Screen_width || Cells_mode_change != Video_mode_changes) Update_palette_cells();
 }
 
-
 // ---------------------------------------------------------------- drawing
 
 void Draw_palette_area() {
@@ -44,7 +43,8 @@ void Draw_palette_area() {
   Fill_screen_block(254, Menu_top, Screen_width - 254, 35, Menu_black);
   int size_x = Settings.Separate_colors ? 7 : 8, size_y = Settings.Separate_colors ? 3 : 4;
   for (int i = 0; i < Palette_cells && Palette_offset + i < 256; i++)
-    Fill_screen_block(PALETTE_LEFT + 8 * (i / 8), Menu_top + 2 + 4 * (i % 8), size_x, size_y, (byte)(Palette_offset + i));
+    Fill_screen_block(PALETTE_LEFT + 8 * (i / 8), Menu_top + 2 + 4 * (i % 8), size_x, size_y,
+                      (byte)(Palette_offset + i));
   Mark_fore_color(Menu_white);
 }
 
@@ -143,4 +143,3 @@ void Set_back_color(int color) {
   Draw_color_box();
   Show_cursor();
 }
-

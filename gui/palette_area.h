@@ -15,7 +15,6 @@ void Update_palette_cells();
 // last ran; every routine here checks first.
 void Check_palette_cells();
 
-
 void Draw_palette_area();
 // Draws the mark around Fore_color's cell in `color` (Menu_white shows,
 // Menu_black erases).  Nothing if the cell is not shown.

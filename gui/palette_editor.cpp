@@ -102,7 +102,11 @@ void Copy_colors(Palette palette, const Palette source, int first, int n, int ta
 }
 
 void Spread_colors(Palette palette, int lo, int hi) {
-  if (lo > hi) { int t = lo; lo = hi; hi = t; }
+  if (lo > hi) {
+    int t = lo;
+    lo = hi;
+    hi = t;
+  }
   if (lo < 0 || hi > 255 || hi - lo < 2) return;
   const Rgb a = palette[lo], b = palette[hi];
   for (int i = lo + 1; i < hi; i++)
@@ -240,8 +244,9 @@ int Reduce_palette(Palette palette, int counts[256], int target, byte table[256]
     int64_t ni = counts[i], nj = counts[j];
     for (int c = 0; c < 3; c++) {
       int64_t total = ni + nj;
-      int64_t v = total > 0 ? Div_plus_odd_64(Component_of(palette[i], c) * ni + Component_of(palette[j], c) * nj, total)
-                            : Component_of(palette[i], c);
+      int64_t v = total > 0
+                      ? Div_plus_odd_64(Component_of(palette[i], c) * ni + Component_of(palette[j], c) * nj, total)
+                      : Component_of(palette[i], c);
       Component(palette[i], c) = Limited(v);
     }
     int64_t merged = ni + nj;
@@ -364,9 +369,14 @@ static const char* const Reduce_steps[7] = {"128", " 64", " 32", " 16", "  8", "
 
 static bool Single() { return Block_first == Block_last; }
 
-static const char* const Bits_labels[8] = {
-    "8 bits, 24-bit colour", "7 bits", "6 bits, 18-bit VGA", "5 bits, 15-bit SNES, GBA",
-    "4 bits, 12-bit Amiga OCS, STE", "3 bits, 9-bit Genesis, MSX2", "2 bits", "1 bit"};
+static const char* const Bits_labels[8] = {"8 bits, 24-bit colour",
+                                           "7 bits",
+                                           "6 bits, 18-bit VGA",
+                                           "5 bits, 15-bit SNES, GBA",
+                                           "4 bits, 12-bit Amiga OCS, STE",
+                                           "3 bits, 9-bit Genesis, MSX2",
+                                           "2 bits",
+                                           "1 bit"};
 
 // The lower row: x and width of each button, in gadget order from G_LOAD.
 static const int Lower_x[6] = {6, 44, 82, 128, 166, 220};
@@ -384,7 +394,6 @@ static void Show_bits_label() {
   snprintf(label, sizeof label, "Bits:%d", Palette_bits());
   Draw_button(Lower_x[5], LOWER_ROW_Y, Lower_w[5], 14, label, 1, true);
 }
-
 
 static void Keep_palette(Palette dest, const Palette source) { memcpy(dest, source, sizeof(Palette)); }
 
@@ -590,7 +599,8 @@ static void Safety_colors_on_working() {
 }
 
 static void Send_range(int first, int last) {
-  for (int c = first; c <= last; c++) Set_palette_entry(c, Working_palette[c].R, Working_palette[c].G, Working_palette[c].B);
+  for (int c = first; c <= last; c++)
+    Set_palette_entry(c, Working_palette[c].R, Working_palette[c].G, Working_palette[c].B);
 }
 
 // One gauge's position applied to the working palette (no label).
@@ -691,8 +701,9 @@ static void Reduce_command() {
   Remember_for_undo();
   Count_if_needed();
   byte table[256];
-  int k = (Settings.Reduction == REDUCTION_BEST ? Reduce_palette_best : Reduce_palette)(
-      Working_palette, Usage_counts, Reduce_target, table, Show_reduce_progress);
+  int k = (Settings.Reduction == REDUCTION_BEST ? Reduce_palette_best : Reduce_palette)(Working_palette, Usage_counts,
+                                                                                        Reduce_target, table,
+                                                                                        Show_reduce_progress);
   Remap_picture(table);
   Redraw_picture_under_window();
   Follow_transparent(table);
@@ -929,37 +940,37 @@ static void Draw_editor() {
   Double_frame(221, 16, 73, 39);
   Sunken_frame(259, 88, 26, 74);
 
-  Editor_grid = Add_palette(5, 79);                                           // 1
-  for (int k = 0; k < 3; k++)                                                 // 2, 3, 4
+  Editor_grid = Add_palette(5, 79);  // 1
+  for (int k = 0; k < 3; k++)        // 2, 3, 4
     Gauges[k] = Add_scroller(Gauge_x[k], 81, 88, 256, 1, 255 - Component_of(Working_palette[Block_first], k));
-  Add_button(6, 17, 59, 14, "Default", 3, true, 'F');                         // 5
-  Add_button(66, 17, 29, 14, "Gry", 1, true, 'G');                            // 6
-  Add_button(6, 47, 59, 14, "Swap", 1, true, 'S');                            // 7
-  Add_button(66, 47, 59, 14, "X-Swap", 1, true, 'X');                         // 8
-  Add_button(6, 62, 59, 14, "Copy", 1, true, 'C');                            // 9
-  Add_button(66, 62, 59, 14, "Spread", 4, true, 'E');                         // 10
-  Add_button(239, 20, 51, 14, "Reduce", 1, true, 'R');                        // 11
-  Add_button(6, 168, 35, 14, "Undo", 1, true, 'U');                           // 12
-  Add_button(62, 168, 51, 14, "Cancel", 0, true, KEY_ESC);                    // 13
-  Add_button(117, 168, 51, 14, "OK", 0, true, KEY_ENTER);                     // 14
-  Add_button(132, 20, 83, 14, "Used: ???", 4, true, 'D');                     // 15
-  Add_button(132, 37, 83, 14, "Zap unused", 0, true, KEY_PAD_POINT);          // 16
+  Add_button(6, 17, 59, 14, "Default", 3, true, 'F');                           // 5
+  Add_button(66, 17, 29, 14, "Gry", 1, true, 'G');                              // 6
+  Add_button(6, 47, 59, 14, "Swap", 1, true, 'S');                              // 7
+  Add_button(66, 47, 59, 14, "X-Swap", 1, true, 'X');                           // 8
+  Add_button(6, 62, 59, 14, "Copy", 1, true, 'C');                              // 9
+  Add_button(66, 62, 59, 14, "Spread", 4, true, 'E');                           // 10
+  Add_button(239, 20, 51, 14, "Reduce", 1, true, 'R');                          // 11
+  Add_button(6, 168, 35, 14, "Undo", 1, true, 'U');                             // 12
+  Add_button(62, 168, 51, 14, "Cancel", 0, true, KEY_ESC);                      // 13
+  Add_button(117, 168, 51, 14, "OK", 0, true, KEY_ENTER);                       // 14
+  Add_button(132, 20, 83, 14, "Used: ???", 4, true, 'D');                       // 15
+  Add_button(132, 37, 83, 14, "Zap unused", 0, true, KEY_PAD_POINT);            // 16
   Reduce_scroller = Add_scroller(225, 20, 31, 7, 1, Reduce_scroller_position);  // 17
-  Add_button(266, 74, 12, 11, "+", 0, true, KEY_PAD_PLUS);                    // 18
-  Add_button(266, 165, 12, 11, "-", 0, true, KEY_PAD_MINUS);                  // 19
-  Add_button(96, 17, 29, 14, "Neg", 1, true, 'N');                            // 20
-  Add_button(6, 32, 59, 14, "Invert", 1, true, 'I');                          // 21
-  Add_button(66, 32, 59, 14, "X-Inv.", 5, true, 'V');                         // 22
-  Add_input_zone(263, 39, 3);                                                 // 23
+  Add_button(266, 74, 12, 11, "+", 0, true, KEY_PAD_PLUS);                      // 18
+  Add_button(266, 165, 12, 11, "-", 0, true, KEY_PAD_MINUS);                    // 19
+  Add_button(96, 17, 29, 14, "Neg", 1, true, 'N');                              // 20
+  Add_button(6, 32, 59, 14, "Invert", 1, true, 'I');                            // 21
+  Add_button(66, 32, 59, 14, "X-Inv.", 5, true, 'V');                           // 22
+  Add_input_zone(263, 39, 3);                                                   // 23
   // In the gap beside "Undo": the editor ends as with OK and the colour
   // cycling window opens on the palette kept.
-  Add_button(42, 168, 19, 14, "\x1D", 0, true, 'Y');                        // 24
-  Add_button(Lower_x[0], LOWER_ROW_Y, Lower_w[0], 14, "Load", 1, true, 'L');   // 25
-  Add_button(Lower_x[1], LOWER_ROW_Y, Lower_w[1], 14, "Save", 2, true, 'A');   // 26
-  Add_button(Lower_x[2], LOWER_ROW_Y, Lower_w[2], 14, "Remap", 3, true, 'M');  // 27
-  Add_button(Lower_x[3], LOWER_ROW_Y, Lower_w[3], 14, "Sort", 2, true, 'O');   // 28
-  Add_button(Lower_x[4], LOWER_ROW_Y, Lower_w[4], 14, "T:none", 1, true, 'T'); // 29
-  Add_button(Lower_x[5], LOWER_ROW_Y, Lower_w[5], 14, "Bits:8", 1, true, 'B'); // 30
+  Add_button(42, 168, 19, 14, "\x1D", 0, true, 'Y');                            // 24
+  Add_button(Lower_x[0], LOWER_ROW_Y, Lower_w[0], 14, "Load", 1, true, 'L');    // 25
+  Add_button(Lower_x[1], LOWER_ROW_Y, Lower_w[1], 14, "Save", 2, true, 'A');    // 26
+  Add_button(Lower_x[2], LOWER_ROW_Y, Lower_w[2], 14, "Remap", 3, true, 'M');   // 27
+  Add_button(Lower_x[3], LOWER_ROW_Y, Lower_w[3], 14, "Sort", 2, true, 'O');    // 28
+  Add_button(Lower_x[4], LOWER_ROW_Y, Lower_w[4], 14, "T:none", 1, true, 'T');  // 29
+  Add_button(Lower_x[5], LOWER_ROW_Y, Lower_w[5], 14, "Bits:8", 1, true, 'B');  // 30
   Show_transparent_label();
   Show_bits_label();
 
@@ -1077,10 +1088,22 @@ void Palette_editor() {
       case G_X_SWAP: Swap_command(true); break;
       case G_COPY: Copy_command(); break;
       case G_SPREAD: Spread_command(); break;
-      case G_REDUCE: Hide_cursor(); Reduce_command(); break;
-      case G_UNDO: Hide_cursor(); Undo_last_command(); break;
-      case G_USED: Hide_cursor(); Count_if_needed(); break;
-      case G_ZAP: Hide_cursor(); Zap_command(); break;
+      case G_REDUCE:
+        Hide_cursor();
+        Reduce_command();
+        break;
+      case G_UNDO:
+        Hide_cursor();
+        Undo_last_command();
+        break;
+      case G_USED:
+        Hide_cursor();
+        Count_if_needed();
+        break;
+      case G_ZAP:
+        Hide_cursor();
+        Zap_command();
+        break;
       case G_REDUCE_SCROLLER: {
         Hide_cursor();
         int p = Reduce_scroller->Position;
@@ -1091,8 +1114,14 @@ void Palette_editor() {
         Print_window_text(265, 41, Reduce_steps[p], Menu_black, Menu_light);
         break;
       }
-      case G_PLUS: Hide_cursor(); Step_gauges(true); break;
-      case G_MINUS: Hide_cursor(); Step_gauges(false); break;
+      case G_PLUS:
+        Hide_cursor();
+        Step_gauges(true);
+        break;
+      case G_MINUS:
+        Hide_cursor();
+        Step_gauges(false);
+        break;
       case G_NEGATIVE:
         Hide_cursor();
         Remember_for_undo();
@@ -1100,13 +1129,25 @@ void Palette_editor() {
         Send_range(Block_first, Block_last);
         After_command();
         break;
-      case G_INVERT: Hide_cursor(); Invert_command(false); break;
-      case G_X_INVERT: Hide_cursor(); Invert_command(true); break;
+      case G_INVERT:
+        Hide_cursor();
+        Invert_command(false);
+        break;
+      case G_X_INVERT:
+        Hide_cursor();
+        Invert_command(true);
+        break;
       case G_REDUCE_ZONE: Edit_reduce_target(); break;
       case G_LOAD: Load_command(); break;
       case G_SAVE: Save_command(); break;
-      case G_SORT: Hide_cursor(); Sort_command(); break;
-      case G_TRANSPARENT: Hide_cursor(); Transparent_command(); break;
+      case G_SORT:
+        Hide_cursor();
+        Sort_command();
+        break;
+      case G_TRANSPARENT:
+        Hide_cursor();
+        Transparent_command();
+        break;
       case G_BITS: Bits_command(); break;
       case 0:
         if (Key && !Mouse_buttons) Run_key();
@@ -1132,8 +1173,8 @@ void Palette_editor() {
     int page_transparent = Main_page.Has_transparent ? Main_page.Transparent_color : -1;
     if (remap != REMAP_NONE) Remap_picture_onto_working(remap == REMAP_DITHER);
     // The change gets its own undo step unless a renumbering made one.
-    if (!Picture_backed_up && (memcmp(Working_palette, Main_page.Palette, sizeof(Palette)) != 0 ||
-                               page_transparent != Working_transparent))
+    if (!Picture_backed_up &&
+        (memcmp(Working_palette, Main_page.Palette, sizeof(Palette)) != 0 || page_transparent != Working_transparent))
       Backup_main_page();
     Keep_palette(Main_page.Palette, Working_palette);
     Main_page.Has_transparent = Working_transparent >= 0;
@@ -1160,9 +1201,9 @@ void Palette_editor() {
 void Palettes_window() {
   Open_window(200, 97, "Palettes");
   Add_button(10, 20, 180, 14, "Colors for best match", 12, true, 'B');  // 1
-  Add_button(10, 37, 180, 14, "User's color series", 14, true, 'S');  // 2
-  Add_button(60, 77, 80, 14, "Cancel", 0, true, KEY_ESC);  // 3
-  Add_button(10, 54, 180, 14, "Color cycling", 7, true, 'C');  // 4
+  Add_button(10, 37, 180, 14, "User's color series", 14, true, 'S');    // 2
+  Add_button(60, 77, 80, 14, "Cancel", 0, true, KEY_ESC);               // 3
+  Add_button(10, 54, 180, 14, "Color cycling", 7, true, 'C');           // 4
   Show_cursor();
   int clicked;
   do clicked = Window_event();

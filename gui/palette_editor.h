@@ -12,7 +12,7 @@ extern Palette Undo_palette;     // before the last command or new single select
 extern Palette Gauge_base;       // what the range gauges add their offsets to
 // Selected colours, Block_first <= Block_last; equal for a single colour.
 extern int Block_first, Block_last;
-extern int Block_anchor;         // where the current selection drag began
+extern int Block_anchor;  // where the current selection drag began
 // Pixels of Main_page per colour, and how many colours have any; -1 until
 // counted.  Renumbering commands permute or merge the counts with the pixels.
 extern int Usage_counts[256];

@@ -10,8 +10,7 @@
 #include "display/status.h"
 #include "gui/window.h"
 
-int Series_neighbour(const Color_series& series, byte current, int direction)
-{
+int Series_neighbour(const Color_series& series, byte current, int direction) {
   int n = series.Count;
   if (n <= 0) return -1;
   for (int i = 0; i < n; i++)
@@ -19,8 +18,7 @@ int Series_neighbour(const Color_series& series, byte current, int direction)
   return series.Colors[direction > 0 ? 0 : n - 1];
 }
 
-int Add_to_series(Color_series* series, int after, byte color)
-{
+int Add_to_series(Color_series* series, int after, byte color) {
   for (int i = 0; i < series->Count; i++)
     if (series->Colors[i] == color) return i;
   // Distinct indexes: a full series holds every colour, so it was found.
@@ -31,15 +29,13 @@ int Add_to_series(Color_series* series, int after, byte color)
   return at;
 }
 
-void Remove_from_series(Color_series* series, int entry)
-{
+void Remove_from_series(Color_series* series, int entry) {
   if (entry < 0 || entry >= series->Count) return;
   memmove(series->Colors + entry, series->Colors + entry + 1, (size_t)(series->Count - entry - 1));
   series->Count--;
 }
 
-int Move_in_series(Color_series* series, int entry, int direction)
-{
+int Move_in_series(Color_series* series, int entry, int direction) {
   int other = entry + direction;
   if (entry < 0 || entry >= series->Count || other < 0 || other >= series->Count) return entry;
   byte t = series->Colors[entry];
@@ -82,8 +78,7 @@ struct Series_edit {
 };
 Series_edit Edit;
 
-void Draw_list()
-{
+void Draw_list() {
   // Black-framed cells on grey, so that dark and light colours both show.
   Window_block(LIST_X + 1, LIST_Y + 1, LIST_WIDTH - 2, LIST_HEIGHT - 2, Menu_dark);
   for (int i = 0; i < Edit.Series.Count; i++) {
@@ -94,31 +89,27 @@ void Draw_list()
   char text[24];
   snprintf(text, sizeof text, "Entries:%4d", Edit.Series.Count);
   Print_window_text(180, 84, text, Menu_black, Menu_light);
-  if (Edit.Selected >= 0)
-    snprintf(text, sizeof text, "Color:  %4d", Edit.Series.Colors[Edit.Selected]);
-  else
-    snprintf(text, sizeof text, "Color:     -");
+  if (Edit.Selected >= 0) snprintf(text, sizeof text, "Color:  %4d", Edit.Series.Colors[Edit.Selected]);
+  else snprintf(text, sizeof text, "Color:     -");
   Print_window_text(180, 94, text, Menu_black, Menu_light);
-  if (Edit.Selected >= 0) Palette_marks(Edit.Palette, Edit.Series.Colors[Edit.Selected], Edit.Series.Colors[Edit.Selected]);
+  if (Edit.Selected >= 0)
+    Palette_marks(Edit.Palette, Edit.Series.Colors[Edit.Selected], Edit.Series.Colors[Edit.Selected]);
   else Clear_palette_marks(Edit.Palette);
 }
 
-int Entry_under_pointer()
-{
+int Entry_under_pointer() {
   int rx = Mouse_x - Window_x - LIST_X - 2, ry = Mouse_y - Window_y - LIST_Y - 2;
   if (rx < 0 || ry < 0 || rx >= CELLS_PER_ROW * CELL) return -1;
   int entry = ry / CELL * CELLS_PER_ROW + rx / CELL;
   return entry < Edit.Series.Count ? entry : -1;
 }
 
-void Add_color(int color)
-{
+void Add_color(int color) {
   if (color < 0 || color > 255) return;
   Edit.Selected = Add_to_series(&Edit.Series, Edit.Selected < 0 ? Edit.Series.Count - 1 : Edit.Selected, (byte)color);
 }
 
-void Series_gadget(int clicked)
-{
+void Series_gadget(int clicked) {
   // Clicks act once, when the button goes down.
   bool pressed = Mouse_buttons == 1 && Edit.Last_buttons == 0;
   Edit.Last_buttons = Mouse_buttons;
@@ -146,18 +137,13 @@ void Series_gadget(int clicked)
       Remove_from_series(&Edit.Series, Edit.Selected);
       if (Edit.Selected >= Edit.Series.Count) Edit.Selected = Edit.Series.Count - 1;
       break;
-    case SERIES_EARLIER:
-      Edit.Selected = Move_in_series(&Edit.Series, Edit.Selected, -1);
-      break;
-    case SERIES_LATER:
-      Edit.Selected = Move_in_series(&Edit.Series, Edit.Selected, 1);
-      break;
+    case SERIES_EARLIER: Edit.Selected = Move_in_series(&Edit.Series, Edit.Selected, -1); break;
+    case SERIES_LATER: Edit.Selected = Move_in_series(&Edit.Series, Edit.Selected, 1); break;
     case SERIES_CLEAR:
       Edit.Series.Count = 0;
       Edit.Selected = -1;
       break;
-    default:
-      return;
+    default: return;
   }
   Hide_cursor();
   Draw_list();
@@ -166,20 +152,19 @@ void Series_gadget(int clicked)
 
 }  // namespace
 
-void Color_series_window()
-{
+void Color_series_window() {
   Edit.Series = Settings.User_color_series;
   Edit.Selected = Edit.Series.Count - 1;
   Edit.Last_buttons = Mouse_buttons;
   Open_window(302, 210, "User's color series");
-  Edit.Palette = Add_palette(6, 18);                              // SERIES_PALETTE
-  Add_button(180, 18, 116, 14, "Remove", 1, true, 'R');           // SERIES_REMOVE (Delete too)
-  Add_button(180, 34, 116, 14, "Earlier", 1, true, 'E');          // SERIES_EARLIER
-  Add_button(180, 50, 116, 14, "Later", 1, true, 'L');            // SERIES_LATER
-  Add_button(180, 66, 116, 14, "Clear", 1, true, 'C');            // SERIES_CLEAR
-  Add_zone(LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT);              // SERIES_LIST
+  Edit.Palette = Add_palette(6, 18);                      // SERIES_PALETTE
+  Add_button(180, 18, 116, 14, "Remove", 1, true, 'R');   // SERIES_REMOVE (Delete too)
+  Add_button(180, 34, 116, 14, "Earlier", 1, true, 'E');  // SERIES_EARLIER
+  Add_button(180, 50, 116, 14, "Later", 1, true, 'L');    // SERIES_LATER
+  Add_button(180, 66, 116, 14, "Clear", 1, true, 'C');    // SERIES_CLEAR
+  Add_zone(LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT);      // SERIES_LIST
   Sunken_frame(LIST_X, LIST_Y, LIST_WIDTH, LIST_HEIGHT);
-  Add_ok_cancel(CANCEL_FIRST, {164, 190, 80}, {58, 190, 80});     // SERIES_CANCEL, SERIES_OK
+  Add_ok_cancel(CANCEL_FIRST, {164, 190, 80}, {58, 190, 80});  // SERIES_CANCEL, SERIES_OK
   Draw_list();
   Show_cursor();
   bool ok = Run_ok_cancel(SERIES_OK, SERIES_CANCEL, Series_gadget);

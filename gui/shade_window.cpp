@@ -291,14 +291,23 @@ static void Shade_gadget(int clicked) {
       Keep_undo();
       memcpy(Table()->Entries, W.Clipboard, sizeof W.Clipboard);
       break;
-    case SH_INSERT: Keep_undo(); Insert_colors(Click_detail == 2); break;
+    case SH_INSERT:
+      Keep_undo();
+      Insert_colors(Click_detail == 2);
+      break;
     case SH_DELETE:
       Keep_undo();
       Shade_delete(Table()->Entries, W.Cell_first, W.Cell_last);
       Select_cells(W.Cell_first, W.Cell_first);
       break;
-    case SH_BLANK: Keep_undo(); Blank_command(Click_detail == 2); break;
-    case SH_INVERT: Keep_undo(); Shade_reverse(Table()->Entries, W.Cell_first, W.Cell_last); break;
+    case SH_BLANK:
+      Keep_undo();
+      Blank_command(Click_detail == 2);
+      break;
+    case SH_INVERT:
+      Keep_undo();
+      Shade_reverse(Table()->Entries, W.Cell_first, W.Cell_last);
+      break;
     case SH_SWAP: {
       int target = Wait_target_cell();
       if (target < 0) return;
@@ -307,8 +316,14 @@ static void Shade_gadget(int clicked) {
       Select_cells(target, end);
       break;
     }
-    case SH_DISABLE: Keep_undo(); Shade_disable(Table()->Entries, W.Cell_first, W.Cell_last, true); break;
-    case SH_ENABLE: Keep_undo(); Shade_disable(Table()->Entries, W.Cell_first, W.Cell_last, false); break;
+    case SH_DISABLE:
+      Keep_undo();
+      Shade_disable(Table()->Entries, W.Cell_first, W.Cell_last, true);
+      break;
+    case SH_ENABLE:
+      Keep_undo();
+      Shade_disable(Table()->Entries, W.Cell_first, W.Cell_last, false);
+      break;
     case SH_STEP:
       Keep_undo();
       Table()->Step = (byte)Edit_number_zone(274, 174, 3, Table()->Step, 1, 255);

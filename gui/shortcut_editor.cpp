@@ -207,10 +207,8 @@ void Capture_key(Editor_state& e, bool second) {
   while (key == 0);
   // The window's close button is no key: the capture ends with nothing given.
   if (key != CLOSE_REQUEST_KEY && Key_may_go_to(Selected(e), key)) {
-    if (second)
-      Assign_second_shortcut(Selected(e), key);
-    else
-      Assign_shortcut(Selected(e), key);
+    if (second) Assign_second_shortcut(Selected(e), key);
+    else Assign_shortcut(Selected(e), key);
   }
   Hide_cursor();
   Print_window_text(x, 21, second ? "Second Key:     " : "Shortcut Key:   ", Menu_black, Menu_light);
@@ -248,8 +246,7 @@ bool Shortcut_list_move(int key, int* first, int* line) {
       f = LAST_FIRST;
       l = SHORTCUT_LIST_LINES - 1;
       break;
-    default:
-      return false;
+    default: return false;
   }
   *first = f;
   *line = l;
@@ -285,7 +282,13 @@ void Reset_shortcut(int record) {
 // Gadget numbers in the order the editor adds them; Assign 2 only in the
 // wide window.
 enum {
-  GADGET_ASSIGN = 1, GADGET_RESET, GADGET_OK, GADGET_CANCEL, GADGET_LIST, GADGET_SCROLLER, GADGET_CLEAR,
+  GADGET_ASSIGN = 1,
+  GADGET_RESET,
+  GADGET_OK,
+  GADGET_CANCEL,
+  GADGET_LIST,
+  GADGET_SCROLLER,
+  GADGET_CLEAR,
   GADGET_ASSIGN_SECOND
 };
 

@@ -22,16 +22,15 @@ const char* Shortcut_label(int record) {
 }
 
 const Key_name Key_names[KEY_NAME_COUNT] = {
-  {123, "F12"}, {122, "F11"}, {121, "F10"}, {120, "F9"}, {119, "F8"}, {118, "F7"},
-  {117, "F6"}, {116, "F5"}, {115, "F4"}, {114, "F3"}, {113, "F2"}, {112, "F1"},
-  {27, "Escape"}, {9, "Tab"}, {16, "Shift"}, {17, "Ctrl"}, {18, "Alt"},
-  {8, "BackSpace"}, {13, "Return"}, {32, "Space"}, {33, "PageUp"}, {34, "PageDown"},
-  {35, "End"}, {36, "Home"}, {37, "Left"}, {39, "Right"}, {38, "Up"}, {40, "Down"},
-  {45, "Insert"}, {46, "Delete"},
-  {96, "Kpad0"}, {97, "Kpad1"}, {98, "Kpad2"}, {99, "Kpad3"}, {100, "Kpad4"},
-  {101, "Kpad5"}, {102, "Kpad6"}, {103, "Kpad7"}, {104, "Kpad8"}, {105, "Kpad9"},
-  {106, "KpadMultiply"}, {107, "KpadPlus"}, {109, "KpadMinus"}, {110, "KpadDecimal"},
-  {111, "KpadDivide"},
+    {123, "F12"},          {122, "F11"},      {121, "F10"},       {120, "F9"},          {119, "F8"},
+    {118, "F7"},           {117, "F6"},       {116, "F5"},        {115, "F4"},          {114, "F3"},
+    {113, "F2"},           {112, "F1"},       {27, "Escape"},     {9, "Tab"},           {16, "Shift"},
+    {17, "Ctrl"},          {18, "Alt"},       {8, "BackSpace"},   {13, "Return"},       {32, "Space"},
+    {33, "PageUp"},        {34, "PageDown"},  {35, "End"},        {36, "Home"},         {37, "Left"},
+    {39, "Right"},         {38, "Up"},        {40, "Down"},       {45, "Insert"},       {46, "Delete"},
+    {96, "Kpad0"},         {97, "Kpad1"},     {98, "Kpad2"},      {99, "Kpad3"},        {100, "Kpad4"},
+    {101, "Kpad5"},        {102, "Kpad6"},    {103, "Kpad7"},     {104, "Kpad8"},       {105, "Kpad9"},
+    {106, "KpadMultiply"}, {107, "KpadPlus"}, {109, "KpadMinus"}, {110, "KpadDecimal"}, {111, "KpadDivide"},
 };
 
 namespace {
@@ -42,9 +41,9 @@ const struct {
   char Cap;
   int Code;
 } Key_caps[] = {
-  {';', KEY_SEMICOLON}, {'=', KEY_EQUALS}, {',', KEY_COMMA}, {'-', KEY_MINUS}, {'.', KEY_PERIOD},
-  {'/', KEY_SLASH},     {'`', KEY_GRAVE},  {'[', KEY_OPEN_BRACKET}, {'\\', KEY_BACKSLASH},
-  {']', KEY_CLOSE_BRACKET}, {'\'', KEY_APOSTROPHE},
+    {';', KEY_SEMICOLON},  {'=', KEY_EQUALS},        {',', KEY_COMMA},       {'-', KEY_MINUS},
+    {'.', KEY_PERIOD},     {'/', KEY_SLASH},         {'`', KEY_GRAVE},       {'[', KEY_OPEN_BRACKET},
+    {'\\', KEY_BACKSLASH}, {']', KEY_CLOSE_BRACKET}, {'\'', KEY_APOSTROPHE},
 };
 
 // Key code of a quoted character: a key cap's key, else the upper-case code.
@@ -141,12 +140,9 @@ void Encode_shortcut(int key, char* text, int size) {
   int found = -1;
   for (int i = 0; i < KEY_NAME_COUNT && found < 0; i++)
     if (Key_names[i].Code == low) found = i;
-  if (found >= 0)
-    snprintf(name, sizeof name, "%s", Key_names[found].Name);
-  else if (low == KEY_SEMICOLON)
-    snprintf(name, sizeof name, "%s", SEMICOLON_NAME);
-  else
-    snprintf(name, sizeof name, "'%c'", Character_of_code(low));
+  if (found >= 0) snprintf(name, sizeof name, "%s", Key_names[found].Name);
+  else if (low == KEY_SEMICOLON) snprintf(name, sizeof name, "%s", SEMICOLON_NAME);
+  else snprintf(name, sizeof name, "'%c'", Character_of_code(low));
   snprintf(text, static_cast<size_t>(size), "%s%s%s%s", (key & KEY_SHIFT) ? "Shift+" : "",
            (key & KEY_CTRL) ? "Ctrl+" : "", (key & KEY_ALT) ? "Alt+" : "", name);
 }

@@ -22,7 +22,7 @@ struct Shortcut_record {
   // editor, DefaultShortCut2 is what Reset and Cancel give back.
   char ShortCut2[INI_VALUE_SIZE];
   char DefaultShortCut2[INI_VALUE_SIZE];
-  bool Has_default;           // a DefaultShortCut text is held (always after a load)
+  bool Has_default;  // a DefaultShortCut text is held (always after a load)
 };
 
 extern Shortcut_record Shortcut_table[SHORTCUT_COUNT];

@@ -9,11 +9,9 @@
 #include "history/spare.h"
 #include "display/status.h"
 
-
 static const char* const SPARE_MODIFIED_QUESTION = "Spare page was modified. Proceed?";
 
-void Copy_to_spare_page()
-{
+void Copy_to_spare_page() {
   Open_window(168, 137, "Copy to spare page");
   // Gadget numbers follow Copy_choice.
   Add_button(10, 20, 148, 14, "Pixels + palette", 0, true, KEY_ENTER);
@@ -28,8 +26,7 @@ void Copy_to_spare_page()
   Run_copy_choice(choice);
 }
 
-void Run_copy_choice(int choice)
-{
+void Run_copy_choice(int choice) {
   switch (choice) {
     case COPY_SOME_COLORS:
       Tag_window("Tag colors to copy", Copy_tags, nullptr, false);
@@ -49,8 +46,7 @@ void Run_copy_choice(int choice)
         if (!copied) Out_of_memory_box();
       }
       break;
-    default:
-      break;
+    default: break;
   }
   Release_button(BUTTON_PAGE);
   Show_cursor();

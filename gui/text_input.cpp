@@ -153,7 +153,11 @@ static void Show_final(int x, int y, char* buffer, int visible, int kind) {
   Window_block(x, y, 8 * visible, 8, Menu_light);
   int length = (int)strlen(buffer);
   if (kind == NUMBER) {
-    if (length == 0) { buffer[0] = '0'; buffer[1] = 0; length = 1; }
+    if (length == 0) {
+      buffer[0] = '0';
+      buffer[1] = 0;
+      length = 1;
+    }
     int shown = length < visible ? length : visible;
     char text[256];
     memcpy(text, buffer + length - shown, shown);
@@ -313,7 +317,10 @@ bool Confirm_box(const char* raw_message) {
   bool yes = false;
   for (;;) {
     int clicked = Window_event();
-    if (clicked == CONFIRM_YES || (clicked <= 0 && Key == KEY_ENTER)) { yes = true; break; }
+    if (clicked == CONFIRM_YES || (clicked <= 0 && Key == KEY_ENTER)) {
+      yes = true;
+      break;
+    }
     if (clicked == CONFIRM_NO || (clicked <= 0 && Key == KEY_ESC)) break;
   }
   Close_window();

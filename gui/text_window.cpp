@@ -92,9 +92,15 @@ bool Text_brush_pixels(const std::string& utf8, const std::string& font, int siz
 enum {
   TEXT_WINDOW_WIDTH = 308,
   TEXT_WINDOW_HEIGHT = 152,
-  FIELD_X = 8, FIELD_Y = 29, FIELD_CELLS = 36,
-  SIZE_X = 56, SIZE_Y = 65,
-  PREVIEW_X = 8, PREVIEW_Y = 84, PREVIEW_W = 292, PREVIEW_H = 42,
+  FIELD_X = 8,
+  FIELD_Y = 29,
+  FIELD_CELLS = 36,
+  SIZE_X = 56,
+  SIZE_Y = 65,
+  PREVIEW_X = 8,
+  PREVIEW_Y = 84,
+  PREVIEW_W = 292,
+  PREVIEW_H = 42,
   FONT_LABEL_CHARACTERS = 29,
 };
 enum { GADGET_TEXT = 1, GADGET_FONT, GADGET_SIZE, GADGET_ANTIALIAS, GADGET_OK, GADGET_CANCEL };

@@ -430,11 +430,26 @@ static void Spray_gadget(int clicked) {
       Spray_mode = Spray_mode == MONO ? MULTI : MONO;
       Show_spray_mode();
       break;
-    case SP_PLUS_ONE: Spray_add_to_flows(1); Show_spray_flows(s); break;
-    case SP_MINUS_ONE: Spray_add_to_flows(-1); Show_spray_flows(s); break;
-    case SP_DOUBLE: Spray_double_flows(); Show_spray_flows(s); break;
-    case SP_HALVE: Spray_halve_flows(); Show_spray_flows(s); break;
-    case SP_CLEAR: Spray_clear_flows(); Show_spray_flows(s); break;
+    case SP_PLUS_ONE:
+      Spray_add_to_flows(1);
+      Show_spray_flows(s);
+      break;
+    case SP_MINUS_ONE:
+      Spray_add_to_flows(-1);
+      Show_spray_flows(s);
+      break;
+    case SP_DOUBLE:
+      Spray_double_flows();
+      Show_spray_flows(s);
+      break;
+    case SP_HALVE:
+      Spray_halve_flows();
+      Show_spray_flows(s);
+      break;
+    case SP_CLEAR:
+      Spray_clear_flows();
+      Show_spray_flows(s);
+      break;
     default:
       if (clicked >= SP_FIRST_FIELD && clicked < SP_FIRST_FIELD + SPRAY_FIELD_COUNT) {
         Edit_spray_field(s, clicked - SP_FIRST_FIELD);
@@ -461,7 +476,10 @@ void Spray_window() {
   Add_button(194, 62, 19, 14, "+1", 0, true, KEY_PAD_PLUS);
   Add_button(194, 79, 19, 14, "-1", 0, true, KEY_PAD_MINUS);
   Add_button(194, 96, 19, 14, "x2", 0, true, KEY_PAD_MULTIPLY);
-  Add_button(194, 113, 19, 14, "\xF6" "2", 0, true, KEY_PAD_DIVIDE);
+  Add_button(194, 113, 19, 14,
+             "\xF6"
+             "2",
+             0, true, KEY_PAD_DIVIDE);
   Add_button(8, 37, 43, 14, "Clear", 1, true, 'C');
   s.Zones[SPRAY_FIELD_SIZE] = Add_input_zone(186, 23, 3);
   s.Zones[SPRAY_FIELD_DELAY] = Add_input_zone(194, 37, 2);
@@ -565,7 +583,8 @@ void Brush_effects_window() {
   Add_button(155, 99, 131, 14, "Recolorize", 1, true, 'R');
   Add_button(155, 117, 131, 14, "Get brush colors", 1, true, 'G');
   static const int handle_keys[5] = {KEY_PAD_7, KEY_PAD_9, KEY_PAD_5, KEY_PAD_1, KEY_PAD_3};
-  for (int i = 0; i < 5; i++) Add_button(Handle_buttons[i][0], Handle_buttons[i][1], 11, 11, "", 0, true, handle_keys[i]);
+  for (int i = 0; i < 5; i++)
+    Add_button(Handle_buttons[i][0], Handle_buttons[i][1], 11, 11, "", 0, true, handle_keys[i]);
   Add_button(224, 46, 67, 14, "Outline", 1, true, 'O');
   Add_button(224, 61, 67, 14, "Nibble", 1, true, 'N');
   Add_button(7, 159, 60, 14, "Load", 1, true, 'L');

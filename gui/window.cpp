@@ -31,7 +31,6 @@ int Scroller_value;
 static int Saved_cursor_shape;
 static bool Saved_preview_off;
 
-
 // ---------------------------------------------------------------- drawing
 
 void Window_pixel(int x, int y, byte c) {
@@ -42,8 +41,14 @@ void Window_pixel(int x, int y, byte c) {
 
 void Window_block(int x, int y, int w, int h, byte c) {
   int sx = Window_x + x, sy = Window_y + y;
-  if (sx < 0) { w += sx; sx = 0; }
-  if (sy < 0) { h += sy; sy = 0; }
+  if (sx < 0) {
+    w += sx;
+    sx = 0;
+  }
+  if (sy < 0) {
+    h += sy;
+    sy = 0;
+  }
   if (sx + w > Screen_width) w = Screen_width - sx;
   if (sy + h > Screen_height) h = Screen_height - sy;
   if (w <= 0 || h <= 0) return;
@@ -103,10 +108,26 @@ bool Saved_menu_visible;
 int Saved_menu_top;
 
 static void Free_gadgets() {
-  while (Window_buttons) { Window_button* n = Window_buttons->Next; delete Window_buttons; Window_buttons = n; }
-  while (Window_palettes) { Window_palette* n = Window_palettes->Next; delete Window_palettes; Window_palettes = n; }
-  while (Window_scrollers) { Window_scroller* n = Window_scrollers->Next; delete Window_scrollers; Window_scrollers = n; }
-  while (Window_zones) { Window_zone* n = Window_zones->Next; delete Window_zones; Window_zones = n; }
+  while (Window_buttons) {
+    Window_button* n = Window_buttons->Next;
+    delete Window_buttons;
+    Window_buttons = n;
+  }
+  while (Window_palettes) {
+    Window_palette* n = Window_palettes->Next;
+    delete Window_palettes;
+    Window_palettes = n;
+  }
+  while (Window_scrollers) {
+    Window_scroller* n = Window_scrollers->Next;
+    delete Window_scrollers;
+    Window_scrollers = n;
+  }
+  while (Window_zones) {
+    Window_zone* n = Window_zones->Next;
+    delete Window_zones;
+    Window_zones = n;
+  }
 }
 
 void Draw_window_face(int width, int height, const char* title) {
@@ -232,7 +253,11 @@ void Clear_palette_marks(Window_palette* p) {
 }
 
 void Palette_marks(Window_palette* p, int first, int last) {
-  if (first > last) { int t = first; first = last; last = t; }
+  if (first > last) {
+    int t = first;
+    first = last;
+    last = t;
+  }
   if (first < 0) first = 0;
   if (last > 255) last = 255;
   for (int i = 0; i <= first; i++) Clear_strip(p, i);
@@ -279,14 +304,16 @@ void Draw_scroller_cursor(Window_scroller* s) {
   int track = s->Height - 24;
   Window_block(s->X, s->Y + 12, 11, track, Menu_black);
   int offset = 0;
-  if (s->Visible < s->Count) offset = Div_plus_odd((s->Height - s->Cursor_height - 24) * s->Position, s->Count - s->Visible);
+  if (s->Visible < s->Count)
+    offset = Div_plus_odd((s->Height - s->Cursor_height - 24) * s->Position, s->Count - s->Visible);
   Window_block(s->X, s->Y + 12 + offset, 11, s->Cursor_height, Menu_light);
 }
 
 Window_scroller* Add_scroller(int x, int y, int height, int count, int visible, int position) {
   Gadget_count++;
   static Window_scroller unlisted;
-  Window_scroller* s = new (std::nothrow) Window_scroller{Gadget_count, x, y, height, count, visible, position, 0, Window_scrollers, false};
+  Window_scroller* s = new (std::nothrow)
+      Window_scroller{Gadget_count, x, y, height, count, visible, position, 0, Window_scrollers, false};
   if (s) Window_scrollers = s;
   else s = &(unlisted = Window_scroller{Gadget_count, x, y, height, count, visible, position, 0, nullptr, false});
   Compute_scroller_cursor(s);
@@ -334,10 +361,8 @@ static int Scroller_hit(Window_scroller* s, int ry) {
     Hide_cursor();
     Pressed_bevel(s->X, ay, 11, 11);
     int position = -1;
-    if (up ? s->Position > 0 : s->Position + s->Visible < s->Count)
-      position = s->Position + (up ? -1 : 1);
-    else if (s->Wraps && s->Count > s->Visible)
-      position = up ? s->Count - s->Visible : 0;
+    if (up ? s->Position > 0 : s->Position + s->Visible < s->Count) position = s->Position + (up ? -1 : 1);
+    else if (s->Wraps && s->Count > s->Visible) position = up ? s->Count - s->Visible : 0;
     if (position >= 0) {
       s->Position = position;
       Scroller_value = s->Position;
@@ -358,7 +383,10 @@ static int Scroller_hit(Window_scroller* s, int ry) {
     int p = (ry - (s->Cursor_height - 1) / 2 - s->Y - 12) * range;
     int value = p < 0 ? 0 : Div_plus_odd(p, s->Height - s->Cursor_height - 24);
     if (value > range) value = range;
-    if (value == s->Position) { Click_detail = 0; return 0; }
+    if (value == s->Position) {
+      Click_detail = 0;
+      return 0;
+    }
     s->Position = value;
     Scroller_value = value;
     Click_detail = 3;
@@ -498,9 +526,7 @@ static byte* Copy_window_pixels() {
   return saved;
 }
 
-static void Paste_window_pixels(const byte* saved) {
-  Window_rows((byte*)saved, true);
-}
+static void Paste_window_pixels(const byte* saved) { Window_rows((byte*)saved, true); }
 
 // Redraws picture and menu bar as if no window were open.
 static void Uncover_screen() {
@@ -569,7 +595,10 @@ int Wait_palette_click(Window_palette* p) {
     if (Key == KEY_ESC || (Mouse_buttons & 2)) break;
     if (Mouse_buttons != 1) continue;
     int cell = Palette_cell_under_pointer(p);
-    if (cell >= 0) { result = cell; break; }
+    if (cell >= 0) {
+      result = cell;
+      break;
+    }
     if (Mouse_x < Window_x || Mouse_y < Window_y || Mouse_x >= Window_x + Window_width ||
         Mouse_y >= Window_y + Window_height) {
       Hide_cursor();
@@ -650,8 +679,7 @@ int Pick_screen_color(int* button) {
 // ---------------------------------------------------------------- interface colours
 
 // Fills the part of a screen rectangle that the open window does not cover.
-static void Fill_outside_window(int x, int y, int w, int h, byte c)
-{
+static void Fill_outside_window(int x, int y, int w, int h, byte c) {
   int wx = Window_x, wy = Window_y, wr = Window_x + Window_width, wb = Window_y + Window_height;
   int r = x + w, b = y + h;
   if (r <= wx || x >= wr || b <= wy || y >= wb) {
@@ -665,8 +693,7 @@ static void Fill_outside_window(int x, int y, int w, int h, byte c)
   if (r > wr) Fill_screen_block(wr, top, r - wr, bottom - top, c);
 }
 
-void Refresh_window_colors()
-{
+void Refresh_window_colors() {
   if (!Window_open || !Screen_buffer) return;
   byte now[4] = {Menu_black, Menu_dark, Menu_light, Menu_white};
   if (std::memcmp(Previous_menu_colors, now, 4) == 0) return;
@@ -692,8 +719,7 @@ void Refresh_window_colors()
   }
 }
 
-void Redraw_picture_under_window()
-{
+void Redraw_picture_under_window() {
   if (!Screen_buffer) return;
   int keep_x = 0, keep_y = 0, keep_w = 0, keep_h = 0;
   if (Window_open) {
@@ -701,8 +727,14 @@ void Redraw_picture_under_window()
     keep_y = Window_y;
     keep_w = Window_width;
     keep_h = Window_height;
-    if (keep_x < 0) { keep_w += keep_x; keep_x = 0; }
-    if (keep_y < 0) { keep_h += keep_y; keep_y = 0; }
+    if (keep_x < 0) {
+      keep_w += keep_x;
+      keep_x = 0;
+    }
+    if (keep_y < 0) {
+      keep_h += keep_y;
+      keep_y = 0;
+    }
     if (keep_x + keep_w > Screen_width) keep_w = Screen_width - keep_x;
     if (keep_y + keep_h > Screen_height) keep_h = Screen_height - keep_y;
     if (keep_w < 0 || keep_h < 0) keep_w = keep_h = 0;
@@ -714,15 +746,19 @@ void Redraw_picture_under_window()
   if (bar_top > Screen_height) bar_top = Screen_height;
   std::vector<byte> window_bytes((size_t)keep_w * keep_h);
   for (int y = 0; y < keep_h; y++)
-    std::memcpy(&window_bytes[(size_t)y * keep_w], Screen_buffer + (size_t)(keep_y + y) * Screen_pitch + keep_x, keep_w);
+    std::memcpy(&window_bytes[(size_t)y * keep_w], Screen_buffer + (size_t)(keep_y + y) * Screen_pitch + keep_x,
+                keep_w);
   std::vector<byte> bar_bytes;
   for (int y = bar_top; y < Screen_height; y++)
-    bar_bytes.insert(bar_bytes.end(), Screen_buffer + (size_t)y * Screen_pitch, Screen_buffer + (size_t)y * Screen_pitch + Screen_width);
+    bar_bytes.insert(bar_bytes.end(), Screen_buffer + (size_t)y * Screen_pitch,
+                     Screen_buffer + (size_t)y * Screen_pitch + Screen_width);
 
   Redraw_picture();
 
   for (int y = 0; y < keep_h; y++)
-    std::memcpy(Screen_buffer + (size_t)(keep_y + y) * Screen_pitch + keep_x, &window_bytes[(size_t)y * keep_w], keep_w);
+    std::memcpy(Screen_buffer + (size_t)(keep_y + y) * Screen_pitch + keep_x, &window_bytes[(size_t)y * keep_w],
+                keep_w);
   for (int y = bar_top; y < Screen_height; y++)
-    std::memcpy(Screen_buffer + (size_t)y * Screen_pitch, &bar_bytes[(size_t)(y - bar_top) * Screen_width], Screen_width);
+    std::memcpy(Screen_buffer + (size_t)y * Screen_pitch, &bar_bytes[(size_t)(y - bar_top) * Screen_width],
+                Screen_width);
 }

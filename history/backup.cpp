@@ -20,8 +20,7 @@ byte* Effect_source;
 
 int64_t Budget_available() { return Available_memory() - MEMORY_RESERVE; }
 
-static int64_t List_cost(const Backup_list* list)
-{
+static int64_t List_cost(const Backup_list* list) {
   int64_t sum = 0;
   for (int i = 0; i < list->Count; i++) sum += Page_cost(list->Pages[i].Width, list->Pages[i].Height);
   return sum;
@@ -31,8 +30,7 @@ int64_t Backup_memory_used() { return List_cost(&Main_backups) + List_cost(&Spar
 
 static int64_t Pixel_bytes(const Page* page) { return (int64_t)page->Width * page->Height; }
 
-bool Can_allocate_page(int width, int height, const Page* other_page)
-{
+bool Can_allocate_page(int width, int height, const Page* other_page) {
   if (width < 1 || height < 1) return false;
   int64_t c = Page_cost(width, height);
   int64_t o = Page_cost(other_page->Width, other_page->Height);
@@ -41,16 +39,14 @@ bool Can_allocate_page(int width, int height, const Page* other_page)
 }
 
 // Releases the oldest entry of a list (never entry 0: callers check Count).
-static void Drop_oldest(Backup_list* list)
-{
+static void Drop_oldest(Backup_list* list) {
   Page* victim = &list->Pages[list->Count - 1];
   std::free(victim->Pixels);
   Blank_page(victim);
   list->Count--;
 }
 
-bool Insert_page(Backup_list* list, Page* header, Backup_list* other)
-{
+bool Insert_page(Backup_list* list, Page* header, Backup_list* other) {
   int64_t bytes = Pixel_bytes(header);
   if (bytes < 1) return false;
   byte* buffer = nullptr;
@@ -96,8 +92,7 @@ bool Insert_page(Backup_list* list, Page* header, Backup_list* other)
 void Synchronise_main() { Main_backups.Pages[0] = Main_page; }
 void Synchronise_spare() { Spare_backups.Pages[0] = Spare_page; }
 
-void Adopt_main()
-{
+void Adopt_main() {
   bool resized = Main_page.Width != Main_backups.Pages[0].Width || Main_page.Height != Main_backups.Pages[0].Height;
   Main_page = Main_backups.Pages[0];
   if (resized) Reset_view();
@@ -108,8 +103,7 @@ void Adopt_spare() { Spare_page = Spare_backups.Pages[0]; }
 
 static bool Feedback_on() { return Settings.FX_feedback != 0; }
 
-void Update_derived_pointers()
-{
+void Update_derived_pointers() {
   // With no older state the picture itself stands in, so effects never read
   // through a null buffer.
   Previous_pixels = Main_backups.Count >= 2 ? Main_backups.Pages[1].Pixels : Main_backups.Pages[0].Pixels;
@@ -118,8 +112,7 @@ void Update_derived_pointers()
 
 // ---------------------------------------------------------------- operations
 
-bool Backup_main_page()
-{
+bool Backup_main_page() {
   Main_modified = true;
   Synchronise_main();
   Page header = Main_backups.Pages[0];
@@ -132,15 +125,13 @@ bool Backup_main_page()
 }
 
 // Entry 0 goes to the oldest used position, the others move up.
-static void Rotate_back(Backup_list* list)
-{
+static void Rotate_back(Backup_list* list) {
   Page first = list->Pages[0];
   for (int i = 0; i < list->Count - 1; i++) list->Pages[i] = list->Pages[i + 1];
   list->Pages[list->Count - 1] = first;
 }
 
-bool Undo()
-{
+bool Undo() {
   Synchronise_main();
   bool moved = Main_backups.Count > 1;
   if (moved) Rotate_back(&Main_backups);
@@ -149,8 +140,7 @@ bool Undo()
   return moved;
 }
 
-bool Redo()
-{
+bool Redo() {
   Synchronise_main();
   int n = Main_backups.Count;
   bool moved = n > 1;
@@ -164,8 +154,7 @@ bool Redo()
   return moved;
 }
 
-bool Discard_current_page()
-{
+bool Discard_current_page() {
   Synchronise_main();
   if (Main_backups.Count <= 1) return false;
   Rotate_back(&Main_backups);
@@ -175,8 +164,7 @@ bool Discard_current_page()
   return true;
 }
 
-bool New_main_page(int width, int height)
-{
+bool New_main_page(int width, int height) {
   if (!Can_allocate_page(width, height, &Spare_backups.Pages[0])) return false;
   Page header = Main_page;
   header.Pixels = nullptr;
@@ -189,8 +177,7 @@ bool New_main_page(int width, int height)
   return true;
 }
 
-bool New_spare_page(int width, int height)
-{
+bool New_spare_page(int width, int height) {
   Synchronise_spare();
   if (!Can_allocate_page(width, height, &Main_backups.Pages[0])) return false;
   Page header = Spare_page;
@@ -202,8 +189,7 @@ bool New_spare_page(int width, int height)
   return true;
 }
 
-bool Resize_picture(int width, int height)
-{
+bool Resize_picture(int width, int height) {
   int old_width = Main_page.Width, old_height = Main_page.Height;
   Synchronise_main();
   if (!Can_allocate_page(width, height, &Spare_backups.Pages[0])) {
@@ -225,8 +211,7 @@ bool Resize_picture(int width, int height)
   return true;
 }
 
-byte* Allocate_with_discard(int64_t bytes)
-{
+byte* Allocate_with_discard(int64_t bytes) {
   if (bytes < 1) return nullptr;
   int64_t pages = Pixel_bytes(&Spare_backups.Pages[0]) + Pixel_bytes(&Main_backups.Pages[0]);
   if (Backup_memory_used() + Available_memory() - pages - 264796 < bytes) return nullptr;
@@ -244,8 +229,7 @@ byte* Allocate_with_discard(int64_t bytes)
   return (byte*)std::malloc((size_t)bytes);
 }
 
-static bool New_list(Backup_list* list, int capacity)
-{
+static bool New_list(Backup_list* list, int capacity) {
   list->Pages = (Page*)std::malloc(sizeof(Page) * (size_t)capacity);
   if (!list->Pages) return false;
   for (int i = 0; i < capacity; i++) Blank_page(&list->Pages[i]);
@@ -254,8 +238,7 @@ static bool New_list(Backup_list* list, int capacity)
   return true;
 }
 
-bool Allocate_backup_lists(int capacity, int width, int height)
-{
+bool Allocate_backup_lists(int capacity, int width, int height) {
   if (capacity < 1) capacity = 1;
   if (Main_backups.Pages || Spare_backups.Pages) Free_backup_lists();
   if (!New_list(&Main_backups, capacity) || !New_list(&Spare_backups, capacity)) return false;
@@ -280,8 +263,7 @@ bool Allocate_backup_lists(int capacity, int width, int height)
   return true;
 }
 
-static void Resize_list(Backup_list* list, int capacity)
-{
+static void Resize_list(Backup_list* list, int capacity) {
   if (capacity == list->Capacity) return;
   Page* pages = (Page*)std::malloc(sizeof(Page) * (size_t)capacity);
   if (!pages) return;  // the old list stays usable
@@ -296,8 +278,7 @@ static void Resize_list(Backup_list* list, int capacity)
   if (list->Count > capacity) list->Count = capacity;
 }
 
-void Resize_backup_lists(int undo_pages)
-{
+void Resize_backup_lists(int undo_pages) {
   if (undo_pages < 0) undo_pages = 0;
   Synchronise_main();
   Synchronise_spare();
@@ -306,8 +287,7 @@ void Resize_backup_lists(int undo_pages)
   Update_derived_pointers();
 }
 
-void Free_backup_lists()
-{
+void Free_backup_lists() {
   Backup_list* lists[2] = {&Main_backups, &Spare_backups};
   for (Backup_list* list : lists) {
     for (int i = 0; i < list->Count; i++) std::free(list->Pages[i].Pixels);

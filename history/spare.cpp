@@ -16,15 +16,13 @@ bool Copy_tags[256] = {
 #undef T8
 };
 
-static void Swap_flags(bool* a, bool* b)
-{
+static void Swap_flags(bool* a, bool* b) {
   bool t = *a;
   *a = *b;
   *b = t;
 }
 
-void Exchange_pages()
-{
+void Exchange_pages() {
   Synchronise_main();
   Synchronise_spare();
   Backup_list t = Main_backups;
@@ -43,8 +41,7 @@ void Exchange_pages()
 
 // A spare page of the main page's size holding its pixels, with the current
 // view parked as the spare view.
-static bool Copy_pixels()
-{
+static bool Copy_pixels() {
   if (!New_spare_page(Main_page.Width, Main_page.Height)) return false;
   std::memcpy(Spare_page.Pixels, Main_page.Pixels, (size_t)Main_page.Width * Main_page.Height);
   int saved_x = Spare_view.Saved_scroll_x, saved_y = Spare_view.Saved_scroll_y;
@@ -56,8 +53,7 @@ static bool Copy_pixels()
 
 // The cycling ranges animate the palette's entries and the transparent
 // index names one, so they go with it.
-static void Copy_whole_palette()
-{
+static void Copy_whole_palette() {
   std::memcpy(Spare_page.Palette, Main_page.Palette, sizeof(Palette));
   std::memcpy(Spare_page.Cycles, Main_page.Cycles, sizeof Spare_page.Cycles);
   Spare_page.Has_transparent = Main_page.Has_transparent;
@@ -66,15 +62,13 @@ static void Copy_whole_palette()
   Spare_modified = true;
 }
 
-bool Copy_pixels_and_palette()
-{
+bool Copy_pixels_and_palette() {
   bool done = Copy_pixels();
   Copy_whole_palette();
   return done;
 }
 
-bool Copy_pixels_only()
-{
+bool Copy_pixels_only() {
   bool done = Copy_pixels();
   Spare_modified = true;
   return done;
@@ -82,21 +76,18 @@ bool Copy_pixels_only()
 
 void Copy_palette_only() { Copy_whole_palette(); }
 
-void Copy_some_colors()
-{
+void Copy_some_colors() {
   for (int i = 0; i < 256; i++)
     if (Copy_tags[i]) Spare_page.Palette[i] = Main_page.Palette[i];
   Synchronise_spare();
 }
 
-void Copy_palette_and_remap()
-{
+void Copy_palette_and_remap() {
   Remap_spare_to_main_palette();
   Copy_whole_palette();
 }
 
-void Remap_spare_to_main_palette()
-{
+void Remap_spare_to_main_palette() {
   int64_t n = (int64_t)Spare_page.Width * Spare_page.Height;
   byte* p = Spare_page.Pixels;
   if (!p) return;

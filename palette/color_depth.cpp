@@ -3,11 +3,8 @@
 #include "core/settings.h"
 
 const Color_depth_preset Color_depth_presets[COLOR_DEPTH_PRESET_COUNT] = {
-    {8, "8 bits, 24-bit colour"},
-    {6, "6 bits, 18-bit VGA"},
-    {5, "5 bits, 15-bit SNES, GBA"},
-    {4, "4 bits, 12-bit Amiga OCS, STE"},
-    {3, "3 bits, 9-bit Genesis, MSX2"},
+    {8, "8 bits, 24-bit colour"},         {6, "6 bits, 18-bit VGA"},          {5, "5 bits, 15-bit SNES, GBA"},
+    {4, "4 bits, 12-bit Amiga OCS, STE"}, {3, "3 bits, 9-bit Genesis, MSX2"},
 };
 
 int Palette_bits() {

@@ -15,16 +15,14 @@ byte Previous_menu_colors[5] = {0, 25, 7, 15, 1};
 Rgb Menu_references[4] = {{0, 0, 0}, {108, 108, 108}, {168, 168, 168}, {255, 255, 255}};
 bool Excluded_colors[256];
 
-int32_t Color_distance(Rgb a, Rgb b)
-{
+int32_t Color_distance(Rgb a, Rgb b) {
   int32_t dr = a.R - b.R, dg = a.G - b.G, db = a.B - b.B;
   return 120 * dr * dr + 236 * dg * dg + 44 * db * db;
 }
 
 int32_t Luminance(Rgb c) { return 120 * c.R + 236 * c.G + 44 * c.B; }
 
-byte Best_color(byte red, byte green, byte blue)
-{
+byte Best_color(byte red, byte green, byte blue) {
   Rgb wanted = {red, green, blue};
   int best = red;  // stands when every colour is excluded
   int32_t best_distance = INT32_MAX;
@@ -40,8 +38,7 @@ byte Best_color(byte red, byte green, byte blue)
   return (byte)best;
 }
 
-byte Best_color_any(byte red, byte green, byte blue)
-{
+byte Best_color_any(byte red, byte green, byte blue) {
   Rgb wanted = {red, green, blue};
   int best = 0;
   int32_t best_distance = INT32_MAX;
@@ -60,8 +57,7 @@ bool Menu_avoided[256];
 
 // The four nearest entries, nearest first; entries marked in `last` (when
 // given) rank after all the others.
-static void Nearest_four(Rgb wanted, const Palette palette, const bool* last, byte result[4])
-{
+static void Nearest_four(Rgb wanted, const Palette palette, const bool* last, byte result[4]) {
   const int64_t behind = (int64_t)1 << 40;  // more than any colour distance
   int index[4] = {0, 0, 0, 0};
   int64_t distance[4] = {INT64_MAX, INT64_MAX, INT64_MAX, INT64_MAX};
@@ -80,15 +76,13 @@ static void Nearest_four(Rgb wanted, const Palette palette, const bool* last, by
   for (int k = 0; k < 4; k++) result[k] = (byte)index[k];
 }
 
-void Best_four(byte red, byte green, byte blue, const Palette palette, byte result[4])
-{
+void Best_four(byte red, byte green, byte blue, const Palette palette, byte result[4]) {
   Nearest_four(Rgb{red, green, blue}, palette, nullptr, result);
 }
 
 // ---------------------------------------------------------------- interface colours
 
-static void Best_four_of(const Rgb& reference, const Palette palette, byte result[4])
-{
+static void Best_four_of(const Rgb& reference, const Palette palette, byte result[4]) {
   Nearest_four(reference, palette, Menu_avoided, result);
 }
 
@@ -101,15 +95,13 @@ struct Skin_block {
 // Images of the layers above drawn in the interface colours.
 static std::vector<Skin_block> Interface_images;
 
-void Register_interface_image(byte* bytes, int count)
-{
+void Register_interface_image(byte* bytes, int count) {
   for (const Skin_block& block : Interface_images)
     if (block.Bytes == bytes) return;
   Interface_images.push_back({bytes, count});
 }
 
-static std::vector<Skin_block> Skin_blocks()
-{
+static std::vector<Skin_block> Skin_blocks() {
   std::vector<Skin_block> blocks;
   blocks.push_back({Skin_menu_image, (int)sizeof Skin_menu_image});
   blocks.push_back({&Cursor_bitmaps[0][0][0], (int)sizeof Cursor_bitmaps});
@@ -120,8 +112,7 @@ static std::vector<Skin_block> Skin_blocks()
   return blocks;
 }
 
-void Derive_menu_colors(const Palette palette)
-{
+void Derive_menu_colors(const Palette palette) {
   byte previous[5] = {Menu_black, Menu_dark, Menu_light, Menu_white, Menu_trans};
   std::memcpy(Previous_menu_colors, previous, 5);
 
@@ -185,8 +176,7 @@ void Derive_menu_colors(const Palette palette)
 
 // ---------------------------------------------------------------- safety colours
 
-void Put_safety_colors(const int counts[256])
-{
+void Put_safety_colors(const int counts[256]) {
   int chosen[4] = {255, 254, 253, 252};
   for (int slot = 0; slot < 4; slot++) {
     for (int i = 255; i >= 0; i--) {
@@ -212,8 +202,7 @@ void Put_safety_colors(const int counts[256])
   Remap_picture(table);
 }
 
-void Remap_picture(const byte table[256])
-{
+void Remap_picture(const byte table[256]) {
   int64_t n = (int64_t)Main_page.Width * Main_page.Height;
   byte* p = Main_page.Pixels;
   if (p)

@@ -8,8 +8,8 @@
 #include "core/state.h"
 
 struct Cycle_frame {
-  int Start;      // hundredths of a second from the start
-  int Delay;      // hundredths of a second it stays
+  int Start;       // hundredths of a second from the start
+  int Delay;       // hundredths of a second it stays
   Palette Colors;  // the cycled palette shown
   // The rectangle of pixels whose colour differs from the frame before
   // (the whole picture for the first frame).

@@ -13,22 +13,19 @@ uint32_t Cycling_start = 0;
 
 bool Range_used(const Cycle_range& range) { return range.First < range.Last; }
 
-bool Any_active_range(const Cycle_range ranges[CYCLE_RANGE_COUNT])
-{
+bool Any_active_range(const Cycle_range ranges[CYCLE_RANGE_COUNT]) {
   for (int i = 0; i < CYCLE_RANGE_COUNT; i++)
     if (Range_used(ranges[i]) && ranges[i].Active && ranges[i].Rate > 0) return true;
   return false;
 }
 
-int Used_range_count(const Cycle_range ranges[CYCLE_RANGE_COUNT])
-{
+int Used_range_count(const Cycle_range ranges[CYCLE_RANGE_COUNT]) {
   int n = 0;
   for (int i = 0; i < CYCLE_RANGE_COUNT; i++) n += Range_used(ranges[i]);
   return n;
 }
 
-void Compact_ranges(Cycle_range ranges[CYCLE_RANGE_COUNT])
-{
+void Compact_ranges(Cycle_range ranges[CYCLE_RANGE_COUNT]) {
   Cycle_range kept[CYCLE_RANGE_COUNT];
   std::memset(kept, 0, sizeof kept);
   int n = 0;
@@ -37,21 +34,18 @@ void Compact_ranges(Cycle_range ranges[CYCLE_RANGE_COUNT])
   std::memcpy(ranges, kept, sizeof kept);
 }
 
-int64_t Cycle_steps(const Cycle_range& range, uint32_t elapsed)
-{
+int64_t Cycle_steps(const Cycle_range& range, uint32_t elapsed) {
   return (int64_t)elapsed * range.Rate * 60 / ((int64_t)CYCLE_RATE_60_STEPS * 1000);
 }
 
 int Rate_to_steps(int rate) { return (rate * 60 + CYCLE_RATE_60_STEPS / 2) / CYCLE_RATE_60_STEPS; }
 
-int Steps_to_rate(int steps)
-{
+int Steps_to_rate(int steps) {
   int rate = (steps * CYCLE_RATE_60_STEPS + 30) / 60;
   return rate < 0 ? 0 : rate > 65535 ? 65535 : rate;
 }
 
-void Cycled_palette(const Palette base, const Cycle_range ranges[CYCLE_RANGE_COUNT], uint32_t elapsed, Palette out)
-{
+void Cycled_palette(const Palette base, const Cycle_range ranges[CYCLE_RANGE_COUNT], uint32_t elapsed, Palette out) {
   std::memcpy(out, base, sizeof(Palette));
   for (int r = 0; r < CYCLE_RANGE_COUNT; r++) {
     const Cycle_range& range = ranges[r];
@@ -66,8 +60,7 @@ void Cycled_palette(const Palette base, const Cycle_range ranges[CYCLE_RANGE_COU
   }
 }
 
-bool Display_shows(const Palette palette)
-{
+bool Display_shows(const Palette palette) {
   for (int i = 0; i < 256; i++) {
     const Rgb& c = palette[i];
     if (Palette_32[i] != ((uint32_t)c.R << 16 | (uint32_t)c.G << 8 | c.B)) return false;
@@ -78,8 +71,7 @@ bool Display_shows(const Palette palette)
 // Whether any entry is in Menu_avoided now.
 static bool Avoiding = false;
 
-bool Avoid_turning_entries(const Palette palette, const Cycle_range ranges[CYCLE_RANGE_COUNT], bool running)
-{
+bool Avoid_turning_entries(const Palette palette, const Cycle_range ranges[CYCLE_RANGE_COUNT], bool running) {
   bool turning[256] = {};
   if (running)
     for (int r = 0; r < CYCLE_RANGE_COUNT; r++) {
@@ -96,8 +88,7 @@ bool Avoid_turning_entries(const Palette palette, const Cycle_range ranges[CYCLE
   return std::memcmp(now, Previous_menu_colors, 4) != 0;
 }
 
-bool Cycle_colors_turn()
-{
+bool Cycle_colors_turn() {
   if (!Cycling_on && !Avoiding) return false;
   const bool moved = Avoid_turning_entries(Main_page.Palette, Main_page.Cycles, Cycling_on);
   if (!Cycling_on || !Any_active_range(Main_page.Cycles)) return moved;
@@ -107,15 +98,13 @@ bool Cycle_colors_turn()
   return moved;
 }
 
-void Reset_cycling()
-{
+void Reset_cycling() {
   Cycling_on = false;
   std::memset(Menu_avoided, 0, sizeof Menu_avoided);
   Avoiding = false;
 }
 
-void Switch_cycling(bool on)
-{
+void Switch_cycling(bool on) {
   Cycling_on = on;
   // The main loop's Cycle_colors_turn, at the end of this turn, shows the
   // colours and moves the interface colours.

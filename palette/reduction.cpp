@@ -7,8 +7,7 @@
 #include "palette/best_reduction.h"
 
 const Cube_depth Cube_depths[CUBE_DEPTH_COUNT] = {
-    {6, 6, 5}, {5, 6, 5}, {5, 5, 5}, {5, 5, 4}, {4, 5, 4},
-    {4, 4, 4}, {4, 4, 3}, {3, 4, 3}, {3, 3, 3}, {3, 3, 2},
+    {6, 6, 5}, {5, 6, 5}, {5, 5, 5}, {5, 5, 4}, {4, 5, 4}, {4, 4, 4}, {4, 4, 3}, {3, 4, 3}, {3, 3, 3}, {3, 3, 2},
 };
 int Last_reduction_depth = -1;
 int Reduction_first_depth = 0;
@@ -71,12 +70,9 @@ static void Shrink_box(Color_box* box) {
   int64_t span_r = (int64_t)(box->Tight_hi[0] - box->Tight_lo[0]) << (8 - Cube.Bits[0]);
   int64_t span_g = (int64_t)(box->Tight_hi[1] - box->Tight_lo[1]) << (8 - Cube.Bits[1]);
   int64_t span_b = (int64_t)(box->Tight_hi[2] - box->Tight_lo[2]) << (8 - Cube.Bits[2]);
-  if (587 * span_g >= 299 * span_r && 587 * span_g >= 114 * span_b)
-    box->Axis = AXIS_GREEN;
-  else if (299 * span_r >= 114 * span_b)
-    box->Axis = AXIS_RED;
-  else
-    box->Axis = AXIS_BLUE;
+  if (587 * span_g >= 299 * span_r && 587 * span_g >= 114 * span_b) box->Axis = AXIS_GREEN;
+  else if (299 * span_r >= 114 * span_b) box->Axis = AXIS_RED;
+  else box->Axis = AXIS_BLUE;
 }
 
 static bool Splittable(const Color_box* box) {
@@ -140,12 +136,9 @@ static void Describe_mean(Color_box* box) {
     angle = -1;
   } else {
     double rc = (max - r) / d, gc = (max - g) / d, bc = (max - b) / d;
-    if (r == max)
-      angle = bc - gc;
-    else if (g == max)
-      angle = 2 + rc - bc;
-    else
-      angle = 4 + gc - rc;
+    if (r == max) angle = bc - gc;
+    else if (g == max) angle = 2 + rc - bc;
+    else angle = 4 + gc - rc;
     angle *= 60;
     if (angle < 0) angle += 360;
   }
@@ -165,8 +158,7 @@ static void Describe_box(Color_box* box) {
         sum[2] += (int64_t)b * row[b];
       }
     }
-  for (int a = 0; a < 3; a++)
-    box->Mean[a] = box->Count ? (byte)((sum[a] << (8 - Cube.Bits[a])) / box->Count) : 0;
+  for (int a = 0; a < 3; a++) box->Mean[a] = box->Count ? (byte)((sum[a] << (8 - Cube.Bits[a])) / box->Count) : 0;
   Describe_mean(box);
 }
 
@@ -497,7 +489,7 @@ struct Error_shares {
   int8_t Right, Below_left, Below, Below_right;
 };
 static Error_shares Shares[2 * ERROR_LIMIT + 1];
-static byte Share_of_difference[511];  // difference + 255 -> limited error + ERROR_LIMIT
+static byte Share_of_difference[511];             // difference + 255 -> limited error + ERROR_LIMIT
 static byte Clamped_plus[256 + 2 * ERROR_LIMIT];  // value + ERROR_LIMIT -> 0 .. 255
 
 static void Make_dither_tables() {

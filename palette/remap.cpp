@@ -58,9 +58,7 @@ bool Remap_rgb(const byte* rgb, int width, int height, const Palette target, int
     cache.Keys.assign(Nearest_cache::SIZE, 0);
     cache.Values.assign(Nearest_cache::SIZE, 0);
     if (dither) errors.assign((size_t)(width + 2) * 3 * 2, 0);
-  } catch (...) {
-    return false;
-  }
+  } catch (...) { return false; }
   int* current = dither ? errors.data() : nullptr;
   int* next = dither ? errors.data() + (size_t)(width + 2) * 3 : nullptr;
   for (int y = 0; y < height; y++) {
@@ -108,9 +106,7 @@ bool Remap_indexed(const byte* pixels, int width, int height, const Palette sour
   std::vector<byte> rgb;
   try {
     rgb.resize(count * 3);
-  } catch (...) {
-    return false;
-  }
+  } catch (...) { return false; }
   for (size_t i = 0; i < count; i++) {
     const Rgb& c = source[pixels[i]];
     rgb[3 * i] = c.R;

@@ -12,16 +12,14 @@
 static_assert(ACCESS_EXISTS == F_OK && ACCESS_SEARCH == X_OK && ACCESS_WRITE == W_OK && ACCESS_READ == R_OK,
               "the access modes are the system's");
 
-static File_type Type_of(mode_t mode)
-{
+static File_type Type_of(mode_t mode) {
   if (S_ISREG(mode)) return FILE_REGULAR;
   if (S_ISDIR(mode)) return FILE_DIRECTORY;
   if (S_ISLNK(mode)) return FILE_LINK;
   return FILE_OTHER;
 }
 
-static void Fill_status(const struct stat& st, File_status* status)
-{
+static void Fill_status(const struct stat& st, File_status* status) {
   status->Type = Type_of(st.st_mode);
   status->Mode = st.st_mode & 07777;
   status->Owner = st.st_uid;
@@ -35,8 +33,7 @@ static void Fill_status(const struct stat& st, File_status* status)
 
 // ---------------------------------------------------------------- status
 
-bool File_status_of(const char* path, File_status* status)
-{
+bool File_status_of(const char* path, File_status* status) {
   struct stat st;
   *status = File_status();
   if (stat(path, &st) != 0) return false;
@@ -44,8 +41,7 @@ bool File_status_of(const char* path, File_status* status)
   return true;
 }
 
-bool Link_status_of(const char* path, File_status* status)
-{
+bool Link_status_of(const char* path, File_status* status) {
   struct stat st;
   *status = File_status();
   if (lstat(path, &st) != 0) return false;
@@ -53,8 +49,7 @@ bool Link_status_of(const char* path, File_status* status)
   return true;
 }
 
-bool Open_file_status(FILE* file, File_status* status)
-{
+bool Open_file_status(FILE* file, File_status* status) {
   struct stat st;
   *status = File_status();
   if (fstat(fileno(file), &st) != 0) return false;
@@ -62,20 +57,17 @@ bool Open_file_status(FILE* file, File_status* status)
   return true;
 }
 
-bool Is_directory(const std::string& path)
-{
+bool Is_directory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool Is_regular_file(const std::string& path)
-{
+bool Is_regular_file(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool Real_path(const char* path, std::string* resolved)
-{
+bool Real_path(const char* path, std::string* resolved) {
   char* real = realpath(path, nullptr);
   if (!real) return false;
   *resolved = real;
@@ -87,13 +79,9 @@ bool Real_path(const char* path, std::string* resolved)
 
 bool Can_access(const char* path, int modes) { return access(path, modes) == 0; }
 
-bool Can_access_as_effective(const char* path, int modes)
-{
-  return faccessat(AT_FDCWD, path, modes, AT_EACCESS) == 0;
-}
+bool Can_access_as_effective(const char* path, int modes) { return faccessat(AT_FDCWD, path, modes, AT_EACCESS) == 0; }
 
-unsigned New_file_mode()
-{
+unsigned New_file_mode() {
   // The mask can only be read by setting it.
   mode_t mask = umask(0);
   umask(mask);
@@ -106,8 +94,7 @@ bool Change_open_file_mode(FILE* file, unsigned mode) { return fchmod(fileno(fil
 
 bool Change_owner(const char* path, unsigned owner, unsigned group) { return chown(path, owner, group) == 0; }
 
-bool Change_open_file_owner(FILE* file, unsigned owner, unsigned group)
-{
+bool Change_open_file_owner(FILE* file, unsigned owner, unsigned group) {
   int fd = fileno(file);
   return fchown(fd, owner, group) == 0 || fchown(fd, (uid_t)-1, group) == 0;
 }
@@ -120,8 +107,7 @@ unsigned Effective_user() { return geteuid(); }
 // belongs to the open file itself, so it lasts while any descriptor of it
 // is open (a forked child's too) and goes with the last one, however the
 // process ends.
-static bool Lock_whole_file(int fd, short type)
-{
+static bool Lock_whole_file(int fd, short type) {
 #ifdef __EMSCRIPTEN__
   // The browser's runtime has no such locks, and its file system is the
   // page's own: no other process writes there.
@@ -135,8 +121,7 @@ static bool Lock_whole_file(int fd, short type)
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
-FILE* Create_temporary_file(const std::string& pattern, std::string* name)
-{
+FILE* Create_temporary_file(const std::string& pattern, std::string* name) {
   for (int attempt = 0; attempt < 100; attempt++) {
     std::string text = pattern;
     int fd = mkostemp(&text[0], O_CLOEXEC);
@@ -170,8 +155,7 @@ FILE* Create_temporary_file(const std::string& pattern, std::string* name)
   return nullptr;
 }
 
-bool Remove_abandoned_file(const char* path)
-{
+bool Remove_abandoned_file(const char* path) {
   // A read lock is enough to meet a writer's lock, and reading is all that
   // a file of another user may allow.
   int fd = open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -184,15 +168,13 @@ bool Remove_abandoned_file(const char* path)
   return removed;
 }
 
-FILE* Open_memory_file(char** data, size_t* size)
-{
+FILE* Open_memory_file(char** data, size_t* size) {
   *data = nullptr;
   *size = 0;
   return open_memstream(data, size);
 }
 
-bool Overwrite_file(const char* path, const void* data, size_t size, const File_status& expected, bool* touched)
-{
+bool Overwrite_file(const char* path, const void* data, size_t size, const File_status& expected, bool* touched) {
   *touched = false;
   int fd = open(path, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return false;
@@ -235,8 +217,7 @@ bool Overwrite_file(const char* path, const void* data, size_t size, const File_
   return ok;
 }
 
-bool Read_link(const char* path, std::string* text)
-{
+bool Read_link(const char* path, std::string* text) {
   std::vector<char> buffer(256);
   for (;;) {
     ssize_t n = readlink(path, buffer.data(), buffer.size());
@@ -259,8 +240,7 @@ bool Remove_directory(const char* path) { return rmdir(path) == 0; }
 
 bool Make_hard_link(const char* existing, const char* name) { return link(existing, name) == 0; }
 
-bool Copy_to_new_file(const char* from, const char* to)
-{
+bool Copy_to_new_file(const char* from, const char* to) {
   int in = open(from, O_RDONLY);
   if (in < 0) return false;
   struct stat st;
@@ -274,11 +254,17 @@ bool Copy_to_new_file(const char* from, const char* to)
   std::vector<char> buffer(1 << 16);
   for (;;) {
     ssize_t n = read(in, buffer.data(), buffer.size());
-    if (n < 0) { ok = false; break; }
+    if (n < 0) {
+      ok = false;
+      break;
+    }
     if (n == 0) break;
     for (ssize_t done = 0; done < n;) {
       ssize_t w = write(out, buffer.data() + done, n - done);
-      if (w <= 0) { ok = false; break; }
+      if (w <= 0) {
+        ok = false;
+        break;
+      }
       done += w;
     }
     if (!ok) break;
@@ -292,8 +278,7 @@ bool Copy_to_new_file(const char* from, const char* to)
 
 // ---------------------------------------------------------------- directories
 
-bool Read_directory(const std::string& directory, std::vector<Directory_entry>* entries)
-{
+bool Read_directory(const std::string& directory, std::vector<Directory_entry>* entries) {
   entries->clear();
   DIR* dir = opendir(directory.c_str());
   if (!dir) return false;

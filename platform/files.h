@@ -9,20 +9,20 @@
 #include <vector>
 
 enum File_type {
-  FILE_MISSING,    // nothing there, or its status cannot be read
+  FILE_MISSING,  // nothing there, or its status cannot be read
   FILE_REGULAR,
   FILE_DIRECTORY,
-  FILE_LINK,       // a symbolic link (only Link_status_of sees one)
-  FILE_OTHER,      // a device, a FIFO, a socket
+  FILE_LINK,   // a symbolic link (only Link_status_of sees one)
+  FILE_OTHER,  // a device, a FIFO, a socket
 };
 
 struct File_status {
   File_type Type = FILE_MISSING;
-  unsigned Mode = 0;           // permission bits (07777)
-  unsigned Owner = 0, Group = 0;  // user and group ids
-  uint64_t Links = 0;          // hard links to the file
-  int64_t Size = 0;            // bytes
-  int64_t Modified = 0;        // seconds since 1970
+  unsigned Mode = 0;               // permission bits (07777)
+  unsigned Owner = 0, Group = 0;   // user and group ids
+  uint64_t Links = 0;              // hard links to the file
+  int64_t Size = 0;                // bytes
+  int64_t Modified = 0;            // seconds since 1970
   uint64_t Device = 0, Inode = 0;  // two names with the same pair are one file
 };
 
@@ -110,7 +110,7 @@ struct Directory_entry {
                                   // (FILE_MISSING for a link that leads nowhere)
   bool Link = false;              // the name is a symbolic link
   int64_t Size = 0;
-  int64_t Modified = 0;           // seconds since 1970
+  int64_t Modified = 0;  // seconds since 1970
 };
 // Every entry of `directory`, "." and ".." among them, in the order the
 // system gives; false (and no entries) when it cannot be read.

@@ -20,8 +20,7 @@ std::vector<std::string> Headless_error_boxes;
 int Headless_empty_pump_limit = 100000;
 int Headless_empty_pumps = 0;
 
-void Headless_default_out_of_input()
-{
+void Headless_default_out_of_input() {
   std::fprintf(stderr, "vemra: out of input: the program waits for input but no more events are queued or scripted\n");
   std::fflush(stderr);
   std::exit(3);
@@ -33,8 +32,7 @@ struct Queued {
 };
 static std::deque<Queued> Queue;
 
-void Headless_reset()
-{
+void Headless_reset() {
   Queue.clear();
   Headless_clock = 0;
   Headless_frame.clear();
@@ -59,16 +57,14 @@ int Headless_queued_events() { return (int)Queue.size(); }
 static bool H_Init() { return true; }
 static void H_Shutdown() { Headless_display_open = false; }
 
-static bool H_Create_window(int width, int height, const char* title)
-{
+static bool H_Create_window(int width, int height, const char* title) {
   Headless_window_title = title ? title : "";
   return true;
 }
 
 static void H_Set_window_title(const char* title) { Headless_window_title = title ? title : ""; }
 
-static bool H_Open_display(int width, int height, bool full_screen)
-{
+static bool H_Open_display(int width, int height, bool full_screen) {
   if (width <= 0 || height <= 0) return false;
   Headless_frame.assign((size_t)width * height, 0);
   Headless_frame_width = width;
@@ -80,8 +76,7 @@ static bool H_Open_display(int width, int height, bool full_screen)
 
 static void H_Close_display() { Headless_display_open = false; }
 
-static void H_Upload_rows(int first_row, int count, const uint32_t* pixels, int pitch)
-{
+static void H_Upload_rows(int first_row, int count, const uint32_t* pixels, int pitch) {
   if (!Headless_display_open) return;
   for (int r = 0; r < count; r++) {
     int y = first_row + r;
@@ -93,13 +88,11 @@ static void H_Upload_rows(int first_row, int count, const uint32_t* pixels, int 
   }
 }
 
-static void H_Flip()
-{
+static void H_Flip() {
   if (Headless_display_open) Headless_flips++;
 }
 
-static bool H_Next_event(Platform_event* event)
-{
+static bool H_Next_event(Platform_event* event) {
   if (Queue.empty()) {
     if (++Headless_empty_pumps > Headless_empty_pump_limit) {
       Headless_empty_pumps = 0;
@@ -118,8 +111,7 @@ static bool H_Next_event(Platform_event* event)
 static uint32_t H_Milliseconds() { return Headless_clock; }
 static void H_Sleep(uint32_t ms) { Headless_clock += ms; }
 
-static void H_Error_box(const char* text, const char* title)
-{
+static void H_Error_box(const char* text, const char* title) {
   std::string t = title ? title : "";
   std::string x = text ? text : "";
   Headless_error_boxes.push_back(t + ": " + x);
@@ -128,13 +120,25 @@ static void H_Error_box(const char* text, const char* title)
 
 static void H_Show_system_cursor(bool visible) { Headless_system_cursor_visible = visible; }
 
-static void H_Desktop_size(int* width, int* height)
-{
+static void H_Desktop_size(int* width, int* height) {
   *width = Headless_desktop_width;
   *height = Headless_desktop_height;
 }
 
 Platform_backend Headless_backend = {
-  "headless", H_Init, H_Shutdown, H_Create_window, H_Set_window_title, H_Open_display, H_Close_display,
-  H_Upload_rows, H_Flip, H_Next_event, H_Milliseconds, H_Sleep, H_Error_box, H_Show_system_cursor, H_Desktop_size,
+    "headless",
+    H_Init,
+    H_Shutdown,
+    H_Create_window,
+    H_Set_window_title,
+    H_Open_display,
+    H_Close_display,
+    H_Upload_rows,
+    H_Flip,
+    H_Next_event,
+    H_Milliseconds,
+    H_Sleep,
+    H_Error_box,
+    H_Show_system_cursor,
+    H_Desktop_size,
 };

@@ -78,8 +78,7 @@ const char* const Icon_32[32] = {
 };
 // clang-format on
 
-uint32_t Colour_of(char code)
-{
+uint32_t Colour_of(char code) {
   for (const Icon_colour& c : Colours)
     if (c.Code == code) return c.Argb;
   return 0;
@@ -87,8 +86,7 @@ uint32_t Colour_of(char code)
 
 }  // namespace
 
-bool Icon_pixels(int size, std::vector<uint32_t>* argb)
-{
+bool Icon_pixels(int size, std::vector<uint32_t>* argb) {
   // Larger sizes are whole multiples of the nearest design, so they stay
   // as crisp as it.
   const char* const* rows = size % 32 == 0 ? Icon_32 : size % 16 == 0 ? Icon_16 : nullptr;

@@ -23,8 +23,7 @@ Platform_backend* Backend = &Headless_backend;
 static std::string Program_directory_override;
 int64_t Available_memory_override = -1;
 
-bool Platform_init(Platform_backend* backend)
-{
+bool Platform_init(Platform_backend* backend) {
   // SIGINT and SIGTERM end the process at once, without the shut-down
   // steps (but with no temporary file left behind).
   End_at_once_on_interrupt();
@@ -33,13 +32,11 @@ bool Platform_init(Platform_backend* backend)
   return Backend->Init();
 }
 
-void Platform_shutdown()
-{
+void Platform_shutdown() {
   if (Backend) Backend->Shutdown();
 }
 
-bool Platform_create_window(int width, int height, const char* title)
-{
+bool Platform_create_window(int width, int height, const char* title) {
   return Backend->Create_window(width, height, title);
 }
 
@@ -52,8 +49,7 @@ static bool Open_full_screen = false, Display_open = false;
 int Window_scale_choice = 0;
 int Layout_key_character[256];
 
-bool Platform_open_display(int width, int height, bool full_screen)
-{
+bool Platform_open_display(int width, int height, bool full_screen) {
   Display_open = Backend->Open_display(width, height, full_screen);
   Open_width = width;
   Open_height = height;
@@ -61,29 +57,25 @@ bool Platform_open_display(int width, int height, bool full_screen)
   return Display_open;
 }
 
-void Platform_close_display()
-{
+void Platform_close_display() {
   Display_open = false;
   Backend->Close_display();
 }
 
-void Set_window_scale(int scale)
-{
+void Set_window_scale(int scale) {
   int choice = scale >= 1 && scale <= MAX_WINDOW_SCALE ? scale : 0;
   if (choice == Window_scale_choice) return;
   Window_scale_choice = choice;
   if (Display_open && !Open_full_screen) Platform_open_display(Open_width, Open_height, false);
 }
 
-void Platform_upload_rows(int first_row, int count, const uint32_t* pixels, int pitch)
-{
+void Platform_upload_rows(int first_row, int count, const uint32_t* pixels, int pitch) {
   Backend->Upload_rows(first_row, count, pixels, pitch);
 }
 
 void Platform_flip() { Backend->Flip(); }
 
-bool Platform_next_event(Platform_event* event)
-{
+bool Platform_next_event(Platform_event* event) {
   if (Script_running()) return Script_next_event(event);
   return Backend->Next_event(event);
 }
@@ -91,8 +83,7 @@ bool Platform_next_event(Platform_event* event)
 uint32_t Milliseconds() { return Backend->Milliseconds(); }
 void Sleep_ms(uint32_t ms) { Backend->Sleep(ms); }
 
-void Error_box(const char* raw_text, const char* raw_title)
-{
+void Error_box(const char* raw_text, const char* raw_title) {
   // A file name in the text must not steer the terminal or break the lines.
   std::string text_kept = Printable_text(raw_text ? raw_text : "");
   std::string title_kept = Printable_text(raw_title ? raw_title : "");
@@ -108,10 +99,8 @@ void Error_box(const char* raw_text, const char* raw_title)
     return;
   }
   // The headless backend records the line as well as printing it.
-  if (Backend == &Headless_backend)
-    Backend->Error_box(text, title);
-  else
-    std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
+  if (Backend == &Headless_backend) Backend->Error_box(text, title);
+  else std::fprintf(stderr, "%s: %s\n", title ? title : "", text ? text : "");
   Platform_hooks.Screen_error_box(text, title);
 }
 void Show_system_cursor(bool visible) { Backend->Show_system_cursor(visible); }
@@ -119,8 +108,7 @@ void Desktop_size(int* width, int* height) { Backend->Desktop_size(width, height
 
 // ---------------------------------------------------------------- system queries
 
-int64_t Available_memory()
-{
+int64_t Available_memory() {
   if (Available_memory_override >= 0) return Available_memory_override;
   FILE* file = std::fopen("/proc/meminfo", "r");
   if (!file) return 256LL * 1024 * 1024;
@@ -139,40 +127,34 @@ int64_t Available_memory()
   return result >= 0 ? result : 256LL * 1024 * 1024;
 }
 
-int64_t Free_disk_space(const char* path)
-{
+int64_t Free_disk_space(const char* path) {
   struct statvfs info;
   if (!path || statvfs(path, &info) != 0) return -1;
   return (int64_t)info.f_bavail * (int64_t)info.f_frsize;
 }
 
-static std::string With_slash(std::string path)
-{
+static std::string With_slash(std::string path) {
   if (path.empty() || path.back() != '/') path += '/';
   return path;
 }
 
-std::string Home_directory()
-{
+std::string Home_directory() {
   const char* home = std::getenv("HOME");
   if (home && home[0] == '/') return With_slash(home);
   return "/";
 }
 
-std::string Current_directory()
-{
+std::string Current_directory() {
   char buffer[PATH_MAX];
   if (!getcwd(buffer, sizeof buffer)) return "/";
   return With_slash(buffer);
 }
 
-void Set_program_directory(const std::string& directory)
-{
+void Set_program_directory(const std::string& directory) {
   Program_directory_override = directory.empty() ? std::string() : With_slash(directory);
 }
 
-std::string Program_directory()
-{
+std::string Program_directory() {
   if (!Program_directory_override.empty()) return Program_directory_override;
   char buffer[PATH_MAX];
   ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -185,8 +167,7 @@ std::string Program_directory()
 }
 
 // /proc/mounts escapes blanks and backslashes as octal.
-static std::string Unescape_mount_path(const char* text)
-{
+static std::string Unescape_mount_path(const char* text) {
   std::string out;
   for (const char* p = text; *p; p++) {
     if (p[0] == '\\' && p[1] >= '0' && p[1] <= '7' && p[2] >= '0' && p[2] <= '7' && p[3] >= '0' && p[3] <= '7') {
@@ -199,9 +180,9 @@ static std::string Unescape_mount_path(const char* text)
   return out;
 }
 
-static int Place_kind(const std::string& type)
-{
-  static const char* network[] = {"nfs", "nfs4", "cifs", "smbfs", "smb3", "sshfs", "fuse.sshfs", "davfs", "fuse.davfs2", "9p", "afs", "ncpfs"};
+static int Place_kind(const std::string& type) {
+  static const char* network[] = {"nfs",        "nfs4",  "cifs",        "smbfs", "smb3", "sshfs",
+                                  "fuse.sshfs", "davfs", "fuse.davfs2", "9p",    "afs",  "ncpfs"};
   static const char* optical[] = {"iso9660", "udf"};
   for (const char* n : network)
     if (type == n) return 4;
@@ -210,8 +191,7 @@ static int Place_kind(const std::string& type)
   return 0;
 }
 
-std::vector<Place> Places_from_mounts(const std::string& mounts)
-{
+std::vector<Place> Places_from_mounts(const std::string& mounts) {
   std::vector<Place> places;
   places.push_back({'/', 2, "/"});
   places.push_back({'~', 2, Home_directory()});
@@ -248,8 +228,7 @@ std::vector<Place> Places_from_mounts(const std::string& mounts)
   return places;
 }
 
-std::vector<Place> List_places()
-{
+std::vector<Place> List_places() {
   std::string mounts;
   FILE* file = std::fopen("/proc/mounts", "r");
   if (file) {
@@ -267,8 +246,7 @@ bool File_exists(const std::string& path) { return Is_regular_file(path); }
 
 static bool Holds_data(const std::string& directory) { return File_exists(directory + "Skin/Default.png"); }
 
-std::string Data_directory_of(const std::string& program_directory)
-{
+std::string Data_directory_of(const std::string& program_directory) {
   std::string program = With_slash(program_directory);
   if (Holds_data(program)) return program;
   std::string shared = program + "../share/vemra/";
@@ -278,8 +256,7 @@ std::string Data_directory_of(const std::string& program_directory)
 }
 
 std::string Config_directory_of(const std::string& program_directory, const std::string& data_directory,
-                                const char* xdg_config_home, const std::string& home)
-{
+                                const char* xdg_config_home, const std::string& home) {
   // An installed program keeps them per user even where its own directory
   // is writable (a root running /usr/local/bin/vemra).
   std::string program = With_slash(program_directory);
@@ -291,13 +268,11 @@ std::string Config_directory_of(const std::string& program_directory, const std:
 
 std::string Data_directory() { return Data_directory_of(Program_directory()); }
 
-std::string Config_directory()
-{
+std::string Config_directory() {
   return Config_directory_of(Program_directory(), Data_directory(), std::getenv("XDG_CONFIG_HOME"), Home_directory());
 }
 
-bool Make_directories(const std::string& path)
-{
+bool Make_directories(const std::string& path) {
   std::string partial;
   for (size_t i = 0; i <= path.size(); i++) {
     if (i == path.size() || path[i] == '/') {
@@ -311,8 +286,7 @@ bool Make_directories(const std::string& path)
 
 // ---------------------------------------------------------------- the window's scale
 
-int Automatic_window_scale(int usable_width, int usable_height, int screen_width, int screen_height)
-{
+int Automatic_window_scale(int usable_width, int usable_height, int screen_width, int screen_height) {
   if (screen_width <= 0 || screen_height <= 0) return 1;
   int scale = MAX_WINDOW_SCALE;
   // Whole numbers: scale x size <= 90 % of the area.
@@ -322,8 +296,7 @@ int Automatic_window_scale(int usable_width, int usable_height, int screen_width
   return scale;
 }
 
-Screen_placement Place_screen(int area_width, int area_height, int screen_width, int screen_height)
-{
+Screen_placement Place_screen(int area_width, int area_height, int screen_width, int screen_height) {
   Screen_placement p = {0, 0, 1};
   if (screen_width <= 0 || screen_height <= 0) return p;
   int sx = area_width / screen_width, sy = area_height / screen_height;
@@ -336,16 +309,14 @@ Screen_placement Place_screen(int area_width, int area_height, int screen_width,
 
 static int Floor_divide(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
-void Area_to_screen(const Screen_placement& placement, int x, int y, int* screen_x, int* screen_y)
-{
+void Area_to_screen(const Screen_placement& placement, int x, int y, int* screen_x, int* screen_y) {
   int scale = placement.Scale > 0 ? placement.Scale : 1;
   *screen_x = Floor_divide(x - placement.X, scale);
   *screen_y = Floor_divide(y - placement.Y, scale);
 }
 
 void Scale_rows(const uint32_t* source, int source_pitch, int width, int rows, uint32_t* dest, int dest_pitch,
-                int scale)
-{
+                int scale) {
   for (int r = 0; r < rows; r++) {
     const uint32_t* src = source + (size_t)r * source_pitch;
     uint32_t* first = dest + (size_t)r * scale * dest_pitch;

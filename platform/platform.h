@@ -12,21 +12,21 @@
 // place (the event pump of core/input) in the order they arrived.
 enum Event_kind {
   EVENT_NONE,
-  EVENT_KEY_DOWN,       // Key = virtual-key number (Windows numbering, platform/keys.h)
-  EVENT_KEY_UP,         // Key = virtual-key number
-  EVENT_TEXT,           // Text = one typed character, a Unicode code point (the backends decode UTF-8)
-  EVENT_MOUSE_MOVE,     // X, Y = client coordinates mapped back to buffer pixels
-  EVENT_MOUSE_DOWN,    // Button = 1 left, 2 right
+  EVENT_KEY_DOWN,    // Key = virtual-key number (Windows numbering, platform/keys.h)
+  EVENT_KEY_UP,      // Key = virtual-key number
+  EVENT_TEXT,        // Text = one typed character, a Unicode code point (the backends decode UTF-8)
+  EVENT_MOUSE_MOVE,  // X, Y = client coordinates mapped back to buffer pixels
+  EVENT_MOUSE_DOWN,  // Button = 1 left, 2 right
   EVENT_MOUSE_UP,
   EVENT_WHEEL,          // Y = notches away from the user (up), X = to the right
   EVENT_CLOSE_REQUEST,  // the window's close button
   EVENT_DROP,           // Path = dropped file (one event per file, then EVENT_DROP_END)
   EVENT_DROP_END,
-  EVENT_ACTIVE,         // Active = 1 activated, 0 deactivated
-  EVENT_POINTER_OVER,   // Active = 1 the pointer entered the client area, 0 it left
-  EVENT_EXPOSE,         // window needs repainting
-  EVENT_TOGGLE_FULLSCREEN, // Alt+Enter (kept back from the key events)
-  EVENT_QUIT,           // SIGINT/SIGTERM: the process ends at once
+  EVENT_ACTIVE,             // Active = 1 activated, 0 deactivated
+  EVENT_POINTER_OVER,       // Active = 1 the pointer entered the client area, 0 it left
+  EVENT_EXPOSE,             // window needs repainting
+  EVENT_TOGGLE_FULLSCREEN,  // Alt+Enter (kept back from the key events)
+  EVENT_QUIT,               // SIGINT/SIGTERM: the process ends at once
 };
 
 struct Platform_event {
@@ -116,7 +116,7 @@ std::string Program_directory();  // directory of the executable, ends with "/"
 // Makes Program_directory answer `directory` (tests run in a temporary one);
 // an empty text goes back to the executable's directory.
 void Set_program_directory(const std::string& directory);
-std::string Home_directory();     // ends with "/"
+std::string Home_directory();  // ends with "/"
 
 // ---------------------------------------------------------------- directories of an installation
 // Where the data files (the skin, the default shortcut file) are: the

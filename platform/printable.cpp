@@ -3,15 +3,13 @@
 
 #include <cstdio>
 
-static void Escape_byte(std::string* out, unsigned char c)
-{
+static void Escape_byte(std::string* out, unsigned char c) {
   char hex[5];
   std::snprintf(hex, sizeof hex, "\\x%02X", c);
   *out += hex;
 }
 
-std::string Printable_text(const std::string& text)
-{
+std::string Printable_text(const std::string& text) {
   std::string out;
   out.reserve(text.size());
   for (size_t i = 0; i < text.size(); i++) {

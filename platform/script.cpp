@@ -1,7 +1,6 @@
 // Scripted input (see script.h and docs/script.md).
 #include "platform/script.h"
 
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -33,10 +32,10 @@ static std::vector<Platform_event> Batch;
 static size_t Batch_index = 0;
 static int Idle_done = 0;  // empty pumps already given for the current idle step
 
-void Script_default_out_of_input()
-{
-  std::fprintf(stderr, "vemra: script ran out of input while the program waits for input "
-                       "(end the script with \"close\" or \"quit\")\n");
+void Script_default_out_of_input() {
+  std::fprintf(stderr,
+               "vemra: script ran out of input while the program waits for input "
+               "(end the script with \"close\" or \"quit\")\n");
   std::fflush(stderr);
   std::exit(3);
 }
@@ -48,24 +47,21 @@ struct Script_key {
   int Code;
 };
 static const Script_key Script_keys[] = {
-  {"backspace", 8}, {"tab", 9}, {"return", 13}, {"enter", 13}, {"escape", 27}, {"esc", 27},
-  {"space", 32}, {"pageup", 33}, {"pagedown", 34}, {"end", 35}, {"home", 36}, {"left", 37},
-  {"up", 38}, {"right", 39}, {"down", 40}, {"insert", 45}, {"delete", 46}, {"del", 46},
-  {"kp*", 106}, {"kp+", 107}, {"kp-", 109}, {"kp.", 110}, {"kp/", 111},
-  {"shift", 16}, {"ctrl", 17}, {"alt", 18},
-  {";", 186}, {"=", 187}, {",", 188}, {"-", 189}, {".", 190}, {"/", 191}, {"`", 192},
-  {"[", 219}, {"\\", 220}, {"]", 221}, {"'", 222},
+    {"backspace", 8}, {"tab", 9},       {"return", 13}, {"enter", 13}, {"escape", 27}, {"esc", 27},  {"space", 32},
+    {"pageup", 33},   {"pagedown", 34}, {"end", 35},    {"home", 36},  {"left", 37},   {"up", 38},   {"right", 39},
+    {"down", 40},     {"insert", 45},   {"delete", 46}, {"del", 46},   {"kp*", 106},   {"kp+", 107}, {"kp-", 109},
+    {"kp.", 110},     {"kp/", 111},     {"shift", 16},  {"ctrl", 17},  {"alt", 18},    {";", 186},   {"=", 187},
+    {",", 188},       {"-", 189},       {".", 190},     {"/", 191},    {"`", 192},     {"[", 219},   {"\\", 220},
+    {"]", 221},       {"'", 222},
 };
 
-static std::string Lower(std::string s)
-{
+static std::string Lower(std::string s) {
   for (char& c : s) c = (char)std::tolower((unsigned char)c);
   return s;
 }
 
 // Virtual key of one key name, 0 when unknown.
-static int Key_of_name(const std::string& text)
-{
+static int Key_of_name(const std::string& text) {
   std::string name = Lower(text);
   if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return name[0] - 'a' + 'A';
   if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return name[0];
@@ -73,7 +69,8 @@ static int Key_of_name(const std::string& text)
     int n = std::atoi(name.c_str() + 1);
     if (n >= 1 && n <= 12 && name.size() <= 3) return 111 + n;
   }
-  if (name.size() == 3 && name.compare(0, 2, "kp") == 0 && std::isdigit((unsigned char)name[2])) return 96 + (name[2] - '0');
+  if (name.size() == 3 && name.compare(0, 2, "kp") == 0 && std::isdigit((unsigned char)name[2]))
+    return 96 + (name[2] - '0');
   if (name.size() > 1 && name[0] == '#') {
     int n = std::atoi(name.c_str() + 1);
     return (n > 0 && n < 256) ? n : 0;
@@ -85,8 +82,7 @@ static int Key_of_name(const std::string& text)
 
 // "Ctrl+Shift+Z": modifier keys then the key.  The last '+' that is not the
 // key itself splits them ("Ctrl++" is not a key name; "Ctrl+KP+" is).
-static bool Parse_combo(const std::string& text, std::vector<int>* modifiers, int* key)
-{
+static bool Parse_combo(const std::string& text, std::vector<int>* modifiers, int* key) {
   modifiers->clear();
   size_t start = 0;
   while (true) {
@@ -104,30 +100,37 @@ static bool Parse_combo(const std::string& text, std::vector<int>* modifiers, in
 
 // The key that types a printable character on a US layout, and whether it
 // needs Shift.
-static int Key_of_char(char c, bool* shift)
-{
+static int Key_of_char(char c, bool* shift) {
   static const char shifted_digits[] = ")!@#$%^&*(";
   static const char plain_punct[] = ";=,-./`[\\]'";
   static const char shifted_punct[] = ":+<_>?~{|}\"";
   static const int punct_keys[] = {186, 187, 188, 189, 190, 191, 192, 219, 220, 221, 222};
   *shift = false;
   if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
-  if (c >= 'A' && c <= 'Z') { *shift = true; return c; }
+  if (c >= 'A' && c <= 'Z') {
+    *shift = true;
+    return c;
+  }
   if (c >= '0' && c <= '9') return c;
   if (c == ' ') return 32;
   for (int i = 0; i < 10; i++)
-    if (c == shifted_digits[i]) { *shift = true; return '0' + i; }
+    if (c == shifted_digits[i]) {
+      *shift = true;
+      return '0' + i;
+    }
   for (int i = 0; i < 11; i++) {
     if (c == plain_punct[i]) return punct_keys[i];
-    if (c == shifted_punct[i]) { *shift = true; return punct_keys[i]; }
+    if (c == shifted_punct[i]) {
+      *shift = true;
+      return punct_keys[i];
+    }
   }
   return 0;
 }
 
 // ---------------------------------------------------------------- parsing
 
-static Platform_event Make(Event_kind kind)
-{
+static Platform_event Make(Event_kind kind) {
   Platform_event e;
   e.Kind = kind;
   e.Key = e.X = e.Y = e.Button = 0;
@@ -135,28 +138,24 @@ static Platform_event Make(Event_kind kind)
   e.Text = 0;
   return e;
 }
-static Platform_event Key_event(Event_kind kind, int key)
-{
+static Platform_event Key_event(Event_kind kind, int key) {
   Platform_event e = Make(kind);
   e.Key = key;
   return e;
 }
-static Platform_event Move_event(int x, int y)
-{
+static Platform_event Move_event(int x, int y) {
   Platform_event e = Make(EVENT_MOUSE_MOVE);
   e.X = x;
   e.Y = y;
   return e;
 }
-static Platform_event Button_event(Event_kind kind, int button)
-{
+static Platform_event Button_event(Event_kind kind, int button) {
   Platform_event e = Make(kind);
   e.Button = button;
   return e;
 }
 
-static void Add_events(int line, std::vector<Platform_event> events)
-{
+static void Add_events(int line, std::vector<Platform_event> events) {
   Step s;
   s.Kind = STEP_EVENTS;
   s.Events = std::move(events);
@@ -165,8 +164,7 @@ static void Add_events(int line, std::vector<Platform_event> events)
   Steps.push_back(s);
 }
 
-static void Add_output(int line, Step_kind kind, const std::string& path)
-{
+static void Add_output(int line, Step_kind kind, const std::string& path) {
   Step s;
   s.Kind = kind;
   s.Count = 0;
@@ -175,8 +173,7 @@ static void Add_output(int line, Step_kind kind, const std::string& path)
   Steps.push_back(s);
 }
 
-static bool Parse_button(const std::string& word, int* button)
-{
+static bool Parse_button(const std::string& word, int* button) {
   std::string w = Lower(word);
   if (w == "left") *button = 1;
   else if (w == "right") *button = 2;
@@ -184,8 +181,7 @@ static bool Parse_button(const std::string& word, int* button)
   return true;
 }
 
-static bool Parse_int(const std::string& word, int* value)
-{
+static bool Parse_int(const std::string& word, int* value) {
   if (word.empty()) return false;
   char* end = nullptr;
   long v = std::strtol(word.c_str(), &end, 10);
@@ -194,15 +190,13 @@ static bool Parse_int(const std::string& word, int* value)
   return true;
 }
 
-static std::string Rest_of_line(const std::string& line, const std::string& command)
-{
+static std::string Rest_of_line(const std::string& line, const std::string& command) {
   size_t at = line.find(command) + command.size();
   while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) at++;
   return line.substr(at);
 }
 
-static bool Parse_line(const std::string& raw, int number, std::string* error)
-{
+static bool Parse_line(const std::string& raw, int number, std::string* error) {
   std::string line = raw;
   while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
   std::istringstream in(line);
@@ -226,7 +220,8 @@ static bool Parse_line(const std::string& raw, int number, std::string* error)
     Add_events(number, {Button_event(lc == "press" ? EVENT_MOUSE_DOWN : EVENT_MOUSE_UP, button)});
   } else if (lc == "click") {
     int button, x, y;
-    if ((args.size() != 1 && args.size() != 3) || !Parse_button(args[0], &button)) return fail("expected: click left|right [X Y]");
+    if ((args.size() != 1 && args.size() != 3) || !Parse_button(args[0], &button))
+      return fail("expected: click left|right [X Y]");
     std::vector<Platform_event> down;
     if (args.size() == 3) {
       if (!Parse_int(args[1], &x) || !Parse_int(args[2], &y)) return fail("expected: click left|right [X Y]");
@@ -323,8 +318,7 @@ static bool Parse_line(const std::string& raw, int number, std::string* error)
   return true;
 }
 
-bool Script_load_text(const std::string& text, std::string* error)
-{
+bool Script_load_text(const std::string& text, std::string* error) {
   Steps.clear();
   Next_step = 0;
   Pump_open = false;
@@ -345,8 +339,7 @@ bool Script_load_text(const std::string& text, std::string* error)
   return true;
 }
 
-bool Script_load_file(const char* path, std::string* error)
-{
+bool Script_load_file(const char* path, std::string* error) {
   std::ifstream file(path, std::ios::binary);
   if (!file) {
     if (error) *error = "cannot be read";
@@ -357,8 +350,7 @@ bool Script_load_file(const char* path, std::string* error)
   return Script_load_text(text.str(), error);
 }
 
-void Script_start()
-{
+void Script_start() {
   Running = true;
   Next_step = 0;
   Pump_open = false;
@@ -370,8 +362,7 @@ bool Script_running() { return Running; }
 bool Script_finished() { return Next_step >= Steps.size() && !Pump_open; }
 
 // Runs the output steps at the head of the script; false when one failed.
-static bool Run_output_steps()
-{
+static bool Run_output_steps() {
   while (Next_step < Steps.size()) {
     const Step& s = Steps[Next_step];
     if (s.Kind == STEP_ECHO) {
@@ -380,7 +371,8 @@ static bool Run_output_steps()
     } else if (s.Kind == STEP_SCREENSHOT || s.Kind == STEP_DUMP) {
       bool (*write)(const char*) = s.Kind == STEP_SCREENSHOT ? Platform_hooks.Screenshot : Platform_hooks.Dump_page;
       if (!write || !write(s.Path.c_str())) {
-        std::fprintf(stderr, "vemra: script line %d: %s could not be written\n", s.Line, Printable_text(s.Path).c_str());
+        std::fprintf(stderr, "vemra: script line %d: %s could not be written\n", s.Line,
+                     Printable_text(s.Path).c_str());
         return false;
       }
     } else {
@@ -391,8 +383,7 @@ static bool Run_output_steps()
   return true;
 }
 
-bool Script_next_event(Platform_event* event)
-{
+bool Script_next_event(Platform_event* event) {
   // Events of a real window pass first: exposure, a real close, the user.
   // Focus changes do not stop a scripted run.
   if (Backend != &Headless_backend) {

@@ -26,4 +26,3 @@ void Script_default_out_of_input();
 
 // Output steps write through Platform_hooks.Screenshot and Dump_page (the
 // platform cannot see the screen or the pages).
-

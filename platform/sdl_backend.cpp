@@ -64,16 +64,14 @@ static std::deque<Platform_event> Pending;
 // Alt+Enter is kept back; so is the release of its Enter.
 static bool Enter_kept_back = false;
 
-static void Output_size(int* width, int* height)
-{
+static void Output_size(int* width, int* height) {
   *width = Texture_width;
   *height = Texture_height;
   if (Renderer) SDL_GetRendererOutputSize(Renderer, width, height);
   else if (Window) SDL_GetWindowSize(Window, width, height);
 }
 
-static void Compute_placement()
-{
+static void Compute_placement() {
   int ow, oh;
   Output_size(&ow, &oh);
   Placement = Place_screen(ow, oh, Texture_width, Texture_height);
@@ -83,19 +81,16 @@ static const char NO_DISPLAY_TAIL[] = "; --convert and --script work without one
 
 // SDL's drivers that show nothing.  Chosen by SDL on its own, where no
 // display is, they would leave the program waiting for input nobody sees.
-static bool Invisible_driver(const char* name)
-{
+static bool Invisible_driver(const char* name) {
   return name && (SDL_strcasecmp(name, "offscreen") == 0 || SDL_strcasecmp(name, "dummy") == 0);
 }
 
-static bool Set(const char* variable)
-{
+static bool Set(const char* variable) {
   const char* value = std::getenv(variable);
   return value && value[0];
 }
 
-static bool S_Init()
-{
+static bool S_Init() {
   const char* named = std::getenv("SDL_VIDEODRIVER");
   bool invisible_asked = named && named[0] && Invisible_driver(named);
 #ifndef __EMSCRIPTEN__
@@ -145,8 +140,7 @@ static bool S_Init()
   return true;
 }
 
-static void S_Shutdown()
-{
+static void S_Shutdown() {
   if (Texture) SDL_DestroyTexture(Texture);
   if (Renderer) SDL_DestroyRenderer(Renderer);
   if (Window) SDL_DestroyWindow(Window);
@@ -161,8 +155,7 @@ static void S_Shutdown()
 
 #if defined(SDL_VIDEO_DRIVER_X11)
 // libX11, loaded as SDL loads it: the program links no X library itself.
-static void* X11_function(const char* name)
-{
+static void* X11_function(const char* name) {
   static void* library = nullptr;
   static bool looked = false;
   if (!looked) {
@@ -172,8 +165,7 @@ static void* X11_function(const char* name)
   return library ? SDL_LoadFunction(library, name) : nullptr;
 }
 
-static bool X11_window(Display** display, Xlib_window* window)
-{
+static bool X11_window(Display** display, Xlib_window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!Window || !SDL_GetWindowWMInfo(Window, &info) || info.subsystem != SDL_SYSWM_X11) return false;
@@ -187,8 +179,7 @@ static bool X11_window(Display** display, Xlib_window* window)
 // the icon at several sizes, so that the window manager and the task bar
 // find a drawn one and need not scale.  Done while the window is hidden:
 // the window manager reads both when it maps the window.
-static void Set_identity()
-{
+static void Set_identity() {
   std::vector<uint32_t> pixels;
   if (Icon_pixels(32, &pixels)) {
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), 32, 32, 32, 32 * 4, SDL_PIXELFORMAT_ARGB8888);
@@ -232,8 +223,7 @@ static void Set_identity()
 
 // A GPU shows itself as a DRM device; without one, trying OpenGL would only
 // load a software rasteriser (tens of MiB and a thread per core).
-static bool Have_gpu_device()
-{
+static bool Have_gpu_device() {
   DIR* dri = opendir("/dev/dri");
   if (!dri) return false;
   bool found = false;
@@ -245,8 +235,7 @@ static bool Have_gpu_device()
 
 // True when the renderer draws on the CPU: SDL's software renderer, or an
 // OpenGL whose driver is a software rasteriser.
-static bool Renderer_is_software(SDL_Renderer* renderer)
-{
+static bool Renderer_is_software(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
   if (!(info.flags & SDL_RENDERER_ACCELERATED) || std::strcmp(info.name, "software") == 0) return true;
@@ -267,16 +256,15 @@ static const struct {
   int Code;
   SDL_Scancode Place;
 } Punctuation_keys[] = {
-  {186, SDL_SCANCODE_SEMICOLON}, {187, SDL_SCANCODE_EQUALS},       {188, SDL_SCANCODE_COMMA},
-  {189, SDL_SCANCODE_MINUS},     {190, SDL_SCANCODE_PERIOD},       {191, SDL_SCANCODE_SLASH},
-  {192, SDL_SCANCODE_GRAVE},     {219, SDL_SCANCODE_LEFTBRACKET},  {220, SDL_SCANCODE_BACKSLASH},
-  {221, SDL_SCANCODE_RIGHTBRACKET}, {0xFD, SDL_SCANCODE_APOSTROPHE},
+    {186, SDL_SCANCODE_SEMICOLON},    {187, SDL_SCANCODE_EQUALS},      {188, SDL_SCANCODE_COMMA},
+    {189, SDL_SCANCODE_MINUS},        {190, SDL_SCANCODE_PERIOD},      {191, SDL_SCANCODE_SLASH},
+    {192, SDL_SCANCODE_GRAVE},        {219, SDL_SCANCODE_LEFTBRACKET}, {220, SDL_SCANCODE_BACKSLASH},
+    {221, SDL_SCANCODE_RIGHTBRACKET}, {0xFD, SDL_SCANCODE_APOSTROPHE},
 };
 
 // What the layout in use writes on each punctuation key: its character
 // unshifted, letters in capitals as on the key caps.
-static void Read_layout()
-{
+static void Read_layout() {
   for (const auto& k : Punctuation_keys) {
     SDL_Keycode sym = SDL_GetKeyFromScancode(k.Place);
     int c = (sym & SDLK_SCANCODE_MASK) || sym < 33 || sym == 127 ? 0 : (int)sym;
@@ -287,8 +275,7 @@ static void Read_layout()
 
 // The window is created hidden and shown by the first Open_display at its
 // final size: one window is mapped, once.
-static bool S_Create_window(int width, int height, const char* title)
-{
+static bool S_Create_window(int width, int height, const char* title) {
   // A driver the user names through SDL's own variable is taken as it is.
   const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
   bool try_renderer = (asked && asked[0]) || Have_gpu_device();
@@ -320,22 +307,19 @@ static bool S_Create_window(int width, int height, const char* title)
   return true;
 }
 
-static void S_Set_window_title(const char* title)
-{
+static void S_Set_window_title(const char* title) {
   if (Window) SDL_SetWindowTitle(Window, title);
 }
 
 #ifndef __EMSCRIPTEN__
-static int Display_index()
-{
+static int Display_index() {
   int display = Window ? SDL_GetWindowDisplayIndex(Window) : 0;
   return display < 0 ? 0 : display;
 }
 
 // The window's scale: the setting, or what fits the desktop's usable area.
 // (In the browser the page chooses it, and there is one display.)
-static int Window_scale(int width, int height)
-{
+static int Window_scale(int width, int height) {
   if (Window_scale_choice >= 1 && Window_scale_choice <= MAX_WINDOW_SCALE) return Window_scale_choice;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(Display_index(), &usable) != 0) return 1;
@@ -349,8 +333,7 @@ static void Map_mouse(int x, int y, int* bx, int* by);
 // when it cannot be asked.  After a switch to full screen SDL goes on
 // giving the position relative to where the window was, until the mouse
 // moves.
-static bool Pointer_in_window(int* x, int* y)
-{
+static bool Pointer_in_window(int* x, int* y) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   Display* display;
   Xlib_window window;
@@ -371,8 +354,7 @@ static bool Pointer_in_window(int* x, int* y)
 
 // The buffer point under the pointer changes with the display's scale and
 // place: it is told at once, not only at the next motion.
-static void Report_pointer()
-{
+static void Report_pointer() {
   int x, y;
   if (!Pointer_in_window(&x, &y)) return;
   Platform_event move;
@@ -381,8 +363,7 @@ static void Report_pointer()
   Pending.push_back(move);
 }
 
-static bool S_Open_display(int width, int height, bool full_screen)
-{
+static bool S_Open_display(int width, int height, bool full_screen) {
   if (!Window) return false;
   if (Renderer && (!Texture || Texture_width != width || Texture_height != height)) {
     if (Texture) SDL_DestroyTexture(Texture);
@@ -438,14 +419,12 @@ static bool S_Open_display(int width, int height, bool full_screen)
   return true;
 }
 
-static void S_Close_display()
-{
+static void S_Close_display() {
   if (Texture) SDL_DestroyTexture(Texture);
   Texture = nullptr;
 }
 
-static void S_Upload_rows(int first_row, int count, const uint32_t* pixels, int pitch)
-{
+static void S_Upload_rows(int first_row, int count, const uint32_t* pixels, int pitch) {
   if (count <= 0) return;
   if (Renderer) {
     if (!Texture) return;
@@ -467,8 +446,7 @@ static void S_Upload_rows(int first_row, int count, const uint32_t* pixels, int 
 
 // Scales screen rows first .. first + count - 1 of the frame into the window
 // surface; false when the surface cannot be written.
-static bool Draw_rows(SDL_Surface* surface, int first, int count)
-{
+static bool Draw_rows(SDL_Surface* surface, int first, int count) {
   int scale = Placement.Scale;
   // The part of the scaled rows that lies inside the surface.
   int x0 = Placement.X, y0 = Placement.Y + first * scale;
@@ -477,7 +455,8 @@ static bool Draw_rows(SDL_Surface* surface, int first, int count)
   // middle part shows.
   if (scale != 1 && (x0 < 0 || y0 < 0 || x0 + w > surface->w || y0 + h > surface->h)) return false;
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
-  bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 || surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+  bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                surface->format->format == SDL_PIXELFORMAT_ARGB8888;
   int sx = x0 < 0 ? -x0 : 0, sy = 0;
   int dx = x0 < 0 ? 0 : x0, dy = y0;
   if (dy < 0) {
@@ -497,7 +476,8 @@ static bool Draw_rows(SDL_Surface* surface, int first, int count)
       Scale_rows(source, Texture_width, cw, ch, Scaled.data(), cw * scale, scale);
       SDL_ConvertPixels(cw * scale, ch * scale, SDL_PIXELFORMAT_RGB888, Scaled.data(), cw * scale * 4,
                         surface->format->format,
-                        (uint8_t*)surface->pixels + (size_t)dy * surface->pitch + (size_t)dx * surface->format->BytesPerPixel,
+                        (uint8_t*)surface->pixels + (size_t)dy * surface->pitch +
+                            (size_t)dx * surface->format->BytesPerPixel,
                         surface->pitch);
     }
   }
@@ -505,23 +485,21 @@ static bool Draw_rows(SDL_Surface* surface, int first, int count)
   return true;
 }
 
-static void Fill_borders(SDL_Surface* surface)
-{
+static void Fill_borders(SDL_Surface* surface) {
   Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
   int x = Placement.X, y = Placement.Y;
   int w = Texture_width * Placement.Scale, h = Texture_height * Placement.Scale;
   SDL_Rect borders[4] = {
-    {0, 0, surface->w, y},                        // above
-    {0, y + h, surface->w, surface->h - y - h},   // below
-    {0, y, x, h},                                 // left
-    {x + w, y, surface->w - x - w, h},            // right
+      {0, 0, surface->w, y},                       // above
+      {0, y + h, surface->w, surface->h - y - h},  // below
+      {0, y, x, h},                                // left
+      {x + w, y, surface->w - x - w, h},           // right
   };
   for (SDL_Rect& r : borders)
     if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, black);
 }
 
-static void Flip_surface()
-{
+static void Flip_surface() {
   SDL_Surface* surface = SDL_GetWindowSurface(Window);
   if (!surface || Frame.empty()) return;
   if (surface != Drawn_surface || surface->w != Drawn_width || surface->h != Drawn_height) {
@@ -555,8 +533,7 @@ static void Flip_surface()
 // The canvas is the screen at scale 1 (the page scales it): the rows that
 // changed go straight into it, with no window surface between.  A reopened
 // or exposed display (Drawn_surface cleared) is drawn whole.
-static void Flip_canvas()
-{
+static void Flip_canvas() {
   static SDL_Surface drawn_whole;
   if (Frame.empty()) return;
   int first = Changed_first, count = Changed_last - Changed_first + 1;
@@ -571,8 +548,7 @@ static void Flip_canvas()
 }
 #endif
 
-static void S_Flip()
-{
+static void S_Flip() {
   if (!Window) return;
 #ifdef __EMSCRIPTEN__
   Flip_canvas();
@@ -593,8 +569,7 @@ static void S_Flip()
 
 // Windows-style virtual-key number of an SDL key, 0 for keys we ignore.
 // Punctuation goes by position (US layout), the rest by meaning.
-static int Virtual_key(SDL_Keycode sym, SDL_Scancode code)
-{
+static int Virtual_key(SDL_Keycode sym, SDL_Scancode code) {
   for (const auto& k : Punctuation_keys)
     if (k.Place == code) return k.Code == 0xFD ? 222 : k.Code;
   if (sym >= SDLK_a && sym <= SDLK_z) return 'A' + (sym - SDLK_a);
@@ -605,7 +580,8 @@ static int Virtual_key(SDL_Keycode sym, SDL_Scancode code)
     case SDLK_KP_0: return 96;
     case SDLK_BACKSPACE: return 8;
     case SDLK_TAB: return 9;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return 13;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return 13;
     case SDLK_ESCAPE: return 27;
     case SDLK_SPACE: return 32;
     case SDLK_PAGEUP: return 33;
@@ -623,9 +599,12 @@ static int Virtual_key(SDL_Keycode sym, SDL_Scancode code)
     case SDLK_KP_MINUS: return 109;
     case SDLK_KP_PERIOD: return 110;
     case SDLK_KP_DIVIDE: return 111;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return 16;
-    case SDLK_LCTRL: case SDLK_RCTRL: return 17;
-    case SDLK_LALT: case SDLK_RALT: return 18;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return 17;
+    case SDLK_LALT:
+    case SDLK_RALT: return 18;
     default: return 0;
   }
 }
@@ -633,8 +612,7 @@ static int Virtual_key(SDL_Keycode sym, SDL_Scancode code)
 static void Map_mouse(int x, int y, int* bx, int* by) { Area_to_screen(Placement, x, y, bx, by); }
 
 // Turns one SDL event into ours; false for events we do not pass on.
-static bool Convert(const SDL_Event& e, Platform_event* out)
-{
+static bool Convert(const SDL_Event& e, Platform_event* out) {
   *out = Platform_event();
   switch (e.type) {
     case SDL_KEYDOWN:
@@ -720,10 +698,22 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
           Drawn_surface = nullptr;  // the borders too
           out->Kind = EVENT_EXPOSE;
           return true;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: out->Kind = EVENT_ACTIVE; out->Active = 1; return true;
-        case SDL_WINDOWEVENT_FOCUS_LOST: out->Kind = EVENT_ACTIVE; out->Active = 0; return true;
-        case SDL_WINDOWEVENT_ENTER: out->Kind = EVENT_POINTER_OVER; out->Active = 1; return true;
-        case SDL_WINDOWEVENT_LEAVE: out->Kind = EVENT_POINTER_OVER; out->Active = 0; return true;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          out->Kind = EVENT_ACTIVE;
+          out->Active = 1;
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          out->Kind = EVENT_ACTIVE;
+          out->Active = 0;
+          return true;
+        case SDL_WINDOWEVENT_ENTER:
+          out->Kind = EVENT_POINTER_OVER;
+          out->Active = 1;
+          return true;
+        case SDL_WINDOWEVENT_LEAVE:
+          out->Kind = EVENT_POINTER_OVER;
+          out->Active = 0;
+          return true;
         default: return false;
       }
     case SDL_DROPFILE:
@@ -737,16 +727,12 @@ static bool Convert(const SDL_Event& e, Platform_event* out)
       Read_layout();
       out->Kind = EVENT_EXPOSE;
       return true;
-    case SDL_DROPCOMPLETE:
-      out->Kind = EVENT_DROP_END;
-      return true;
-    default:
-      return false;
+    case SDL_DROPCOMPLETE: out->Kind = EVENT_DROP_END; return true;
+    default: return false;
   }
 }
 
-static bool S_Next_event(Platform_event* event)
-{
+static bool S_Next_event(Platform_event* event) {
   if (!Pending.empty()) {
     *event = Pending.front();
     Pending.pop_front();
@@ -772,16 +758,14 @@ static void S_Sleep(uint32_t ms) { Web_sleep(ms); }
 static void S_Sleep(uint32_t ms) { SDL_Delay(ms); }
 #endif
 
-static void S_Error_box(const char* text, const char* title)
-{
+static void S_Error_box(const char* text, const char* title) {
   if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, text, Window) != 0)
     std::fprintf(stderr, "%s: %s\n", title, text);
 }
 
 static void S_Show_system_cursor(bool visible) { SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE); }
 
-static void S_Desktop_size(int* width, int* height)
-{
+static void S_Desktop_size(int* width, int* height) {
   SDL_DisplayMode mode;
   int display = Window ? SDL_GetWindowDisplayIndex(Window) : 0;
   if (SDL_GetDesktopDisplayMode(display < 0 ? 0 : display, &mode) == 0) {
@@ -793,6 +777,19 @@ static void S_Desktop_size(int* width, int* height)
 }
 
 Platform_backend Sdl_backend = {
-  "sdl", S_Init, S_Shutdown, S_Create_window, S_Set_window_title, S_Open_display, S_Close_display,
-  S_Upload_rows, S_Flip, S_Next_event, S_Milliseconds, S_Sleep, S_Error_box, S_Show_system_cursor, S_Desktop_size,
+    "sdl",
+    S_Init,
+    S_Shutdown,
+    S_Create_window,
+    S_Set_window_title,
+    S_Open_display,
+    S_Close_display,
+    S_Upload_rows,
+    S_Flip,
+    S_Next_event,
+    S_Milliseconds,
+    S_Sleep,
+    S_Error_box,
+    S_Show_system_cursor,
+    S_Desktop_size,
 };

@@ -16,8 +16,7 @@
 
 #include "platform/platform.h"
 
-int Utf8_next(const std::string& text, size_t* index)
-{
+int Utf8_next(const std::string& text, size_t* index) {
   size_t i = *index;
   if (i >= text.size()) return 0;
   const unsigned char c = (unsigned char)text[i];
@@ -46,8 +45,7 @@ int Utf8_next(const std::string& text, size_t* index)
   return cp;
 }
 
-void Utf8_append(std::string* text, int cp)
-{
+void Utf8_append(std::string* text, int cp) {
   if (cp < 0 || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
   if (cp < 0x80) {
     text->push_back(char(cp));
@@ -66,15 +64,13 @@ void Utf8_append(std::string* text, int cp)
   }
 }
 
-static bool Is_font_file(const std::filesystem::path& path)
-{
+static bool Is_font_file(const std::filesystem::path& path) {
   std::string extension = path.extension().string();
   for (char& c : extension) c = char(std::tolower((unsigned char)c));
   return extension == ".ttf" || extension == ".otf" || extension == ".ttc";
 }
 
-std::vector<std::string> List_font_files()
-{
+std::vector<std::string> List_font_files() {
   namespace fs = std::filesystem;
   std::vector<std::string> roots = {"/usr/share/fonts"};
   const std::string home = Home_directory();
@@ -101,8 +97,7 @@ std::vector<std::string> List_font_files()
   return files;
 }
 
-std::string Font_file_problem(const char* path)
-{
+std::string Font_file_problem(const char* path) {
   FILE* file = std::fopen(path, "rb");
   if (!file) {
     std::string reason = std::strerror(errno);
@@ -124,8 +119,7 @@ std::string Font_file_problem(const char* path)
 }
 
 bool Render_text_mask(const char* font_path, int size, const char* utf8, bool antialias, int* width, int* height,
-                      std::vector<uint8_t>* mask)
-{
+                      std::vector<uint8_t>* mask) {
   if (!font_path || !utf8 || !*utf8 || size < 1 || size > 1000) return false;
   if (!TTF_WasInit() && TTF_Init() != 0) return false;
   TTF_Font* font = TTF_OpenFont(font_path, size);

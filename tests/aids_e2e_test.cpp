@@ -90,9 +90,7 @@ void Tap_key(int key) {
   Harness_drain();
 }
 
-Picture Current() {
-  return Picture(Main_page.Pixels, Main_page.Pixels + size_t(Main_page.Width) * Main_page.Height);
-}
+Picture Current() { return Picture(Main_page.Pixels, Main_page.Pixels + size_t(Main_page.Width) * Main_page.Height); }
 void Set_picture(const Picture& p) {
   std::memcpy(Main_page.Pixels, p.data(), p.size());
   Hide_cursor();
@@ -147,18 +145,14 @@ void Expect_screen_shows_picture_but_guides() {
   for (int sy = 0; sy < Menu_top; sy++)
     for (int sx = 0; sx < view_width; sx++) {
       const int px = sx + Scroll_x, py = sy + Scroll_y;
-      if (!guide(px, py, 2)) {
-        ASSERT_EQ(Harness_screen(sx, sy), Harness_picture(px, py)) << sx << "," << sy;
-      }
+      if (!guide(px, py, 2)) { ASSERT_EQ(Harness_screen(sx, sy), Harness_picture(px, py)) << sx << "," << sy; }
     }
   if (Magnifier_on)
     for (int sy = 0; sy < Menu_top; sy++)
       for (int sx = Magnifier_x; sx < Screen_width; sx++) {
         int px = (sx - Magnifier_x) / Zoom_factor + Magnifier_offset_x;
         int py = sy / Zoom_factor + Magnifier_offset_y;
-        if (!guide(px, py, 1)) {
-          ASSERT_EQ(Harness_screen(sx, sy), Harness_picture(px, py)) << sx << "," << sy;
-        }
+        if (!guide(px, py, 1)) { ASSERT_EQ(Harness_screen(sx, sy), Harness_picture(px, py)) << sx << "," << sy; }
       }
   Show_cursor();
 }
@@ -231,24 +225,51 @@ struct Tool_case {
 std::vector<Tool_case> Tool_cases() {
   auto button = [](int b, int side) { E2e_test_button(b, side); };
   return {
-      {"freehand", [=] { button(BUTTON_FREEHAND, LEFT); Drag(LEFT, 40, 30, 90, 70); }},
-      {"line", [=] { button(BUTTON_LINES, LEFT); Drag(RIGHT, 20, 100, 140, 60); }},
-      {"empty rectangle", [=] { button(BUTTON_EMPTY_RECTANGLES, LEFT); Drag(LEFT, 30, 20, 80, 50); }},
-      {"filled rectangle", [=] { button(BUTTON_FILLED_RECTANGLES, LEFT); Drag(LEFT, 30, 20, 80, 50); }},
-      {"circle", [=] { button(BUTTON_EMPTY_CIRCLES, LEFT); Drag(LEFT, 100, 100, 120, 130); }},
-      {"filled ellipse", [=] { button(BUTTON_FILLED_CIRCLES, RIGHT); Drag(LEFT, 100, 100, 140, 115); }},
-      {"curve", [=] {
+      {"freehand",
+       [=] {
+         button(BUTTON_FREEHAND, LEFT);
+         Drag(LEFT, 40, 30, 90, 70);
+       }},
+      {"line",
+       [=] {
+         button(BUTTON_LINES, LEFT);
+         Drag(RIGHT, 20, 100, 140, 60);
+       }},
+      {"empty rectangle",
+       [=] {
+         button(BUTTON_EMPTY_RECTANGLES, LEFT);
+         Drag(LEFT, 30, 20, 80, 50);
+       }},
+      {"filled rectangle",
+       [=] {
+         button(BUTTON_FILLED_RECTANGLES, LEFT);
+         Drag(LEFT, 30, 20, 80, 50);
+       }},
+      {"circle",
+       [=] {
+         button(BUTTON_EMPTY_CIRCLES, LEFT);
+         Drag(LEFT, 100, 100, 120, 130);
+       }},
+      {"filled ellipse",
+       [=] {
+         button(BUTTON_FILLED_CIRCLES, RIGHT);
+         Drag(LEFT, 100, 100, 140, 115);
+       }},
+      {"curve",
+       [=] {
          button(BUTTON_SPLINES, LEFT);
          Drag(LEFT, 20, 150, 120, 160);
          Click_at(LEFT, 60, 110);
        }},
-      {"filled polygon", [=] {
+      {"filled polygon",
+       [=] {
          button(BUTTON_POLYFILL, LEFT);
          Drag(LEFT, 20, 20, 90, 30);
          Drag(LEFT, 90, 30, 40, 100);
          Click_at(RIGHT, 40, 100);
        }},
-      {"spray", [=] {
+      {"spray",
+       [=] {
          Random_state = 7;
          button(BUTTON_SPRAY, LEFT);
          Move(60, 60);
@@ -257,7 +278,8 @@ std::vector<Tool_case> Tool_cases() {
          Harness_drain();
          Release(LEFT);
        }},
-      {"gradient sphere", [=] {
+      {"gradient sphere",
+       [=] {
          Random_state = 7;
          Gradient_lower_bound = 16;
          Gradient_upper_bound = 31;
@@ -266,7 +288,8 @@ std::vector<Tool_case> Tool_cases() {
          Drag(LEFT, 70, 70, 90, 80);
          Click_at(LEFT, 65, 65);
        }},
-      {"flood fill", [=] {
+      {"flood fill",
+       [=] {
          button(BUTTON_FLOODFILL, LEFT);
          Click_at(LEFT, 12, 12);
        }},
@@ -295,12 +318,8 @@ struct Symmetry_mode {
   int Turns;
 };
 const Symmetry_mode MODES[] = {
-    {"left-right", true, false, 0},
-    {"top-bottom", false, true, 0},
-    {"both", true, true, 0},
-    {"2 turns", false, false, 2},
-    {"4 turns", false, false, 4},
-    {"3 turns", false, false, 3},
+    {"left-right", true, false, 0}, {"top-bottom", false, true, 0}, {"both", true, true, 0},
+    {"2 turns", false, false, 2},   {"4 turns", false, false, 4},   {"3 turns", false, false, 3},
 };
 
 Picture Expected(const Symmetry_mode& m, const Picture& before, const Pixels& plain) {
@@ -392,19 +411,19 @@ TEST_F(Aids_e2e, RubberBandsShowTheirCopies) {
 TEST_F(Aids_e2e, AScriptedSessionDrawsWithTheAids) {
   const int w = Main_page.Width, h = Main_page.Height;
   std::string error;
-  ASSERT_TRUE(Harness_run_script(
-      "key Alt+X\n"
-      "key Alt+Y\n"
-      "key D\n"
-      "drag left 40 50 90 80 6\n"
-      "move 300 200\n"
-      "key M\n"
-      "drag left 400 100 480 140 6\n"
-      "key Alt+X\n"
-      "key Alt+Y\n"
-      "drag left 420 300 470 320 6\n"
-      "idle 2\n",
-      &error))
+  ASSERT_TRUE(
+      Harness_run_script("key Alt+X\n"
+                         "key Alt+Y\n"
+                         "key D\n"
+                         "drag left 40 50 90 80 6\n"
+                         "move 300 200\n"
+                         "key M\n"
+                         "drag left 400 100 480 140 6\n"
+                         "key Alt+X\n"
+                         "key Alt+Y\n"
+                         "drag left 420 300 470 320 6\n"
+                         "idle 2\n",
+                         &error))
       << error;
   ASSERT_TRUE(Magnifier_on);
   // Both mirrors: the picture is its own mirror image but for the last
@@ -493,25 +512,31 @@ TEST_F(Aids_e2e, FilledShapesAcrossTheAxesDrawEachPixelOnce) {
   Switch_quick_shade(true);
   Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = 1;
   const std::vector<Tool_case> shapes = {
-      {"filled rectangle", [=] {
+      {"filled rectangle",
+       [=] {
          E2e_test_button(BUTTON_FILLED_RECTANGLES, LEFT);
          Drag(LEFT, cx - 30, cy - 10, cx + 20, cy + 25);
        }},
-      {"rectangle around the axes", [=] {
+      {"rectangle around the axes",
+       [=] {
          E2e_test_button(BUTTON_FILLED_RECTANGLES, LEFT);
-         Drag(LEFT, cx - 20, cy - 10, cx + 21 + (Main_page.Width - 1) % 2 - 1, cy + 11 + (Main_page.Height - 1) % 2 - 1);
+         Drag(LEFT, cx - 20, cy - 10, cx + 21 + (Main_page.Width - 1) % 2 - 1,
+              cy + 11 + (Main_page.Height - 1) % 2 - 1);
        }},
-      {"filled circle", [=] {
+      {"filled circle",
+       [=] {
          E2e_test_button(BUTTON_FILLED_CIRCLES, LEFT);
          Drag(LEFT, cx - 5, cy + 3, cx + 20, cy + 3);
        }},
-      {"filled polygon", [=] {
+      {"filled polygon",
+       [=] {
          E2e_test_button(BUTTON_POLYFILL, LEFT);
          Drag(LEFT, cx - 30, cy - 20, cx + 10, cy - 15);
          Drag(LEFT, cx + 10, cy - 15, cx - 5, cy + 30);
          Click_at(RIGHT, cx - 5, cy + 30);
        }},
-      {"flood fill", [=] {
+      {"flood fill",
+       [=] {
          E2e_test_button(BUTTON_FLOODFILL, LEFT);
          Click_at(LEFT, cx, cy);
        }},
@@ -676,9 +701,7 @@ TEST_F(Aids_e2e, GuidesShowInBothViews) {
   for (int sy = 0; sy < Menu_top; sy += 7)
     EXPECT_EQ(Harness_screen(gx, sy), (sy >> 1) & 1 ? Menu_black : Menu_white) << sy;
   for (int sx = 0; sx < Screen_width; sx += 7)
-    if (sx != gx) {
-      EXPECT_EQ(Harness_screen(sx, gy), (sx >> 1) & 1 ? Menu_black : Menu_white) << sx;
-    }
+    if (sx != gx) { EXPECT_EQ(Harness_screen(sx, gy), (sx >> 1) & 1 ? Menu_black : Menu_white) << sx; }
   // Drawing over a guide leaves the guide shown.
   Click_button(BUTTON_FREEHAND, LEFT);
   Click_at(LEFT, gx, 100);
@@ -756,15 +779,20 @@ TEST_F(Wrap_e2e, PixelsLandAtTheirWrappedPlace) {
   for (int y = -2; y <= 2; y++)
     for (int x = -2; x <= 2; x++) brush.insert({1 + x, 1 + y});
   const Case cases[] = {
-      {"line across the right edge", [] {
+      {"line across the right edge",
+       [] {
          E2e_test_button(BUTTON_LINES, LEFT);
          Drag(LEFT, 50, 10, 80, 10);
-       }, line},
-      {"filled rectangle across a corner", [] {
+       },
+       line},
+      {"filled rectangle across a corner",
+       [] {
          E2e_test_button(BUTTON_FILLED_RECTANGLES, LEFT);
          Drag(LEFT, 58, 40, 70, 52);
-       }, rect},
-      {"square paintbrush at the corner", [] {
+       },
+       rect},
+      {"square paintbrush at the corner",
+       [] {
          Choose_paintbrush_preset(0);
          Paintbrush_shape = SQUARE;
          Set_paintbrush_size(5, 5);
@@ -772,7 +800,8 @@ TEST_F(Wrap_e2e, PixelsLandAtTheirWrappedPlace) {
          Click_at(LEFT, 1, 1);
          Set_paintbrush_size(1, 1);
          Paintbrush_shape = DISC;
-       }, brush},
+       },
+       brush},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -1098,8 +1127,9 @@ TEST_F(Aids_e2e, PixelPerfectFreehandLeavesOutTheLCorners) {
 TEST_F(Aids_e2e, RandomSessionsWithEveryAid) {
   unsigned state = 99;
   auto next = [&state](int n) { return int((state = state * 1103515245u + 12345u) >> 16) % n; };
-  const int tools[] = {BUTTON_FREEHAND, BUTTON_LINES, BUTTON_FILLED_RECTANGLES, BUTTON_EMPTY_CIRCLES,
-                       BUTTON_FILLED_CIRCLES, BUTTON_FLOODFILL, BUTTON_SPRAY};
+  const int tools[] = {BUTTON_FREEHAND,      BUTTON_LINES,          BUTTON_FILLED_RECTANGLES,
+                       BUTTON_EMPTY_CIRCLES, BUTTON_FILLED_CIRCLES, BUTTON_FLOODFILL,
+                       BUTTON_SPRAY};
   for (int round = 0; round < 24; round++) {
     SCOPED_TRACE(round);
     const int w = 1 + next(70), h = 1 + next(50);
@@ -1138,9 +1168,7 @@ TEST_F(Aids_e2e, RandomSessionsWithEveryAid) {
     // Only the fore colour was drawn.
     const Picture after = Current();
     for (size_t i = 0; i < after.size(); i++)
-      if (after[i] != before[i]) {
-        ASSERT_EQ(after[i], Fore_color) << i;
-      }
+      if (after[i] != before[i]) { ASSERT_EQ(after[i], Fore_color) << i; }
   }
   Set_paintbrush_size(1, 1);
 }

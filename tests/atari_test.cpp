@@ -128,8 +128,8 @@ TEST_F(Atari_test, FileSizesAndResolutionWord) {
     byte First;
     int Pi1, Pc1;
   } cases[] = {
-      {32034, 0, 0, 1}, {32066, 0, 0, 1}, {32035, 0, 1, 1}, {32033, 0, 1, 1}, {32034, 1, 1, 1}, {100, 128, 1, 0},
-      {32066, 128, 1, 0}, {32866, 128, 1, 0}, {32867, 128, 1, 1},
+      {32034, 0, 0, 1}, {32066, 0, 0, 1},   {32035, 0, 1, 1},   {32033, 0, 1, 1},   {32034, 1, 1, 1},
+      {100, 128, 1, 0}, {32066, 128, 1, 0}, {32866, 128, 1, 0}, {32867, 128, 1, 1},
   };
   for (const Case& c : cases) {
     std::vector<byte> g(c.Size, 0);
@@ -157,9 +157,7 @@ TEST_F(Atari_test, RoundTripKeepsPixelsAndTopPaletteBits) {
     memcpy(saved, Main_page.Palette, sizeof(Palette));
     Save("r", format);
     std::vector<byte> file = Read_file(Path("r"));
-    if (format == FORMAT_PI1) {
-      EXPECT_EQ(file.size(), 32034u);
-    }
+    if (format == FORMAT_PI1) { EXPECT_EQ(file.size(), 32034u); }
     if (format == FORMAT_PC1) {
       ASSERT_GT(file.size(), 50u);
       EXPECT_EQ(file[0], 128);
@@ -368,7 +366,8 @@ TEST_F(Atari_test, ConvertRoundTrips) {
   for (const char* extension : {"pi1", "pc1"}) {
     SCOPED_TRACE(extension);
     Set_main_picture(320, 200, Atari_picture());
-    for (int i = 0; i < 16; i++) Main_page.Palette[i] = {(byte)(i * 16), (byte)(240 - i * 16), (byte)(i * 32 % 256 & 0xF0)};
+    for (int i = 0; i < 16; i++)
+      Main_page.Palette[i] = {(byte)(i * 16), (byte)(240 - i * 16), (byte)(i * 32 % 256 & 0xF0)};
     std::string in = Path(std::string("in.") + extension), back = Path(std::string("back.") + extension);
     Save(std::string("in.") + extension, Format_for_extension(in));
     ASSERT_EQ(Convert({in, Path("mid.png")}), 0);

@@ -24,8 +24,7 @@ const int64_t PLENTY = 1LL << 30;
 
 class Backup : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     Headless_reset();
     Available_memory_override = PLENTY;
     Screen_width = 640;
@@ -37,28 +36,20 @@ class Backup : public ::testing::Test {
     Main_page.Palette[3] = {10, 20, 30};
     Main_modified = Spare_modified = false;
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     Free_backup_lists();
     Available_memory_override = -1;
   }
   // Lists of `undo_pages` + 1 entries and two pages of w x h.
-  void Start(int undo_pages, int w = 8, int h = 6)
-  {
-    ASSERT_TRUE(Allocate_backup_lists(undo_pages + 1, w, h));
-  }
+  void Start(int undo_pages, int w = 8, int h = 6) { ASSERT_TRUE(Allocate_backup_lists(undo_pages + 1, w, h)); }
   // An action: backup, then every pixel becomes `value`.
-  void Act(byte value)
-  {
+  void Act(byte value) {
     ASSERT_TRUE(Backup_main_page());
     std::memset(Main_page.Pixels, value, (size_t)Main_page.Width * Main_page.Height);
   }
   static byte Shown() { return Main_page.Pixels[0]; }
-  static void Check_invariants(const Backup_list& list)
-  {
-    for (int i = 0; i < list.Count; i++) {
-      EXPECT_NE(list.Pages[i].Pixels, nullptr) << "entry " << i;
-    }
+  static void Check_invariants(const Backup_list& list) {
+    for (int i = 0; i < list.Count; i++) { EXPECT_NE(list.Pages[i].Pixels, nullptr) << "entry " << i; }
     for (int i = list.Count; i < list.Capacity; i++) {
       EXPECT_EQ(list.Pages[i].Pixels, nullptr) << "entry " << i;
       EXPECT_EQ(list.Pages[i].Width, 0);
@@ -67,8 +58,7 @@ class Backup : public ::testing::Test {
   }
 };
 
-TEST_F(Backup, StartupGivesTwoClearedPagesSharingTheHeader)
-{
+TEST_F(Backup, StartupGivesTwoClearedPagesSharingTheHeader) {
   Start(4, 5, 3);
   EXPECT_EQ(Main_backups.Capacity, 5);
   EXPECT_EQ(Main_backups.Count, 1);
@@ -84,8 +74,7 @@ TEST_F(Backup, StartupGivesTwoClearedPagesSharingTheHeader)
   EXPECT_NE(Headless_window_title.find("Untitled.png"), std::string::npos);
 }
 
-TEST_F(Backup, OneUndoPageKeepsExactlyOneStep)
-{
+TEST_F(Backup, OneUndoPageKeepsExactlyOneStep) {
   Start(1);
   Act(1);
   EXPECT_EQ(Main_backups.Count, 2);
@@ -103,8 +92,7 @@ TEST_F(Backup, OneUndoPageKeepsExactlyOneStep)
   Check_invariants(Main_backups);
 }
 
-TEST_F(Backup, UndoAndRedoWalkARing)
-{
+TEST_F(Backup, UndoAndRedoWalkARing) {
   Start(64);
   Act(1);
   Act(2);
@@ -133,8 +121,7 @@ TEST_F(Backup, UndoAndRedoWalkARing)
   EXPECT_EQ(Shown(), 1);
 }
 
-TEST_F(Backup, UndoCarriesTheWholeHeader)
-{
+TEST_F(Backup, UndoCarriesTheWholeHeader) {
   Start(8);
   Act(1);
   Main_page.Palette[3] = {200, 201, 202};
@@ -147,8 +134,7 @@ TEST_F(Backup, UndoCarriesTheWholeHeader)
   EXPECT_STREQ(Main_page.Comment, "after");
 }
 
-TEST_F(Backup, BackupSetsModifiedAndCopiesThePicture)
-{
+TEST_F(Backup, BackupSetsModifiedAndCopiesThePicture) {
   Start(8);
   Main_page.Pixels[7] = 42;
   EXPECT_TRUE(Backup_main_page());
@@ -162,8 +148,7 @@ TEST_F(Backup, BackupSetsModifiedAndCopiesThePicture)
   EXPECT_EQ(Effect_source, Main_page.Pixels);
 }
 
-TEST_F(Backup, DiscardingThePageShowsTheOlderOne)
-{
+TEST_F(Backup, DiscardingThePageShowsTheOlderOne) {
   Start(8);
   EXPECT_FALSE(Discard_current_page());  // the last page stays
   EXPECT_EQ(Main_backups.Count, 1);
@@ -181,8 +166,7 @@ TEST_F(Backup, DiscardingThePageShowsTheOlderOne)
   EXPECT_EQ(Shown(), 1);
 }
 
-TEST_F(Backup, FullListsOfEqualSizeReuseTheOldestMainBuffer)
-{
+TEST_F(Backup, FullListsOfEqualSizeReuseTheOldestMainBuffer) {
   Start(2);
   Act(1);
   Act(2);
@@ -204,8 +188,7 @@ TEST_F(Backup, FullListsOfEqualSizeReuseTheOldestMainBuffer)
   Check_invariants(Spare_backups);
 }
 
-TEST_F(Backup, ShortMemoryTakesTheSparePagesOldestBackup)
-{
+TEST_F(Backup, ShortMemoryTakesTheSparePagesOldestBackup) {
   Start(8);
   ASSERT_TRUE(New_spare_page(8, 6));
   ASSERT_TRUE(New_spare_page(8, 6));
@@ -222,8 +205,7 @@ TEST_F(Backup, ShortMemoryTakesTheSparePagesOldestBackup)
   EXPECT_TRUE(Headless_error_boxes.empty());
 }
 
-TEST_F(Backup, NothingToGiveUpRefusesAndKeepsBothPages)
-{
+TEST_F(Backup, NothingToGiveUpRefusesAndKeepsBothPages) {
   Start(1);
   // The spare's backup is of another size: it is released but cannot serve,
   // and then only the two pages in use remain.
@@ -251,8 +233,7 @@ TEST_F(Backup, NothingToGiveUpRefusesAndKeepsBothPages)
   EXPECT_EQ(Main_backups.Count, 2);
 }
 
-TEST_F(Backup, BudgetRulesForNewSizes)
-{
+TEST_F(Backup, BudgetRulesForNewSizes) {
   Start(8, 10, 10);  // each page costs 100 + 1342
   struct Case {
     int64_t available;
@@ -277,8 +258,7 @@ TEST_F(Backup, BudgetRulesForNewSizes)
   EXPECT_EQ(Main_page.Width, 10);
 }
 
-TEST_F(Backup, NewMainPageKeepsTheHeaderAndClears)
-{
+TEST_F(Backup, NewMainPageKeepsTheHeaderAndClears) {
   Start(8);
   Main_page.Pixels[0] = 9;
   Copy_text(Main_page.Comment, "kept", COMMENT_SIZE);
@@ -292,8 +272,7 @@ TEST_F(Backup, NewMainPageKeepsTheHeaderAndClears)
   EXPECT_EQ(Shown(), 9);
 }
 
-TEST_F(Backup, UndoingAResizeRestoresSizeAndResetsTheView)
-{
+TEST_F(Backup, UndoingAResizeRestoresSizeAndResetsTheView) {
   Start(8, 4, 3);
   for (int i = 0; i < 12; i++) Main_page.Pixels[i] = (byte)(i + 1);
   ASSERT_TRUE(Resize_picture(6, 2));
@@ -317,8 +296,7 @@ TEST_F(Backup, UndoingAResizeRestoresSizeAndResetsTheView)
   EXPECT_EQ(Scroll_x, 2);
 }
 
-TEST_F(Backup, TemporaryBuffersTakeSpareBackupsFirst)
-{
+TEST_F(Backup, TemporaryBuffersTakeSpareBackupsFirst) {
   Start(8);
   Act(1);
   ASSERT_TRUE(New_spare_page(8, 6));
@@ -342,8 +320,7 @@ TEST_F(Backup, TemporaryBuffersTakeSpareBackupsFirst)
   EXPECT_EQ(Main_backups.Count, 2);
 }
 
-TEST_F(Backup, ResizingTheListsKeepsTheNewestStates)
-{
+TEST_F(Backup, ResizingTheListsKeepsTheNewestStates) {
   Start(8);
   for (byte v = 1; v <= 5; v++) Act(v);
   Resize_backup_lists(2);
@@ -368,8 +345,7 @@ TEST_F(Backup, ResizingTheListsKeepsTheNewestStates)
 
 // A large picture with many undo pages under a small budget: the pages held
 // never exceed what the machine (here a virtual one) has free.
-TEST_F(Backup, LargePictureStaysInsideAVirtualBudget)
-{
+TEST_F(Backup, LargePictureStaysInsideAVirtualBudget) {
   const int side = 4096;
   const int64_t page = (int64_t)side * side;
   const int64_t total = 5 * page + MEMORY_RESERVE + 4096;
@@ -396,8 +372,7 @@ TEST_F(Backup, LargePictureStaysInsideAVirtualBudget)
 // The kill command as the user meets it, answering its boxes by key.
 class Kill_command : public Backup {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     Backup::SetUp();
     Platform_init(&Headless_backend);
     Reset_raw_input();
@@ -407,8 +382,7 @@ class Kill_command : public Backup {
     Start(8, 640, 480);
     Reset_view();
   }
-  static void Press(int key)
-  {
+  static void Press(int key) {
     Platform_event down = {};
     down.Kind = EVENT_KEY_DOWN;
     down.Key = key;
@@ -416,8 +390,7 @@ class Kill_command : public Backup {
   }
 };
 
-TEST_F(Kill_command, LastPageIsRefused)
-{
+TEST_F(Kill_command, LastPageIsRefused) {
   Main_page.Pixels[0] = 3;
   Press(13);  // OK of the warning
   Kill_page();
@@ -427,8 +400,7 @@ TEST_F(Kill_command, LastPageIsRefused)
   EXPECT_NE(Main_page.Pixels, nullptr);
 }
 
-TEST_F(Kill_command, ConfirmationDecides)
-{
+TEST_F(Kill_command, ConfirmationDecides) {
   Act(1);
   Act(2);
   Press('N');

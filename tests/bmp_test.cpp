@@ -36,8 +36,8 @@ struct Bmp_spec {
   std::vector<Rgb> Table;  // written as blue, green, red (and 0 unless after a 12-byte header)
   Bytes Masks;             // in the header when it has room for them, else right after it
   Bytes Data;
-  int Info_size = 40;      // 12, 16, 40, 52, 56, 64, 108, 124 (or any other, to be refused)
-  Bytes Gap;               // between the colour table and the pixels
+  int Info_size = 40;        // 12, 16, 40, 52, 56, 64, 108, 124 (or any other, to be refused)
+  Bytes Gap;                 // between the colour table and the pixels
   bool Data_offset = false;  // the file header gives the pixels' offset (else 0)
 };
 
@@ -264,9 +264,7 @@ TEST_F(Bmp_test, EveryInformationHeaderSize) {
       if (!python.empty() && gap) {
         std::string out;
         Bytes theirs = Peer_rgb(PEER_PILLOW, Path("h.bmp"), w, h, &out);
-        if (!theirs.empty()) {
-          EXPECT_TRUE(Main_rgb() == theirs);
-        }
+        if (!theirs.empty()) { EXPECT_TRUE(Main_rgb() == theirs); }
         pillow_read += !theirs.empty();
       }
       // True colour has no table: the pixels follow the header or the gap.
@@ -342,7 +340,7 @@ TEST_F(Bmp_test, Rle8Codes) {
   s.Compression = 1;
   s.Table = Colors(256);
   s.Data = {
-      3, 7,             // bottom row: 7 7 7
+      3, 7,              // bottom row: 7 7 7
       0, 3, 1, 2, 3, 0,  // an absolute run of 3 and its pad byte
       0, 0,              // end of line
       0, 2, 2, 1,        // delta: 2 right, 1 up
@@ -352,8 +350,8 @@ TEST_F(Bmp_test, Rle8Codes) {
       4, 4,              // never read
   };
   ASSERT_EQ(Load_bytes(Bmp(s)), 0);
-  EXPECT_EQ(Main_pixels(), (Bytes{0, 0, 9, 9, 5, 5,   //
-                                  0, 0, 0, 0, 0, 0,   //
+  EXPECT_EQ(Main_pixels(), (Bytes{0, 0, 9, 9, 5, 5,  //
+                                  0, 0, 0, 0, 0, 0,  //
                                   7, 7, 7, 1, 2, 3}));
 }
 
@@ -365,11 +363,11 @@ TEST_F(Bmp_test, Rle4Codes) {
   s.Compression = 2;
   s.Table = Colors(16);
   s.Data = {
-      5, 0x12,              // 1 2 1 2 1
-      0, 3, 0x34, 0x50,     // absolute 3 (3 4 5): two bytes, no pad
-      0, 0,                 //
-      0, 5, 0x9A, 0xBC, 0xD0, 0,  // absolute 5: three bytes and a pad
-      2, 0xEF,              //
+      5, 0x12,                       // 1 2 1 2 1
+      0, 3,    0x34, 0x50,           // absolute 3 (3 4 5): two bytes, no pad
+      0, 0,                          //
+      0, 5,    0x9A, 0xBC, 0xD0, 0,  // absolute 5: three bytes and a pad
+      2, 0xEF,                       //
       0, 1,
   };
   ASSERT_EQ(Load_bytes(Bmp(s)), 0);
@@ -432,12 +430,24 @@ TEST_F(Bmp_test, TrueColourLayouts) {
   };
   const Case cases[] = {
       {"24 bits", 24, 0, {}, rows(3, [](Rgb c) { return (uint32_t)(c.B | c.G << 8 | c.R << 16); }), expected(8, 8, 8)},
-      {"24 bits, compression field ignored", 24, 1, {},
-       rows(3, [](Rgb c) { return (uint32_t)(c.B | c.G << 8 | c.R << 16); }), expected(8, 8, 8)},
-      {"32 bits", 32, 0, {}, rows(4, [](Rgb c) { return (uint32_t)(c.B | c.G << 8 | c.R << 16 | 0x5Au << 24); }),
+      {"24 bits, compression field ignored",
+       24,
+       1,
+       {},
+       rows(3, [](Rgb c) { return (uint32_t)(c.B | c.G << 8 | c.R << 16); }),
        expected(8, 8, 8)},
-      {"16 bits, 5-5-5", 16, 0, {},
-       rows(2, [](Rgb c) { return (uint32_t)((c.R >> 3) << 10 | (c.G >> 3) << 5 | c.B >> 3); }), expected(5, 5, 5)},
+      {"32 bits",
+       32,
+       0,
+       {},
+       rows(4, [](Rgb c) { return (uint32_t)(c.B | c.G << 8 | c.R << 16 | 0x5Au << 24); }),
+       expected(8, 8, 8)},
+      {"16 bits, 5-5-5",
+       16,
+       0,
+       {},
+       rows(2, [](Rgb c) { return (uint32_t)((c.R >> 3) << 10 | (c.G >> 3) << 5 | c.B >> 3); }),
+       expected(5, 5, 5)},
       {"16 bits, 5-6-5 fields", 16, 3, masks(0xF800, 0x07E0, 0x001F),
        rows(2, [](Rgb c) { return (uint32_t)((c.R >> 3) << 11 | (c.G >> 2) << 5 | c.B >> 3); }), expected(5, 6, 5)},
       {"32 bits, fields in another order", 32, 3, masks(0xFF, 0xFF00, 0xFF000000),
@@ -503,8 +513,19 @@ TEST_F(Bmp_test, RefusedAndDamagedFiles) {
       {"short header", header_only, 1},
       {"signature", bad_signature, 1},
       {"information header of 20 bytes", info_size, 1},
-      {"OS/2 2.x Huffman coding", with([](Bmp_spec& s) { s.Info_size = 64; s.Bits = 1; s.Compression = 3; }), 1},
-      {"data offset past the end", [&] { Bytes f = Bmp(ok); f[12] = 1; return f; }(), 1},
+      {"OS/2 2.x Huffman coding", with([](Bmp_spec& s) {
+         s.Info_size = 64;
+         s.Bits = 1;
+         s.Compression = 3;
+       }),
+       1},
+      {"data offset past the end",
+       [&] {
+         Bytes f = Bmp(ok);
+         f[12] = 1;
+         return f;
+       }(),
+       1},
       {"zero width", with([](Bmp_spec& s) { s.Width = 0; }), 1},
       {"zero height", with([](Bmp_spec& s) { s.Height = 0; }), 1},
       {"negative width", with([](Bmp_spec& s) { s.Width = -4; }), 1},
@@ -514,8 +535,18 @@ TEST_F(Bmp_test, RefusedAndDamagedFiles) {
       {"short colour table", short_table, 1},
       {"colour table larger than the file", with([](Bmp_spec& s) { s.Colors_used = 0x40000000; }), 1},
       {"short rows", short_rows, 2},
-      {"short true-colour rows", with([](Bmp_spec& s) { s.Bits = 24; s.Table.clear(); }), 2},
-      {"short bit fields", with([](Bmp_spec& s) { s.Bits = 32; s.Compression = 3; s.Table.clear(); s.Data = {1, 2}; }), 1},
+      {"short true-colour rows", with([](Bmp_spec& s) {
+         s.Bits = 24;
+         s.Table.clear();
+       }),
+       2},
+      {"short bit fields", with([](Bmp_spec& s) {
+         s.Bits = 32;
+         s.Compression = 3;
+         s.Table.clear();
+         s.Data = {1, 2};
+       }),
+       1},
   };
   for (const Case& c : cases) {
     Set_main_picture(8, 8, Bytes(64, 4));
@@ -610,14 +641,15 @@ TEST_F(Bmp_test, ImageMagickFilesLoad) {
       {37, 23, 200, "-type palette -compress RLE"},  // RLE8
       {31, 17, 16, "-type palette -colors 16"},      // 4 bits
       {16, 9, 2, "-type palette -compress RLE"},
-      {29, 11, 5, "-type truecolor"},                // 24 bits
+      {29, 11, 5, "-type truecolor"},  // 24 bits
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Options);
     Bytes rgb = Case_rgb(c.Width, c.Height, c.Colors);
     ASSERT_TRUE(Write_ppm(Path("in.ppm"), c.Width, c.Height, rgb));
     std::string out;
-    ASSERT_EQ(Run_command("convert '" + Path("in.ppm") + "' " + c.Options + " 'bmp3:" + Path("im.bmp") + "' 2>&1", &out),
+    ASSERT_EQ(Run_command("convert '" + Path("in.ppm") + "' " + c.Options + " 'bmp3:" + Path("im.bmp") + "' 2>&1",
+                          &out),
               0)
         << out;
     Set_main_picture(8, 8, Bytes(64, 0));
@@ -640,7 +672,7 @@ TEST_F(Bmp_test, OtherProgramsFilesOfEveryHeaderLoad) {
     Peer Writer;
     const char* Options;  // and the output's coder prefix
     int Colors;
-    int Info_size;        // the header the writer is known to write
+    int Info_size;  // the header the writer is known to write
     int Bits;
   };
   const Case cases[] = {
@@ -706,9 +738,7 @@ TEST_F(Bmp_test, OtherProgramsFilesOfEveryHeaderLoad) {
       EXPECT_TRUE(Main_rgb() == decoded);
     }
     const int status = Program_convert(file, Path("out.png"), &out);
-    if (status >= 0) {
-      EXPECT_EQ(status, 0) << out;
-    }
+    if (status >= 0) { EXPECT_EQ(status, 0) << out; }
   }
   if (!any) GTEST_SKIP() << "no other program writes BMP here";
 }

@@ -296,9 +296,7 @@ TEST_F(Brush_test, LassoWithClearEmptiesOnlyWhatItTook) {
     for (int x = 19; x <= 24; x++) {
       bool inside = x >= 20 && x <= 23 && y >= 20 && y <= 23;
       EXPECT_EQ(Main_page.Pixels[y * Main_page.Width + x], inside ? 9 : Pattern(x, y)) << x << "," << y;
-      if (inside) {
-        EXPECT_EQ(Brush[(y - 20) * 4 + (x - 20)], Pattern(x, y));
-      }
+      if (inside) { EXPECT_EQ(Brush[(y - 20) * 4 + (x - 20)], Pattern(x, y)); }
     }
 }
 

@@ -133,19 +133,22 @@ TEST_F(Cel_test, OffsetsBecomeColourZeroAboveAndLeft) {
     ASSERT_TRUE(Write_file(Path("off.cel"), Kiss_cel(bits, 10, 10, 5, 2, data)));
     // Through a sink that starts from nothing, so the zeros must be sent.
     Upper_hooks.Preview_sink = Record_pixel;
-  Upper_hooks.Preview_prepare = Record_prepare;
+    Upper_hooks.Preview_prepare = Record_prepare;
     Pixel_sink = Record_pixel;
     ASSERT_EQ(Load_picture_file(Path("off.cel").c_str(), false), 0);
     Pixel_sink = Picture_sink;
     Upper_hooks.Preview_sink = nullptr;
-  Upper_hooks.Preview_prepare = nullptr;
+    Upper_hooks.Preview_prepare = nullptr;
     ASSERT_EQ(Delivered_width, 15);
     ASSERT_EQ(Delivered.size(), 15u * 12);
     EXPECT_EQ(File_screen_width, 15);
     EXPECT_EQ(File_screen_height, 12);
     for (int y = 0; y < 12; y++)
       for (int x = 0; x < 15; x++) {
-        int expected = y < 2 || x < 5 ? 0 : bits == 8 ? 1 + (x - 5) + (y - 2) : (x - 5) % 2 ? (0x12 + y - 2) & 15 : (0x12 + y - 2) >> 4;
+        int expected = y < 2 || x < 5 ? 0
+                       : bits == 8    ? 1 + (x - 5) + (y - 2)
+                       : (x - 5) % 2  ? (0x12 + y - 2) & 15
+                                      : (0x12 + y - 2) >> 4;
         ASSERT_EQ(Delivered[y * 15 + x], expected) << x << "," << y;
       }
   }

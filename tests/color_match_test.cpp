@@ -23,8 +23,7 @@ enum { SKIN_BLACK = 0, SKIN_TRANS = 1, SKIN_LIGHT = 7, SKIN_WHITE = 15, SKIN_DAR
 
 class Colors : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     std::memset(Main_page.Palette, 0, sizeof(Palette));
     std::memset(Excluded_colors, 0, sizeof Excluded_colors);
     Menu_references[REF_BLACK] = {0, 0, 0};
@@ -42,8 +41,7 @@ class Colors : public ::testing::Test {
   static std::vector<byte> Menu_colors() { return {Menu_black, Menu_dark, Menu_light, Menu_white, Menu_trans}; }
 };
 
-TEST_F(Colors, DistanceWeightsGreenMost)
-{
+TEST_F(Colors, DistanceWeightsGreenMost) {
   EXPECT_EQ(Color_distance({0, 0, 0}, {1, 0, 0}), 120);
   EXPECT_EQ(Color_distance({0, 1, 0}, {0, 0, 0}), 236);
   EXPECT_EQ(Color_distance({0, 0, 2}, {0, 0, 0}), 176);
@@ -51,8 +49,7 @@ TEST_F(Colors, DistanceWeightsGreenMost)
   EXPECT_EQ(Luminance({1, 2, 3}), 120 + 472 + 132);
 }
 
-TEST_F(Colors, TiesGoToTheLowestIndexUnlessExcluded)
-{
+TEST_F(Colors, TiesGoToTheLowestIndexUnlessExcluded) {
   Main_page.Palette[40] = {50, 60, 70};
   Main_page.Palette[90] = {50, 60, 70};
   Main_page.Palette[10] = {200, 0, 0};
@@ -70,8 +67,7 @@ TEST_F(Colors, TiesGoToTheLowestIndexUnlessExcluded)
   EXPECT_EQ(Best_color(77, 1, 2), 77);
 }
 
-TEST_F(Colors, BestFourKeepsIndexOrderOnTies)
-{
+TEST_F(Colors, BestFourKeepsIndexOrderOnTies) {
   Palette palette = {};
   for (int i = 0; i < 256; i++) Grey(palette, i, 255);
   Grey(palette, 200, 100);
@@ -85,23 +81,20 @@ TEST_F(Colors, BestFourKeepsIndexOrderOnTies)
   EXPECT_EQ(std::vector<byte>(four, four + 4), (std::vector<byte>{0, 1, 2, 4}));
 }
 
-TEST_F(Colors, AllBlackPaletteGivesFiveDistinctColours)
-{
+TEST_F(Colors, AllBlackPaletteGivesFiveDistinctColours) {
   Palette palette = {};
   Derive_menu_colors(palette);
   EXPECT_EQ(Menu_colors(), (std::vector<byte>{0, 3, 2, 1, 4}));
 }
 
-TEST_F(Colors, GreyRampPicksTheNearestGreys)
-{
+TEST_F(Colors, GreyRampPicksTheNearestGreys) {
   Palette palette = {};
   for (int i = 0; i < 256; i++) Grey(palette, i, 255 - i);
   Derive_menu_colors(palette);
   EXPECT_EQ(Menu_colors(), (std::vector<byte>{255, 147, 87, 0, 1}));
 }
 
-TEST_F(Colors, LightIsNeverDarkerThanDark)
-{
+TEST_F(Colors, LightIsNeverDarkerThanDark) {
   // References set the wrong way round: the light search finds the darker grey.
   Menu_references[REF_DARK] = {200, 200, 200};
   Menu_references[REF_LIGHT] = {60, 60, 60};
@@ -116,8 +109,7 @@ TEST_F(Colors, LightIsNeverDarkerThanDark)
   EXPECT_GE(Luminance(palette[Menu_light]), Luminance(palette[Menu_dark]));
 }
 
-TEST_F(Colors, SkinGraphicsFollowTheInterfaceColours)
-{
+TEST_F(Colors, SkinGraphicsFollowTheInterfaceColours) {
   const byte drawn[] = {SKIN_LIGHT, SKIN_BLACK, SKIN_DARK, SKIN_WHITE, SKIN_TRANS, 99};
   std::memcpy(&Cursor_bitmaps[2][0][0], drawn, sizeof drawn);
   std::memcpy(Effect_sprites[8], drawn, sizeof drawn);
@@ -149,8 +141,7 @@ TEST_F(Colors, SkinGraphicsFollowTheInterfaceColours)
   EXPECT_EQ(std::memcmp(&Cursor_bitmaps[2][0][0], drawn, sizeof drawn), 0);
 }
 
-TEST_F(Colors, SafetyColoursTakeTheLeastUsedEntries)
-{
+TEST_F(Colors, SafetyColoursTakeTheLeastUsedEntries) {
   for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)i, (byte)i, 0};
   int counts[256];
   for (int i = 0; i < 256; i++) counts[i] = 100;
@@ -178,8 +169,7 @@ TEST_F(Colors, SafetyColoursTakeTheLeastUsedEntries)
 
 // A palette change while a window is open: the window and the menu bar take
 // the new interface colours, and the palette cells keep their own colours.
-TEST_F(Colors, OpenWindowTakesTheNewInterfaceColours)
-{
+TEST_F(Colors, OpenWindowTakesTheNewInterfaceColours) {
   Headless_reset();
   Platform_init(&Headless_backend);
   Settings.Separate_colors = 0;

@@ -64,8 +64,15 @@ TEST_F(Command_line, HelpAndVersionGoToStandardOutput) {
 
 TEST_F(Command_line, WrongCommandLinesPrintTheUsageOnStandardError) {
   const char* wrong[] = {
-      "--bogus", "-x", "a.png --bogus", "a.png b.png c.png", "--help extra", "--version extra",
-      "--script", "--script s.vms a.png b.png c.png", "--script s.vms --bogus",
+      "--bogus",
+      "-x",
+      "a.png --bogus",
+      "a.png b.png c.png",
+      "--help extra",
+      "--version extra",
+      "--script",
+      "--script s.vms a.png b.png c.png",
+      "--script s.vms --bogus",
   };
   for (const char* arguments : wrong) {
     Run_result r = Run(arguments);

@@ -91,8 +91,7 @@ TEST(Command_table, RecordsAndSectionsAreUniqueAndComplete) {
   }
   for (int r = 0; r < SHORTCUT_COUNT; r++) EXPECT_EQ(holders[r], 1) << "record " << r;
   // Files in use hold two sections of this one name (left and right click).
-  for (const auto& s : sections)
-    EXPECT_EQ(s.second, s.first == "Paintbrush choice" ? 2 : 1) << "section " << s.first;
+  for (const auto& s : sections) EXPECT_EQ(s.second, s.first == "Paintbrush choice" ? 2 : 1) << "section " << s.first;
 }
 
 TEST(Command_table, EveryButtonAndSpecialShortcutHasItsCommands) {
@@ -107,7 +106,8 @@ TEST(Command_table, EveryButtonAndSpecialShortcutHasItsCommands) {
       EXPECT_TRUE(effect.first || effect.second != NO_OPERATION) << c->Label << " does nothing";
       // Every command on the same side does the same.
       for (int i = 0; i < COMMAND_COUNT; i++)
-        if (Commands[i].Kind != COMMAND_SPECIAL && Commands[i].Index == b && (Commands[i].Kind & (which == 1 ? COMMAND_LEFT : COMMAND_RIGHT))) {
+        if (Commands[i].Kind != COMMAND_SPECIAL && Commands[i].Index == b &&
+            (Commands[i].Kind & (which == 1 ? COMMAND_LEFT : COMMAND_RIGHT))) {
           EXPECT_EQ(Effect_on(Commands[i], which), effect) << Commands[i].Label;
         }
     }

@@ -29,16 +29,13 @@
 namespace {
 
 TEST(Backup_names, FollowTheCaseOfTheNameBeforeThem) {
-  struct { const char* Path; const char* Backup; } cases[] = {
-      {"/d/PIC.GIF", "/d/PIC.BAK"},
-      {"/d/pic.gif", "/d/pic.bak"},
-      {"/d/PIC.OLD.GIF", "/d/PIC.BAK"},
-      {"/d/Pic.GIF", "/d/Pic.bak"},
-      {"/d/123.GIF", "/d/123.BAK"},
-      {"/d.x/notes", "/d.x/notes.bak"},
-      {"/d/.hidden.png", "/d/.hidden.bak"},
-      {"/d/PIC.BAK", "/d/PIC.BAK"},
-      {"rel.png", "rel.bak"},
+  struct {
+    const char* Path;
+    const char* Backup;
+  } cases[] = {
+      {"/d/PIC.GIF", "/d/PIC.BAK"},         {"/d/pic.gif", "/d/pic.bak"}, {"/d/PIC.OLD.GIF", "/d/PIC.BAK"},
+      {"/d/Pic.GIF", "/d/Pic.bak"},         {"/d/123.GIF", "/d/123.BAK"}, {"/d.x/notes", "/d.x/notes.bak"},
+      {"/d/.hidden.png", "/d/.hidden.bak"}, {"/d/PIC.BAK", "/d/PIC.BAK"}, {"rel.png", "rel.bak"},
   };
   for (auto& c : cases) {
     char out[PATH_SIZE];
@@ -205,7 +202,7 @@ TEST_F(Command_session, ABrushTooBigForMemoryBecomesOnePixelOfTheForeColour) {
   Picture_file("huge.png", 1500, 1000, 5);
   Type_name("huge.png");
   Harness_tap('N');
-  Harness_tap(27);  // the error window: too large for the memory
+  Harness_tap(27);                               // the error window: too large for the memory
   Available_memory_override = 262144 + 1000000;  // less than the 1.5 million bytes
   Load_brush();
   Available_memory_override = -1;
@@ -277,7 +274,8 @@ TEST_F(Command_session, AFileThatIsNoPictureKeepsThePagesNames) {
   Harness_tap(27);  // the error window's Escape
   Load_picture();
   EXPECT_STREQ(Main_page.File_name, "Untitled.png");
-  EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot load notes.txt: not a picture in any known format"});
+  EXPECT_EQ(Headless_error_boxes,
+            std::vector<std::string>{"Error: Cannot load notes.txt: not a picture in any known format"});
 }
 
 TEST_F(Command_session, APaletteFileChangesOnlyThePalette) {

@@ -119,7 +119,8 @@ TEST_F(Convert_options_test, TrueColourIsReducedOntoThePaletteDiffusedByDefault)
 TEST_F(Convert_options_test, DepthTransparencyAndScale) {
   Ramp_picture("ramp.png");
   std::string err;
-  ASSERT_EQ(Run({"--palette-bits", "3", "--transparent", "2", "--scale", "3", Path("ramp.png"), Path("o.png")}, &err), 0)
+  ASSERT_EQ(Run({"--palette-bits", "3", "--transparent", "2", "--scale", "3", Path("ramp.png"), Path("o.png")}, &err),
+            0)
       << err;
   Read_png_result r = Read_test_png(Path("o.png"));
   ASSERT_TRUE(r.Ok);
@@ -178,7 +179,8 @@ void Cycling_picture() {
   pixels[30] = 21;
   Set_main_picture(32, 16, pixels);
   // Components that PKM's 6 bits keep.
-  for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)(i * 4), (byte)((i * 20) & 0xFC), (byte)((255 - i) & 0xFC)};
+  for (int i = 0; i < 256; i++)
+    Main_page.Palette[i] = {(byte)(i * 4), (byte)((i * 20) & 0xFC), (byte)((255 - i) & 0xFC)};
   memset(Main_page.Cycles, 0, sizeof Main_page.Cycles);
   Main_page.Cycles[0] = {10, 13, (uint16_t)Steps_to_rate(10), false, true};
   Main_page.Cycles[1] = {20, 21, (uint16_t)Steps_to_rate(1), false, true};
@@ -219,8 +221,12 @@ Gif_walk Walk_gif(const std::vector<byte>& f) {
       if (label == 0xFF && at + 12 < f.size() && memcmp(&f[at + 1], "NETSCAPE2.0", 11) == 0) w.Loops = true;
       skip_blocks();
     } else if (b == ',') {
-      Gif_image im = {f[at] | f[at + 1] << 8, f[at + 2] | f[at + 3] << 8, f[at + 4] | f[at + 5] << 8,
-                      f[at + 6] | f[at + 7] << 8, delay, (f[at + 8] & 0x80) != 0};
+      Gif_image im = {f[at] | f[at + 1] << 8,
+                      f[at + 2] | f[at + 3] << 8,
+                      f[at + 4] | f[at + 5] << 8,
+                      f[at + 6] | f[at + 7] << 8,
+                      delay,
+                      (f[at + 8] & 0x80) != 0};
       at += 9;
       if (im.Local_table) at += 3 * (2 << (f[at - 1] & 7));
       at++;  // code size
@@ -268,17 +274,20 @@ TEST_F(Convert_options_test, CyclingBecomesALoopingAnimatedGif) {
   EXPECT_EQ(w.Height, 32);
   // At 1 s both ranges step at once: one frame holds both.
   bool both = false;
-  for (const Gif_image& im : w.Images) both = both || (im.Left == 0 && im.Width == 64 && im.Height == 32 && im.Local_table);
+  for (const Gif_image& im : w.Images)
+    both = both || (im.Left == 0 && im.Width == 64 && im.Height == 32 && im.Local_table);
   EXPECT_TRUE(both);
   EXPECT_EQ(w.Images.size(), 20u);
   // Pillow plays it with the colours of those times.
   std::string python = Python_with_pil();
   if (!python.empty()) {
     std::string out;
-    ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-                                   "print(im.n_frames, im.info.get('loop'), im.info.get('duration')); "
-                                   "im.seek(3); print(im.convert('RGB').getpixel((0, 0)), "
-                                   "im.convert('RGB').getpixel((31, 0)))\" '" + Path("c.gif") + "' 2>&1",
+    ASSERT_EQ(Run_command(python +
+                              " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                              "print(im.n_frames, im.info.get('loop'), im.info.get('duration')); "
+                              "im.seek(3); print(im.convert('RGB').getpixel((0, 0)), "
+                              "im.convert('RGB').getpixel((31, 0)))\" '" +
+                              Path("c.gif") + "' 2>&1",
                           &out),
               0)
         << out;

@@ -47,7 +47,8 @@ class Convert_test : public Files_test {
     picture = F_picture(37, 23);
     for (size_t i = 0; i < picture.size(); i++) picture[i] = (byte)(picture[i] * 64 + i % 61 + (i * 7) % 3);
     for (int i = 0; i < 256; i++) picture[i] = (byte)i;
-    for (int i = 0; i < 256; i++) palette[i] = {(byte)(i * 4 % 256), (byte)(252 - i % 64 * 4), (byte)((i * 28) % 256 & 0xFC)};
+    for (int i = 0; i < 256; i++)
+      palette[i] = {(byte)(i * 4 % 256), (byte)(252 - i % 64 * 4), (byte)((i * 28) % 256 & 0xFC)};
   }
   // Writes the test picture in `format`.
   void Write_picture(const std::string& name, int format) {
@@ -105,11 +106,24 @@ TEST(Convert_names_test, FormatsFromExtensionsAndNames) {
     const char* Path;
     int Format;
   } extensions[] = {
-      {"a.gif", FORMAT_GIF}, {"dir.x/B.GIF", FORMAT_GIF}, {"c.Pkm", FORMAT_PKM}, {"d.png", FORMAT_PNG},
-      {"e.sci", FORMAT_SCX}, {"f.sc?", FORMAT_SCX},       {"g.lbm", FORMAT_LBM}, {"h.pal", FORMAT_PAL},
-      {"i", 0},              {"j.jpg", 0},                {"k.gif.bak", 0},      {"dir.gif/l", 0},
-      {"n.txt", FORMAT_TXT}, {"o.GPL", FORMAT_GPL},       {"p.hex", FORMAT_HEX}, {"q.act", FORMAT_ACT},
-      {".gif", 0},           {"m.sc1", 0},
+      {"a.gif", FORMAT_GIF},
+      {"dir.x/B.GIF", FORMAT_GIF},
+      {"c.Pkm", FORMAT_PKM},
+      {"d.png", FORMAT_PNG},
+      {"e.sci", FORMAT_SCX},
+      {"f.sc?", FORMAT_SCX},
+      {"g.lbm", FORMAT_LBM},
+      {"h.pal", FORMAT_PAL},
+      {"i", 0},
+      {"j.jpg", 0},
+      {"k.gif.bak", 0},
+      {"dir.gif/l", 0},
+      {"n.txt", FORMAT_TXT},
+      {"o.GPL", FORMAT_GPL},
+      {"p.hex", FORMAT_HEX},
+      {"q.act", FORMAT_ACT},
+      {".gif", 0},
+      {"m.sc1", 0},
   };
   for (const Case& c : extensions) EXPECT_EQ(Format_for_extension(c.Path), c.Format) << c.Path;
   EXPECT_EQ(Format_named("GIF"), FORMAT_GIF);
@@ -163,12 +177,13 @@ TEST_F(Convert_test, RoundTripsBetweenEveryPictureFormat) {
   const struct {
     const char* Extension;
     int Format;
-  } formats[] = {{"png", FORMAT_PNG}, {"pkm", FORMAT_PKM}, {"gif", FORMAT_GIF}, {"lbm", FORMAT_LBM},
-                 {"pbm", FORMAT_LBM}, {"bmp", FORMAT_BMP}, {"pcx", FORMAT_PCX}, {"img", FORMAT_IMG},
-                 {"sc?", FORMAT_SCX}};
+  } formats[] = {{"png", FORMAT_PNG}, {"pkm", FORMAT_PKM}, {"gif", FORMAT_GIF},
+                 {"lbm", FORMAT_LBM}, {"pbm", FORMAT_LBM}, {"bmp", FORMAT_BMP},
+                 {"pcx", FORMAT_PCX}, {"img", FORMAT_IMG}, {"sc?", FORMAT_SCX}};
   int n = (int)(sizeof formats / sizeof formats[0]);
   for (int i = 0; i < n; i++) {
-    std::string source = "from" + std::to_string(i) + "." + (formats[i].Format == FORMAT_SCX ? "sci" : formats[i].Extension);
+    std::string source = "from" + std::to_string(i) + "." +
+                         (formats[i].Format == FORMAT_SCX ? "sci" : formats[i].Extension);
     Write_picture(source, formats[i].Format);
     for (int j = 0; j < n; j++) {
       SCOPED_TRACE(testing::Message() << formats[i].Extension << " to " << formats[j].Extension);
@@ -190,7 +205,8 @@ TEST_F(Convert_test, SixteenColourPicturesKeepPixelsAndPalette) {
   for (int y = 0; y < 200; y++)
     for (int x = 0; x < 320; x++) atari[y * 320 + x] = (byte)((atari[y * 320 + x] * 5 + x / 8 + y / 5) % 16);
   Set_main_picture(320, 200, atari);
-  for (int i = 0; i < 16; i++) Main_page.Palette[i] = {(byte)(16 * i), (byte)(240 - 16 * i), (byte)(16 * ((i * 5) % 16))};
+  for (int i = 0; i < 16; i++)
+    Main_page.Palette[i] = {(byte)(16 * i), (byte)(240 - 16 * i), (byte)(16 * ((i * 5) % 16))};
   Palette colours;
   memcpy(colours, Main_page.Palette, sizeof colours);
   Main_page.File_format = FORMAT_PNG;
@@ -289,7 +305,8 @@ TEST_F(Convert_test, TrueColourInputIsReduced) {
   // The reduction keeps the four colours apart, each within its box.
   EXPECT_TRUE(l.Pixels == F_picture(40, 30));
   for (size_t i = 0; i < l.Pixels.size(); i++)
-    for (int k = 0; k < 3; k++) ASSERT_LE(std::abs(l.Palette[3 * l.Pixels[i] + k] - rgb[3 * i + k]), 8) << "pixel " << i;
+    for (int k = 0; k < 3; k++)
+      ASSERT_LE(std::abs(l.Palette[3 * l.Pixels[i] + k] - rgb[3 * i + k]), 8) << "pixel " << i;
 }
 
 TEST_F(Convert_test, DamagedInputIsSavedWithStatus2) {
@@ -339,7 +356,9 @@ TEST_F(Convert_test, FailuresGiveStatus1AndOneLine) {
       {"not a picture", {Path("notes.txt"), Path("o.gif")}, "not a picture"},
       {"damaged with no picture", {Path("noimage.gif"), Path("keep.png")}, "no picture"},
       {"output directory missing", {Path("in.png"), Path("none/o.gif")}, "none/o.gif: no such file or directory"},
-      {"several inputs, no directory", {"--format", "GIF", Path("in.png"), Path("in.gif"), Path("o.gif")}, "not a directory"},
+      {"several inputs, no directory",
+       {"--format", "GIF", Path("in.png"), Path("in.gif"), Path("o.gif")},
+       "not a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -378,7 +397,10 @@ TEST_F(Convert_test, FolderConvertsEachPicture) {
   // Several inputs into a directory, one of them failing: the others are converted.
   std::string more = Sub("more");
   err.clear();
-  EXPECT_EQ(Run({"--format", "pkm", Path("pictures/a.png"), Path("pictures/readme.txt"), Path("pictures/c.gif"), more + "/"}, &err), 1);
+  EXPECT_EQ(Run({"--format", "pkm", Path("pictures/a.png"), Path("pictures/readme.txt"), Path("pictures/c.gif"),
+                 more + "/"},
+                &err),
+            1);
   EXPECT_NE(err.find("readme.txt: not a picture"), std::string::npos) << err;
   names = List_directory(more);
   std::sort(names.begin(), names.end());
@@ -421,16 +443,19 @@ TEST_F(Convert_test, ProgramConvertsFromTheCommandLine) {
   if (!File_exists(program.c_str())) GTEST_SKIP() << "the program is not built";
   Write_picture("in.pkm", FORMAT_PKM);
   std::string out;
-  EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("in.pkm") + "' '" + Path("out.gif") + "' 2>&1", &out), 0);
+  EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("in.pkm") + "' '" + Path("out.gif") + "' 2>&1", &out),
+            0);
   EXPECT_EQ(out, "");
   Expect_test_picture(Path("out.gif"), FORMAT_GIF);
   std::vector<byte> cut = Read_file(Path("out.gif"));
   cut.resize(13 + 768 + 11 + 100);  // the headers and a little data
   ASSERT_TRUE(Write_file(Path("cut.gif"), cut));
-  EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("cut.gif") + "' '" + Path("cut.png") + "' 2>&1", &out), 2);
+  EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("cut.gif") + "' '" + Path("cut.png") + "' 2>&1", &out),
+            2);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   EXPECT_TRUE(File_exists(Path("cut.png").c_str()));
-  EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("nothing.gif") + "' '" + Path("x.png") + "' 2>&1", &out), 1);
+  EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("nothing.gif") + "' '" + Path("x.png") + "' 2>&1", &out),
+            1);
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
   EXPECT_FALSE(File_exists(Path("x.png").c_str()));
 }
@@ -452,9 +477,7 @@ class Batch_test : public Convert_test {
       std::vector<byte> rgb = Photo_like_rgb(png.Width, png.Height, (uint32_t)i + 1);
       png.Samples.assign(rgb.begin(), rgb.end());
       EXPECT_TRUE(Write_test_png(Path("tree/photo" + std::to_string(i) + ".png"), png));
-      if (i < 2) {
-        EXPECT_TRUE(Write_test_png(Path("tree/inner/deep" + std::to_string(i) + ".png"), png));
-      }
+      if (i < 2) { EXPECT_TRUE(Write_test_png(Path("tree/inner/deep" + std::to_string(i) + ".png"), png)); }
     }
     const struct {
       const char* Name;
@@ -516,12 +539,11 @@ TEST_F(Batch_test, WorkersGiveTheOutputsMessagesAndStatusOfOneProcess) {
     EXPECT_NE(one.Err.find("damaged.gif: damaged"), std::string::npos) << one.Err;
     std::vector<std::string> names;
     for (const auto& f : one.Files) names.push_back(f.first);
-    std::vector<std::string> expected = {"b.gif", "c.gif", "damaged.gif", "e.gif", "g.gif",
-                                         "photo0.gif", "photo1.gif", "photo2.gif", "photo3.gif"};
+    std::vector<std::string> expected = {"b.gif",      "c.gif",      "damaged.gif", "e.gif",     "g.gif",
+                                         "photo0.gif", "photo1.gif", "photo2.gif",  "photo3.gif"};
     if (recursive) expected.insert(expected.begin() + 5, {"inner/deep0.gif", "inner/deep1.gif", "inner/h.gif"});
     EXPECT_EQ(names, expected) << tag;
-    for (const std::vector<std::string>& options :
-         {with({"-j", "4"}), with({"-j3"}), with({})}) {
+    for (const std::vector<std::string>& options : {with({"-j", "4"}), with({"-j3"}), with({})}) {
       Run_result many = run(options);
       EXPECT_EQ(many.Status, one.Status) << tag;
       EXPECT_EQ(many.Err, one.Err) << tag;
@@ -564,8 +586,11 @@ TEST_F(Batch_test, DitherAndReductionOptionsChooseHowTrueColourIsReduced) {
   ASSERT_TRUE(Write_test_png(Path("photo.png"), png));
   std::vector<std::vector<byte>> outputs;
   for (const std::vector<std::string>& options :
-       std::vector<std::vector<std::string>>{{}, {"--dither", "fs", "--reduction", "best"}, {"--dither", "none"},
-                                             {"--reduction", "classic"}, {"--reduction", "Classic", "--dither", "none"}}) {
+       std::vector<std::vector<std::string>>{{},
+                                             {"--dither", "fs", "--reduction", "best"},
+                                             {"--dither", "none"},
+                                             {"--reduction", "classic"},
+                                             {"--reduction", "Classic", "--dither", "none"}}) {
     std::string out = Path("photo" + std::to_string(outputs.size()) + ".gif");
     std::vector<std::string> args = options;
     args.insert(args.end(), {Path("photo.png"), out});
@@ -630,7 +655,8 @@ TEST_F(Batch_test, InterruptLeavesNoTemporaryAndNoPartialFile) {
       int status = 0;
       ASSERT_EQ(waitpid(pid, &status, 0), pid);
       // It may have finished first on a fast machine; then it ended with 0.
-      EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) || (WIFEXITED(status) && WEXITSTATUS(status) == 0))
+      EXPECT_TRUE((WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) ||
+                  (WIFEXITED(status) && WEXITSTATUS(status) == 0))
           << status;
       for (const auto& file : Tree(out)) EXPECT_TRUE(file.second == Read_file(whole + "/" + file.first)) << file.first;
     }

@@ -101,8 +101,8 @@ TEST_F(Cursor, EveryShapeComesOffWithoutATrace) {
   const int shapes[] = {0, 1, 2, 3, 4, 5, 8, 9, 10};
   struct {
     int x, y;
-  } places[] = {{320, 200}, {0, 0}, {2, 2}, {639, 435}, {639, 0}, {0, 435}, {100, 436}, {300, 479},
-                {187, 100}, {195, 50}, {600, 430}};
+  } places[] = {{320, 200}, {0, 0},     {2, 2},     {639, 435}, {639, 0},  {0, 435},
+                {100, 436}, {300, 479}, {187, 100}, {195, 50},  {600, 430}};
   for (bool bitmaps : {false, true}) {
     if (bitmaps) Load_test_bitmaps();
     for (bool magnifier : {false, true}) {
@@ -127,9 +127,9 @@ TEST_F(Cursor, EveryShapeComesOffWithoutATrace) {
               std::vector<byte> before = Snapshot();
               Show_cursor();
               Hide_cursor();
-              ASSERT_EQ(Changed(before), 0) << "shape " << shape << " aspect " << aspect << " hidden " << hidden
-                                            << " bitmaps " << bitmaps << " magnifier " << magnifier << " at "
-                                            << p.x << "," << p.y;
+              ASSERT_EQ(Changed(before), 0)
+                  << "shape " << shape << " aspect " << aspect << " hidden " << hidden << " bitmaps " << bitmaps
+                  << " magnifier " << magnifier << " at " << p.x << "," << p.y;
             }
     }
   }

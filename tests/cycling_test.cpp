@@ -90,10 +90,10 @@ TEST(Color_series, FileFormAndSteps) {
   EXPECT_STREQ(text, "12,40,7,9");
   Parse_color_series("12,40,7", &s);
   EXPECT_EQ(Series_neighbour(s, 40, 1), 7);
-  EXPECT_EQ(Series_neighbour(s, 7, 1), 12);    // wraps
-  EXPECT_EQ(Series_neighbour(s, 12, -1), 7);   // wraps back
-  EXPECT_EQ(Series_neighbour(s, 99, 1), 12);   // not in the series: the first
-  EXPECT_EQ(Series_neighbour(s, 99, -1), 7);   // or the last
+  EXPECT_EQ(Series_neighbour(s, 7, 1), 12);   // wraps
+  EXPECT_EQ(Series_neighbour(s, 12, -1), 7);  // wraps back
+  EXPECT_EQ(Series_neighbour(s, 99, 1), 12);  // not in the series: the first
+  EXPECT_EQ(Series_neighbour(s, 99, -1), 7);  // or the last
   Color_series empty = {};
   EXPECT_EQ(Series_neighbour(empty, 5, 1), -1);
 
@@ -201,8 +201,7 @@ std::vector<byte> Joined(std::vector<std::vector<byte>> parts) {
 }
 
 bool Same_range(const Cycle_range& a, const Cycle_range& b) {
-  return a.First == b.First && a.Last == b.Last && a.Rate == b.Rate && a.Reverse == b.Reverse &&
-         a.Active == b.Active;
+  return a.First == b.First && a.Last == b.Last && a.Rate == b.Rate && a.Reverse == b.Reverse && a.Active == b.Active;
 }
 
 uint32_t Rgb_of(const Rgb& c) { return (uint32_t)c.R << 16 | (uint32_t)c.G << 8 | c.B; }
@@ -642,8 +641,10 @@ TEST_F(Cycling_session, SaveAnimationWritesTheCyclingAsAGif) {
   std::string python = Python_with_pil();
   if (!python.empty()) {
     std::string out;
-    ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-                                   "print(im.n_frames, im.info.get('loop'))\" '" + Animation_path + "' 2>&1",
+    ASSERT_EQ(Run_command(python +
+                              " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                              "print(im.n_frames, im.info.get('loop'))\" '" +
+                              Animation_path + "' 2>&1",
                           &out),
               0);
     EXPECT_EQ(out, "20 0\n");
@@ -729,10 +730,9 @@ TEST_F(Series_session, ShortcutsStepAndWrapAndTheSeriesOutlivesARestart) {
     int Key;
     int Fore, Back;
   } steps[] = {
-      {next_fore, 30, 0},  // 15 is not in the series: the first
-      {next_fore, 90, 0},     {next_fore, 70, 0},     {next_fore, 30, 0},  // wraps
-      {previous_fore, 70, 0}, {next_back, 70, 30},    {previous_back, 70, 70},
-      {previous_back, 70, 90},
+      {next_fore, 30, 0},                                               // 15 is not in the series: the first
+      {next_fore, 90, 0},     {next_fore, 70, 0},  {next_fore, 30, 0},  // wraps
+      {previous_fore, 70, 0}, {next_back, 70, 30}, {previous_back, 70, 70}, {previous_back, 70, 90},
   };
   Fore_color = 15;
   Back_color = 0;

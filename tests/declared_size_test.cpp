@@ -36,7 +36,8 @@ Bytes operator+(Bytes a, const Bytes& b) {
 // ---------------------------------------------------------------- files
 // A BMP with the 40-byte header, `entries` colours and `data` after them.
 Bytes Bmp(int32_t width, int32_t height, int bits, int compression, int entries, const Bytes& data) {
-  return Bmp_file(width, height, bits, (uint32_t)compression, (uint32_t)entries, Bytes(4 * (size_t)entries, 0x40) + data);
+  return Bmp_file(width, height, bits, (uint32_t)compression, (uint32_t)entries,
+                  Bytes(4 * (size_t)entries, 0x40) + data);
 }
 
 // An OS/2 1.x BMP: 12-byte header, 16-bit sizes, 3-byte colours.
@@ -144,9 +145,9 @@ class Declared_size_test : public Files_test {
 struct Format_files {
   const char* What;
   File_loader Load;
-  Bytes Huge;      // announces far more than it holds
-  Bytes Cut;       // a 64 x 64 picture (or cel) with part of its data
-  int Cut_rows;    // whole rows of Cut that load
+  Bytes Huge;    // announces far more than it holds
+  Bytes Cut;     // a 64 x 64 picture (or cel) with part of its data
+  int Cut_rows;  // whole rows of Cut that load
 };
 
 TEST_F(Declared_size_test, HugeHeadersAreRefusedAndFilesCutShortStillLoad) {

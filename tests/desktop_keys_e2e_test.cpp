@@ -53,7 +53,10 @@ TEST_F(Desktop_keys, UndoRedoSaveAndZoom) {
 
   // Ctrl+S writes the picture under its own name; no selector opens.
   bool window = false;
-  When_waiting([&] { window = true; Harness_tap(KEY_ESC); });
+  When_waiting([&] {
+    window = true;
+    Harness_tap(KEY_ESC);
+  });
   Key(KEY_CTRL | 'S');
   EXPECT_TRUE(Harness_file_exists("Untitled.png"));
   EXPECT_FALSE(window);
@@ -67,11 +70,17 @@ TEST_F(Desktop_keys, UndoRedoSaveAndZoom) {
 
 TEST_F(Desktop_keys, CtrlOAndCtrlShiftSOpenTheSelectorAndCtrlQQuits) {
   std::string title;
-  When_waiting([&] { title = Window_open ? "open" : ""; Harness_tap(KEY_ESC); });
+  When_waiting([&] {
+    title = Window_open ? "open" : "";
+    Harness_tap(KEY_ESC);
+  });
   Key(KEY_CTRL | 'O');
   EXPECT_EQ(title, "open");
   title.clear();
-  When_waiting([&] { title = Window_open ? "open" : ""; Harness_tap(KEY_ESC); });
+  When_waiting([&] {
+    title = Window_open ? "open" : "";
+    Harness_tap(KEY_ESC);
+  });
   Key(KEY_CTRL | KEY_SHIFT | 'S');
   EXPECT_EQ(title, "open");
   Key(KEY_CTRL | 'Q');
@@ -105,7 +114,8 @@ TEST_F(Desktop_keys, EveryKeyOfTheShippedFileReachesOneCommand) {
     for (const char* text : {r.DPShortCut, r.ShortCut2}) {
       int key = Decode_shortcut(text);
       if (!key) continue;
-      EXPECT_TRUE(owner.emplace(key, Shortcut_label(i)).second) << text << ": " << Shortcut_label(i) << " and " << owner[key];
+      EXPECT_TRUE(owner.emplace(key, Shortcut_label(i)).second)
+          << text << ": " << Shortcut_label(i) << " and " << owner[key];
     }
     if (r.ShortCut2[0]) {
       seconds++;

@@ -31,10 +31,10 @@ TEST(Window_scale, AutomaticScaleIsTheLargestThatFitsNinetyPercent) {
   struct Case {
     int Width, Height, Expected;
   } cases[] = {
-      {1920, 1080, 2}, {3840, 2160, 4}, {2560, 1440, 2}, {1280, 1024, 1}, {1366, 768, 1},
-      {1920, 1200, 2}, {1440, 2560, 2},  // portrait: the width decides
-      {7680, 4320, 8}, {15360, 8640, 8},  // never above 8
-      {640, 480, 1},   {0, 0, 1},        // nothing fits: 1
+      {1920, 1080, 2}, {3840, 2160, 4},  {2560, 1440, 2}, {1280, 1024, 1},
+      {1366, 768, 1},  {1920, 1200, 2},  {1440, 2560, 2},  // portrait: the width decides
+      {7680, 4320, 8}, {15360, 8640, 8},                   // never above 8
+      {640, 480, 1},   {0, 0, 1},                          // nothing fits: 1
   };
   for (const Case& c : cases)
     EXPECT_EQ(Automatic_window_scale(c.Width, c.Height, 640, 480), c.Expected) << c.Width << "x" << c.Height;
@@ -47,7 +47,7 @@ TEST(Window_scale, ScreenIsCentredAtTheLargestWholeFactorAndTheMouseMapsBack) {
   struct Case {
     int Area_width, Area_height, X, Y, Scale;
   } cases[] = {
-      {1280, 960, 0, 0, 2},   {1000, 800, 180, 160, 1}, {1920, 1080, 320, 60, 2},
+      {1280, 960, 0, 0, 2},     {1000, 800, 180, 160, 1}, {1920, 1080, 320, 60, 2},
       {1279, 959, 319, 239, 1}, {2000, 1000, 360, 20, 2}, {600, 400, -20, -40, 1},
   };
   for (const Case& c : cases) {
@@ -60,10 +60,10 @@ TEST(Window_scale, ScreenIsCentredAtTheLargestWholeFactorAndTheMouseMapsBack) {
     Screen_placement P;
     int X, Y, Screen_x, Screen_y;
   } points[] = {
-      {{180, 160, 1}, 180, 160, 0, 0},      {{180, 160, 1}, 819, 639, 639, 479},
-      {{180, 160, 1}, 179, 159, -1, -1},     // in the border
-      {{320, 60, 2}, 321, 61, 0, 0},         {{320, 60, 2}, 1599, 1019, 639, 479},
-      {{320, 60, 2}, 319, 59, -1, -1},       {{320, 60, 2}, 0, 0, -160, -30},
+      {{180, 160, 1}, 180, 160, 0, 0},   {{180, 160, 1}, 819, 639, 639, 479},
+      {{180, 160, 1}, 179, 159, -1, -1},  // in the border
+      {{320, 60, 2}, 321, 61, 0, 0},     {{320, 60, 2}, 1599, 1019, 639, 479},
+      {{320, 60, 2}, 319, 59, -1, -1},   {{320, 60, 2}, 0, 0, -160, -30},
       {{0, 0, 3}, 302, 5, 100, 1},
   };
   for (const Point& t : points) {
@@ -194,8 +194,8 @@ TEST_F(Directories, UnwritableSettingsAreReportedInTheWindowAtQuit) {
   Headless_backend.Error_box = kept;
   Config_directory_path[0] = 0;
   ASSERT_EQ(Headless_error_boxes.size(), 1u);
-  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot write " + where + "VMR2.INI: not a directory; Cannot write " + where +
-                                         "Vmr2Keyboard.ini: not a directory");
+  EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot write " + where + "VMR2.INI: not a directory; Cannot write " +
+                                         where + "Vmr2Keyboard.ini: not a directory");
   EXPECT_TRUE(Screen_at_box);
   EXPECT_FALSE(Display_ready);
   Harness_stop();

@@ -202,7 +202,9 @@ TEST_F(Distort_tool, EscapeAndRightClickLeave) {
     EXPECT_FALSE(Distort_active) << c.Name;
     EXPECT_EQ(Brush_rows(), original) << c.Name;
     // The line tool's coordinates, with nothing left of the offsets.
-    const char* shown = c.Dragging ? "X: 120   Y:  90         " : c.Placed ? "X: 100   Y: 100         " : "X: 150   Y: 150         ";
+    const char* shown = c.Dragging ? "X: 120   Y:  90         "
+                        : c.Placed ? "X: 100   Y: 100         "
+                                   : "X: 150   Y: 150         ";
     EXPECT_TRUE(Status_shows(shown, 0)) << c.Name;
     Expect_screen_shows_picture();
   }
@@ -248,7 +250,10 @@ TEST(Distort_map, IdentityMirrorAndEmptyQuadrilateral) {
       {"left and right exchanged", {3, 0, 0, 0, 3, 2, 0, 2}, 3, 2, {3, 2, 1, 6, 5, 4}},
       {"top and bottom exchanged", {0, 2, 3, 2, 0, 0, 3, 0}, 3, 2, {4, 5, 6, 1, 2, 3}},
       {"twice as high", {0, 0, 3, 0, 0, 4, 3, 4}, 3, 4, {1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6}},
-      {"a triangle (two corners on one point)", {0, 0, 4, 0, 0, 4, 0, 4}, 4, 4,
+      {"a triangle (two corners on one point)",
+       {0, 0, 4, 0, 0, 4, 0, 4},
+       4,
+       4,
        {1, 2, 3, 3, 1, 2, 3, 0, 5, 6, 0, 0, 6, 0, 0, 0}},
   };
   for (const Case& c : cases) {

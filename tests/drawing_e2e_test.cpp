@@ -39,7 +39,6 @@ class Drawing_e2e : public E2e_test {
   }
   void TearDown() override { Harness_stop(); }
 
-
   static Points Line_points(int x1, int y1, int x2, int y2) {
     Collect c;
     Plotters[INTO_BRUSH](x1, y1, 1);
@@ -152,9 +151,8 @@ TEST_F(Drawing_e2e, LineWithBothButtons) {
   Move(80, 80);
   Press(LEFT, 80, 80);
   Release(LEFT);  // a line to the same point stamps once
-  Expect_picture({{Line_points(10, 10, 40, 12), Fore_color},
-                  {Line_points(50, 50, 60, 70), Back_color},
-                  {{{80, 80}}, Fore_color}});
+  Expect_picture(
+      {{Line_points(10, 10, 40, 12), Fore_color}, {Line_points(50, 50, 60, 70), Back_color}, {{{80, 80}}, Fore_color}});
   Expect_screen_shows_picture();
   Click_button(BUTTON_UNDO, LEFT);
   Click_button(BUTTON_UNDO, LEFT);
@@ -241,7 +239,7 @@ TEST_F(Drawing_e2e, ThreePointCurve) {
   Move(240, 200);
   Release(LEFT);  // the end point
   Move(210, 230);
-  Move(220, 215);  // the point the curve passes through
+  Move(220, 215);          // the point the curve passes through
   Click(RIGHT, 220, 215);  // either button draws, in the colour of the press
   EXPECT_EQ(Operation_stack_depth, 0);
   EXPECT_FALSE(Paintbrush_preview_off);

@@ -72,11 +72,11 @@ TEST_F(Effect_windows, DrawingModesSwitchesFollowTheExclusionsAndTheButton) {
   const int W = 270, H = 152;
   const int feedback = Settings.FX_feedback;
   Click_drawing_modes();
-  Click_in(W, H, 15, 27);       // Shade
-  Harness_tap(KEY_F1 + 1);      // Quick-shade: shade goes off
-  Harness_tap(KEY_F1 + 5);      // Stencil, beside a colour effect
-  Harness_tap('F');             // feedback flips
-  Click_in(W, H, 229, 138);     // Close
+  Click_in(W, H, 15, 27);    // Shade
+  Harness_tap(KEY_F1 + 1);   // Quick-shade: shade goes off
+  Harness_tap(KEY_F1 + 5);   // Stencil, beside a colour effect
+  Harness_tap('F');          // feedback flips
+  Click_in(W, H, 229, 138);  // Close
   Harness_drain();
   EXPECT_FALSE(Shade_on);
   EXPECT_TRUE(Quick_shade_on);
@@ -87,7 +87,7 @@ TEST_F(Effect_windows, DrawingModesSwitchesFollowTheExclusionsAndTheButton) {
   Expect_closed();
 
   Click_drawing_modes();
-  Harness_tap(KEY_PAD_POINT);   // All off
+  Harness_tap(KEY_PAD_POINT);  // All off
   Harness_tap('F');
   Harness_tap(KEY_ENTER);
   Harness_drain();
@@ -108,7 +108,7 @@ TEST_F(Effect_windows, DrawingModesSwitchesFollowTheExclusionsAndTheButton) {
 
 TEST_F(Effect_windows, RightClickOnTransparencyOpensItsWindowAndOkSwitchesItOn) {
   Click_drawing_modes();
-  Click_in(270, 152, 15, 27);       // Shade on first
+  Click_in(270, 152, 15, 27);  // Shade on first
   Click_in(270, 152, 15, 27 + 38, 2);
   // The transparency window replaces the drawing modes window.
   const int W = 140, H = 118;
@@ -227,7 +227,9 @@ TEST_F(Effect_windows, GridOffsetFollowsALoweredStep) {
 }
 
 TEST_F(Effect_windows, GridLimits) {
-  struct Case { int step, offset, want_step, want_offset; };
+  struct Case {
+    int step, offset, want_step, want_offset;
+  };
   const Case cases[] = {{0, 0, 1, 0}, {99, 99, 80, 79}, {8, 6, 8, 6}, {4, 6, 4, 3}, {80, 85, 80, 79}};
   for (const Case& c : cases) {
     int sx = c.step, sy = c.step, ox = c.offset, oy = c.offset;
@@ -258,8 +260,8 @@ TEST_F(Effect_windows, SieveSizesPresetsEditorAndCancel) {
   Open_menu(64);
   Harness_tap(KEY_PAD_2);  // height + at 16: nothing
   Harness_tap(KEY_PAD_8);
-  Harness_tap(100);        // keypad 4: width 15
-  Harness_tap(KEY_F1 + 2); // a preset is always 16 x 16
+  Harness_tap(100);         // keypad 4: width 15
+  Harness_tap(KEY_F1 + 2);  // a preset is always 16 x 16
   Harness_tap(KEY_ENTER);
   Harness_drain();
   EXPECT_TRUE(Sieve_on);
@@ -270,7 +272,7 @@ TEST_F(Effect_windows, SieveSizesPresetsEditorAndCancel) {
       ASSERT_EQ(Sieve[column][row], (Sieve_presets[2][row] >> (15 - column)) & 1);
 
   Open_menu(64);
-  Harness_tap('C');  // every cell cleared
+  Harness_tap('C');                                 // every cell cleared
   Click_in(W, H, 143 + 5 * 3 + 2, 69 + 5 * 2 + 2);  // left sets cell (3, 2)
   Harness_press(1, (640 - W) / 2 + 143 + 2, (480 - H) / 2 + 69 + 2);
   Harness_move((640 - W) / 2 + 143 + 7, (480 - H) / 2 + 69 + 2);  // dragging sets (0, 0) and (1, 0)
@@ -290,8 +292,8 @@ TEST_F(Effect_windows, SieveSizesPresetsEditorAndCancel) {
 
 TEST_F(Effect_windows, SieveTransferToBrushAndBack) {
   Open_menu(64);
-  Harness_tap(KEY_PAD_8);   // 16 x 15
-  Harness_tap(100);         // keypad 4: 15 x 15
+  Harness_tap(KEY_PAD_8);  // 16 x 15
+  Harness_tap(100);        // keypad 4: 15 x 15
   Harness_tap('T');
   Harness_tap(KEY_ENTER);
   Harness_drain();
@@ -370,7 +372,7 @@ TEST_F(Effect_windows, TagWindowDragTagsEveryCellAndCancelRestores) {
 
 TEST_F(Effect_windows, ExcludeColorsAndMaskUseTheTagWindow) {
   Open_menu(52);
-  Harness_tap('I');  // every colour tagged...
+  Harness_tap('I');                              // every colour tagged...
   Click_in(176, 150, 6 + 6 + 2, 38 + 3 + 2, 2);  // ...but colour 0
   Harness_tap(KEY_ENTER);
   Harness_drain();
@@ -465,13 +467,13 @@ TEST_F(Effect_windows, ShadeCommandsOnTheSelectionAndCancel) {
   Click(Shade_color_x(40), Shade_color_y(40));
   Harness_tap(221);  // ]: colour 41
   Click(Shade_cell_x(64), Shade_cell_y(64));
-  Harness_tap(KEY_INSERT);  // 41 at cell 64, cursor to 65
-  Harness_tap(KEY_INSERT);  // 41 at 65
-  Harness_tap(KEY_F1);      // cell 66 disabled
-  Harness_tap(38);          // Up: cell 2
-  Click(Shade_cell_x(2), Shade_cell_y(2), 2);  // a right click on a cell selects it too
-  Harness_tap(KEY_SHIFT | KEY_INSERT);          // Shift: overwrite
-  Harness_tap(KEY_TAB);     // mode: loop
+  Harness_tap(KEY_INSERT);                          // 41 at cell 64, cursor to 65
+  Harness_tap(KEY_INSERT);                          // 41 at 65
+  Harness_tap(KEY_F1);                              // cell 66 disabled
+  Harness_tap(38);                                  // Up: cell 2
+  Click(Shade_cell_x(2), Shade_cell_y(2), 2);       // a right click on a cell selects it too
+  Harness_tap(KEY_SHIFT | KEY_INSERT);              // Shift: overwrite
+  Harness_tap(KEY_TAB);                             // mode: loop
   Click(SHADE_X + 192 + 5, SHADE_Y + 17 + 84 - 5);  // scroller down: table 2
   Harness_tap(KEY_ENTER);
   Harness_drain();
@@ -506,11 +508,11 @@ TEST_F(Effect_windows, ShadeUndoSwapAndPaste) {
   Click(Shade_cell_x(0), Shade_cell_y(0));
   Harness_tap('S');
   Click(Shade_cell_x(10), Shade_cell_y(10));  // cell 0 and cell 10 exchanged
-  Harness_tap('C');         // copied with the selection on cell 10
-  Harness_tap(KEY_DELETE);  // cell 10 deleted
+  Harness_tap('C');                           // copied with the selection on cell 10
+  Harness_tap(KEY_DELETE);                    // cell 10 deleted
   Harness_tap('U');
-  Harness_tap('U');         // undo twice: back to the deletion
-  Harness_tap('P');         // paste: the table as copied
+  Harness_tap('U');  // undo twice: back to the deletion
+  Harness_tap('P');  // paste: the table as copied
   Harness_tap(KEY_ENTER);
   Harness_drain();
   const Shade_table& t = Shade_tables[0];
@@ -550,11 +552,15 @@ TEST(Shade_editing, TableCommands) {
   EXPECT_EQ(cells[1], (uint32_t)BLANK);
   EXPECT_EQ(cells[4], 0u);
 
-  struct Swap_case { int first, last, target; std::vector<uint32_t> head; int end; };
+  struct Swap_case {
+    int first, last, target;
+    std::vector<uint32_t> head;
+    int end;
+  };
   const Swap_case swaps[] = {
-      {0, 1, 4, {4, 5, 2, 3, 0, 1, 6}, 5},   // apart: plain exchange
-      {0, 2, 1, {3, 0, 1, 2, 4}, 3},         // overlapping forwards
-      {2, 4, 1, {0, 2, 3, 4, 1, 5}, 3},      // overlapping backwards
+      {0, 1, 4, {4, 5, 2, 3, 0, 1, 6}, 5},  // apart: plain exchange
+      {0, 2, 1, {3, 0, 1, 2, 4}, 3},        // overlapping forwards
+      {2, 4, 1, {0, 2, 3, 4, 1, 5}, 3},     // overlapping backwards
   };
   for (const Swap_case& s : swaps) {
     for (int i = 0; i < SHADE_TABLE_SIZE; i++) cells[i] = (uint32_t)(i & 0xFF);

@@ -179,7 +179,8 @@ TEST_F(Effects, ShadeLookups) {
     Shade_table t;
     memset(&t, 0, sizeof t);
     // Everything past the listed entries is blank.
-    for (int i = 0; i < SHADE_TABLE_SIZE; i++) t.Entries[i] = i < (int)c.Entries.size() ? c.Entries[i] : (uint32_t)BLANK;
+    for (int i = 0; i < SHADE_TABLE_SIZE; i++)
+      t.Entries[i] = i < (int)c.Entries.size() ? c.Entries[i] : (uint32_t)BLANK;
     t.Step = (byte)c.Step;
     t.Mode = (byte)c.Mode;
     Build_shade_lookups(&t);
@@ -258,7 +259,7 @@ TEST_F(Effects, QuickShade) {
       {20, 10, 3, NORMAL, 1, 19, 20},  // 19 + 3 saturates at hi
       {20, 10, 3, LOOP, 1, 19, 11},    // 22 - 11
       {20, 10, 3, NO_SAT, 1, 19, 19},
-      {20, 10, 3, NORMAL, 1, 9, 9},    // outside the range: never changed
+      {20, 10, 3, NORMAL, 1, 9, 9},  // outside the range: never changed
       {20, 10, 3, NORMAL, 1, 21, 21},
       {20, 10, 3, NORMAL, 2, 15, 12},  // right button: towards Back_color
       {20, 10, 3, NORMAL, 2, 11, 10},
@@ -267,9 +268,9 @@ TEST_F(Effects, QuickShade) {
       {10, 20, 3, NORMAL, 2, 15, 18},
       {20, 10, 3, NORMAL, 0, 15, 18},  // drawn at a release: always upwards
       {10, 20, 3, NORMAL, 0, 15, 18},
-      {20, 10, 14, NORMAL, 1, 15, 18}, // the step is taken modulo the range (14 mod 11 = 3)
-      {20, 20, 3, NORMAL, 1, 20, 20},  // a range of one colour changes nothing
-      {20, 10, 0, NORMAL, 1, 15, 15},  // step 0 at start
+      {20, 10, 14, NORMAL, 1, 15, 18},  // the step is taken modulo the range (14 mod 11 = 3)
+      {20, 20, 3, NORMAL, 1, 20, 20},   // a range of one colour changes nothing
+      {20, 10, 0, NORMAL, 1, 15, 15},   // step 0 at start
   };
   Switch_quick_shade(true);
   for (const Case& c : cases) {
@@ -304,13 +305,10 @@ TEST_F(Effects, TransparencyVariants) {
   } cases[] = {
       {INTERPOLATE, 50, 200, 100, 150},  // (128 * 200 + 128 * 100) >> 8
       {INTERPOLATE, 50, 201, 100, 150},  // floor((N + O) / 2)
-      {INTERPOLATE, 100, 200, 100, 200},
-      {INTERPOLATE, 0, 200, 100, 100},
+      {INTERPOLATE, 100, 200, 100, 200}, {INTERPOLATE, 0, 200, 100, 100},
       {INTERPOLATE, 25, 200, 100, 125},  // (200 * 64 + 100 * 192) >> 8
-      {ADDITIVE, 50, 200, 100, 200},
-      {ADDITIVE, 50, 30, 100, 100},
-      {SUBTRACTIVE, 50, 200, 100, 100},
-      {SUBTRACTIVE, 50, 30, 100, 30},
+      {ADDITIVE, 50, 200, 100, 200},     {ADDITIVE, 50, 30, 100, 100},
+      {SUBTRACTIVE, 50, 200, 100, 100},  {SUBTRACTIVE, 50, 30, 100, 30},
   };
   for (const Case& c : cases) {
     Set_transparency_opacity(c.Opacity);
@@ -475,8 +473,8 @@ TEST_F(Effects, SnapToGrid) {
   struct Case {
     int Step, Offset, In, Out;
   } cases[] = {
-      {8, 0, 3, 0}, {8, 0, 4, 8}, {8, 0, 11, 8}, {8, 0, 12, 16}, {8, 0, 0, 0},
-      {8, 2, 5, 2}, {8, 2, 6, 10}, {5, 0, 2, 0}, {5, 0, 3, 5}, {1, 0, 7, 7},
+      {8, 0, 3, 0}, {8, 0, 4, 8},  {8, 0, 11, 8}, {8, 0, 12, 16}, {8, 0, 0, 0},
+      {8, 2, 5, 2}, {8, 2, 6, 10}, {5, 0, 2, 0},  {5, 0, 3, 5},   {1, 0, 7, 7},
   };
   Grid_on = true;
   for (const Case& c : cases) {

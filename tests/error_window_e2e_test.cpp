@@ -48,9 +48,7 @@ TEST(Failure_reasons, SayWhatWentWrong) {
 
 class Error_window_session : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Dir = Harness_start_in_scratch_directory();
-  }
+  void SetUp() override { Dir = Harness_start_in_scratch_directory(); }
   void TearDown() override {
     Harness_stop();
     Run_command("rm -rf '" + Dir + "'");
@@ -74,8 +72,8 @@ TEST_F(Error_window_session, AnUnknownFileIsNamedWithItsReasonInAWindowOfTheScre
   Type_selector_name("notes.txt");
   Load_picture();
   EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: " + line});
-  EXPECT_EQ(frame, 56);  // the window's left edge
-  EXPECT_GT(ink, 200);   // its text
+  EXPECT_EQ(frame, 56);            // the window's left edge
+  EXPECT_GT(ink, 200);             // its text
   EXPECT_EQ(shape, CURSOR_ARROW);  // not the busy cursor
   // Escape took it away: the picture shows there again.
   Hide_cursor();

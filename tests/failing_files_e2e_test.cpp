@@ -103,9 +103,7 @@ class Failing_files : public ::testing::Test {
     Copy_text(Main_page.Directory, dir.c_str(), PATH_SIZE);
     Copy_text(Main_page.File_name, "pic.png", PATH_SIZE);
     Main_page.File_format = FORMAT_PNG;
-    if (old) {
-      ASSERT_TRUE(Write_file(dir + "pic.png", Old_bytes));
-    }
+    if (old) { ASSERT_TRUE(Write_file(dir + "pic.png", Old_bytes)); }
     Harness_press(1, 10, 10);
     Harness_release(1);
     Harness_drain();
@@ -129,9 +127,7 @@ class Failing_files : public ::testing::Test {
     }
     ASSERT_FALSE(Headless_error_boxes.empty());
     EXPECT_EQ(Headless_error_boxes.back(), "Error: Cannot save pic.png: cannot write: " + reason);
-    if (old) {
-      EXPECT_EQ(Read_file(dir + "pic.png"), Old_bytes);
-    }
+    if (old) { EXPECT_EQ(Read_file(dir + "pic.png"), Old_bytes); }
     EXPECT_EQ(List_directory(dir), before);  // no temporary, no new file
     EXPECT_TRUE(Main_modified);
     EXPECT_STREQ(Main_page.File_name, "pic.png");
@@ -213,8 +209,8 @@ class Failing_quit : public Failing_files {
       Harness_quit();
     }
     ASSERT_EQ(Headless_error_boxes.size(), 1u);
-    EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot write " + program + "VMR2.INI: " + reason +
-                                           "; Cannot write " + program + "Vmr2Keyboard.ini: " + reason);
+    EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot write " + program + "VMR2.INI: " + reason + "; Cannot write " +
+                                           program + "Vmr2Keyboard.ini: " + reason);
     EXPECT_EQ(Read_file(program + "VMR2.INI"), settings);
     EXPECT_EQ(Read_file(program + "Vmr2Keyboard.ini"), shortcuts);
     EXPECT_EQ(List_directory(program), before);
@@ -238,10 +234,10 @@ TEST_F(Failing_quit, ReadOnlyProgramDirectory) {
 TEST_F(Failing_quit, FullFileSystem) {
   std::string dir = Folder("program", "256k");
   if (dir.empty()) GTEST_SKIP() << "no tmpfs (needs root)";
-  ASSERT_TRUE(Write_file(dir + "VMR2.INI", std::vector<byte>{'[', 'M', 'I', 'S', 'C', 'E', 'L', 'L', 'A', 'N', 'E',
-                                                              'O', 'U', 'S', ']', '\n', 'O', 'p', 'e', 'n', 'i',
-                                                              'n', 'g', '_', 'm', 'e', 's', 's', 'a', 'g', 'e',
-                                                              '=', 'n', 'o', '\n'}));
+  ASSERT_TRUE(
+      Write_file(dir + "VMR2.INI", std::vector<byte>{'[', 'M', 'I', 'S',  'C', 'E', 'L', 'L', 'A', 'N', 'E', 'O',
+                                                     'U', 'S', ']', '\n', 'O', 'p', 'e', 'n', 'i', 'n', 'g', '_',
+                                                     'm', 'e', 's', 's',  'a', 'g', 'e', '=', 'n', 'o', '\n'}));
   ASSERT_TRUE(Write_file(dir + "Vmr2Keyboard.ini", Read_file(VEMRA_BINARY_DIR "/Vmr2Keyboard.ini")));
   Harness_options options;
   options.Directory = dir;

@@ -72,7 +72,9 @@ TEST(Selector_list, KeysMoveTheHighlight) {
 }
 
 TEST(Selector_list, FoundEntryPlacement) {
-  struct { int Index, Count, First, Line; } cases[] = {
+  struct {
+    int Index, Count, First, Line;
+  } cases[] = {
       {7, 8, 0, 7}, {3, 30, 0, 3}, {27, 30, 20, 7}, {25, 30, 20, 5}, {12, 30, 8, 4}, {4, 30, 0, 4}, {5, 30, 1, 4},
   };
   for (auto& c : cases) {
@@ -84,7 +86,9 @@ TEST(Selector_list, FoundEntryPlacement) {
 }
 
 TEST(Selector_list, PositionAfterDelete) {
-  struct { int Count, First, Line, Want_first, Want_line; } cases[] = {
+  struct {
+    int Count, First, Line, Want_first, Want_line;
+  } cases[] = {
       {25, 15, 9, 14, 9},  // the last entry, scrolled: the list scrolls up
       {5, 0, 4, 0, 3},     // the last entry, not scrolled: the highlight moves up
       {25, 15, 3, 14, 4},  // scrolled to the end: up one, highlight down one
@@ -199,7 +203,8 @@ TEST_F(Selector_directory_test, FilterSCListsEveryVariantWithoutRegardToCase) {
 
 TEST_F(Selector_directory_test, DirectoriesFirstThenFilesInByteOrder) {
   Make({"b.png", "B.png", "a.png", "notes"}, {"zeta", "Alpha", "old.png"});
-  EXPECT_EQ(Listed(0), (std::vector<std::string>{"..", "Alpha", "old.png", "zeta", "B.png", "a.png", "b.png", "notes"}));
+  EXPECT_EQ(Listed(0),
+            (std::vector<std::string>{"..", "Alpha", "old.png", "zeta", "B.png", "a.png", "b.png", "notes"}));
   EXPECT_EQ(File_list_directories, 4);
   EXPECT_EQ(File_list_files, 4);
   EXPECT_EQ(File_list_count, 8);
@@ -336,9 +341,7 @@ TEST_F(Selector_window, TypedNamesGetTheFiltersExtension) {
     Harness_tap(13);
     EXPECT_TRUE(Run_file_selector(c.Save, false)) << c.Typed;
     EXPECT_STREQ(Main_page.File_name, c.Confirmed);
-    if (c.Save) {
-      EXPECT_EQ(Main_page.File_format, c.Filter);
-    }
+    if (c.Save) { EXPECT_EQ(Main_page.File_format, c.Filter); }
   }
 }
 
@@ -589,11 +592,11 @@ TEST(Selector_names, ExtensionFollowsTheFormat) {
     int Filter;
     const char* Want;
   } cases[] = {
-      {"pic.png", FORMAT_GIF, "pic.gif"},   {"PIC.GIF", FORMAT_BMP, "PIC.BMP"}, {"Pic.Gif", FORMAT_PKM, "Pic.pkm"},
-      {"a.b.lbm", FORMAT_PCX, "a.b.pcx"},   {"pic.sci", FORMAT_PNG, "pic.png"}, {"pic.png", FORMAT_SCX, "pic.sc?"},
-      {"notes", FORMAT_GIF, "notes"},       {"pic.x", FORMAT_GIF, "pic.gif"},     {".png", FORMAT_GIF, ".png"},
+      {"pic.png", FORMAT_GIF, "pic.gif"}, {"PIC.GIF", FORMAT_BMP, "PIC.BMP"}, {"Pic.Gif", FORMAT_PKM, "Pic.pkm"},
+      {"a.b.lbm", FORMAT_PCX, "a.b.pcx"}, {"pic.sci", FORMAT_PNG, "pic.png"}, {"pic.png", FORMAT_SCX, "pic.sc?"},
+      {"notes", FORMAT_GIF, "notes"},     {"pic.x", FORMAT_GIF, "pic.gif"},   {".png", FORMAT_GIF, ".png"},
       {"pic.pbm", FORMAT_LBM, "pic.pbm"},  // already one of the format's
-      {"pic.sc?", FORMAT_PKM, "pic.pkm"},   {"PIC.SC?", FORMAT_LBM, "PIC.LBM"},
+      {"pic.sc?", FORMAT_PKM, "pic.pkm"}, {"PIC.SC?", FORMAT_LBM, "PIC.LBM"},
   };
   for (const auto& c : cases) {
     char name[PATH_SIZE];
@@ -695,7 +698,7 @@ TEST_F(Selector_window, TheNameFieldTakesATypedPath) {
       {"", "~/art/dog.png", true, "home/art/", "dog.png"},
       {"sub/", "../x.gif", true, "", "x.gif"},
       {"sub/", "@pics/", false, "pics/", nullptr},  // @: the absolute path of Dir
-      {"sub/", "../pics", true, "", "pics"},         // no "/" at the end: a name, here a directory... entered
+      {"sub/", "../pics", true, "", "pics"},        // no "/" at the end: a name, here a directory... entered
   };
   for (const auto& c : cases) {
     Copy_text(Selector_directory, (Dir + c.Start).c_str(), PATH_SIZE);
@@ -746,7 +749,8 @@ TEST_F(Selector_window, APaletteFilePreviewsAsAGridOfItsColours) {
   Idle_action = [&] {
     // Colour i at column i div 16, row i mod 16: 5 x 5 blocks 7 apart across, 5 down.
     for (int i : {0, 1, 17, 200, 255})
-      for (int d : {0, 4}) shown.push_back(Get_screen_pixel(WX + 186 + 7 * (i / 16) + d, WY + 90 + 5 * (i % 16) + d) == i);
+      for (int d : {0, 4})
+        shown.push_back(Get_screen_pixel(WX + 186 + 7 * (i / 16) + d, WY + 90 + 5 * (i % 16) + d) == i);
   };
   Run_file_selector(false, false);
   EXPECT_EQ(shown, std::vector<int>(10, 1));

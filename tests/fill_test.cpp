@@ -80,8 +80,7 @@ TEST_F(Fill, DoesNotLeakThroughADiagonalGap) {
 TEST_F(Fill, StopsAtTheEdgeOfTheVisibleArea) {
   Fill_at(5, 5, 9);
   for (int y = 0; y < H; y++)
-    for (int x = 0; x < W; x++)
-      ASSERT_EQ(Pixel(x, y), (x <= 639 && y <= 435) ? 9 : 0) << x << "," << y;
+    for (int x = 0; x < W; x++) ASSERT_EQ(Pixel(x, y), (x <= 639 && y <= 435) ? 9 : 0) << x << "," << y;
   // A click outside the limits does nothing.
   std::vector<byte> before = Picture();
   Fill_at(650, 5, 1);
@@ -125,8 +124,8 @@ TEST_F(Fill, EffectsReadThePictureBeforeTheFill) {
 
 // The area of (sx, sy) within the rectangle by a plain breadth-first search,
 // compared with Find_fill_area's marks and box.
-::testing::AssertionResult Same_as_plain_search(const std::vector<byte>& pixels, int w, int left, int top,
-                                                int right, int bottom, int sx, int sy) {
+::testing::AssertionResult Same_as_plain_search(const std::vector<byte>& pixels, int w, int left, int top, int right,
+                                                int bottom, int sx, int sy) {
   const int mw = right - left + 1;
   std::vector<byte> marks(size_t(mw) * (bottom - top + 1), 0);
   Fill_box box;
@@ -154,8 +153,8 @@ TEST_F(Fill, EffectsReadThePictureBeforeTheFill) {
   }
   for (size_t i = 0; i < marks.size(); i++)
     if (marks[i] != want[i])
-      return ::testing::AssertionFailure() << "pixel " << left + int(i % mw) << "," << top + int(i / mw)
-                                           << (want[i] ? " left out" : " taken in");
+      return ::testing::AssertionFailure()
+             << "pixel " << left + int(i % mw) << "," << top + int(i / mw) << (want[i] ? " left out" : " taken in");
   if (box.Left != wbox.Left || box.Top != wbox.Top || box.Right != wbox.Right || box.Bottom != wbox.Bottom)
     return ::testing::AssertionFailure() << "bounding box";
   return ::testing::AssertionSuccess();
@@ -194,8 +193,8 @@ TEST_F(Fill, WindingAreasAreFoundWhole) {
     rows[size_t(k) * n + gap] = 0;
     columns[size_t(gap) * n + k] = 0;
     for (int i = 0; i < n - 1; i++) {
-      comb_down[size_t(i) * n + k] = 1;      // teeth meet in the last row
-      comb_up[size_t(i + 1) * n + k] = 1;    // teeth meet in the first row
+      comb_down[size_t(i) * n + k] = 1;    // teeth meet in the last row
+      comb_up[size_t(i + 1) * n + k] = 1;  // teeth meet in the first row
     }
   }
   // A wall spiralling in, one pixel wide, corridors one pixel wide.
@@ -218,7 +217,8 @@ TEST_F(Fill, WindingAreasAreFoundWhole) {
     for (int sy : {0, n / 2, n - 1})
       for (int sx : {0, 2, n / 2, n - 1}) {
         EXPECT_TRUE(Same_as_plain_search(pixels, n, 0, 0, n - 1, n - 1, sx, sy)) << name << " from " << sx << "," << sy;
-        EXPECT_TRUE(Same_as_plain_search(pixels, n, 1, 2, n - 3, n - 2, std::clamp(sx, 1, n - 3), std::clamp(sy, 2, n - 2)))
+        EXPECT_TRUE(
+            Same_as_plain_search(pixels, n, 1, 2, n - 3, n - 2, std::clamp(sx, 1, n - 3), std::clamp(sy, 2, n - 2)))
             << name << " in a smaller rectangle from " << sx << "," << sy;
       }
 }

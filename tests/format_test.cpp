@@ -65,8 +65,8 @@ TEST_F(Format_test, SavingFormReplacesTheQuestionMarkByTheWidthLetter) {
     int Width;
     const char* Result;
   };
-  const Case cases[] = {{"ART.SC?", 320, "ART.SCI"}, {"art.sc?", 320, "art.sci"}, {"A.SC?", 360, "A.SCQ"},
-                        {"A.SC?", 640, "A.SCF"},     {"a.Sc?", 800, "a.Scn"},    {"A.SC?", 801, "A.SCO"},
+  const Case cases[] = {{"ART.SC?", 320, "ART.SCI"},    {"art.sc?", 320, "art.sci"}, {"A.SC?", 360, "A.SCQ"},
+                        {"A.SC?", 640, "A.SCF"},        {"a.Sc?", 800, "a.Scn"},     {"A.SC?", 801, "A.SCO"},
                         {"plain.png", 320, "plain.png"}};
   Copy_text(Main_page.Directory, "/d/", PATH_SIZE);
   for (const Case& c : cases) {
@@ -156,12 +156,16 @@ TEST_F(Format_test, TruecolourPreviewGoesThroughTheThreeThreeTwoPalette) {
 
 TEST_F(Format_test, SinksClipToTheirPicture) {
   Set_main_picture(3, 2, std::vector<byte>(6, 0));
-  for (auto p : {std::pair<int, int>{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {100000, 100000}}) Picture_sink(p.first, p.second, 9);
+  for (auto p : {std::pair<int, int>{-1, 0}, {0, -1}, {3, 0}, {0, 2}, {100000, 100000}})
+    Picture_sink(p.first, p.second, 9);
   Picture_sink(2, 1, 5);
   EXPECT_EQ(Main_pixels(), (std::vector<byte>{0, 0, 0, 0, 0, 5}));
   free(Brush);
   Brush = (byte*)malloc(4);
-  { const byte v[] = {0, 0, 0, 0}; memcpy(Brush, v, sizeof(v)); }
+  {
+    const byte v[] = {0, 0, 0, 0};
+    memcpy(Brush, v, sizeof(v));
+  }
   Brush_width = Brush_height = 2;
   for (auto p : {std::pair<int, int>{-1, 0}, {2, 0}, {0, 2}}) Brush_sink(p.first, p.second, 9);
   Brush_sink(1, 0, 7);
@@ -282,7 +286,8 @@ TEST_F(Save_test, WriteFailureLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(result, 1) << format;
     EXPECT_EQ(Read_file(Path("pic.png")), Old) << format;
     EXPECT_EQ(List_directory(Dir), std::vector<std::string>{"pic.png"}) << format;
-    EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot save pic.png: cannot write: file too large"});
+    EXPECT_EQ(Headless_error_boxes,
+              std::vector<std::string>{"Error: Cannot save pic.png: cannot write: file too large"});
     EXPECT_TRUE(Main_modified);
     // And no file where there was none.
     setrlimit(RLIMIT_FSIZE, &small);

@@ -39,7 +39,6 @@ const Format_case Formats[] = {
     {"pcx", Save_pcx, Load_pcx_file, 128},
 };
 
-
 Bytes Random_bytes(size_t n, uint32_t* state) {
   Bytes b(n);
   for (byte& x : b) {
@@ -189,10 +188,8 @@ TEST_F(Bad_input2_test, TruncatedFiles) {
       ASSERT_LE(Load_and_drop(format.Load, base), 2);
       for (size_t length = 0; length < base.size(); length++) {
         int result = Load_trimmed(format.Load, base, length);
-        if (length < format.Header_size)
-          EXPECT_EQ(result, 1) << length;
-        else
-          EXPECT_TRUE(result >= 0 && result <= 2) << length << " gave " << result;
+        if (length < format.Header_size) EXPECT_EQ(result, 1) << length;
+        else EXPECT_TRUE(result >= 0 && result <= 2) << length << " gave " << result;
         Expect_sane_page();
       }
     }
@@ -247,12 +244,12 @@ TEST_F(Bad_input2_test, OversizedHeadersAreRefusedWithThePageKept) {
     EXPECT_TRUE(result == 1 || result == 3) << result;
     // As a preview nothing is allocated: the data simply runs out.
     Upper_hooks.Preview_sink = Count_preview_pixel;
-  Upper_hooks.Preview_prepare = Count_prepare;
+    Upper_hooks.Preview_prepare = Count_prepare;
     Pixel_sink = Count_preview_pixel;
     result = Load_picture_file(Path(name).c_str(), false);
     Pixel_sink = Picture_sink;
     Upper_hooks.Preview_sink = nullptr;
-  Upper_hooks.Preview_prepare = nullptr;
+    Upper_hooks.Preview_prepare = nullptr;
     EXPECT_TRUE(result >= 0 && result <= 2) << result;
     Main_page.Width = 37;
     Main_page.Height = 23;
@@ -320,7 +317,9 @@ TEST_F(Bad_input2_test, RandomDataBehindEveryHeaderLayout) {
             int colors = (int)(Random_bytes(1, &state)[0]) + 1;
             Bytes body = Random_bytes(50 + round * 40, &state);
             EXPECT_LE(Load_memory(Load_lbm_file, Lbm(type, 13 + round, 4, planes, masking, compression, colors, body,
-                                                     round == 1 ? 0x800 : round == 2 ? 0x80 : -1)),
+                                                     round == 1   ? 0x800
+                                                     : round == 2 ? 0x80
+                                                                  : -1)),
                       2);
           }
     for (int bits : {1, 2, 4, 8, 16, 24, 32})
@@ -328,7 +327,7 @@ TEST_F(Bad_input2_test, RandomDataBehindEveryHeaderLayout) {
         for (int32_t height : {5, -5}) {
           uint32_t colors = round == 2 ? 300 : round * 3;
           EXPECT_LE(Load_memory(Load_bmp_file, Bmp_file(11, height, bits, compression, colors,
-                                                   Random_bytes(1300 + round * 50, &state))),
+                                                        Random_bytes(1300 + round * 50, &state))),
                     2);
         }
     for (int bits : {1, 2, 4, 8})
@@ -337,7 +336,8 @@ TEST_F(Bad_input2_test, RandomDataBehindEveryHeaderLayout) {
           for (int version : {3, 5}) {
             Bytes rest = Random_bytes(200 + round * 600, &state);
             if (round == 1) rest[rest.size() - 769] = 12;
-            EXPECT_LE(Load_memory(Load_pcx_file, Pcx(version, encoding, bits, planes, 9 + round, 5, 10 + 2 * round, rest)),
+            EXPECT_LE(Load_memory(Load_pcx_file,
+                                  Pcx(version, encoding, bits, planes, 9 + round, 5, 10 + 2 * round, rest)),
                       2);
           }
   }

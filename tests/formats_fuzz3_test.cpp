@@ -33,10 +33,10 @@ struct Format_case {
 };
 
 const Format_case Formats[] = {
-    {"img", FORMAT_IMG, Load_img_file, true},   {"sci", FORMAT_SCX, Load_sc_file, true},
-    {"pi1", FORMAT_PI1, Load_pi1_file, false},  {"pc1", FORMAT_PC1, Load_pc1_file, false},
-    {"cel", FORMAT_CEL, Load_cel_file, false},  {"cel", FORMAT_CEL, Load_cel_file, true},
-    {"kcf", FORMAT_KCF, Load_kcf_file, false},  {"kcf", FORMAT_KCF, Load_kcf_file, true},
+    {"img", FORMAT_IMG, Load_img_file, true},  {"sci", FORMAT_SCX, Load_sc_file, true},
+    {"pi1", FORMAT_PI1, Load_pi1_file, false}, {"pc1", FORMAT_PC1, Load_pc1_file, false},
+    {"cel", FORMAT_CEL, Load_cel_file, false}, {"cel", FORMAT_CEL, Load_cel_file, true},
+    {"kcf", FORMAT_KCF, Load_kcf_file, false}, {"kcf", FORMAT_KCF, Load_kcf_file, true},
     {"pal", FORMAT_PAL, Load_pal_file, false},
 };
 
@@ -149,10 +149,16 @@ TEST_F(Bad_input3_test, RandomBytesAfterTheSignatures) {
   uint32_t state = 1234;
   auto next = [&state]() { return state = state * 1103515245 + 12345, (byte)(state >> 16); };
   const std::vector<std::vector<byte>> heads = {
-      {0x01, 0x00, 0x47, 0x12, 0x6D, 0xB0}, {'R', 'I', 'X', '3'}, {0, 0}, {128, 0},
-      {'K', 'i', 'S', 'S', 32, 8}, {'K', 'i', 'S', 'S', 32, 4}, {'K', 'i', 'S', 'S', 16, 12}, {'K', 'i', 'S', 'S', 16, 24},
+      {0x01, 0x00, 0x47, 0x12, 0x6D, 0xB0},
+      {'R', 'I', 'X', '3'},
+      {0, 0},
+      {128, 0},
+      {'K', 'i', 'S', 'S', 32, 8},
+      {'K', 'i', 'S', 'S', 32, 4},
+      {'K', 'i', 'S', 'S', 16, 12},
+      {'K', 'i', 'S', 'S', 16, 24},
   };
-  const File_loader loaders[] = {Load_img_file, Load_sc_file, Load_pi1_file, Load_pc1_file,
+  const File_loader loaders[] = {Load_img_file, Load_sc_file,  Load_pi1_file, Load_pc1_file,
                                  Load_cel_file, Load_cel_file, Load_kcf_file, Load_kcf_file};
   for (int round = 0; round < 150; round++) {
     for (size_t k = 0; k < heads.size(); k++) {

@@ -90,10 +90,8 @@ TEST_F(Bad_input_test, TruncatedPkm) {
     int result = Load_memory(Load_pkm_file, cut);
     // No pixel data at all cannot give the picture: refused.  Data cut
     // short anywhere else is damage.
-    if (length < 780 || length == 780u + post)
-      EXPECT_EQ(result, 1) << length;
-    else
-      EXPECT_EQ(result, 2) << length;
+    if (length < 780 || length == 780u + post) EXPECT_EQ(result, 1) << length;
+    else EXPECT_EQ(result, 2) << length;
     Expect_sane_page();
   }
 }

@@ -207,9 +207,7 @@ TEST_F(Gif_lzw_test, PageAndSinkDecodeAlike) {
         EXPECT_EQ(page_error, 0);
         EXPECT_TRUE(page == p.Pixels);
       }
-      if (file == &shorter && p.Height > 1) {
-        EXPECT_TRUE(std::equal(page.begin(), page.end(), p.Pixels.begin()));
-      }
+      if (file == &shorter && p.Height > 1) { EXPECT_TRUE(std::equal(page.begin(), page.end(), p.Pixels.begin())); }
     }
   }
 }
@@ -242,7 +240,8 @@ TEST_F(Gif_lzw_test, WideMinimumCodeSizesLoad) {
         EXPECT_TRUE(Read_file(Path("pil.rgb")) == rgb);
       }
       if (File_exists(program.c_str())) {
-        EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("t.gif") + "' '" + Path("t.png") + "' 2>&1", &out), 0)
+        EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("t.gif") + "' '" + Path("t.png") + "' 2>&1", &out),
+                  0)
             << out;
       }
     }
@@ -283,14 +282,14 @@ TEST_F(Gif_lzw_test, PicturesLargerThanTheirDataAreRefused) {
     EXPECT_EQ(Main_page.Width, 5);
     EXPECT_TRUE(Main_pixels() == std::vector<byte>(25, 4));
     Upper_hooks.Preview_sink = Ignore_preview_pixel;
-  Upper_hooks.Preview_prepare = Count_preview_prepare;
+    Upper_hooks.Preview_prepare = Count_preview_prepare;
     Pixel_sink = Ignore_preview_pixel;
     Prepared_previews = 0;
     EXPECT_EQ(Load_picture_file(Path("t.gif").c_str(), false), 1);
     EXPECT_EQ(Prepared_previews, 0);
     Pixel_sink = Picture_sink;
     Upper_hooks.Preview_sink = nullptr;
-  Upper_hooks.Preview_prepare = nullptr;
+    Upper_hooks.Preview_prepare = nullptr;
   }
   EXPECT_EQ(Out_of_memory_notices, 0);
 

@@ -172,7 +172,8 @@ std::vector<int> Interlaced_rows(int height) {
 
 std::vector<byte> In_file_order(const std::vector<byte>& picture, int width, int height) {
   std::vector<byte> out;
-  for (int y : Interlaced_rows(height)) out.insert(out.end(), picture.begin() + y * width, picture.begin() + (y + 1) * width);
+  for (int y : Interlaced_rows(height))
+    out.insert(out.end(), picture.begin() + y * width, picture.begin() + (y + 1) * width);
   return out;
 }
 
@@ -295,7 +296,8 @@ TEST_F(Gif_test, SavedLayoutAndRoundTrip) {
   } cases[] = {{1, 1, false}, {37, 23, false}, {300, 1, true}, {1, 300, true}, {64, 64, true}, {255, 1, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Width << " x " << c.Height);
-    std::vector<byte> picture = c.Noise ? Noise(c.Width * c.Height, 7) : F_picture(std::max(c.Width, 6), std::max(c.Height, 6));
+    std::vector<byte> picture = c.Noise ? Noise(c.Width * c.Height, 7)
+                                        : F_picture(std::max(c.Width, 6), std::max(c.Height, 6));
     if (!c.Noise && (c.Width < 6 || c.Height < 6)) {
       picture.resize((size_t)c.Width * c.Height);
       for (size_t i = 0; i < picture.size(); i++) picture[i] = (byte)i;
@@ -562,8 +564,7 @@ TEST_F(Gif_test, CutOffFileKeepsWhatWasComplete) {
   const size_t data_start = 13 + 768 + 11;
   // Cut inside the first sub-block, at and after a sub-block boundary, in
   // the middle, and inside the last data byte (which holds the end code).
-  for (size_t keep : {data_start + 200, data_start + 256, data_start + 257, file.size() / 2,
-                      file.size() - 3}) {
+  for (size_t keep : {data_start + 200, data_start + 256, data_start + 257, file.size() / 2, file.size() - 3}) {
     SCOPED_TRACE(keep);
     Set_main_picture(8, 8, std::vector<byte>(64, 0));
     EXPECT_EQ(Load_bytes(std::vector<byte>(file.begin(), file.begin() + keep)), 2);
@@ -573,9 +574,7 @@ TEST_F(Gif_test, CutOffFileKeepsWhatWasComplete) {
     while (same < got.size() && got[same] == picture[same]) same++;
     // At most 12 bits a code, each code at least one pixel.
     size_t data_bytes = keep - data_start;
-    if (keep >= data_start + 200) {
-      EXPECT_GE(same, (data_bytes - data_bytes / 255 - 2) * 8 / 12);
-    }
+    if (keep >= data_start + 200) { EXPECT_GE(same, (data_bytes - data_bytes / 255 - 2) * 8 / 12); }
     // What was not decoded is still the new page's colour 0.
     size_t zeros = 0;
     for (size_t i = same; i < got.size(); i++) zeros += got[i] == 0;
@@ -737,9 +736,7 @@ TEST_F(Gif_test, BrokenHeadersAndStructure) {
     Set_main_picture(5, 5, std::vector<byte>(25, 4));
     EXPECT_EQ(Load_bytes(c.File), c.Error);
     EXPECT_EQ(Main_page.Width, c.Page_replaced ? 8 : 5);
-    if (!c.Page_replaced) {
-      EXPECT_EQ(Main_pixels(), std::vector<byte>(25, 4));
-    }
+    if (!c.Page_replaced) { EXPECT_EQ(Main_pixels(), std::vector<byte>(25, 4)); }
   }
 }
 
@@ -796,7 +793,8 @@ bool Have_imagemagick() {
 
 std::vector<byte> Main_rgb() {
   std::vector<byte> rgb;
-  for (byte index : Main_pixels()) rgb.insert(rgb.end(), {Main_page.Palette[index].R, Main_page.Palette[index].G, Main_page.Palette[index].B});
+  for (byte index : Main_pixels())
+    rgb.insert(rgb.end(), {Main_page.Palette[index].R, Main_page.Palette[index].G, Main_page.Palette[index].B});
   return rgb;
 }
 
@@ -869,8 +867,9 @@ TEST_F(Gif_interop_test, OurFilesDecodeWithPillow) {
     std::vector<byte> expected = Main_rgb();
     Save("ours.gif");
     std::string out;
-    ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; "
-                                   "open(sys.argv[2], 'wb').write(Image.open(sys.argv[1]).convert('RGB').tobytes())\" '" +
+    ASSERT_EQ(Run_command(python +
+                              " -c \"import sys; from PIL import Image; "
+                              "open(sys.argv[2], 'wb').write(Image.open(sys.argv[1]).convert('RGB').tobytes())\" '" +
                               Path("ours.gif") + "' '" + Path("ours.rgb") + "' 2>&1",
                           &out),
               0)
@@ -885,8 +884,8 @@ struct Theirs_case {
   bool Interlaced;
 };
 const Theirs_case Their_cases[] = {
-    {16, 9, 2, false}, {31, 17, 3, true}, {40, 25, 16, false}, {33, 21, 17, true},
-    {64, 48, 255, false}, {96, 80, 256, true}, {300, 200, 256, false}, {7, 3, 5, true}, {9, 5, 4, true},
+    {16, 9, 2, false},   {31, 17, 3, true},      {40, 25, 16, false}, {33, 21, 17, true}, {64, 48, 255, false},
+    {96, 80, 256, true}, {300, 200, 256, false}, {7, 3, 5, true},     {9, 5, 4, true},
 };
 
 std::vector<byte> Case_rgb(const Theirs_case& c) {
@@ -939,13 +938,15 @@ TEST_F(Gif_interop_test, GiflibFilesLoad) {
     while (entries < c.Colors) entries *= 2;
     std::vector<byte> p = Noise(c.Width * c.Height, c.Width * 7 + c.Colors);
     std::string text = "screen width " + std::to_string(c.Width) + "\nscreen height " + std::to_string(c.Height) +
-                       "\nscreen colors " + std::to_string(entries) + "\nscreen background 0\npixel aspect byte 0\n\nscreen map\n";
+                       "\nscreen colors " + std::to_string(entries) +
+                       "\nscreen background 0\npixel aspect byte 0\n\nscreen map\n";
     std::vector<Rgb> colors = Test_colors(entries);
     for (int i = 0; i < entries; i++)
       text += "\trgb " + std::to_string(colors[i].R) + " " + std::to_string(colors[i].G) + " " +
               std::to_string(colors[i].B) + " is " + std::to_string(i) + "\n";
-    text += "end\n\ngraphics control\n\tdisposal mode 0\n\tuser input flag off\n\tdelay 5\n\ttransparent index -1\nend\n\n"
-            "comment\nfrom giflib\nend\n\nimage # 1\nimage left 0\nimage top 0\n";
+    text +=
+        "end\n\ngraphics control\n\tdisposal mode 0\n\tuser input flag off\n\tdelay 5\n\ttransparent index -1\nend\n\n"
+        "comment\nfrom giflib\nend\n\nimage # 1\nimage left 0\nimage top 0\n";
     if (c.Interlaced) text += "image interlaced\n";
     text += "image bits " + std::to_string(c.Width) + " by " + std::to_string(c.Height) + " hex\n";
     std::vector<byte> picture(p.size());
@@ -978,18 +979,22 @@ TEST_F(Gif_interop_test, PillowFilesLoad) {
     SCOPED_TRACE(testing::Message() << c.Colors << " colours" << (c.Interlaced ? ", interlaced" : ""));
     std::vector<byte> rgb = Case_rgb(c), indexes, palette;
     for (size_t i = 0; i < rgb.size(); i += 3) indexes.push_back((byte)(255 - rgb[i + 2]));  // blue is 255 - k
-    for (int k = 0; k < 256; k++) palette.insert(palette.end(), {(byte)(k * 67 + 1), (byte)(k * 29 + 3), (byte)(255 - k)});
+    for (int k = 0; k < 256; k++)
+      palette.insert(palette.end(), {(byte)(k * 67 + 1), (byte)(k * 29 + 3), (byte)(255 - k)});
     ASSERT_TRUE(Write_file(Path("idx.raw"), indexes));
     ASSERT_TRUE(Write_file(Path("pal.raw"), palette));
     std::string out;
-    ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; "
-                                   "im = Image.frombytes('P', (int(sys.argv[3]), int(sys.argv[4])), open(sys.argv[1], 'rb').read()); "
-                                   "im.putpalette(open(sys.argv[2], 'rb').read()); "
-                                   "im.save(sys.argv[5], interlace=int(sys.argv[6]), comment=b'from Pillow', optimize=False)\" '" +
-                              Path("idx.raw") + "' '" + Path("pal.raw") + "' " + std::to_string(c.Width) + " " +
-                              std::to_string(c.Height) + " '" + Path("pil.gif") + "' " + (c.Interlaced ? "1" : "0") + " 2>&1",
-                          &out),
-              0)
+    ASSERT_EQ(
+        Run_command(
+            python +
+                " -c \"import sys; from PIL import Image; "
+                "im = Image.frombytes('P', (int(sys.argv[3]), int(sys.argv[4])), open(sys.argv[1], 'rb').read()); "
+                "im.putpalette(open(sys.argv[2], 'rb').read()); "
+                "im.save(sys.argv[5], interlace=int(sys.argv[6]), comment=b'from Pillow', optimize=False)\" '" +
+                Path("idx.raw") + "' '" + Path("pal.raw") + "' " + std::to_string(c.Width) + " " +
+                std::to_string(c.Height) + " '" + Path("pil.gif") + "' " + (c.Interlaced ? "1" : "0") + " 2>&1",
+            &out),
+        0)
         << out;
     Set_main_picture(8, 8, std::vector<byte>(64, 0));
     ASSERT_EQ(Load_picture_file(Path("pil.gif").c_str(), true), 0);

@@ -102,7 +102,7 @@ struct Ramp_case {
   int X1, Y1, X2, Y2;  // corners as dragged
   int Ax, Ay, Bx, By;  // direction
   int Step_x, Step_y;  // one step along the ramp
-  bool Whole_range;     // the direction lies within the rectangle
+  bool Whole_range;    // the direction lies within the rectangle
 };
 
 TEST_F(Gradient_rect_e2e, DirectionsGiveRampsOfTheRange) {
@@ -133,9 +133,7 @@ TEST_F(Gradient_rect_e2e, DirectionsGiveRampsOfTheRange) {
         At(want, x, y) = Basic((x - c.Ax) * dx + (y - c.Ay) * dy, T);
         seen.insert(At(want, x, y));
       }
-    if (c.Whole_range) {
-      EXPECT_EQ(seen.size(), size_t(LAST - FIRST + 1)) << "the whole range, each colour";
-    }
+    if (c.Whole_range) { EXPECT_EQ(seen.size(), size_t(LAST - FIRST + 1)) << "the whole range, each colour"; }
     Expect_picture(want);
     // Monotonic along the direction, the same across it.
     for (int y = top; y <= bottom; y++)
@@ -318,12 +316,8 @@ TEST_F(Gradient_rect_e2e, DirectionBandKeepsTheOutline) {
   Press(LEFT, 120, 110);
   Move(160, 112);  // the band over the right side
   Move(300, 300);  // and away over the bottom side, the cross-hair far off
-  for (int x = 100; x <= 140; x++) {
-    EXPECT_TRUE(Screen_shows(x, 100, FORE) && Screen_shows(x, 120, FORE)) << x;
-  }
-  for (int y = 100; y <= 120; y++) {
-    EXPECT_TRUE(Screen_shows(100, y, FORE) && Screen_shows(140, y, FORE)) << y;
-  }
+  for (int x = 100; x <= 140; x++) { EXPECT_TRUE(Screen_shows(x, 100, FORE) && Screen_shows(x, 120, FORE)) << x; }
+  for (int y = 100; y <= 120; y++) { EXPECT_TRUE(Screen_shows(100, y, FORE) && Screen_shows(140, y, FORE)) << y; }
   Release(LEFT);
   EXPECT_EQ(Operation_stack_depth, 0);
   Expect_screen_shows_picture();

@@ -66,23 +66,21 @@ TEST_F(Gradient, DitheringDependsOnThePixel) {
   };
   // n = 4, T = 100, no mix: w = 4p.
   const Case cases[] = {
-      {DITHERED, 25, 0, 0, 20},       // q = 0, x + y even: one step down
-      {DITHERED, 25, 1, 0, 21},       // odd: unchanged
-      {DITHERED, 24, 1, 0, 21},       // q = 3, odd: one step up
-      {DITHERED, 24, 0, 0, 20},
-      {DITHERED, 0, 0, 0, 20},        // never below the range
-      {EXTRA_DITHERED, 25, 0, 0, 20}, // e = 0, even
-      {EXTRA_DITHERED, 30, 0, 0, 20}, // e = 1, x and y even
-      {EXTRA_DITHERED, 30, 1, 0, 21},
-      {EXTRA_DITHERED, 35, 2, 2, 21}, // e = 3: unchanged
-      {EXTRA_DITHERED, 41, 0, 1, 22}, // e = 5, x even, y odd
-      {EXTRA_DITHERED, 41, 0, 0, 21},
-      {EXTRA_DITHERED, 49, 1, 0, 22}, // e = 7, odd
-      {EXTRA_DITHERED, 100, 1, 0, 23},// never above it
+      {DITHERED, 25, 0, 0, 20},                                         // q = 0, x + y even: one step down
+      {DITHERED, 25, 1, 0, 21},                                         // odd: unchanged
+      {DITHERED, 24, 1, 0, 21},                                         // q = 3, odd: one step up
+      {DITHERED, 24, 0, 0, 20},        {DITHERED, 0, 0, 0, 20},         // never below the range
+      {EXTRA_DITHERED, 25, 0, 0, 20},                                   // e = 0, even
+      {EXTRA_DITHERED, 30, 0, 0, 20},                                   // e = 1, x and y even
+      {EXTRA_DITHERED, 30, 1, 0, 21},  {EXTRA_DITHERED, 35, 2, 2, 21},  // e = 3: unchanged
+      {EXTRA_DITHERED, 41, 0, 1, 22},                                   // e = 5, x even, y odd
+      {EXTRA_DITHERED, 41, 0, 0, 21},  {EXTRA_DITHERED, 49, 1, 0, 22},  // e = 7, odd
+      {EXTRA_DITHERED, 100, 1, 0, 23},                                  // never above it
   };
   for (const Case& c : cases) {
     Preset(20, 23, 0, 0, c.Method);
-    EXPECT_EQ(Colour(c.P, 100, c.X, c.Y), c.Want) << "method " << c.Method << " p " << c.P << " at " << c.X << "," << c.Y;
+    EXPECT_EQ(Colour(c.P, 100, c.X, c.Y), c.Want)
+        << "method " << c.Method << " p " << c.P << " at " << c.X << "," << c.Y;
   }
 }
 

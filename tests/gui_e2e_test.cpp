@@ -276,12 +276,12 @@ TEST_F(Gui_session, HideAndShowTheMenuBar) {
 }
 
 TEST_F(Gui_session, PaletteAreaPicksTheColours) {
-  Click(255 + 8 * 4 + 3, MENU_TOP + 2 + 4 * 5 + 1);       // colour 37
+  Click(255 + 8 * 4 + 3, MENU_TOP + 2 + 4 * 5 + 1);      // colour 37
   Click(255 + 8 * 12 + 3, MENU_TOP + 2 + 4 * 4 + 1, 2);  // colour 100
   Harness_drain();
   EXPECT_EQ(Fore_color, 37);
   EXPECT_EQ(Back_color, 100);
-  EXPECT_EQ(Harness_screen(243, MENU_TOP + 4), 37);   // inside the colour box
+  EXPECT_EQ(Harness_screen(243, MENU_TOP + 4), 37);  // inside the colour box
   EXPECT_EQ(Harness_screen(238, MENU_TOP + 2), 100);
   // Drawing now uses the new colour.
   Harness_press(1, 50, 50);

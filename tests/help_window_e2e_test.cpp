@@ -28,9 +28,7 @@ namespace {
 
 class Help_session : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Harness_start();
-  }
+  void SetUp() override { Harness_start(); }
   void TearDown() override { Harness_stop(); }
   static int Record(const char* label) {
     for (int i = 0; i < SHORTCUT_COUNT; i++)

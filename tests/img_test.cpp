@@ -87,8 +87,20 @@ TEST_F(Img_test, TestNeedsSignatureWholeHeaderAndSize) {
       {"no pixels still passes the test", Img_file(2, 1, {}), 0},
       {"zero width", Img_file(0, 1, {}), 1},
       {"zero height", Img_file(2, 0, {}), 1},
-      {"header cut", [] { std::vector<byte> f = Img_file(2, 1, {}); f.resize(895); return f; }(), 1},
-      {"other signature", [] { std::vector<byte> f = Img_file(2, 1, {1, 2}); f[5] ^= 1; return f; }(), 1},
+      {"header cut",
+       [] {
+         std::vector<byte> f = Img_file(2, 1, {});
+         f.resize(895);
+         return f;
+       }(),
+       1},
+      {"other signature",
+       [] {
+         std::vector<byte> f = Img_file(2, 1, {1, 2});
+         f[5] ^= 1;
+         return f;
+       }(),
+       1},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Write_file(Path("t.img"), c.File));

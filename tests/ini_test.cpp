@@ -32,8 +32,7 @@ class Ini : public Scratch_ini_test {
     if (!Ini_read(section, key, Path().c_str(), value, sizeof value)) return "<absent>";
     return value;
   }
-  std::string After_write(const std::string& before, const char* section, const char* key,
-                          const char* value) {
+  std::string After_write(const std::string& before, const char* section, const char* key, const char* value) {
     Put(before);
     Ini_write(section, key, Path().c_str(), value);
     EXPECT_TRUE(Ini_write());
@@ -64,8 +63,7 @@ TEST_F(Ini, FindsValuesAsTheReaderSeesThem) {
       {"[A]\nk=\n", "A", "k", ""},
       {"[A]\nk=yes\r\nj=no\r\n", "A", "k", "yes"},
       {"[A]\nk=yes\r\nj=no\r\n", "A", "j", "no"},
-      {"[A]\nk=0123456789012345678901234567890123456789\n", "A", "k",
-       "0123456789012345678901234567890"},
+      {"[A]\nk=0123456789012345678901234567890123456789\n", "A", "k", "0123456789012345678901234567890"},
       // A quoted bracket in a shortcut text does not start a section.
       {"[A]\nShortCut='['\nInfo=x\n", "A", "Info", "x"},
       {"[A]\n[B]\nk=1\n", "A", "k", "<absent>"},
@@ -112,9 +110,8 @@ TEST_F(Ini, BooleanForms) {
   const struct {
     const char* Value;
     bool Expected;
-  } cases[] = {{"yes", true}, {"YES", true}, {"True", true}, {"1", true},   {"no", false},
-               {"0", false},  {"2", false},  {"yes ", false}, {"", false}, {"y", false},
-               {"yess", false}};
+  } cases[] = {{"yes", true}, {"YES", true},   {"True", true}, {"1", true},  {"no", false},  {"0", false},
+               {"2", false},  {"yes ", false}, {"", false},    {"y", false}, {"yess", false}};
   for (auto c : cases) {
     Put(std::string("[S]\nb=") + c.Value + "\n");
     EXPECT_EQ(Ini_read("S", "b", Path().c_str(), !c.Expected), c.Expected) << c.Value;
@@ -128,9 +125,16 @@ TEST_F(Ini, IntegerForms) {
   const struct {
     const char* Value;
     int Expected;
-  } cases[] = {{"12", 12},   {"-12abc", -12}, {"+7", 7},          {"abc", 0},
-               {"", 0},      {"12 ", 12},     {"99999999999999999999", INT_MAX},
-               {"-99999999999999999999", INT_MIN}, {"- 5", 0},  {"007", 7}};
+  } cases[] = {{"12", 12},
+               {"-12abc", -12},
+               {"+7", 7},
+               {"abc", 0},
+               {"", 0},
+               {"12 ", 12},
+               {"99999999999999999999", INT_MAX},
+               {"-99999999999999999999", INT_MIN},
+               {"- 5", 0},
+               {"007", 7}};
   for (auto c : cases) {
     Put(std::string("[S]\nn=") + c.Value + "\n");
     EXPECT_EQ(Ini_read("S", "n", Path().c_str(), 42), c.Expected) << c.Value;
@@ -143,10 +147,10 @@ TEST_F(Ini, TripletForms) {
   const struct {
     const char* Value;
     int Expected;
-  } cases[] = {{"1,2,3", Pack_triplet(1, 2, 3)},     {"300,-5", Pack_triplet(255, 0, 0)},
-               {"10", Pack_triplet(10, 0, 0)},        {"abc", 0},
-               {"1, 2, 3", Pack_triplet(1, 2, 3)},    {"255,255,255,9", 0xFFFFFF},
-               {"1,,3", Pack_triplet(1, 0, 3)},       {"", 0}};
+  } cases[] = {{"1,2,3", Pack_triplet(1, 2, 3)},   {"300,-5", Pack_triplet(255, 0, 0)},
+               {"10", Pack_triplet(10, 0, 0)},     {"abc", 0},
+               {"1, 2, 3", Pack_triplet(1, 2, 3)}, {"255,255,255,9", 0xFFFFFF},
+               {"1,,3", Pack_triplet(1, 0, 3)},    {"", 0}};
   for (auto c : cases) {
     Put(std::string("[S]\nc=") + c.Value + "\n");
     EXPECT_EQ(Ini_read_triplet("S", "c", Path().c_str(), 0x123456), c.Expected) << c.Value;
@@ -182,8 +186,7 @@ struct Write_case {
 
 TEST_F(Ini, RewritesInPlace) {
   const Write_case cases[] = {
-      {"[MISC]\nUndo_pages = 12 ; my note\n", "MISC", "Undo_pages", "64",
-       "[MISC]\nUndo_pages = 64; my note\n"},
+      {"[MISC]\nUndo_pages = 12 ; my note\n", "MISC", "Undo_pages", "64", "[MISC]\nUndo_pages = 64; my note\n"},
       {"; head\n[a]\n# c\nk=1\t# tab\nj = old\n\n[b]\nk=2\n", "A", "K", "9",
        "; head\n[a]\n# c\nk=9\t# tab\nj = old\n\n[b]\nk=2\n"},
       // A new key goes right after the section's last non-empty line, one

@@ -21,8 +21,7 @@
 #include "display/status.h"
 #include "display/hooks.h"
 
-static Platform_event Key_event(Event_kind kind, int key)
-{
+static Platform_event Key_event(Event_kind kind, int key) {
   Platform_event e;
   e.Kind = kind;
   e.Key = key;
@@ -35,24 +34,23 @@ class Key_codes : public ::testing::Test {
   void SetUp() override { Reset_raw_input(); }
 };
 
-TEST_F(Key_codes, CompositionOfModifiersReleasesAndTheApostrophe)
-{
+TEST_F(Key_codes, CompositionOfModifiersReleasesAndTheApostrophe) {
   struct Case {
     std::vector<int> held;  // modifier keys pressed first
     int key;
     bool release;
     int expected;
   } cases[] = {
-    {{}, 'A', false, 0x41},
-    {{16}, 'A', false, 0x141},
-    {{17}, 'Z', false, 0x25A},
-    {{18}, 'X', false, 0x458},
-    {{16, 17, 18}, 112, false, 0x770},
-    {{}, 'A', true, 0x10041},
-    {{17}, 'Z', true, 0x1025A},
-    {{}, 222, false, 0xFD},
-    {{16}, 222, true, 0x101FD},
-    {{}, 107, false, 107},
+      {{}, 'A', false, 0x41},
+      {{16}, 'A', false, 0x141},
+      {{17}, 'Z', false, 0x25A},
+      {{18}, 'X', false, 0x458},
+      {{16, 17, 18}, 112, false, 0x770},
+      {{}, 'A', true, 0x10041},
+      {{17}, 'Z', true, 0x1025A},
+      {{}, 222, false, 0xFD},
+      {{16}, 222, true, 0x101FD},
+      {{}, 107, false, 107},
   };
   for (const Case& c : cases) {
     Reset_raw_input();
@@ -63,8 +61,7 @@ TEST_F(Key_codes, CompositionOfModifiersReleasesAndTheApostrophe)
   }
 }
 
-TEST_F(Key_codes, ModifierReleaseClearsItsFlagOnly)
-{
+TEST_F(Key_codes, ModifierReleaseClearsItsFlagOnly) {
   Handle_event(Key_event(EVENT_KEY_DOWN, 16));
   Handle_event(Key_event(EVENT_KEY_DOWN, 17));
   Handle_event(Key_event(EVENT_KEY_UP, 16));
@@ -74,8 +71,7 @@ TEST_F(Key_codes, ModifierReleaseClearsItsFlagOnly)
   EXPECT_EQ(Compose_key_code(222, KEY_ALT, false), KEY_ALT | 0xFD);
 }
 
-TEST_F(Key_codes, NewerKeyOverwritesAnUntakenOne)
-{
+TEST_F(Key_codes, NewerKeyOverwritesAnUntakenOne) {
   Handle_event(Key_event(EVENT_KEY_DOWN, 'A'));
   Handle_event(Key_event(EVENT_KEY_DOWN, 'B'));
   EXPECT_EQ(Raw.Pending_key, 'B');
@@ -85,8 +81,7 @@ TEST_F(Key_codes, NewerKeyOverwritesAnUntakenOne)
   EXPECT_EQ(Raw.Deferred_release, 'B' | KEY_RELEASE);
 }
 
-TEST_F(Key_codes, AltEnterSwitchesTheDisplayAndStoresNoKey)
-{
+TEST_F(Key_codes, AltEnterSwitchesTheDisplayAndStoresNoKey) {
   bool before = Display_full_screen;
   Handle_event(Key_event(EVENT_KEY_DOWN, 18));
   Handle_event(Key_event(EVENT_KEY_DOWN, 13));
@@ -98,8 +93,7 @@ TEST_F(Key_codes, AltEnterSwitchesTheDisplayAndStoresNoKey)
   Display_full_screen = before;
 }
 
-TEST_F(Key_codes, TypedTextIsKeptApartFromKeyCodes)
-{
+TEST_F(Key_codes, TypedTextIsKeptApartFromKeyCodes) {
   Platform_event t;
   t.Kind = EVENT_TEXT;
   for (char c : std::string("a?Z")) {
@@ -128,15 +122,13 @@ TEST_F(Key_codes, TypedTextIsKeptApartFromKeyCodes)
   EXPECT_EQ(Take_typed_code_point(), 0xE9);
 }
 
-TEST_F(Key_codes, SystemCursorShowsOnlyWhenInactiveOrOffAWindowedClientArea)
-{
+TEST_F(Key_codes, SystemCursorShowsOnlyWhenInactiveOrOffAWindowedClientArea) {
   struct Case {
     bool full_screen, active, over;
     bool visible;
   } cases[] = {
-    {false, true, true, false},  {false, true, false, true},  {false, false, true, true},
-    {false, false, false, true}, {true, true, true, false},   {true, true, false, false},
-    {true, false, true, true},   {true, false, false, true},
+      {false, true, true, false}, {false, true, false, true}, {false, false, true, true}, {false, false, false, true},
+      {true, true, true, false},  {true, true, false, false}, {true, false, true, true},  {true, false, false, true},
   };
   bool before = Display_full_screen;
   for (const Case& c : cases) {
@@ -172,8 +164,7 @@ TEST_F(Key_codes, SystemCursorShowsOnlyWhenInactiveOrOffAWindowedClientArea)
 // The whole program, started headless.
 class Dispatch : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     Harness_start();
     for (int& s : Special_shortcuts) s = 0;
     for (Button& b : Button_table) b.Left_shortcut = b.Right_shortcut = NO_SHORTCUT;
@@ -185,11 +176,10 @@ class Dispatch : public ::testing::Test {
 
 static int Button_runs = 0;
 static void Count_button_run() { Button_runs++; }
-static const Command Counting_command = {NO_RECORD, nullptr, "Count", COMMAND_BOTH, BUTTON_HELP, HELP_FILES,
-                                         NO_OPERATION, Count_button_run, nullptr};
+static const Command Counting_command = {NO_RECORD,  nullptr,      "Count",          COMMAND_BOTH, BUTTON_HELP,
+                                         HELP_FILES, NO_OPERATION, Count_button_run, nullptr};
 
-TEST_F(Dispatch, OnlyTheLastOfTwoKeysBetweenTurnsIsDispatched)
-{
+TEST_F(Dispatch, OnlyTheLastOfTwoKeysBetweenTurnsIsDispatched) {
   Special_shortcuts[8] = 'B';  // next background colour
   Special_shortcuts[9] = 'V';  // previous background colour
   Back_color = 10;
@@ -202,8 +192,7 @@ TEST_F(Dispatch, OnlyTheLastOfTwoKeysBetweenTurnsIsDispatched)
   EXPECT_EQ(Back_color, 9);
 }
 
-TEST_F(Dispatch, ColourSteppingWraps)
-{
+TEST_F(Dispatch, ColourSteppingWraps) {
   Special_shortcuts[6] = 'N';
   Special_shortcuts[9] = 'V';
   Fore_color = 255;
@@ -215,8 +204,7 @@ TEST_F(Dispatch, ColourSteppingWraps)
   EXPECT_EQ(Back_color, 255);
 }
 
-TEST_F(Dispatch, SpecialShortcutBeatsAButtonAndButtonKeysRunTheButton)
-{
+TEST_F(Dispatch, SpecialShortcutBeatsAButtonAndButtonKeysRunTheButton) {
   Button_table[BUTTON_HELP].Left_command = &Counting_command;
   Button_table[BUTTON_HELP].Right_command = &Counting_command;
   Button_table[BUTTON_HELP].Left_shortcut = 'K';
@@ -235,8 +223,7 @@ TEST_F(Dispatch, SpecialShortcutBeatsAButtonAndButtonKeysRunTheButton)
   EXPECT_EQ(Back_color, 1);
 }
 
-TEST_F(Dispatch, SimulatedClickKeyHoldsTheButtonUntilItsRelease)
-{
+TEST_F(Dispatch, SimulatedClickKeyHoldsTheButtonUntilItsRelease) {
   Special_shortcuts[4] = 'C';
   Special_shortcuts[5] = KEY_SHIFT | 'C';
   Harness_key_down('C');
@@ -258,8 +245,7 @@ TEST_F(Dispatch, SimulatedClickKeyHoldsTheButtonUntilItsRelease)
   EXPECT_EQ(Mouse_buttons, 0);
 }
 
-TEST_F(Dispatch, QuickTapInOnePumpIsNotLost)
-{
+TEST_F(Dispatch, QuickTapInOnePumpIsNotLost) {
   Special_shortcuts[8] = 'B';
   Special_shortcuts[4] = 'C';
   Back_color = 0;
@@ -278,8 +264,7 @@ TEST_F(Dispatch, QuickTapInOnePumpIsNotLost)
   EXPECT_EQ(Mouse_buttons, 0);
 }
 
-TEST_F(Dispatch, WaitingForAButtonChangeEndsWithTheSimulatedClickRelease)
-{
+TEST_F(Dispatch, WaitingForAButtonChangeEndsWithTheSimulatedClickRelease) {
   Special_shortcuts[4] = 'C';
   Harness_key_down('C');
   Harness_turns(1);
@@ -289,8 +274,7 @@ TEST_F(Dispatch, WaitingForAButtonChangeEndsWithTheSimulatedClickRelease)
   EXPECT_EQ(Mouse_buttons, 0);
 }
 
-TEST_F(Dispatch, MoveKeysStepTheMouseAndStayOnScreen)
-{
+TEST_F(Dispatch, MoveKeysStepTheMouseAndStayOnScreen) {
   Special_shortcuts[0] = 'I';  // up
   Special_shortcuts[1] = 'K';  // down
   Special_shortcuts[2] = 'J';  // left
@@ -309,8 +293,7 @@ TEST_F(Dispatch, MoveKeysStepTheMouseAndStayOnScreen)
   EXPECT_EQ(Mouse_y, 0);
 }
 
-TEST_F(Dispatch, DragInTheNormalViewStaysOffTheSeparatorAndTheMenu)
-{
+TEST_F(Dispatch, DragInTheNormalViewStaysOffTheSeparatorAndTheMenu) {
   Magnifier_on = true;
   Split_x = 300;
   Magnifier_x = 306;
@@ -332,8 +315,7 @@ TEST_F(Dispatch, DragInTheNormalViewStaysOffTheSeparatorAndTheMenu)
   Magnifier_on = false;
 }
 
-TEST_F(Dispatch, CloseRequestDeliversTheQuitKey)
-{
+TEST_F(Dispatch, CloseRequestDeliversTheQuitKey) {
   int saved = Button_table[BUTTON_QUIT].Left_shortcut;
   Upper_hooks.Quit_shortcut_key = [] { return KEY_CTRL | 'Q'; };
   Harness_close_request();
@@ -353,8 +335,7 @@ static int Drops = 0;
 
 // Press and release of a button in one pump, as a synthetic click or a
 // touchpad tap brings them: `button` 1 left, 2 right.
-static void Push_quick_click(int button, int x, int y)
-{
+static void Push_quick_click(int button, int x, int y) {
   Platform_event e;
   e.Kind = EVENT_MOUSE_MOVE;
   e.X = x;
@@ -368,8 +349,7 @@ static void Push_quick_click(int button, int x, int y)
   Headless_push_batch_break();
 }
 
-TEST_F(Dispatch, QuickClickInOnePumpChoosesAPaletteCellAndATool)
-{
+TEST_F(Dispatch, QuickClickInOnePumpChoosesAPaletteCellAndATool) {
   // Colour 200 is the first cell of column 25 of the palette area.
   Push_quick_click(1, PALETTE_LEFT + 8 * 25 + 2, Menu_top + 3);
   Harness_turns(3);
@@ -392,8 +372,7 @@ TEST_F(Dispatch, QuickClickInOnePumpChoosesAPaletteCellAndATool)
   EXPECT_EQ(Mouse_buttons, 0);
 }
 
-TEST_F(Dispatch, OneDroppedFileLoadsSeveralGiveTheError)
-{
+TEST_F(Dispatch, OneDroppedFileLoadsSeveralGiveTheError) {
   Upper_hooks.Load_dropped_file = [](const char* path) {
     Dropped_path = path;
     Drops++;
@@ -422,8 +401,7 @@ TEST_F(Dispatch, OneDroppedFileLoadsSeveralGiveTheError)
   Upper_hooks.Load_dropped_file = nullptr;
 }
 
-TEST_F(Dispatch, WaitKeyTakesPressesOnly)
-{
+TEST_F(Dispatch, WaitKeyTakesPressesOnly) {
   Harness_key_up('A');
   EXPECT_EQ(Wait_key(), 0);
   Harness_key_down(KEY_SHIFT | 'A');
@@ -432,8 +410,7 @@ TEST_F(Dispatch, WaitKeyTakesPressesOnly)
   EXPECT_EQ(Raw.Pending_key, 0);
 }
 
-TEST_F(Dispatch, DelayWaitsOnTheClockAndIdleTurnsSleep)
-{
+TEST_F(Dispatch, DelayWaitsOnTheClockAndIdleTurnsSleep) {
   uint32_t start = Headless_clock;
   Delay(1000);  // 182 ms
   uint32_t waited = Headless_clock - start;
@@ -444,8 +421,7 @@ TEST_F(Dispatch, DelayWaitsOnTheClockAndIdleTurnsSleep)
   EXPECT_EQ(Headless_clock - start, 5u * 20u);
 }
 
-TEST_F(Dispatch, InactiveApplicationWaitsForActivation)
-{
+TEST_F(Dispatch, InactiveApplicationWaitsForActivation) {
   Platform_event active;
   active.Kind = EVENT_ACTIVE;
   active.Active = 0;
@@ -461,8 +437,7 @@ TEST_F(Dispatch, InactiveApplicationWaitsForActivation)
   EXPECT_EQ(Headless_clock - start, 4u * 20u);  // one sleep per pump while inactive
 }
 
-TEST_F(Dispatch, PlatformQuitEndsTheProcessAtOnce)
-{
+TEST_F(Dispatch, PlatformQuitEndsTheProcessAtOnce) {
   EXPECT_EXIT(
       {
         Platform_event quit;
@@ -473,8 +448,7 @@ TEST_F(Dispatch, PlatformQuitEndsTheProcessAtOnce)
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Dispatch, TurnPublishesTheSnapshot)
-{
+TEST_F(Dispatch, TurnPublishesTheSnapshot) {
   Harness_press(1, 120, 130);
   Harness_turns(1);
   EXPECT_EQ(Mouse_x, 120);
@@ -487,8 +461,7 @@ TEST_F(Dispatch, TurnPublishesTheSnapshot)
 
 // The status line shows the colour under the pointer in the palette area,
 // colour 0 included.
-TEST_F(Dispatch, HoveringTheFirstPaletteCellNamesColourZero)
-{
+TEST_F(Dispatch, HoveringTheFirstPaletteCellNamesColourZero) {
   Palette_offset = 0;
   Harness_move(256, Menu_top + 2);
   Harness_turns(2);
@@ -507,27 +480,31 @@ TEST_F(Dispatch, HoveringTheFirstPaletteCellNamesColourZero)
 
 // The actions of the special shortcuts that are wired, each reached by its
 // key through the main loop.
-TEST_F(Dispatch, SpecialShortcutActions)
-{
+TEST_F(Dispatch, SpecialShortcutActions) {
   struct Case {
     int index;
     void (*before)();
     bool (*after)();
   } cases[] = {
-    {47, [] { Brush_width = 5; Brush_height = 3; }, [] { return Brush_offset_x == 2 && Brush_offset_y == 1; }},
-    {48, [] {}, [] { return Brush_offset_x == 0 && Brush_offset_y == 0; }},
-    {49, [] {}, [] { return Brush_offset_x == 4 && Brush_offset_y == 0; }},
-    {50, [] {}, [] { return Brush_offset_x == 0 && Brush_offset_y == 2; }},
-    {51, [] {}, [] { return Brush_offset_x == 4 && Brush_offset_y == 2; }},
-    {28, [] { Cursor_hidden = false; }, [] { return Cursor_hidden; }},
-    {28, [] {}, [] { return !Cursor_hidden; }},
-    {35, [] {}, [] { return Current_operation == OP_STRETCH_BRUSH; }},
-    {41, [] {}, [] { return Current_operation == OP_ROTATE_BRUSH; }},
-    {30, [] {}, [] { return Current_operation == OP_CONTINUOUS_DRAW; }},
-    {45, [] { Zoom_factor = 4; }, [] { return Zoom_factor == 5; }},
-    {46, [] {}, [] { return Zoom_factor == 4; }},
-    {7, [] { Fore_color = 0; }, [] { return Fore_color == 255; }},
-    {8, [] { Back_color = 255; }, [] { return Back_color == 0; }},
+      {47,
+       [] {
+         Brush_width = 5;
+         Brush_height = 3;
+       },
+       [] { return Brush_offset_x == 2 && Brush_offset_y == 1; }},
+      {48, [] {}, [] { return Brush_offset_x == 0 && Brush_offset_y == 0; }},
+      {49, [] {}, [] { return Brush_offset_x == 4 && Brush_offset_y == 0; }},
+      {50, [] {}, [] { return Brush_offset_x == 0 && Brush_offset_y == 2; }},
+      {51, [] {}, [] { return Brush_offset_x == 4 && Brush_offset_y == 2; }},
+      {28, [] { Cursor_hidden = false; }, [] { return Cursor_hidden; }},
+      {28, [] {}, [] { return !Cursor_hidden; }},
+      {35, [] {}, [] { return Current_operation == OP_STRETCH_BRUSH; }},
+      {41, [] {}, [] { return Current_operation == OP_ROTATE_BRUSH; }},
+      {30, [] {}, [] { return Current_operation == OP_CONTINUOUS_DRAW; }},
+      {45, [] { Zoom_factor = 4; }, [] { return Zoom_factor == 5; }},
+      {46, [] {}, [] { return Zoom_factor == 4; }},
+      {7, [] { Fore_color = 0; }, [] { return Fore_color == 255; }},
+      {8, [] { Back_color = 255; }, [] { return Back_color == 0; }},
   };
   for (const Case& c : cases) {
     for (int& s : Special_shortcuts) s = 0;
@@ -545,17 +522,16 @@ TEST_F(Dispatch, SpecialShortcutActions)
 // Scrolling by key: an eighth of the screen, a quarter faster, one pixel
 // slower; with the magnifier on, a quarter of the magnified area, a half
 // faster, one picture pixel slower.
-TEST_F(Dispatch, ScrollShortcutsStepByTheirAmounts)
-{
+TEST_F(Dispatch, ScrollShortcutsStepByTheirAmounts) {
   ASSERT_TRUE(New_main_page(4000, 4000));
   struct Case {
     int index;
     int dx, dy;  // in eighths of the screen or quarters of the magnified area; 0 with `pixel`
     bool faster, slower;
   } cases[] = {
-    {17, 0, 1, false, false}, {16, 0, -1, false, false}, {19, 1, 0, false, false}, {18, -1, 0, false, false},
-    {21, 0, 1, true, false},  {20, 0, -1, true, false},  {23, 1, 0, true, false},  {22, -1, 0, true, false},
-    {25, 0, 1, false, true},  {24, 0, -1, false, true},  {27, 1, 0, false, true},  {26, -1, 0, false, true},
+      {17, 0, 1, false, false}, {16, 0, -1, false, false}, {19, 1, 0, false, false}, {18, -1, 0, false, false},
+      {21, 0, 1, true, false},  {20, 0, -1, true, false},  {23, 1, 0, true, false},  {22, -1, 0, true, false},
+      {25, 0, 1, false, true},  {24, 0, -1, false, true},  {27, 1, 0, false, true},  {26, -1, 0, false, true},
   };
   for (bool magnifier : {false, true}) {
     if (magnifier) {
@@ -587,8 +563,7 @@ TEST_F(Dispatch, ScrollShortcutsStepByTheirAmounts)
 // "Exclude colors menu" and the effect menus open their windows; Escape
 // cancels them and leaves the effects, the picture and the screen as they
 // were, with the drawing-modes button in step.
-TEST_F(Dispatch, EffectMenuShortcutsOpenTheirWindowsAndEscapeCancels)
-{
+TEST_F(Dispatch, EffectMenuShortcutsOpenTheirWindowsAndEscapeCancels) {
   const int menus[] = {52, 54, 56, 58, 60, 62, 64, 66, 68, 71};
   for (int index = 6; index < SPECIAL_SHORTCUT_COUNT; index++)
     EXPECT_TRUE(Special_command(index)->Run || Special_command(index)->Operation != NO_OPERATION)
@@ -614,22 +589,21 @@ TEST_F(Dispatch, EffectMenuShortcutsOpenTheirWindowsAndEscapeCancels)
 }
 
 // More wired actions, each reached by its key through the main loop.
-TEST_F(Dispatch, PaintbrushBrushAndEffectShortcuts)
-{
+TEST_F(Dispatch, PaintbrushBrushAndEffectShortcuts) {
   struct Case {
     int index;
     void (*before)();
     bool (*after)();
   } cases[] = {
-    {11, [] { Set_paintbrush_size(3, 3); }, [] { return Paintbrush_width == 5 && Paintbrush_height == 5; }},
-    {10, [] {}, [] { return Paintbrush_width == 3 && Paintbrush_height == 3; }},
-    {29, [] { Paintbrush_shape = 3; }, [] { return Paintbrush_shape == DISC && Paintbrush_width == 1; }},
-    {53, [] {}, [] { return Shade_on; }},
-    {53, [] {}, [] { return !Shade_on; }},
-    {70, [] {}, [] { return Tiling_on; }},
-    {69, [] {}, [] { return Smear_on && !Tiling_on; }},
-    {69, [] {}, [] { return !Any_drawing_effect_on(); }},
-    {44, [] { Sieve[0][0] = 1; }, [] { return Sieve[0][0] == 0; }},
+      {11, [] { Set_paintbrush_size(3, 3); }, [] { return Paintbrush_width == 5 && Paintbrush_height == 5; }},
+      {10, [] {}, [] { return Paintbrush_width == 3 && Paintbrush_height == 3; }},
+      {29, [] { Paintbrush_shape = 3; }, [] { return Paintbrush_shape == DISC && Paintbrush_width == 1; }},
+      {53, [] {}, [] { return Shade_on; }},
+      {53, [] {}, [] { return !Shade_on; }},
+      {70, [] {}, [] { return Tiling_on; }},
+      {69, [] {}, [] { return Smear_on && !Tiling_on; }},
+      {69, [] {}, [] { return !Any_drawing_effect_on(); }},
+      {44, [] { Sieve[0][0] = 1; }, [] { return Sieve[0][0] == 0; }},
   };
   for (const Case& c : cases) {
     for (int& s : Special_shortcuts) s = 0;
@@ -643,8 +617,7 @@ TEST_F(Dispatch, PaintbrushBrushAndEffectShortcuts)
 
 // Nobody below the menu bar redraws it: after the turn in which a shortcut
 // changed an effect or the paintbrush, the bar shows the change itself.
-TEST_F(Dispatch, TheMenuBarFollowsWhatTheShortcutsChanged)
-{
+TEST_F(Dispatch, TheMenuBarFollowsWhatTheShortcutsChanged) {
   const Button& modes = Button_table[BUTTON_DRAWING_MODES];
   auto modes_bevel = [&] { return Menu_picture[modes.Y * MENU_PICTURE_WIDTH + modes.X]; };
   auto modes_on_screen = [&] { return Get_screen_pixel(modes.X, Menu_top + modes.Y); };

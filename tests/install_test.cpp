@@ -81,7 +81,8 @@ TEST_F(Installed, EveryFileIsWhereTheDesktopLooks) {
   };
   for (const char* f : files) EXPECT_TRUE(fs::is_regular_file(Prefix + f)) << f;
   for (int size : {16, 32, 48, 64, 128, 256}) {
-    std::string icon = Prefix + "share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) + "/apps/vemra.png";
+    std::string icon = Prefix + "share/icons/hicolor/" + std::to_string(size) + "x" + std::to_string(size) +
+                       "/apps/vemra.png";
     Read_png_result png = Read_test_png(icon);
     ASSERT_TRUE(png.Ok) << icon;
     EXPECT_EQ(png.Width, size);
@@ -105,7 +106,8 @@ TEST_F(Installed, EveryFileIsWhereTheDesktopLooks) {
 // XDG_CONFIG_HOME/vemra, the shortcuts copied from the installed defaults,
 // and nothing is written into the prefix.
 TEST_F(Installed, ReadOnlyPrefixKeepsTheSettingsPerUser) {
-  ASSERT_EQ(Run_command("chmod -R a-w " + Prefix + " && chmod 755 " + Root + " && mkdir -p -m 777 " + Root + "user"), 0);
+  ASSERT_EQ(Run_command("chmod -R a-w " + Prefix + " && chmod 755 " + Root + " && mkdir -p -m 777 " + Root + "user"),
+            0);
   std::ofstream(Root + "quit.vms") << "key Return\nscreenshot " << Root << "user/shot.png\nclose\n";
   std::set<std::string> before = Files_under(Prefix);
   std::string config = Root + "user/config";
@@ -127,7 +129,8 @@ TEST_F(Installed, ReadOnlyPrefixKeepsTheSettingsPerUser) {
   settings.replace(at, 19, "Opening_message=no");
   std::ofstream(config + "/vemra/VMR2.INI", std::ios::trunc) << settings;
   std::ofstream(Root + "quit2.vms") << "close\n";
-  ASSERT_EQ(Run_installed("--script " + Root + "quit2.vms", config, &err), 0) << "the opening message came again: " << err;
+  ASSERT_EQ(Run_installed("--script " + Root + "quit2.vms", config, &err), 0)
+      << "the opening message came again: " << err;
 
   // Settings that cannot be written are reported; the run still ends well.
   std::ofstream(Root + "user/file") << "x";
@@ -139,7 +142,8 @@ TEST_F(Installed, ReadOnlyPrefixKeepsTheSettingsPerUser) {
 }
 
 TEST_F(Installed, DesktopEntryPassesItsValidator) {
-  if (!Have("desktop-file-validate")) GTEST_SKIP() << "desktop-file-validate is missing (apt-get install desktop-file-utils)";
+  if (!Have("desktop-file-validate"))
+    GTEST_SKIP() << "desktop-file-validate is missing (apt-get install desktop-file-utils)";
   std::string output;
   EXPECT_EQ(Run_command("desktop-file-validate " + Prefix + "share/applications/vemra.desktop 2>&1", &output), 0)
       << output;
@@ -178,8 +182,9 @@ TEST_F(Installed, DebianPackageDependsOnTheRuntimePackages) {
   for (const char* package : {"libsdl2-2.0-0", "libpng16-16", "zlib1g", "libc6"})
     EXPECT_NE(depends.find(package), std::string::npos) << package << " not in: " << depends;
   ASSERT_EQ(Run_command("dpkg-deb -c " + deb, &files), 0);
-  for (const char* f : {"./usr/bin/vemra", "./usr/share/vemra/Skin/Default.png", "./usr/share/applications/vemra.desktop",
-                        "./usr/share/man/man1/vemra.1.gz", "./usr/share/doc/vemra/copyright"})
+  for (const char* f :
+       {"./usr/bin/vemra", "./usr/share/vemra/Skin/Default.png", "./usr/share/applications/vemra.desktop",
+        "./usr/share/man/man1/vemra.1.gz", "./usr/share/doc/vemra/copyright"})
     EXPECT_NE(files.find(f), std::string::npos) << f;
   std::string version;
   ASSERT_EQ(Run_command("dpkg-deb -f " + deb + " Version", &version), 0);

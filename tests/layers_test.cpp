@@ -97,8 +97,8 @@ void Source_files(const std::string& root, const std::string& relative, std::vec
     if (stat((root + path).c_str(), &st) != 0) continue;
     if (S_ISDIR(st.st_mode)) {
       Source_files(root, path + "/", out);
-    } else if (n.size() > 2 && (n.compare(n.size() - 2, 2, ".h") == 0 ||
-                                (n.size() > 4 && n.compare(n.size() - 4, 4, ".cpp") == 0))) {
+    } else if (n.size() > 2 &&
+               (n.compare(n.size() - 2, 2, ".h") == 0 || (n.size() > 4 && n.compare(n.size() - 4, 4, ".cpp") == 0))) {
       out->push_back(path);
     }
   }
@@ -113,18 +113,20 @@ const std::string ROOT = std::string(VEMRA_SOURCE_DIR) + "/";
 // files by another road), the C library's own, and the picture libraries.
 // Everything else (unistd.h, sys/..., linux/..., SDL) belongs to platform/.
 const std::set<std::string> PORTABLE_HEADERS = {
-    "algorithm", "any", "array", "atomic", "bitset", "cassert", "cctype", "cerrno", "cfenv", "cfloat",
-    "charconv", "chrono", "cinttypes", "climits", "clocale", "cmath", "complex", "csetjmp", "csignal",
-    "cstdarg", "cstddef", "cstdint", "cstdio", "cstdlib", "cstring", "ctime", "cuchar", "cwchar", "cwctype",
-    "deque", "exception", "forward_list", "fstream", "functional", "initializer_list", "iomanip", "ios",
-    "iosfwd", "iostream", "istream", "iterator", "limits", "list", "locale", "map", "memory", "new",
-    "numeric", "optional", "ostream", "queue", "random", "ratio", "set", "sstream", "stack", "stdexcept",
-    "streambuf", "string", "string_view", "system_error", "tuple", "type_traits", "typeindex", "typeinfo",
-    "unordered_map", "unordered_set", "utility", "valarray", "variant", "vector",
-    "assert.h", "ctype.h", "errno.h", "float.h", "inttypes.h", "limits.h", "locale.h", "math.h", "setjmp.h",
-    "signal.h", "stdarg.h", "stddef.h", "stdint.h", "stdio.h", "stdlib.h", "string.h", "time.h", "wchar.h",
-    "wctype.h",
-    "png.h", "zlib.h"};
+    "algorithm", "any",       "array",         "atomic",        "bitset",       "cassert",    "cctype",
+    "cerrno",    "cfenv",     "cfloat",        "charconv",      "chrono",       "cinttypes",  "climits",
+    "clocale",   "cmath",     "complex",       "csetjmp",       "csignal",      "cstdarg",    "cstddef",
+    "cstdint",   "cstdio",    "cstdlib",       "cstring",       "ctime",        "cuchar",     "cwchar",
+    "cwctype",   "deque",     "exception",     "forward_list",  "fstream",      "functional", "initializer_list",
+    "iomanip",   "ios",       "iosfwd",        "iostream",      "istream",      "iterator",   "limits",
+    "list",      "locale",    "map",           "memory",        "new",          "numeric",    "optional",
+    "ostream",   "queue",     "random",        "ratio",         "set",          "sstream",    "stack",
+    "stdexcept", "streambuf", "string",        "string_view",   "system_error", "tuple",      "type_traits",
+    "typeindex", "typeinfo",  "unordered_map", "unordered_set", "utility",      "valarray",   "variant",
+    "vector",    "assert.h",  "ctype.h",       "errno.h",       "float.h",      "inttypes.h", "limits.h",
+    "locale.h",  "math.h",    "setjmp.h",      "signal.h",      "stdarg.h",     "stddef.h",   "stdint.h",
+    "stdio.h",   "stdlib.h",  "string.h",      "time.h",        "wchar.h",      "wctype.h",   "png.h",
+    "zlib.h"};
 
 // One line per include of `text` (the file `name`) of a header outside
 // PORTABLE_HEADERS; none for a file of platform/.
@@ -238,8 +240,8 @@ std::vector<std::string> Upward_uses(const std::vector<Symbol_record>& symbols, 
     if (d == strong_definition.end() || d->second->Rank <= s.Rank) continue;
     if (any_definition[s.Name] <= s.Rank) continue;
     const Symbol_record& def = *d->second;
-    found.push_back(order[s.Rank] + " (" + s.Object + ") uses " + Demangled(s.Name) + " of " + order[def.Rank] +
-                    " (" + def.Object + ")");
+    found.push_back(order[s.Rank] + " (" + s.Object + ") uses " + Demangled(s.Name) + " of " + order[def.Rank] + " (" +
+                    def.Object + ")");
   }
   std::sort(found.begin(), found.end());
   found.erase(std::unique(found.begin(), found.end()), found.end());
@@ -260,8 +262,8 @@ std::vector<Layer_library> Libraries_of(const char* list) {
 
 TEST(Layers, ReadmeGivesTheOrder) {
   std::vector<std::string> order = Layer_order(Read_file(ROOT + "README.md"));
-  std::vector<std::string> expected = {"platform", "core", "display", "palette", "history",
-                                       "drawing", "files", "gui", "app"};
+  std::vector<std::string> expected = {"platform", "core",  "display", "palette", "history",
+                                       "drawing",  "files", "gui",     "app"};
   EXPECT_EQ(order, expected);
 }
 
@@ -291,8 +293,7 @@ TEST(Layers, PlatformIncludesNothingOfOurs) {
     std::string line;
     for (int number = 1; std::getline(lines, line); number++) {
       std::string folder = Included_folder(line);
-      if (!folder.empty() && folder != "platform")
-        ADD_FAILURE() << name << ":" << number << ": " << line;
+      if (!folder.empty() && folder != "platform") ADD_FAILURE() << name << ":" << number << ": " << line;
     }
   }
 }
@@ -320,7 +321,8 @@ TEST(Layers, APlantedSystemHeaderIsNamedWithItsLine) {
       "#include <linux/limits.h>\n"
       "#include <filesystem>\n";
   std::vector<std::string> found = System_includes("gui/sample.cpp", text);
-  std::vector<std::string> expected = {"gui/sample.cpp:3: #include <unistd.h>", "gui/sample.cpp:4: # include <sys/stat.h>",
+  std::vector<std::string> expected = {"gui/sample.cpp:3: #include <unistd.h>",
+                                       "gui/sample.cpp:4: # include <sys/stat.h>",
                                        "gui/sample.cpp:6: #include <linux/limits.h>",
                                        "gui/sample.cpp:7: #include <filesystem>"};
   EXPECT_EQ(found, expected);

@@ -24,7 +24,6 @@ namespace {
 
 typedef std::vector<byte> Bytes;
 
-
 // One IFF chunk with its pad byte.
 Bytes Chunk(const char* id, const Bytes& data) {
   Bytes c(id, id + 4);
@@ -158,10 +157,10 @@ TEST_F(Lbm_test, SavedFileIsAChunkyEightPlanePackedPicture) {
     const byte* b = &f[20];
     EXPECT_EQ((b[0] << 8) | b[1], w);
     EXPECT_EQ((b[2] << 8) | b[3], h);
-    EXPECT_EQ(b[8], 8);    // planes
-    EXPECT_EQ(b[9], 0);    // masking
-    EXPECT_EQ(b[10], 1);   // ByteRun1
-    EXPECT_EQ(b[12], 9);   // the background colour, high byte of its field
+    EXPECT_EQ(b[8], 8);   // planes
+    EXPECT_EQ(b[9], 0);   // masking
+    EXPECT_EQ(b[10], 1);  // ByteRun1
+    EXPECT_EQ(b[12], 9);  // the background colour, high byte of its field
     EXPECT_EQ(b[13], 0);
     EXPECT_EQ((b[16] << 8) | b[17], 640);
     EXPECT_EQ((b[18] << 8) | b[19], 480);
@@ -173,9 +172,7 @@ TEST_F(Lbm_test, SavedFileIsAChunkyEightPlanePackedPicture) {
     EXPECT_EQ(body % 2 == 1, w == 3);
     EXPECT_EQ(f.size(), 824 + body + (body & 1));
     EXPECT_EQ(Be32(f, 4), f.size() - 8);
-    if (body & 1) {
-      EXPECT_EQ(f.back(), 0);
-    }
+    if (body & 1) { EXPECT_EQ(f.back(), 0); }
   }
 }
 
@@ -190,9 +187,9 @@ TEST_F(Lbm_test, RowsPackAsTheRunRulesSay) {
       {{1, 2, 3, 4}, {3, 1, 2, 3, 4}},
       {{5, 5}, {255, 5}},
       {{1, 2, 2, 2}, {0, 1, 254, 2}},
-      {{1, 2, 2, 3}, {3, 1, 2, 2, 3}},       // a pair stays literal
+      {{1, 2, 2, 3}, {3, 1, 2, 2, 3}},  // a pair stays literal
       {{7, 7, 7, 1}, {254, 7, 0, 1}},
-      {{4, 8, 9}, {3, 4, 8, 9, 9}},          // the padding pixel repeats the last
+      {{4, 8, 9}, {3, 4, 8, 9, 9}},  // the padding pixel repeats the last
       {{6}, {255, 6}},
   };
   for (const Case& c : cases) {
@@ -402,7 +399,7 @@ TEST_F(Lbm_test, DisplayModeOrColourCountChoosesThePaletteMode) {
     bool True_color;
   };
   const Case cases[] = {
-      {8, 200, -1, false}, {6, 40, -1, false}, {6, 16, -1, true}, {8, 64, -1, true},
+      {8, 200, -1, false},  {6, 40, -1, false},    {6, 16, -1, true}, {8, 64, -1, true},
       {6, 32, 0x800, true}, {8, 256, 0x800, true}, {6, 16, 0, false}, {5, 32, 0x800, false},
   };
   for (const Case& c : cases) {
@@ -428,9 +425,7 @@ TEST_F(Lbm_test, DisplayModeOrColourCountChoosesThePaletteMode) {
     fclose(f);
     ASSERT_EQ(File_error, 0);
     EXPECT_EQ(Rgb_buffer_used, c.True_color);
-    if (!c.True_color) {
-      EXPECT_TRUE(Main_pixels() == pixels);
-    }
+    if (!c.True_color) { EXPECT_TRUE(Main_pixels() == pixels); }
     free(Rgb_buffer);
     Rgb_buffer = nullptr;
     Rgb_buffer_used = false;
@@ -598,8 +593,13 @@ TEST_F(Lbm_test, NetpbmFilesLoad) {
     const char* Options;
   };
   const Case cases[] = {
-      {13, 5, 2, ""}, {31, 17, 16, "-cmethod none"}, {40, 9, 5, ""}, {33, 21, 200, "-maxplanes 8"},
-      {64, 3, 256, "-maxplanes 8 -cmethod none"}, {20, 20, 40, "-maxplanes 8"}, {9, 4, 33, "-maxplanes 6"},
+      {13, 5, 2, ""},
+      {31, 17, 16, "-cmethod none"},
+      {40, 9, 5, ""},
+      {33, 21, 200, "-maxplanes 8"},
+      {64, 3, 256, "-maxplanes 8 -cmethod none"},
+      {20, 20, 40, "-maxplanes 8"},
+      {9, 4, 33, "-maxplanes 6"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Colors << " colours " << c.Options);

@@ -79,8 +79,8 @@ TEST_F(Lines, ListedPlots) {
   } cases[] = {
       {0, 0, 3, 1, {{1, 0}, {2, 1}, {3, 1}}},  // the error starts at 1, steps at 3
       {0, 0, 1, 3, {{0, 1}, {1, 2}, {1, 3}}},
-      {5, 5, 5, 5, {}},                         // zero length: nothing
-      {5, 5, 6, 5, {{6, 5}}},                   // only the end
+      {5, 5, 5, 5, {}},        // zero length: nothing
+      {5, 5, 6, 5, {{6, 5}}},  // only the end
       {3, 1, 0, 0, {{2, 1}, {1, 0}, {0, 0}}},
       {0, 0, 0, -3, {{0, -1}, {0, -2}, {0, -3}}},
       {0, 0, 2, 2, {{1, 1}, {2, 2}}},
@@ -109,9 +109,7 @@ TEST_F(Lines, EveryLineIsConnectedAndEndsAtItsEnd) {
   }
 }
 
-TEST_F(Lines, CurveOfOnePointPlotsItOnce) {
-  EXPECT_EQ(Curve(3, 4, 3, 4, 3, 4, 3, 4), (Points{{3, 4}}));
-}
+TEST_F(Lines, CurveOfOnePointPlotsItOnce) { EXPECT_EQ(Curve(3, 4, 3, 4, 3, 4, 3, 4), (Points{{3, 4}})); }
 
 TEST_F(Lines, CurveStartsAtP1AndEndsExactlyAtP4) {
   srand(11);
@@ -136,9 +134,9 @@ TEST_F(Lines, FourPointControlPoints) {
   struct Case {
     int X1, Y1, X4, Y4, X2, Y2, X3, Y3;
   } cases[] = {
-      {0, 0, 9, 6, 4, 3, 5, 3},    // Div_plus_odd(9, 3) = 4, Div_plus_odd(6, 3) = 3
+      {0, 0, 9, 6, 4, 3, 5, 3},  // Div_plus_odd(9, 3) = 4, Div_plus_odd(6, 3) = 3
       {9, 6, 0, 0, 5, 3, 4, 3},
-      {5, 5, 5, 5, 4, 4, 6, 6},    // equal: P2 back by 1, P3 forward by 1
+      {5, 5, 5, 5, 4, 4, 6, 6},  // equal: P2 back by 1, P3 forward by 1
       {0, 7, 12, 7, 5, 6, 7, 8},
   };
   for (const Case& c : cases) {

@@ -109,11 +109,11 @@ TEST_F(Menu_bar, BevelsGoIntoTheMenuPicture) {
   auto at = [](int x, int y) { return Menu_picture[y * MENU_PICTURE_WIDTH + x]; };
   const Button& r = Button_table[BUTTON_UNDO];  // 213, 1, 19 x 12
   Draw_button_state(BUTTON_UNDO, true);
-  EXPECT_EQ(at(213, 1), Menu_dark);       // top row H
-  EXPECT_EQ(at(231, 1), Menu_dark);       // top-right corner K
-  EXPECT_EQ(at(231, 5), Menu_black);      // right column S
-  EXPECT_EQ(at(213, 12), Menu_dark);      // bottom-left K
-  EXPECT_EQ(at(220, 12), Menu_black);     // bottom row S
+  EXPECT_EQ(at(213, 1), Menu_dark);    // top row H
+  EXPECT_EQ(at(231, 1), Menu_dark);    // top-right corner K
+  EXPECT_EQ(at(231, 5), Menu_black);   // right column S
+  EXPECT_EQ(at(213, 12), Menu_dark);   // bottom-left K
+  EXPECT_EQ(at(220, 12), Menu_black);  // bottom row S
   EXPECT_EQ(Get_screen_pixel(220, Menu_top + 12), Menu_black);
   Draw_button_state(BUTTON_UNDO, false);
   EXPECT_EQ(at(213, 1), Menu_white);
@@ -275,7 +275,7 @@ TEST_F(Menu_bar, PaletteClicksPickTheColours) {
   EXPECT_EQ(Get_screen_pixel(255 + 32, Menu_top + 22), Menu_white);  // odd x
   EXPECT_EQ(Get_screen_pixel(255 + 33, Menu_top + 22), Menu_black);
   EXPECT_EQ(Get_screen_pixel(255 + 32, Menu_top + 25), Menu_black);  // bottom row the other way
-  EXPECT_EQ(Get_screen_pixel(255 + 34, Menu_top + 23), 37);         // inside keeps the colour
+  EXPECT_EQ(Get_screen_pixel(255 + 34, Menu_top + 23), 37);          // inside keeps the colour
 
   Settings.Separate_colors = 1;
   Draw_palette_area();

@@ -50,8 +50,7 @@ const int UNWIND_LIMIT = 60;
 bool No_palette_selector(bool) { return false; }
 bool No_animation_selector() { return false; }
 
-bool No_file_selector(bool save_mode, bool brush)
-{
+bool No_file_selector(bool save_mode, bool brush) {
   if (!brush) Release_button(save_mode ? 25 : 26);
   return false;
 }
@@ -60,15 +59,14 @@ enum Step_kind { STEP_MOVE, STEP_PRESS, STEP_RELEASE, STEP_KEY, STEP_TYPE, STEP_
 
 struct Step {
   Step_kind Kind;
-  int X, Y;  // move, press
+  int X, Y;    // move, press
   int Button;  // press, release: 1 left, 2 right
-  int Key;  // key: code with modifier bits; type: the key of the character
-  char Text;  // type
+  int Key;     // key: code with modifier bits; type: the key of the character
+  char Text;   // type
 };
 
 // The script language's form of a step, for the report.
-std::string Describe(const Step& s)
-{
+std::string Describe(const Step& s) {
   char line[64];
   const char* button = s.Button == 2 ? "right" : "left";
   switch (s.Kind) {
@@ -96,19 +94,18 @@ struct Random_source {
 };
 
 // Keys worth pressing: every bound shortcut, plus the keys windows answer.
-std::vector<int> Candidate_keys()
-{
+std::vector<int> Candidate_keys() {
   std::vector<int> keys;
   for (int i = 0; i < SHORTCUT_COUNT; i++)
     if (int key = Shortcut_destination(i)) keys.push_back(key);
-  const int plain[] = {KEY_ENTER, KEY_ESC, KEY_SPACE, KEY_TAB, KEY_BACKSPACE, KEY_DELETE, KEY_LEFT, KEY_RIGHT,
-                       KEY_UP, KEY_DOWN, KEY_HOME, KEY_END, KEY_PAGE_UP, KEY_PAGE_DOWN, 'Y', 'N', 'D', 'S'};
+  const int plain[] = {KEY_ENTER,   KEY_ESC,       KEY_SPACE, KEY_TAB,  KEY_BACKSPACE, KEY_DELETE,
+                       KEY_LEFT,    KEY_RIGHT,     KEY_UP,    KEY_DOWN, KEY_HOME,      KEY_END,
+                       KEY_PAGE_UP, KEY_PAGE_DOWN, 'Y',       'N',      'D',           'S'};
   for (int key : plain) keys.push_back(key);
   return keys;
 }
 
-std::vector<Step> Make_script(uint64_t seed, int count)
-{
+std::vector<Step> Make_script(uint64_t seed, int count) {
   Random_source random{seed * 2654435761ULL + 1};
   std::vector<int> keys = Candidate_keys();
   const char typed[] = "abcxyz0123456789 .-ABC";
@@ -129,10 +126,8 @@ std::vector<Step> Make_script(uint64_t seed, int count)
     int roll = random.Below(100);
     if (roll < 25) {
       // Mostly short moves, as a hand makes them; sometimes a jump.
-      if (random.Below(4) == 0)
-        point(random.Below(3) == 0);
-      else
-        move_near();
+      if (random.Below(4) == 0) point(random.Below(3) == 0);
+      else move_near();
       s = {STEP_MOVE, x, y, 0, 0, 0};
     } else if (roll < 55) {
       // A click or a drag with either button, mostly on the picture.
@@ -150,8 +145,12 @@ std::vector<Step> Make_script(uint64_t seed, int count)
       s = {STEP_KEY, 0, 0, 0, pick >= (int)keys.size() ? (pick % 2 ? int(KEY_ESC) : int(KEY_ENTER)) : keys[pick], 0};
     } else if (roll < 85) {
       char c = typed[random.Below(sizeof typed - 1)];
-      int key = c >= 'a' && c <= 'z' ? c - 32 : c >= 'A' && c <= 'Z' ? c | KEY_SHIFT
-              : c == ' ' ? int(KEY_SPACE) : c == '.' ? int(KEY_PERIOD) : c == '-' ? int(KEY_MINUS) : int(c);
+      int key = c >= 'a' && c <= 'z'   ? c - 32
+                : c >= 'A' && c <= 'Z' ? c | KEY_SHIFT
+                : c == ' '             ? int(KEY_SPACE)
+                : c == '.'             ? int(KEY_PERIOD)
+                : c == '-'             ? int(KEY_MINUS)
+                                       : int(c);
       s = {STEP_TYPE, 0, 0, 0, key, c};
     } else {
       s.X = 1 + random.Below(3);
@@ -172,14 +171,12 @@ std::atomic<int64_t> Last_pump_ms;
 std::atomic<int> Current_step;
 bool (*Headless_next_event)(Platform_event*);
 
-int64_t Now_ms()
-{
+int64_t Now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool Watched_next_event(Platform_event* event)
-{
+bool Watched_next_event(Platform_event* event) {
   Last_pump_ms = Now_ms();
   return Headless_next_event(event);
 }
@@ -188,8 +185,7 @@ int Current_seed;
 
 // With VEMRA_MONKEY_SHOT=PREFIX, the screen of a failing script goes to
 // PREFIX<seed><suffix>.ppm (`rgb`, or the screen as it is).
-void Save_screen(const char* suffix = "", std::vector<unsigned char> rgb = {})
-{
+void Save_screen(const char* suffix = "", std::vector<unsigned char> rgb = {}) {
   const char* prefix = std::getenv("VEMRA_MONKEY_SHOT");
   if (!prefix || (rgb.empty() && !Screen_rgb(&rgb))) return;
   std::string name = prefix + std::to_string(Current_seed) + suffix + ".ppm";
@@ -200,21 +196,20 @@ void Save_screen(const char* suffix = "", std::vector<unsigned char> rgb = {})
   }
 }
 
-void Report_steps(const char* why)
-{
+void Report_steps(const char* why) {
   std::fprintf(stderr, "monkey: seed %d: %s at step %d; the script up to there:\n", Current_seed, why,
                Current_step.load());
-  std::fprintf(stderr, "# operation %d, depth %d, screen %dx%d, menu %s, magnifier %s (x%d), scroll %d,%d, "
-               "picture %dx%d\n", Current_operation, Operation_stack_depth, Screen_width, Screen_height,
-               Menu_visible ? "on" : "off", Magnifier_on ? "on" : "off", Zoom_factor, Scroll_x, Scroll_y,
-               Main_page.Width, Main_page.Height);
+  std::fprintf(stderr,
+               "# operation %d, depth %d, screen %dx%d, menu %s, magnifier %s (x%d), scroll %d,%d, "
+               "picture %dx%d\n",
+               Current_operation, Operation_stack_depth, Screen_width, Screen_height, Menu_visible ? "on" : "off",
+               Magnifier_on ? "on" : "off", Zoom_factor, Scroll_x, Scroll_y, Main_page.Width, Main_page.Height);
   size_t last = Next_step < Steps->size() ? Next_step : Steps->size();
   for (size_t i = 0; i < last; i++) std::fprintf(stderr, "%s\n", Describe((*Steps)[i]).c_str());
   std::fflush(stderr);
 }
 
-void Push_step(const Step& s)
-{
+void Push_step(const Step& s) {
   switch (s.Kind) {
     case STEP_MOVE: Harness_move(s.X, s.Y); break;
     case STEP_PRESS: Harness_press(s.Button, s.X, s.Y); break;
@@ -227,8 +222,7 @@ void Push_step(const Step& s)
 
 // Out of input: the next step, or after the last one whatever closes a
 // window (both buttons released, then Escape or Return).
-void Feed()
-{
+void Feed() {
   if (Next_step < Steps->size()) {
     Current_step = (int)Next_step;
     Push_step((*Steps)[Next_step++]);
@@ -245,8 +239,7 @@ void Feed()
   Harness_tap(Unwinds % 2 ? KEY_ESC : KEY_ENTER);
 }
 
-void Watchdog(std::atomic<bool>* done)
-{
+void Watchdog(std::atomic<bool>* done) {
   while (!*done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     if (Now_ms() - Last_pump_ms > STEP_LIMIT_SECONDS * 1000) {
@@ -258,8 +251,7 @@ void Watchdog(std::atomic<bool>* done)
 
 // The screen as the user sees it (red, green, blue through the display
 // palette): a stale index of a colour that looks the same is no leftover.
-std::vector<unsigned char> Seen_screen()
-{
+std::vector<unsigned char> Seen_screen() {
   std::vector<unsigned char> rgb;
   Screen_rgb(&rgb);
   return rgb;
@@ -267,8 +259,7 @@ std::vector<unsigned char> Seen_screen()
 
 // Runs the script of `seed` in a freshly started program and checks what it
 // left.  Saves (the quit window offers one) land in a scratch directory.
-void Run_monkey(int seed, int count)
-{
+void Run_monkey(int seed, int count) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   std::string work = Harness_temporary_directory();
@@ -340,8 +331,7 @@ void Run_monkey(int seed, int count)
   ASSERT_EQ(std::system(command.c_str()), 0);
 }
 
-int Steps_per_script()
-{
+int Steps_per_script() {
   const char* n = std::getenv("VEMRA_MONKEY_STEPS");
   return n ? std::atoi(n) : STEPS_PER_SCRIPT;
 }
@@ -351,8 +341,7 @@ class Monkey : public ::testing::TestWithParam<int> {};
 TEST_P(Monkey, ScriptLeavesNoFaultAndAClearScreen) { Run_monkey(GetParam(), Steps_per_script()); }
 
 // Longer hunts: VEMRA_MONKEY_SEEDS=FIRST-LAST runs those seeds in turn.
-TEST(Monkey_hunt, SeedsFromTheEnvironment)
-{
+TEST(Monkey_hunt, SeedsFromTheEnvironment) {
   const char* range = std::getenv("VEMRA_MONKEY_SEEDS");
   if (!range) GTEST_SKIP() << "VEMRA_MONKEY_SEEDS=FIRST-LAST is not set";
   int first = 0, last = -1;

@@ -95,9 +95,9 @@ TEST_F(Operation, UnregisteredEntriesShowCoordinates) {
 TEST_F(Operation, DispatchHonoursTheHideFlagAndIgnoresBothButtons) {
   Register_action(OP_LINE, 1, 0, Note_cursor, true);
   Register_action(OP_LINE, 2, 0, Count_call, false);
-  Register_action(OP_LINE, 3, 0, Count_call, false);    // no such mouse state
-  Register_action(OP_LINE, 1, 16, Count_call, false);   // no such depth
-  Register_action(32, 1, 0, Count_call, false);         // no such operation
+  Register_action(OP_LINE, 3, 0, Count_call, false);   // no such mouse state
+  Register_action(OP_LINE, 1, 16, Count_call, false);  // no such depth
+  Register_action(32, 1, 0, Count_call, false);        // no such operation
   Select_operation(OP_LINE);
   Show_cursor();
   Mouse_buttons = 1;
@@ -208,7 +208,7 @@ TEST_F(Operation, ChoosingMidGestureAbandonsItAndRedraws) {
 TEST_F(Operation, DistanceRoundsToNearest) {
   struct {
     int x1, y1, x2, y2, want;
-  } cases[] = {{0, 0, 3, 4, 5}, {0, 0, 1, 1, 1}, {0, 0, 1, 2, 2}, {5, 5, 5, 5, 0},
+  } cases[] = {{0, 0, 3, 4, 5},   {0, 0, 1, 1, 1}, {0, 0, 1, 2, 2},   {5, 5, 5, 5, 0},
                {10, 0, 0, 0, 10}, {0, 0, 2, 3, 4}, {-3, -4, 0, 0, 5}, {0, 0, 5, 5, 7}};
   for (auto c : cases) EXPECT_EQ(Distance(c.x1, c.y1, c.x2, c.y2), c.want) << c.x2 << "," << c.y2;
 }
@@ -218,9 +218,9 @@ TEST_F(Operation, RelativeFields) {
     int current, start;
     const char* want;
   } cases[] = {
-      {5, 5, "\xF1   0"}, {6, 5, "+   1"}, {0, 12, "-  12"},
-      {10004, 3, "+0001"},  // a longer number keeps its last four digits
-      {12345, 0, "+2345"},  {-12345, 0, "-2345"},
+      {5, 5, "\xF1   0"},  {6, 5, "+   1"},
+      {0, 12, "-  12"},    {10004, 3, "+0001"},  // a longer number keeps its last four digits
+      {12345, 0, "+2345"}, {-12345, 0, "-2345"},
   };
   for (auto c : cases) {
     char field[6];

@@ -114,7 +114,7 @@ TEST_F(Paintbrush, GeneratedShapes) {
     const char* Cells;
   } cases[] = {
       {DISC, 1, 1, "#"},
-      {DISC, 2, 2, ".#/##"},  // all but the top-left
+      {DISC, 2, 2, ".#/##"},        // all but the top-left
       {DISC, 3, 3, ".#./###/.#."},  // corners at distance 2 are not below T = 2.0
       {DISC, 5, 5, ".###./#####/#####/#####/.###."},
       {SQUARE, 3, 2, "###/###"},
@@ -171,21 +171,19 @@ TEST_F(Paintbrush, ShrinkAndEnlarge) {
     bool Enlarge;
     int New_w, New_h;
   } cases[] = {
-      {DISC, 4, 4, false, 3, 3},        {DISC, 4, 4, true, 5, 5},
-      {DISC, 5, 5, false, 3, 3},        {DISC, 5, 5, true, 7, 7},
-      {DIAMOND, 3, 3, false, 1, 1},     {HORIZONTAL_BAR, 8, 1, true, 9, 1},
+      {DISC, 4, 4, false, 3, 3},           {DISC, 4, 4, true, 5, 5},
+      {DISC, 5, 5, false, 3, 3},           {DISC, 5, 5, true, 7, 7},
+      {DIAMOND, 3, 3, false, 1, 1},        {HORIZONTAL_BAR, 8, 1, true, 9, 1},
       {HORIZONTAL_BAR, 8, 1, false, 7, 1}, {VERTICAL_BAR, 1, 4, true, 1, 5},
-      {SQUARE, 4, 4, false, 3, 3},      {SLASH, 4, 4, true, 5, 5},
-      {DISC, 1, 1, false, 1, 1},        {SQUARE, 127, 127, true, 127, 127},
-      {DISC, 127, 127, true, 127, 127}, {DISC, 126, 126, true, 127, 127},
+      {SQUARE, 4, 4, false, 3, 3},         {SLASH, 4, 4, true, 5, 5},
+      {DISC, 1, 1, false, 1, 1},           {SQUARE, 127, 127, true, 127, 127},
+      {DISC, 127, 127, true, 127, 127},    {DISC, 126, 126, true, 127, 127},
       {SQUARE, 1, 1, true, 2, 2},
   };
   for (const Case& c : cases) {
     Shape(c.Kind, c.W, c.H);
-    if (c.Enlarge)
-      Enlarge_paintbrush();
-    else
-      Shrink_paintbrush();
+    if (c.Enlarge) Enlarge_paintbrush();
+    else Shrink_paintbrush();
     EXPECT_EQ(Paintbrush_width, c.New_w) << "kind " << c.Kind << " " << c.W << (c.Enlarge ? " enlarge" : " shrink");
     EXPECT_EQ(Paintbrush_height, c.New_h);
     EXPECT_EQ(Paintbrush_offset_x, c.New_w / 2);

@@ -87,7 +87,10 @@ TEST(Palette_commands, CopyNearTheEndTakesWhatFits) {
 }
 
 TEST(Palette_commands, GreyBlendNegative) {
-  struct { Rgb In; byte Grey; } greys[] = {{{255, 255, 255}, 255}, {{255, 0, 0}, 76}, {{0, 0, 255}, 28}, {{0, 255, 0}, 150}};
+  struct {
+    Rgb In;
+    byte Grey;
+  } greys[] = {{{255, 255, 255}, 255}, {{255, 0, 0}, 76}, {{0, 0, 255}, 28}, {{0, 255, 0}, 150}};
   for (auto g : greys) {
     Palette p = {};
     p[7] = g.In;
@@ -161,9 +164,12 @@ TEST(Palette_commands, ReduceMergesTheClosestPair) {
   Palette p;
   Numbered(p);
   int counts[256] = {};
-  p[3] = Rgb{0, 0, 0};       counts[3] = 10;
-  p[7] = Rgb{10, 0, 0};      counts[7] = 5;
-  p[9] = Rgb{200, 200, 200}; counts[9] = 1;
+  p[3] = Rgb{0, 0, 0};
+  counts[3] = 10;
+  p[7] = Rgb{10, 0, 0};
+  counts[7] = 5;
+  p[9] = Rgb{200, 200, 200};
+  counts[9] = 1;
   byte table[256];
   std::vector<int> seen;
   static std::vector<int>* heard;
@@ -189,10 +195,14 @@ TEST(Palette_commands, ReduceTiesGoToTheSmallerCountsThenTheFirstPair) {
   Palette p = {};
   int counts[256] = {};
   // Pairs (0, 1) and (2, 3) are both 10 apart; the second has fewer pixels.
-  p[0] = Rgb{0, 0, 0};     counts[0] = 9;
-  p[1] = Rgb{10, 0, 0};    counts[1] = 9;
-  p[2] = Rgb{100, 0, 0};   counts[2] = 2;
-  p[3] = Rgb{110, 0, 0};   counts[3] = 2;
+  p[0] = Rgb{0, 0, 0};
+  counts[0] = 9;
+  p[1] = Rgb{10, 0, 0};
+  counts[1] = 9;
+  p[2] = Rgb{100, 0, 0};
+  counts[2] = 2;
+  p[3] = Rgb{110, 0, 0};
+  counts[3] = 2;
   byte table[256];
   EXPECT_EQ(Reduce_palette(p, counts, 3, table, nullptr), 3);
   EXPECT_TRUE(Same(p[0], Rgb{0, 0, 0}));
@@ -202,9 +212,12 @@ TEST(Palette_commands, ReduceTiesGoToTheSmallerCountsThenTheFirstPair) {
   // Equal sums: the first pair found.
   Palette q = {};
   int n[256] = {};
-  q[0] = Rgb{0, 0, 0};    n[0] = 1;
-  q[1] = Rgb{0, 20, 0};   n[1] = 1;
-  q[2] = Rgb{0, 40, 0};   n[2] = 1;
+  q[0] = Rgb{0, 0, 0};
+  n[0] = 1;
+  q[1] = Rgb{0, 20, 0};
+  n[1] = 1;
+  q[2] = Rgb{0, 40, 0};
+  n[2] = 1;
   EXPECT_EQ(Reduce_palette(q, n, 2, table, nullptr), 2);
   EXPECT_TRUE(Same(q[0], Rgb{0, 10, 0}));
   EXPECT_TRUE(Same(q[1], Rgb{0, 40, 0}));
@@ -225,7 +238,8 @@ double Reduction_error(const Palette before, const int counts_before[256], const
     if (counts_before[i] <= 0) continue;
     const Rgb& a = before[i];
     const Rgb& b = after[table[i]];
-    sum += (double)counts_before[i] * ((a.R - b.R) * (a.R - b.R) + (a.G - b.G) * (a.G - b.G) + (a.B - b.B) * (a.B - b.B));
+    sum += (double)counts_before[i] *
+           ((a.R - b.R) * (a.R - b.R) + (a.G - b.G) * (a.G - b.G) + (a.B - b.B) * (a.B - b.B));
   }
   return sum;
 }
@@ -267,9 +281,7 @@ TEST(Palette_commands, BestReduceLosesLessThanMergingPairs) {
     for (int i = 0; i < 256; i++) {
       sum += best_counts[i];
       EXPECT_EQ(again[i], best_counts[i]) << i;
-      if (i >= target) {
-        EXPECT_TRUE(Same(best[i], Rgb{0, 0, 0})) << i;
-      }
+      if (i >= target) { EXPECT_TRUE(Same(best[i], Rgb{0, 0, 0})) << i; }
     }
     EXPECT_EQ(sum, total);
   }
@@ -300,7 +312,6 @@ TEST(Palette_commands, GaugeLabels) {
 }
 
 // ---------------------------------------------------------------- the windows
-
 
 const int MENU_TOP = 480 - 44;
 // The window is 299 x 205, centred: top-left (170, 137).
@@ -686,7 +697,6 @@ TEST_F(Palette_window, UsedCountsOnDemandAndBackspacePutsSafetyColours) {
   EXPECT_EQ(Used_count, 3);
 }
 
-
 // What a renumbering command does, and what Undo after it must give back.
 struct Renumbering_case {
   const char* Name;
@@ -795,10 +805,10 @@ TEST_F(Palette_window, SortOrdersTheRangeAndKeepsThePicture) {
     std::vector<Rgb> Colours;  // entries 10..13 before
     std::vector<int> Order;    // where each lands, from 10
   } cases[] = {
-      {'1', {{200, 200, 200}, {50, 50, 50}, {250, 0, 0}, {0, 0, 0}}, {3, 1, 2, 0}},        // lightness
-      {'2', {{0, 0, 255}, {255, 0, 0}, {90, 90, 90}, {0, 255, 0}}, {3, 1, 0, 2}},          // hue, grey first
+      {'1', {{200, 200, 200}, {50, 50, 50}, {250, 0, 0}, {0, 0, 0}}, {3, 1, 2, 0}},           // lightness
+      {'2', {{0, 0, 255}, {255, 0, 0}, {90, 90, 90}, {0, 255, 0}}, {3, 1, 0, 2}},             // hue, grey first
       {'3', {{255, 0, 0}, {100, 100, 100}, {200, 100, 100}, {255, 200, 200}}, {3, 0, 2, 1}},  // saturation
-      {'4', {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, {3, 2, 1, 0}},                    // reverse
+      {'4', {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}}, {3, 2, 1, 0}},                      // reverse
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Choice);

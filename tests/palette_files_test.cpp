@@ -94,10 +94,22 @@ TEST_F(Palette_files_test, KcfTestTellsTheKinds) {
   } cases[] = {
       {"old", Old_kcf(), 0},
       {"old with a green high nibble", high_nibble, 1},
-      {"old, one byte short", [] { std::vector<byte> f = Old_kcf(); f.pop_back(); return f; }(), 1},
+      {"old, one byte short",
+       [] {
+         std::vector<byte> f = Old_kcf();
+         f.pop_back();
+         return f;
+       }(),
+       1},
       {"KiSS palette", Kiss_kcf(24, 1, 1, {1, 2, 3}), 0},
       {"KiSS of 320 bytes", Kiss_kcf(12, 16, 9, std::vector<byte>(288, 0)), 0},
-      {"KiSS cel", [] { std::vector<byte> f = Kiss_kcf(8, 1, 1, {}); f[4] = 32; return f; }(), 1},
+      {"KiSS cel",
+       [] {
+         std::vector<byte> f = Kiss_kcf(8, 1, 1, {});
+         f[4] = 32;
+         return f;
+       }(),
+       1},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(Write_file(Path("t.kcf"), c.File));
@@ -253,7 +265,8 @@ TEST_F(Palette_files_test, PreviewShowsTheColoursInsteadOfAPicture) {
   struct Case {
     const char* Name;
     int Result, Previews;
-  } cases[] = {{"old.kcf", 0, 1}, {"p.pal", 0, 1}, {"cut.kcf", 2, 0}, {"t.hex", 0, 1}, {"d.gpl", 2, 1}, {"a.act", 2, 1}};
+  } cases[] = {{"old.kcf", 0, 1}, {"p.pal", 0, 1}, {"cut.kcf", 2, 0},
+               {"t.hex", 0, 1},   {"d.gpl", 2, 1}, {"a.act", 2, 1}};
   for (const Case& c : cases) {
     Palette_previews = Picture_previews = 0;
     EXPECT_EQ(Load_picture_file(Path(c.Name).c_str(), true), c.Result) << c.Name;

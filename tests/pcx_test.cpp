@@ -258,14 +258,39 @@ TEST_F(Pcx_test, PaletteRules) {
   const std::vector<Rgb> header = Colors(16), end = Colors(256, 1);
   const Case cases[] = {
       {"16 colours", 1, 4, 5, 0, false, 12, {{0, header[0]}, {15, header[15]}, {16, marker}}},
-      {"four colours, bit 6 set", 2, 1, 5, 0x40, false, 12,
+      {"four colours, bit 6 set",
+       2,
+       1,
+       5,
+       0x40,
+       false,
+       12,
        {{0, marker}, {1, {84, 252, 252}}, {2, {252, 84, 252}}, {3, {252, 252, 252}}, {4, marker}}},
-      {"four colours, bit 6 clear", 1, 2, 5, 0x3F, false, 12,
+      {"four colours, bit 6 clear",
+       1,
+       2,
+       5,
+       0x3F,
+       false,
+       12,
        {{0, marker}, {1, {84, 252, 84}}, {2, {252, 84, 84}}, {3, {252, 252, 84}}, {4, marker}}},
-      {"two colours from the header", 1, 1, 5, 0x7F, false, 12,
+      {"two colours from the header",
+       1,
+       1,
+       5,
+       0x7F,
+       false,
+       12,
        {{0, header[0]}, {1, {0x7F, header[1].G, header[1].B}}, {2, marker}}},
-      {"two colours, none in the header", 1, 1, 5, 0, false, 12,
-       {{0, marker}, {1, {252, 252, 252}}, {2, marker}}, true},
+      {"two colours, none in the header",
+       1,
+       1,
+       5,
+       0,
+       false,
+       12,
+       {{0, marker}, {1, {252, 252, 252}}, {2, marker}},
+       true},
       {"256 colours at the end", 8, 1, 5, 0, true, 12, {{0, end[0]}, {15, end[15]}, {255, end[255]}}},
       {"version 4 keeps the header colours", 8, 1, 4, 0, true, 12, {{15, header[15]}, {16, marker}, {255, marker}}},
       {"another mark keeps the header colours", 8, 1, 5, 0, true, 13, {{15, header[15]}, {16, marker}}},
@@ -349,7 +374,7 @@ TEST_F(Pcx_test, TrueColourPlanes) {
 TEST_F(Pcx_test, EightBitRunsMayCrossLinesButNotThePictureEnd) {
   Pcx_spec s;
   s.Width = 3;
-  s.Height = 2;  // lines of 4 bytes
+  s.Height = 2;             // lines of 4 bytes
   s.Data = {198, 9, 1, 2};  // 6 nines across the line end, then 1 and a padding byte
   ASSERT_EQ(Load_bytes(Pcx(s)), 0);
   EXPECT_EQ(Main_pixels(), (Bytes{9, 9, 9, 9, 9, 1}));
@@ -406,11 +431,32 @@ TEST_F(Pcx_test, RefusedAndDamagedFiles) {
       {"odd line length short of the width", with([](Pcx_spec& s) { s.Line_bytes = 3; }), 1},
       {"line too short for the width", with([](Pcx_spec& s) { s.Line_bytes = 2; }), 1},
       {"zero line length", with([](Pcx_spec& s) { s.Line_bytes = 0; }), 1},
-      {"three planes of 4 bits", with([](Pcx_spec& s) { s.Planes = 3; s.Bits = 4; }), 1},
-      {"short raw lines", with([](Pcx_spec& s) { s.Encoding = 0; s.Data = Bytes(6, 1); }), 2},
-      {"short true-colour lines", with([](Pcx_spec& s) { s.Planes = 3; s.Encoding = 0; s.Data = Bytes(20, 1); }), 2},
-      {"true-colour run past the picture", with([](Pcx_spec& s) { s.Planes = 3; s.Data = {255, 1}; }), 2},
-      {"true-colour data ends", with([](Pcx_spec& s) { s.Planes = 3; s.Data = {200, 1}; }), 2},
+      {"three planes of 4 bits", with([](Pcx_spec& s) {
+         s.Planes = 3;
+         s.Bits = 4;
+       }),
+       1},
+      {"short raw lines", with([](Pcx_spec& s) {
+         s.Encoding = 0;
+         s.Data = Bytes(6, 1);
+       }),
+       2},
+      {"short true-colour lines", with([](Pcx_spec& s) {
+         s.Planes = 3;
+         s.Encoding = 0;
+         s.Data = Bytes(20, 1);
+       }),
+       2},
+      {"true-colour run past the picture", with([](Pcx_spec& s) {
+         s.Planes = 3;
+         s.Data = {255, 1};
+       }),
+       2},
+      {"true-colour data ends", with([](Pcx_spec& s) {
+         s.Planes = 3;
+         s.Data = {200, 1};
+       }),
+       2},
   };
   for (const Case& c : cases) {
     Set_main_picture(8, 8, Bytes(64, 4));
@@ -465,7 +511,8 @@ TEST_F(Pcx_test, OddLineLengthsThatCoverTheRow) {
   struct Case {
     int Width, Bits, Planes, Line_bytes;
   };
-  const Case cases[] = {{3, 8, 1, 3}, {3, 8, 1, 5}, {9, 1, 1, 3}, {9, 1, 4, 3}, {5, 2, 1, 3}, {5, 4, 1, 3}, {3, 8, 3, 3}};
+  const Case cases[] = {{3, 8, 1, 3}, {3, 8, 1, 5}, {9, 1, 1, 3}, {9, 1, 4, 3},
+                        {5, 2, 1, 3}, {5, 4, 1, 3}, {3, 8, 3, 3}};
   for (const Case& c : cases)
     for (int encoding : {0, 1}) {
       SCOPED_TRACE(testing::Message() << c.Width << " pixels of " << c.Bits << " bits in " << c.Planes
@@ -540,12 +587,18 @@ TEST_F(Pcx_test, OtherProgramsFilesLoad) {
     const char* Options;
   };
   const Case cases[] = {
-      {"pil", 37, 23, 256, "P"},     {"pil", 13, 5, 2, "1"},          {"pil", 21, 7, 6, "RGB"},
+      {"pil", 37, 23, 256, "P"},
+      {"pil", 13, 5, 2, "1"},
+      {"pil", 21, 7, 6, "RGB"},
       // Odd widths, which ImageMagick and netpbm give odd line lengths,
       // are in OddLineLengthsOfOtherPrograms.
-      {"im", 38, 23, 200, ""},       {"im", 30, 11, 5, "-type truecolor"},
-      {"netpbm", 14, 5, 16, ""},     {"netpbm", 30, 7, 8, "-planes 3"}, {"netpbm", 12, 4, 16, "-packed"},
-      {"netpbm", 22, 9, 100, "-8bit"}, {"netpbm", 18, 3, 9, "-24bit"},
+      {"im", 38, 23, 200, ""},
+      {"im", 30, 11, 5, "-type truecolor"},
+      {"netpbm", 14, 5, 16, ""},
+      {"netpbm", 30, 7, 8, "-planes 3"},
+      {"netpbm", 12, 4, 16, "-packed"},
+      {"netpbm", 22, 9, 100, "-8bit"},
+      {"netpbm", 18, 3, 9, "-24bit"},
   };
   for (const Case& c : cases) {
     const std::string tool = c.Tool;
@@ -565,7 +618,8 @@ TEST_F(Pcx_test, OtherProgramsFilesLoad) {
     } else if (tool == "im") {
       status = Run_command("convert '" + Path("in.ppm") + "' " + c.Options + " 'pcx:" + file + "' 2>&1", &out);
     } else {
-      status = Run_command(std::string("ppmtopcx ") + c.Options + " '" + Path("in.ppm") + "' 2>/dev/null > '" + file + "'",
+      status = Run_command(std::string("ppmtopcx ") + c.Options + " '" + Path("in.ppm") + "' 2>/dev/null > '" + file +
+                               "'",
                            &out);
     }
     ASSERT_EQ(status, 0) << out;
@@ -594,12 +648,18 @@ TEST_F(Pcx_test, OddLineLengthsOfOtherPrograms) {
     int Bits, Planes;  // what the writer is known to write
   };
   const Case cases[] = {
-      {PEER_NETPBM, "ppmtopcx", 19, 2, 1, 1},           {PEER_NETPBM, "ppmtopcx -packed", 9, 4, 2, 1},
-      {PEER_NETPBM, "ppmtopcx -packed", 13, 16, 4, 1},  {PEER_NETPBM, "ppmtopcx", 19, 8, 1, 3},
-      {PEER_NETPBM, "ppmtopcx", 19, 16, 1, 4},          {PEER_NETPBM, "ppmtopcx -8bit", 13, 100, 8, 1},
-      {PEER_NETPBM, "ppmtopcx -24bit", 13, 300, 8, 3},  {PEER_IMAGEMAGICK, "-type palette", 19, 16, 8, 1},
-      {PEER_IMAGEMAGICK, "", 13, 300, 8, 3},            {PEER_GRAPHICSMAGICK, "-type palette", 19, 16, 8, 1},
-      {PEER_GRAPHICSMAGICK, "-monochrome", 19, 2, 1, 1}, {PEER_GRAPHICSMAGICK, "", 13, 300, 8, 3},
+      {PEER_NETPBM, "ppmtopcx", 19, 2, 1, 1},
+      {PEER_NETPBM, "ppmtopcx -packed", 9, 4, 2, 1},
+      {PEER_NETPBM, "ppmtopcx -packed", 13, 16, 4, 1},
+      {PEER_NETPBM, "ppmtopcx", 19, 8, 1, 3},
+      {PEER_NETPBM, "ppmtopcx", 19, 16, 1, 4},
+      {PEER_NETPBM, "ppmtopcx -8bit", 13, 100, 8, 1},
+      {PEER_NETPBM, "ppmtopcx -24bit", 13, 300, 8, 3},
+      {PEER_IMAGEMAGICK, "-type palette", 19, 16, 8, 1},
+      {PEER_IMAGEMAGICK, "", 13, 300, 8, 3},
+      {PEER_GRAPHICSMAGICK, "-type palette", 19, 16, 8, 1},
+      {PEER_GRAPHICSMAGICK, "-monochrome", 19, 2, 1, 1},
+      {PEER_GRAPHICSMAGICK, "", 13, 300, 8, 3},
   };
   bool any = false;
   for (const Case& c : cases) {
@@ -648,9 +708,7 @@ TEST_F(Pcx_test, OddLineLengthsOfOtherPrograms) {
       }
     }
     const int status = Program_convert(file, Path("out.png"), &out);
-    if (status >= 0) {
-      EXPECT_EQ(status, 0) << out;
-    }
+    if (status >= 0) { EXPECT_EQ(status, 0) << out; }
   }
   if (!any) GTEST_SKIP() << "no other program writes PCX here";
 }

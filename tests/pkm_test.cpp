@@ -17,8 +17,8 @@
 namespace {
 
 // A PKM file from parts; post_size < 0 means the size of `chunks`.
-std::vector<byte> Pkm_file(int width, int height, byte short_marker, byte long_marker,
-                           const std::vector<byte>& chunks, const std::vector<byte>& data, int post_size = -1) {
+std::vector<byte> Pkm_file(int width, int height, byte short_marker, byte long_marker, const std::vector<byte>& chunks,
+                           const std::vector<byte>& data, int post_size = -1) {
   std::vector<byte> f(780);
   memcpy(f.data(), "PKM", 4);
   f[4] = short_marker;

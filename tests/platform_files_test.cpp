@@ -107,7 +107,7 @@ TEST_F(Platform_files, DirectoryListsWhatEachNameLeadsTo) {
     const char* Name;
     File_type Type;
     bool Link;
-  } expected[] = {{".", FILE_DIRECTORY, false},   {"..", FILE_DIRECTORY, false}, {"dangling", FILE_MISSING, true},
+  } expected[] = {{".", FILE_DIRECTORY, false},  {"..", FILE_DIRECTORY, false},  {"dangling", FILE_MISSING, true},
                   {"file", FILE_REGULAR, false}, {"sub", FILE_DIRECTORY, false}, {"to_sub", FILE_DIRECTORY, true}};
   ASSERT_EQ(entries.size(), sizeof expected / sizeof expected[0]);
   for (size_t i = 0; i < entries.size(); i++) {

@@ -7,8 +7,7 @@
 #include "platform/headless.h"
 #include "platform/platform.h"
 
-TEST(Platform, MemoryAndDiskQueries)
-{
+TEST(Platform, MemoryAndDiskQueries) {
   Available_memory_override = -1;
   EXPECT_GT(Available_memory(), 0);
   Available_memory_override = 12345;
@@ -19,8 +18,7 @@ TEST(Platform, MemoryAndDiskQueries)
   EXPECT_EQ(Free_disk_space(nullptr), -1);
 }
 
-TEST(Platform, DirectoriesEndWithASlash)
-{
+TEST(Platform, DirectoriesEndWithASlash) {
   EXPECT_EQ(Current_directory().back(), '/');
   EXPECT_EQ(Home_directory().back(), '/');
   std::string program = Program_directory();
@@ -31,8 +29,7 @@ TEST(Platform, DirectoriesEndWithASlash)
   EXPECT_EQ(Program_directory(), program);
 }
 
-TEST(Platform, PlacesFromTheMountsTable)
-{
+TEST(Platform, PlacesFromTheMountsTable) {
   std::string mounts =
       "/dev/sda1 / ext4 rw 0 0\n"
       "proc /proc proc rw 0 0\n"

@@ -291,7 +291,10 @@ TEST_F(Png_test, EmptyCommentWritesNoText) {
 TEST_F(Png_test, BrushSavesFromTheBrushSource) {
   free(Brush);
   Brush = (byte*)malloc(6);
-  { const byte v[] = {1, 2, 3, 4, 5, 6}; memcpy(Brush, v, sizeof(v)); }
+  {
+    const byte v[] = {1, 2, 3, 4, 5, 6};
+    memcpy(Brush, v, sizeof(v));
+  }
   Brush_width = 3;
   Brush_height = 2;
   Main_page.Width = 3;
@@ -320,12 +323,14 @@ TEST_F(Png_test, SavedFilesReadTheSameInAnotherDecoder) {
   ASSERT_EQ(File_error, 0);
   std::vector<byte> expected;
   for (byte index : F_picture(17, 11))
-    expected.insert(expected.end(), {Main_page.Palette[index].R, Main_page.Palette[index].G, Main_page.Palette[index].B});
+    expected.insert(expected.end(),
+                    {Main_page.Palette[index].R, Main_page.Palette[index].G, Main_page.Palette[index].B});
   std::string python = Python_with_pil();
   std::vector<byte> decoded;
   if (!python.empty()) {
-    ASSERT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-                                   "assert im.mode == 'P'; open(sys.argv[2], 'wb').write(im.convert('RGB').tobytes())\" '" +
+    ASSERT_EQ(Run_command(python +
+                          " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                          "assert im.mode == 'P'; open(sys.argv[2], 'wb').write(im.convert('RGB').tobytes())\" '" +
                           Path("o.png") + "' '" + Path("o.rgb") + "'"),
               0);
   } else if (Run_command("command -v convert >/dev/null 2>&1") == 0) {
@@ -394,8 +399,8 @@ TEST_F(Png_test, SixteenBitFilesOfOtherProgramsLoad) {
       {"pnmtopng, grey", Run_command("command -v pnmtopng >/dev/null 2>&1") == 0,
        "pnmtopng '" + Path("in.pgm") + "' > '" + Path("out.png") + "'", false},
       {"ImageMagick, colour", magick, "convert '" + Path("in.ppm") + "' PNG48:'" + Path("out.png") + "'", true},
-      {"ImageMagick, colour and alpha", magick, "convert '" + Path("in.ppm") + "' -alpha on PNG64:'" + Path("out.png") + "'",
-       true},
+      {"ImageMagick, colour and alpha", magick,
+       "convert '" + Path("in.ppm") + "' -alpha on PNG64:'" + Path("out.png") + "'", true},
       {"ImageMagick, grey", magick,
        "convert '" + Path("in.pgm") + "' -define png:bit-depth=16 -define png:color-type=0 '" + Path("out.png") + "'",
        false},
@@ -419,8 +424,8 @@ TEST_F(Png_test, SixteenBitFilesOfOtherProgramsLoad) {
     for (int i = 0; i < w * h * (c.Colour ? 3 : 1); i++) expected.push_back((byte)(samples[i] >> 8));
     if (magick) {
       // ImageMagick's own decoding of the file, 16 bits a sample.
-      ASSERT_EQ(Run_command("convert '" + Path("out.png") + "' -depth 16 -endian MSB '" + (c.Colour ? "rgb:" : "gray:") +
-                                Path("peer.raw") + "' 2>&1",
+      ASSERT_EQ(Run_command("convert '" + Path("out.png") + "' -depth 16 -endian MSB '" +
+                                (c.Colour ? "rgb:" : "gray:") + Path("peer.raw") + "' 2>&1",
                             &out),
                 0)
           << out;
@@ -438,7 +443,9 @@ TEST_F(Png_test, SixteenBitFilesOfOtherProgramsLoad) {
       EXPECT_EQ(Main_pixels(), expected);
     }
     if (File_exists(program.c_str())) {
-      EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("out.png") + "' '" + Path("out.gif") + "' 2>&1", &out), 0)
+      EXPECT_EQ(Run_command("'" + program + "' --convert '" + Path("out.png") + "' '" + Path("out.gif") + "' 2>&1",
+                            &out),
+                0)
           << out;
     }
     ran++;
@@ -489,7 +496,8 @@ TEST_F(Png_test, CutShortFileLoadsWhatItHolds) {
     if (brush) Pixel_sink = Brush_sink;
     EXPECT_EQ(Load_picture_file(Path("cut.png").c_str(), !brush), 2);
     Pixel_sink = Picture_sink;
-    std::vector<byte> got = brush ? std::vector<byte>(Brush, Brush + (size_t)Brush_width * Brush_height) : Main_pixels();
+    std::vector<byte> got = brush ? std::vector<byte>(Brush, Brush + (size_t)Brush_width * Brush_height)
+                                  : Main_pixels();
     ASSERT_EQ(got.size(), noise.size());
     // Whole rows of the picture, then only zeros (the last row read may be partial).
     size_t same = 0;
@@ -565,14 +573,14 @@ TEST_F(Png_test, PicturesLargerThanTheirDataAreRefused) {
     EXPECT_EQ(Main_backups.Count, backups);
     EXPECT_EQ(Main_pixels(), std::vector<byte>(25, 4));
     Upper_hooks.Preview_sink = Ignore_preview_pixel;
-  Upper_hooks.Preview_prepare = Count_preview_prepare;
+    Upper_hooks.Preview_prepare = Count_preview_prepare;
     Pixel_sink = Ignore_preview_pixel;
     Prepared_previews = 0;
     EXPECT_EQ(Load_picture_file(Path("huge.png").c_str(), false), 1);
     EXPECT_EQ(Prepared_previews, 0);
     Pixel_sink = Picture_sink;
     Upper_hooks.Preview_sink = nullptr;
-  Upper_hooks.Preview_prepare = nullptr;
+    Upper_hooks.Preview_prepare = nullptr;
   }
   EXPECT_EQ(Out_of_memory_notices, 0);
   // A picture of one colour is deflate's best case: it still loads.

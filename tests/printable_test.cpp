@@ -27,7 +27,9 @@ TEST(Printable_text, ControlCharactersAreEscapedAndTheRestStays) {
       {"plain name.png", "plain name.png"},
       {"red\x1B[31m.png", "red\\x1B[31m.png"},
       {std::string("a\nb\tc\rd\x7F", 8), "a\\x0Ab\\x09c\\x0Dd\\x7F"},
-      {"\xC2\x9B" "2J", "\\xC2\\x9B2J"},                   // the one-character CSI
+      {"\xC2\x9B"
+       "2J",
+       "\\xC2\\x9B2J"},                                                        // the one-character CSI
       {"gr\xC3\xBC\xC3\x9F \xE2\x82\xAC", "gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"},  // letters stay
       {"\xC2\xA0", "\xC2\xA0"},
   };

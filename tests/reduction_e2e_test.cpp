@@ -71,7 +71,9 @@ TEST_F(Reduction_session, TheSettingsChooseTheMethodAndTheDithering) {
   std::vector<byte> rgb = Photo_like_rgb(w, h, 4);
   struct Case {
     int Reduction, Dither;
-  } cases[] = {{REDUCTION_BEST, DITHER_FS}, {REDUCTION_BEST, DITHER_NONE}, {REDUCTION_CLASSIC, DITHER_FS},
+  } cases[] = {{REDUCTION_BEST, DITHER_FS},
+               {REDUCTION_BEST, DITHER_NONE},
+               {REDUCTION_CLASSIC, DITHER_FS},
                {REDUCTION_CLASSIC, DITHER_NONE}};
   std::vector<std::vector<byte>> shown;
   for (const Case& c : cases) {

@@ -225,8 +225,8 @@ TEST(Nearest_map, BlockSearchGivesTheBruteForceMap) {
     int Count;
   };
   const Case cases[] = {
-      {"one entry", {6, 6, 5}, 1},       {"two entries", {5, 5, 4}, 2},   {"a few", {6, 6, 5}, 17},
-      {"full palette", {6, 6, 5}, 256},  {"coarsest cube", {3, 3, 2}, 256}, {"duplicates", {4, 4, 4}, 200},
+      {"one entry", {6, 6, 5}, 1},      {"two entries", {5, 5, 4}, 2},     {"a few", {6, 6, 5}, 17},
+      {"full palette", {6, 6, 5}, 256}, {"coarsest cube", {3, 3, 2}, 256}, {"duplicates", {4, 4, 4}, 200},
       {"clustered", {6, 6, 5}, 256},
   };
   uint32_t state = 1;

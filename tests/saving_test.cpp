@@ -111,10 +111,8 @@ TEST_F(Saving_test, DevicesFifosAndSocketsAreRefusedAndStayWhatTheyWere) {
   std::vector<std::string> nodes = {"fifo", "socket"};
   // A device of our own, where the process may make one (a copy of the
   // null device: the real one is not put at risk).
-  if (mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0)
-    nodes.push_back("null");
-  else
-    printf("no device node could be made here; devices are not tried\n");
+  if (mknod(Path("null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) nodes.push_back("null");
+  else printf("no device node could be made here; devices are not tried\n");
   ASSERT_EQ(symlink("fifo", Path("to_fifo").c_str()), 0);
   nodes.push_back("to_fifo");
 
@@ -165,7 +163,7 @@ TEST(Saving_session, QuickSaveOntoAFifoIsRefusedInAWindow) {
   Copy_text(Main_page.Directory, dir.c_str(), PATH_SIZE);
   Copy_text(Main_page.File_name, "pipe.png", PATH_SIZE);
   Main_page.File_format = FORMAT_PNG;
-  alarm(30);  // an open that waits for a writer ends the run
+  alarm(30);        // an open that waits for a writer ends the run
   Harness_tap(13);  // "Erase old file ?" Yes
   Harness_tap(27);  // the error window
   Quick_save();
@@ -224,7 +222,8 @@ TEST_F(Saving_test, AnotherUsersLinkInASharedFolderIsNotFollowed) {
     if (mode == 01777u) {
       EXPECT_EQ(result, 1);
       EXPECT_EQ(Read_file(folder + "/victim"), Old);
-      EXPECT_EQ(Headless_error_boxes, std::vector<std::string>{"Error: Cannot save pic.png: cannot write: permission denied"});
+      EXPECT_EQ(Headless_error_boxes,
+                std::vector<std::string>{"Error: Cannot save pic.png: cannot write: permission denied"});
     } else {
       EXPECT_EQ(result, 0);
       EXPECT_TRUE(Holds_new_picture(folder + "/victim"));
@@ -239,9 +238,7 @@ TEST_F(Saving_test, ReplacedFileKeepsItsModeOwnerAndGroup) {
   Write_file(Path("pic.png"), Old);
   ASSERT_EQ(chmod(Path("pic.png").c_str(), 0604), 0);
   bool root = geteuid() == 0;
-  if (root) {
-    ASSERT_EQ(chown(Path("pic.png").c_str(), NOBODY, NOGROUP), 0);
-  }
+  if (root) { ASSERT_EQ(chown(Path("pic.png").c_str(), NOBODY, NOGROUP), 0); }
   ASSERT_EQ(Save_picture_file(Path("pic.png").c_str(), true), 0);
   struct stat st;
   ASSERT_EQ(stat(Path("pic.png").c_str(), &st), 0);

@@ -56,8 +56,9 @@ TEST_F(Sc_test, SavedNameGetsItsLetterFromTheWidth) {
     const char* Name;
     const char* Saved;
   } cases[] = {
-      {320, "ART.SC?", "ART.SCI"}, {321, "ART.SC?", "ART.SCQ"}, {360, "ART.SC?", "ART.SCQ"}, {361, "pic.sc?", "pic.scf"},
-      {640, "pic.sc?", "pic.scf"}, {800, "Pic.Sc?", "Pic.Scn"}, {801, "x.SC?", "x.SCO"},
+      {320, "ART.SC?", "ART.SCI"}, {321, "ART.SC?", "ART.SCQ"}, {360, "ART.SC?", "ART.SCQ"},
+      {361, "pic.sc?", "pic.scf"}, {640, "pic.sc?", "pic.scf"}, {800, "Pic.Sc?", "Pic.Scn"},
+      {801, "x.SC?", "x.SCO"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Saved);
@@ -116,11 +117,26 @@ TEST_F(Sc_test, BadHeadersChangeNothing) {
     const char* What;
     std::vector<byte> File;
   } cases[] = {
-      {"nine planes", [&] { std::vector<byte> f = good; f[9] = 9; return f; }()},
+      {"nine planes",
+       [&] {
+         std::vector<byte> f = good;
+         f[9] = 9;
+         return f;
+       }()},
       {"palette cut", std::vector<byte>(good.begin(), good.begin() + 10 + 47)},
       {"header cut", std::vector<byte>(good.begin(), good.begin() + 9)},
-      {"zero width", [&] { std::vector<byte> f = good; f[4] = f[5] = 0; return f; }()},
-      {"not RIX", [&] { std::vector<byte> f = good; f[2] = 'Y'; return f; }()},
+      {"zero width",
+       [&] {
+         std::vector<byte> f = good;
+         f[4] = f[5] = 0;
+         return f;
+       }()},
+      {"not RIX",
+       [&] {
+         std::vector<byte> f = good;
+         f[2] = 'Y';
+         return f;
+       }()},
   };
   Set_main_picture(5, 5, std::vector<byte>(25, 6));
   byte* before = Main_page.Pixels;

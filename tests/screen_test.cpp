@@ -19,8 +19,7 @@ class Screen : public ::testing::Test {
   void Settle() { Present(); }
 };
 
-TEST_F(Screen, MarkingDirtiesWholeRowsInsideTheScreenOnly)
-{
+TEST_F(Screen, MarkingDirtiesWholeRowsInsideTheScreenOnly) {
   Settle();
   Mark_dirty(300, 10, 1, 1);
   EXPECT_EQ(Dirty_rows[10].First, 0);
@@ -40,8 +39,7 @@ TEST_F(Screen, MarkingDirtiesWholeRowsInsideTheScreenOnly)
   EXPECT_EQ(Last_uploaded_rows, 0);  // marked, but nothing changed
 }
 
-TEST_F(Screen, ExactFullScreenRectangleConvertsEverythingOnce)
-{
+TEST_F(Screen, ExactFullScreenRectangleConvertsEverythingOnce) {
   Settle();
   Mark_dirty(0, 0, Screen_width, Screen_height);
   EXPECT_TRUE(Full_refresh);
@@ -56,8 +54,7 @@ TEST_F(Screen, ExactFullScreenRectangleConvertsEverythingOnce)
   EXPECT_EQ(Last_present_rows, 0);
 }
 
-TEST_F(Screen, NothingIsConvertedOrShownWhenNothingChanged)
-{
+TEST_F(Screen, NothingIsConvertedOrShownWhenNothingChanged) {
   Settle();
   int flips = Headless_flips, uploaded = Headless_uploaded_rows;
   Present();
@@ -67,8 +64,7 @@ TEST_F(Screen, NothingIsConvertedOrShownWhenNothingChanged)
   EXPECT_EQ(Last_present_rows, 0);
 }
 
-TEST_F(Screen, IdleTurnsUploadNothingThoughTheCursorIsRedrawn)
-{
+TEST_F(Screen, IdleTurnsUploadNothingThoughTheCursorIsRedrawn) {
   Harness_move(300, 200);
   Harness_turns(3);
   int flips = Headless_flips, uploaded = Headless_uploaded_rows;
@@ -82,8 +78,7 @@ TEST_F(Screen, IdleTurnsUploadNothingThoughTheCursorIsRedrawn)
   EXPECT_EQ(Headless_flips, flips + 1);
 }
 
-TEST_F(Screen, PresentConvertsOnlyTheDirtyRowsThroughThePalette)
-{
+TEST_F(Screen, PresentConvertsOnlyTheDirtyRowsThroughThePalette) {
   Set_palette_entry(200, 0x12, 0x34, 0x56);
   Settle();
   int uploaded = Headless_uploaded_rows;
@@ -96,8 +91,7 @@ TEST_F(Screen, PresentConvertsOnlyTheDirtyRowsThroughThePalette)
   for (int y = 0; y < Screen_height; y++) EXPECT_EQ(Dirty_rows[y].Length, 0) << y;
 }
 
-TEST_F(Screen, PaletteChangeRefreshesEverythingAndTablesFollowTheFormulas)
-{
+TEST_F(Screen, PaletteChangeRefreshesEverythingAndTablesFollowTheFormulas) {
   Settle();
   Palette p;
   std::memcpy(p, Main_page.Palette, sizeof p);
@@ -112,8 +106,7 @@ TEST_F(Screen, PaletteChangeRefreshesEverythingAndTablesFollowTheFormulas)
   EXPECT_EQ(Harness_frame(639, 479), 0xFF8107u);
 }
 
-TEST_F(Screen, InvertingTwiceRestoresAndPrimitivesClip)
-{
+TEST_F(Screen, InvertingTwiceRestoresAndPrimitivesClip) {
   for (int x = 0; x < 50; x++) Put_screen_pixel(x, 20, (byte)(x * 5));
   Put_screen_pixel(7, 30, 77);
   Invert_horizontal_line(-10, 20, 40);
@@ -149,8 +142,7 @@ TEST_F(Screen, InvertingTwiceRestoresAndPrimitivesClip)
   EXPECT_EQ(Get_screen_pixel(2, 40), 6);  // outside the block: unchanged
 }
 
-TEST_F(Screen, PictureAndBrushBlocks)
-{
+TEST_F(Screen, PictureAndBrushBlocks) {
   for (int y = 0; y < Main_page.Height; y++)
     for (int x = 0; x < Main_page.Width; x++) Main_page.Pixels[y * Main_page.Width + x] = (byte)(x + 3 * y);
   Scroll_x = 2;
@@ -180,8 +172,7 @@ TEST_F(Screen, PictureAndBrushBlocks)
   Brush_height = sh;
 }
 
-TEST_F(Screen, ZoomedPictureRepeatsPixelsAndRows)
-{
+TEST_F(Screen, ZoomedPictureRepeatsPixelsAndRows) {
   for (int y = 0; y < Main_page.Height; y++)
     for (int x = 0; x < Main_page.Width; x++) Main_page.Pixels[y * Main_page.Width + x] = (byte)(x + 7 * y);
   Zoom_factor = 4;
@@ -196,18 +187,17 @@ TEST_F(Screen, ZoomedPictureRepeatsPixelsAndRows)
   EXPECT_EQ(Get_screen_pixel(400, 10), 0);  // only 10 rows written
 }
 
-TEST_F(Screen, VideoModeTable)
-{
+TEST_F(Screen, VideoModeTable) {
   struct Row {
     int index, width, height, kind, scale_y, refresh, mode_number;
     const char* ratio;
   } rows[] = {
-    {0, 320, 200, 0, 1, 71, 0, "0.85"},   {6, 320, 300, 1, 1, -49, 0, "1.20"},
-    {8, 320, 400, 1, 2, 71, 0, "1.70"},   {15, 360, 200, 1, 1, 72, 0, "0.80"},
-    {44, 400, 600, 1, 2, 43, 0, "2.20"},  {45, 640, 224, 3, 1, 0, 257, "0.60"},
-    {50, 640, 350, 3, 1, 0, 256, "0.75"}, {51, 640, 400, 2, 2, 0, 256, "0.85"},
-    {53, 640, 480, 2, 2, 0, 257, "1.00"}, {57, 640, 600, 3, 2, 0, 257, "1.45"},
-    {58, 800, 600, 2, 2, 0, 259, "1.00"}, {60, 1280, 1024, 2, 3, 0, 262, "1.00"},
+      {0, 320, 200, 0, 1, 71, 0, "0.85"},   {6, 320, 300, 1, 1, -49, 0, "1.20"},
+      {8, 320, 400, 1, 2, 71, 0, "1.70"},   {15, 360, 200, 1, 1, 72, 0, "0.80"},
+      {44, 400, 600, 1, 2, 43, 0, "2.20"},  {45, 640, 224, 3, 1, 0, 257, "0.60"},
+      {50, 640, 350, 3, 1, 0, 256, "0.75"}, {51, 640, 400, 2, 2, 0, 256, "0.85"},
+      {53, 640, 480, 2, 2, 0, 257, "1.00"}, {57, 640, 600, 3, 2, 0, 257, "1.45"},
+      {58, 800, 600, 2, 2, 0, 259, "1.00"}, {60, 1280, 1024, 2, 3, 0, 262, "1.00"},
   };
   for (const Row& r : rows) {
     const Video_mode& m = Video_modes[r.index];
@@ -229,8 +219,7 @@ TEST_F(Screen, VideoModeTable)
   EXPECT_EQ(Video_modes[53].State & 0x80, 0);
 }
 
-TEST_F(Screen, SettingTheSameModeStillResetsScrollAndDisplayHook)
-{
+TEST_F(Screen, SettingTheSameModeStillResetsScrollAndDisplayHook) {
   ASSERT_EQ(Current_video_mode, VIDEO_MODE_640_480);
   byte* buffer = Screen_buffer;
   Scroll_x = 17;
@@ -243,8 +232,7 @@ TEST_F(Screen, SettingTheSameModeStillResetsScrollAndDisplayHook)
   EXPECT_EQ(Display_picture_pixel, Display_picture_pixel_normal);
 }
 
-TEST_F(Screen, NewModeReallocatesAndCentresTheMouse)
-{
+TEST_F(Screen, NewModeReallocatesAndCentresTheMouse) {
   Set_video_mode(VIDEO_MODE_320_200);
   EXPECT_EQ(Screen_width, 320);
   EXPECT_EQ(Screen_height, 200);
@@ -260,8 +248,7 @@ TEST_F(Screen, NewModeReallocatesAndCentresTheMouse)
   EXPECT_EQ(Screen_width, 640);
 }
 
-TEST_F(Screen, PresentDoesNothingWhileTheDisplayIsNotReady)
-{
+TEST_F(Screen, PresentDoesNothingWhileTheDisplayIsNotReady) {
   Settle();
   Display_ready = false;
   Put_screen_pixel(0, 0, 1);
@@ -272,14 +259,12 @@ TEST_F(Screen, PresentDoesNothingWhileTheDisplayIsNotReady)
   Display_ready = true;
 }
 
-TEST_F(Screen, WindowTitleNamesTheFile)
-{
+TEST_F(Screen, WindowTitleNamesTheFile) {
   Set_window_title("pic.png");
   EXPECT_EQ(Headless_window_title, "pic.png - Vemra");
 }
 
-TEST_F(Screen, FullScreenSwitchReopensAndRefreshes)
-{
+TEST_F(Screen, FullScreenSwitchReopensAndRefreshes) {
   // The FullScreen setting is off by default: a first start is windowed.
   EXPECT_FALSE(Display_full_screen);
   EXPECT_FALSE(Headless_full_screen);
@@ -297,10 +282,12 @@ TEST_F(Screen, FullScreenSwitchReopensAndRefreshes)
 
 // The unrolled conversion against the plain table lookup, for full and
 // partial presents.
-TEST_F(Screen, PresentedFrameIsTheScreenThroughThe32BitTable)
-{
+TEST_F(Screen, PresentedFrameIsTheScreenThroughThe32BitTable) {
   uint32_t seed = 12345;
-  auto next = [&] { seed = seed * 1103515245u + 12345u; return (byte)(seed >> 16); };
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (byte)(seed >> 16);
+  };
   for (int y = 0; y < Screen_height; y++)
     for (int x = 0; x < Screen_width; x++) Screen_buffer[y * Screen_pitch + x] = next();
   Full_refresh = true;

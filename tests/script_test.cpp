@@ -23,8 +23,7 @@ static bool Ran_dry = false;
 static void Note_dry() { Ran_dry = true; }
 
 // Every pump of a script as the list of events it delivers.
-static std::vector<std::vector<Platform_event>> Pumps(const std::string& text, int max_pumps = 100)
-{
+static std::vector<std::vector<Platform_event>> Pumps(const std::string& text, int max_pumps = 100) {
   std::string error;
   EXPECT_TRUE(Script_load_text(text, &error)) << error;
   Platform_init(&Headless_backend);
@@ -43,8 +42,7 @@ static std::vector<std::vector<Platform_event>> Pumps(const std::string& text, i
   return pumps;
 }
 
-TEST(Script, KeysWithModifiersPressInOnePumpAndReleaseInTheNext)
-{
+TEST(Script, KeysWithModifiersPressInOnePumpAndReleaseInTheNext) {
   auto pumps = Pumps("key Ctrl+Shift+z\nkey F12\nkey kp+\nkey '\nkey Alt+Return\n");
   ASSERT_EQ(pumps.size(), 10u);
   ASSERT_EQ(pumps[0].size(), 3u);
@@ -63,8 +61,7 @@ TEST(Script, KeysWithModifiersPressInOnePumpAndReleaseInTheNext)
   EXPECT_EQ(pumps[8][1].Key, 13);
 }
 
-TEST(Script, KeyCodesComposedFromScriptedKeys)
-{
+TEST(Script, KeyCodesComposedFromScriptedKeys) {
   Reset_raw_input();
   auto pumps = Pumps("keydown Ctrl+Alt+'\n");
   ASSERT_EQ(pumps.size(), 1u);
@@ -72,8 +69,7 @@ TEST(Script, KeyCodesComposedFromScriptedKeys)
   EXPECT_EQ(Raw.Pending_key, KEY_CTRL | KEY_ALT | 0xFD);
 }
 
-TEST(Script, TypedTextGivesKeysAndCharacters)
-{
+TEST(Script, TypedTextGivesKeysAndCharacters) {
   auto pumps = Pumps("type aB!\n");
   ASSERT_EQ(pumps.size(), 6u);
   // 'a': key A and the character.
@@ -90,9 +86,10 @@ TEST(Script, TypedTextGivesKeysAndCharacters)
 }
 
 // Beyond ASCII no US key types the character: it comes alone, decoded.
-TEST(Script, TypedUnicodeComesAsCodePointsAlone)
-{
-  auto pumps = Pumps("type \xC3\xA9\xE2\x88\x91" "a\n");
+TEST(Script, TypedUnicodeComesAsCodePointsAlone) {
+  auto pumps = Pumps(
+      "type \xC3\xA9\xE2\x88\x91"
+      "a\n");
   ASSERT_EQ(pumps.size(), 4u);
   ASSERT_EQ(pumps[0].size(), 1u);
   EXPECT_EQ(pumps[0][0].Kind, EVENT_TEXT);
@@ -102,9 +99,9 @@ TEST(Script, TypedUnicodeComesAsCodePointsAlone)
   EXPECT_EQ(pumps[2][1].Text, 'a');
 }
 
-TEST(Script, MouseStepsIdleAndOtherEvents)
-{
-  auto pumps = Pumps("# a comment\n\nmove 10 20\nclick right 5 6\nidle 3\ndrag left 0 0 10 0 2\nclose\ndrop a.png b.png\n");
+TEST(Script, MouseStepsIdleAndOtherEvents) {
+  auto pumps = Pumps(
+      "# a comment\n\nmove 10 20\nclick right 5 6\nidle 3\ndrag left 0 0 10 0 2\nclose\ndrop a.png b.png\n");
   ASSERT_EQ(pumps.size(), 1u + 2u + 3u + 4u + 1u + 1u);
   EXPECT_EQ(pumps[0][0].Kind, EVENT_MOUSE_MOVE);
   EXPECT_EQ(pumps[0][0].X, 10);
@@ -124,10 +121,9 @@ TEST(Script, MouseStepsIdleAndOtherEvents)
   EXPECT_FALSE(Ran_dry);
 }
 
-TEST(Script, BadLinesAreRejectedWithTheirNumber)
-{
-  const char* bad[] = {"jump 1 2", "move 1", "move a b", "key Ctrl+Nothing", "press middle", "idle -1",
-                       "type caf\x7f", "screenshot", "drag left 1 2 3", "active 2"};
+TEST(Script, BadLinesAreRejectedWithTheirNumber) {
+  const char* bad[] = {"jump 1 2", "move 1",       "move a b",   "key Ctrl+Nothing", "press middle",
+                       "idle -1",  "type caf\x7f", "screenshot", "drag left 1 2 3",  "active 2"};
   for (const char* line : bad) {
     std::string error;
     EXPECT_FALSE(Script_load_text(std::string("move 1 1\n") + line + "\n", &error)) << line;
@@ -135,8 +131,7 @@ TEST(Script, BadLinesAreRejectedWithTheirNumber)
   }
 }
 
-TEST(Script, RunningDryWhileTheProgramWaitsFailsClearly)
-{
+TEST(Script, RunningDryWhileTheProgramWaitsFailsClearly) {
   EXPECT_EXIT(
       {
         std::string error;
@@ -150,15 +145,15 @@ TEST(Script, RunningDryWhileTheProgramWaitsFailsClearly)
       ::testing::ExitedWithCode(3), "script ran out of input");
 }
 
-TEST(Script, DrivesTheMainLoopAndWritesItsOutputs)
-{
+TEST(Script, DrivesTheMainLoopAndWritesItsOutputs) {
   Harness_start();
   std::string shot = Harness_program_dir + "shot.ppm";
   std::string page = Harness_program_dir + "page.ppm";
   Main_page.Pixels[5 * Main_page.Width + 7] = 15;
   Fill_screen_block(0, 0, 4, 4, 15);
   std::string error;
-  ASSERT_TRUE(Harness_run_script("move 200 100\nidle 2\nscreenshot " + shot + "\ndump " + page + "\nmove 210 110\n", &error))
+  ASSERT_TRUE(
+      Harness_run_script("move 200 100\nidle 2\nscreenshot " + shot + "\ndump " + page + "\nmove 210 110\n", &error))
       << error;
   EXPECT_EQ(Mouse_x, 210);
   EXPECT_EQ(Mouse_y, 110);
@@ -189,8 +184,7 @@ TEST(Script, DrivesTheMainLoopAndWritesItsOutputs)
   Harness_stop(false);
 }
 
-TEST(Script, PngOutputs)
-{
+TEST(Script, PngOutputs) {
   std::string dir = Harness_temporary_directory();
   unsigned char rgb[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
   EXPECT_TRUE(Write_rgb_image((dir + "a.png").c_str(), 2, 2, rgb));
@@ -207,8 +201,7 @@ TEST(Script, PngOutputs)
   std::remove(dir.c_str());
 }
 
-TEST(Script, JunkIsRejectedWithoutHarm)
-{
+TEST(Script, JunkIsRejectedWithoutHarm) {
   uint32_t seed = 7;
   for (int round = 0; round < 200; round++) {
     std::string junk;
@@ -218,9 +211,7 @@ TEST(Script, JunkIsRejectedWithoutHarm)
       junk += (char)(seed >> 24);
     }
     std::string error;
-    if (!Script_load_text(junk, &error)) {
-      EXPECT_EQ(error.rfind("line ", 0), 0u);
-    }
+    if (!Script_load_text(junk, &error)) { EXPECT_EQ(error.rfind("line ", 0), 0u); }
   }
   std::string error;
   EXPECT_FALSE(Script_load_text("move 99999999999999999999 1\n", &error));

@@ -26,14 +26,12 @@
 extern char** environ;
 namespace fs = std::filesystem;
 
-static bool Have(const char* program)
-{
+static bool Have(const char* program) {
   std::string command = std::string("command -v ") + program + " >/dev/null 2>&1";
   return std::system(command.c_str()) == 0;
 }
 
-static pid_t Spawn(const std::vector<std::string>& args, const std::string& display, const char* log)
-{
+static pid_t Spawn(const std::vector<std::string>& args, const std::string& display, const char* log) {
   std::vector<std::string> env_text;
   for (char** e = environ; *e; e++)
     if (std::string(*e).rfind("DISPLAY=", 0) != 0) env_text.push_back(*e);
@@ -53,8 +51,7 @@ static pid_t Spawn(const std::vector<std::string>& args, const std::string& disp
   return pid;
 }
 
-static std::string Output_of(const std::string& command)
-{
+static std::string Output_of(const std::string& command) {
   std::string out;
   FILE* p = popen(command.c_str(), "r");
   if (!p) return out;
@@ -65,8 +62,7 @@ static std::string Output_of(const std::string& command)
   return out;
 }
 
-static bool Wait_for_file(const std::string& path, int ms, bool any_kind = false)
-{
+static bool Wait_for_file(const std::string& path, int ms, bool any_kind = false) {
   for (int i = 0; i < ms / 20; i++) {
     std::error_code ec;
     if (any_kind ? fs::exists(path, ec) : (fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0)) return true;
@@ -76,8 +72,7 @@ static bool Wait_for_file(const std::string& path, int ms, bool any_kind = false
 }
 
 // Waits for a child up to `ms`; -1 when it is still running.
-static int Wait_child(pid_t pid, int ms)
-{
+static int Wait_child(pid_t pid, int ms) {
   for (int i = 0; i < ms / 20; i++) {
     int status;
     if (waitpid(pid, &status, WNOHANG) == pid) return status;
@@ -91,8 +86,7 @@ struct Image {
   std::vector<uint32_t> Pixels;  // 0x00RRGGBB
 };
 
-static Image Read_ppm(const std::string& path)
-{
+static Image Read_ppm(const std::string& path) {
   Image image;
   std::ifstream in(path, std::ios::binary);
   std::string magic;
@@ -110,8 +104,7 @@ static Image Read_ppm(const std::string& path)
 }
 
 // An X window dump (ZPixmap, 32 bits a pixel, as Xvfb at depth 24 gives).
-static Image Read_xwd(const std::string& bytes)
-{
+static Image Read_xwd(const std::string& bytes) {
   Image image;
   auto card = [&](size_t i) -> uint32_t {
     if (bytes.size() < (i + 1) * 4) return 0;
@@ -123,7 +116,14 @@ static Image Read_xwd(const std::string& bytes)
   if (format != 2 || bpp != 32 || width == 0 || width > 8192 || height > 8192) return image;
   size_t offset = header + (size_t)colors * 12;
   if (bytes.size() < offset + (size_t)line * height) return image;
-  auto shift_of = [](uint32_t mask) { int s = 0; while (mask && !(mask & 1)) { mask >>= 1; s++; } return s; };
+  auto shift_of = [](uint32_t mask) {
+    int s = 0;
+    while (mask && !(mask & 1)) {
+      mask >>= 1;
+      s++;
+    }
+    return s;
+  };
   image.Width = (int)width;
   image.Height = (int)height;
   image.Pixels.resize((size_t)width * height);
@@ -140,8 +140,7 @@ static Image Read_xwd(const std::string& bytes)
 
 class Real_window : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     if (!Have("Xvfb")) GTEST_SKIP() << "Xvfb is not installed (apt-get install xvfb): the window test cannot run";
     // Xvfb picks a free display itself and writes its number to the pipe.
     int fds[2];
@@ -175,8 +174,7 @@ class Real_window : public ::testing::Test {
     fs::copy_file(fs::path(VEMRA_BINARY_DIR) / "Vmr2Keyboard.ini", dir + "Vmr2Keyboard.ini", ec);
     std::ofstream(dir + "VMR2.INI") << "[MISCELLANEOUS]\nOpening_message = no\nFullScreen = no\n";
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     if (program > 0 && Wait_child(program, 10) == -1) {
       kill(program, SIGKILL);
       waitpid(program, nullptr, 0);
@@ -192,15 +190,18 @@ class Real_window : public ::testing::Test {
   const char* screen = "1024x768x24";  // the desktop Xvfb makes
 };
 
-TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen)
-{
+TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen) {
   std::string shot = dir + "shot.ppm", ready = dir + "ready.ppm";
   std::ofstream(dir + "run.vms") << "move 100 100\n"
                                     "drag left 100 100 300 200 10\n"
                                     "move 320 240\n"
                                     "idle 10\n"
-                                    "screenshot " << shot << "\n"
-                                    "screenshot " << ready << "\n"
+                                    "screenshot "
+                                 << shot
+                                 << "\n"
+                                    "screenshot "
+                                 << ready
+                                 << "\n"
                                     "idle 150\n"
                                     "close\n"
                                     "key d\n"
@@ -248,8 +249,7 @@ TEST_F(Real_window, ScriptDrivesARealWindowThatShowsTheScreen)
 }
 
 // The status line of /proc/PID/status that starts with `key`, as a number.
-static long Process_status(pid_t pid, const std::string& key)
-{
+static long Process_status(pid_t pid, const std::string& key) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line))
@@ -260,15 +260,16 @@ static long Process_status(pid_t pid, const std::string& key)
 // Without a GPU the window goes through SDL's software renderer, not an
 // OpenGL that renders in software: the waiting program holds a few threads
 // and little memory (not some thirty threads and 100 MiB).
-TEST_F(Real_window, WithoutAGpuTheWaitingProgramStaysSmall)
-{
+TEST_F(Real_window, WithoutAGpuTheWaitingProgramStaysSmall) {
   std::error_code ec;
   for (const fs::directory_entry& e : fs::directory_iterator("/dev/dri", ec))
     if (e.path().filename().string().rfind("renderD", 0) == 0) GTEST_SKIP() << "a GPU is present";
   if (std::getenv("SDL_RENDER_DRIVER")) GTEST_SKIP() << "SDL_RENDER_DRIVER names the renderer";
   std::string ready = dir + "ready.ppm";
   std::ofstream(dir + "run.vms") << "idle 5\n"
-                                    "screenshot " << ready << "\n"
+                                    "screenshot "
+                                 << ready
+                                 << "\n"
                                     "idle 100\n"
                                     "quit\n";
   program = Spawn({dir + "vemra", "--window-script", dir + "run.vms"}, display, (dir + "log.txt").c_str());
@@ -290,8 +291,7 @@ TEST_F(Real_window, WithoutAGpuTheWaitingProgramStaysSmall)
 // Real key presses through the X server: Ctrl+H ("Show/hide cursor" in the
 // shipped shortcut file) hides the cursor, Q ("Quit program") ends the run
 // before the script is used up.
-TEST_F(Real_window, RealKeysReachTheShortcuts)
-{
+TEST_F(Real_window, RealKeysReachTheShortcuts) {
   if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed: no real key presses can be sent";
   std::string a = dir + "a.ppm", b = dir + "b.ppm";
   std::ofstream(dir + "keys.vms") << "move 320 240\nidle 10\nscreenshot " << a << "\nidle 100\nscreenshot " << b
@@ -322,13 +322,13 @@ TEST_F(Real_window, RealKeysReachTheShortcuts)
   int status = Wait_child(program, 20000);
   ASSERT_NE(status, -1);
   program = -1;
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "Q did not quit: " << Output_of("cat " + dir + "log.txt");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "Q did not quit: " << Output_of("cat " + dir + "log.txt");
 }
 
 // After a switch to full screen the cursor is drawn where the pointer is at
 // once, not where it was in the window, before the mouse moves again.
-TEST_F(Real_window, TheCursorFollowsThePointerIntoFullScreenAtOnce)
-{
+TEST_F(Real_window, TheCursorFollowsThePointerIntoFullScreenAtOnce) {
   if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed: the pointer cannot be placed";
   std::string a = dir + "a.ppm", b = dir + "b.ppm";
   std::ofstream(dir + "full.vms") << "idle 5\nscreenshot " << a << "\nidle 100\nfullscreen\nidle 30\nscreenshot " << b
@@ -366,8 +366,7 @@ TEST_F(Real_window, TheCursorFollowsThePointerIntoFullScreenAtOnce)
 #include <X11/Xatom.h>
 
 // What a window manager sends when the user clicks the close button.
-static bool Send_close_request(const std::string& display, unsigned long window)
-{
+static bool Send_close_request(const std::string& display, unsigned long window) {
   Display* x = XOpenDisplay(display.c_str());
   if (!x) return false;
   XEvent event = {};
@@ -384,8 +383,7 @@ static bool Send_close_request(const std::string& display, unsigned long window)
 
 // What a window manager does when the user clicks the maximise button: it
 // marks the window maximised and makes it larger.
-static bool Maximise(const std::string& display, unsigned long window, int width, int height)
-{
+static bool Maximise(const std::string& display, unsigned long window, int width, int height) {
   Display* x = XOpenDisplay(display.c_str());
   if (!x) return false;
   Atom state[2] = {XInternAtom(x, "_NET_WM_STATE_MAXIMIZED_VERT", False),
@@ -401,8 +399,7 @@ static bool Maximise(const std::string& display, unsigned long window, int width
 // Maximise makes the window larger and leaves it a window: the screen is
 // shown at the largest whole scale that fits, centred, and full screen
 // stays for Alt+Enter and the setting.
-TEST_F(Real_window, MaximiseEnlargesTheWindowWithoutFullScreen)
-{
+TEST_F(Real_window, MaximiseEnlargesTheWindowWithoutFullScreen) {
   if (!Have("xdotool") || !Have("xwd")) GTEST_SKIP() << "xdotool or xwd is not installed";
   std::string a = dir + "a.ppm", b = dir + "b.ppm";
   std::ofstream(dir + "max.vms") << "idle 5\nscreenshot " << a << "\nidle 150\nscreenshot " << b << "\nidle 5\nquit\n";
@@ -439,8 +436,7 @@ TEST_F(Real_window, MaximiseEnlargesTheWindowWithoutFullScreen)
 
 // The program started plainly, as a user starts it: the close button ends
 // it, the configuration files appear, and the next start reads them.
-TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
-{
+TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles) {
   if (!Have("xdotool")) GTEST_SKIP() << "xdotool is not installed: the window cannot be found";
   fs::remove(dir + "VMR2.INI");
   std::string x = "DISPLAY=" + display + " xdotool ";
@@ -478,8 +474,10 @@ TEST_F(Real_window, CloseButtonEndsItAndTheNextStartReadsTheFiles)
 
   // Started again with the written file, changed to full screen and no
   // opening message: the window covers the desktop.
-  std::string edited = Output_of("sed -e 's/^\\(FullScreen *= *\\)[a-zA-Z]*/\\1yes/' -e "
-                                 "'s/^\\(Opening_message *= *\\)[a-zA-Z]*/\\1no/' " + dir + "VMR2.INI");
+  std::string edited = Output_of(
+      "sed -e 's/^\\(FullScreen *= *\\)[a-zA-Z]*/\\1yes/' -e "
+      "'s/^\\(Opening_message *= *\\)[a-zA-Z]*/\\1no/' " +
+      dir + "VMR2.INI");
   ASSERT_NE(edited.find("no"), std::string::npos);
   std::ofstream(dir + "VMR2.INI", std::ios::trunc) << edited;
   program = Spawn({dir + "vemra"}, display, (dir + "log.txt").c_str());
@@ -505,8 +503,7 @@ class Large_desktop : public Real_window {
  protected:
   Large_desktop() { screen = "1920x1080x24"; }
   // The window of the program started plainly; 0 when none appears.
-  unsigned long Start_and_find()
-  {
+  unsigned long Start_and_find() {
     program = Spawn({dir + "vemra"}, display, (dir + "log.txt").c_str());
     if (program <= 0) return 0;
     for (int i = 0; i < 250; i++) {
@@ -517,14 +514,12 @@ class Large_desktop : public Real_window {
     return 0;
   }
   std::string X() const { return "DISPLAY=" + display + " xdotool "; }
-  Image Dump(unsigned long id) const
-  {
+  Image Dump(unsigned long id) const {
     return Read_xwd(Output_of("DISPLAY=" + display + " xwd -silent -id " + std::to_string(id)));
   }
   Image Dump_with_cursor(unsigned long id, Area area, int x, int y, int* cx, int* cy) const;
   // Waits until the window has this size (a resize takes a moment).
-  bool Wait_geometry(unsigned long id, const std::string& size) const
-  {
+  bool Wait_geometry(unsigned long id, const std::string& size) const {
     for (int i = 0; i < 100; i++) {
       if (Output_of(X() + "getwindowgeometry " + std::to_string(id)).find("Geometry: " + size) != std::string::npos)
         return true;
@@ -536,8 +531,7 @@ class Large_desktop : public Real_window {
 
 // Where the drawn cursor is in a dump: the middle of the non-black pixels
 // above the menu bar (the picture is black).
-static bool Cursor_middle(const Image& image, int left, int top, int right, int bottom, int* x, int* y)
-{
+static bool Cursor_middle(const Image& image, int left, int top, int right, int bottom, int* x, int* y) {
   int x0 = right, y0 = bottom, x1 = -1, y1 = -1;
   for (int py = top; py < bottom; py++)
     for (int px = left; px < right; px++)
@@ -556,8 +550,7 @@ static bool Cursor_middle(const Image& image, int left, int top, int right, int 
 // A dump of the window once the drawn cursor in `area` has come near
 // (x, y) (the program takes a moment to follow the pointer), or the last
 // one tried; *cx, *cy the cursor's middle (-1 when none is drawn).
-Image Large_desktop::Dump_with_cursor(unsigned long id, Area area, int x, int y, int* cx, int* cy) const
-{
+Image Large_desktop::Dump_with_cursor(unsigned long id, Area area, int x, int y, int* cx, int* cy) const {
   Image image;
   for (int i = 0; i < 40; i++) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -575,9 +568,9 @@ Image Large_desktop::Dump_with_cursor(unsigned long id, Area area, int x, int y,
 // 1000 x 800 it shows the screen at scale 1, centred on black.  In both the
 // pointer lands on the screen pixel under it: the drawn cursor is where the
 // real pointer is.
-TEST_F(Large_desktop, WindowScalesAndTheMouseMapsThroughScaleAndBorders)
-{
-  if (!Have("xdotool") || !Have("xwd")) GTEST_SKIP() << "xdotool and xwd (x11-apps) are needed to drive and see the window";
+TEST_F(Large_desktop, WindowScalesAndTheMouseMapsThroughScaleAndBorders) {
+  if (!Have("xdotool") || !Have("xwd"))
+    GTEST_SKIP() << "xdotool and xwd (x11-apps) are needed to drive and see the window";
   unsigned long id = Start_and_find();
   ASSERT_NE(id, 0ul) << Output_of("cat " + dir + "log.txt");
   ASSERT_TRUE(Wait_geometry(id, "1280x960")) << Output_of(X() + "getwindowgeometry " + std::to_string(id));
@@ -620,8 +613,7 @@ TEST_F(Large_desktop, WindowScalesAndTheMouseMapsThroughScaleAndBorders)
 #ifdef VEMRA_HAVE_X11
 // The window is mapped once, already at its final size: no first window
 // at 640 x 480 that is then resized or made again.
-TEST_F(Large_desktop, OneWindowIsMappedOnceAtItsFinalSize)
-{
+TEST_F(Large_desktop, OneWindowIsMappedOnceAtItsFinalSize) {
   Display* x = XOpenDisplay(display.c_str());
   ASSERT_NE(x, nullptr);
   XSelectInput(x, DefaultRootWindow(x), SubstructureNotifyMask);
@@ -646,8 +638,8 @@ TEST_F(Large_desktop, OneWindowIsMappedOnceAtItsFinalSize)
       size_of[event.xcreatewindow.window] = std::to_string(event.xcreatewindow.width) + "x" +
                                             std::to_string(event.xcreatewindow.height);
     if (event.type == ConfigureNotify)
-      size_of[event.xconfigure.window] =
-          std::to_string(event.xconfigure.width) + "x" + std::to_string(event.xconfigure.height);
+      size_of[event.xconfigure.window] = std::to_string(event.xconfigure.width) + "x" +
+                                         std::to_string(event.xconfigure.height);
     if (event.type != MapNotify) continue;
     if (!maps) first_map = std::chrono::steady_clock::now();
     maps++;

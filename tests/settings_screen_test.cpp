@@ -46,14 +46,14 @@ class Settings_screen_session : public ::testing::Test {
 TEST_F(Settings_screen_session, TogglesAndChoicesApplyWhenTheWindowCloses) {
   Settings_record before = Settings;
   Open();
-  Click_in(167, 28);  // Hidden files
-  Click_in(9, 126);   // Backup
-  Click_in(9, 81);    // Limits off
-  Click_in(117, 96);  // AdjBrushPick off
-  Click_in(73, 163);  // Auto-save off
-  Click_in(9, 141);   // Cursor: Solid -> Transp
-  Click_in(9, 141);   // -> Thin
-  Click_in(117, 141); // Coords: absolute
+  Click_in(167, 28);   // Hidden files
+  Click_in(9, 126);    // Backup
+  Click_in(9, 81);     // Limits off
+  Click_in(117, 96);   // AdjBrushPick off
+  Click_in(73, 163);   // Auto-save off
+  Click_in(9, 141);    // Cursor: Solid -> Transp
+  Click_in(9, 141);    // -> Thin
+  Click_in(117, 141);  // Coords: absolute
   Close();
   Harness_drain();
   EXPECT_FALSE(Window_open);
@@ -197,7 +197,7 @@ TEST_F(Settings_screen_session, ScrollerArrowsSetTheSensitivities) {
   Open();
   Click(WX + 265 + 5, WY + 99 + 56 - 5);  // X down arrow
   Click(WX + 265 + 5, WY + 99 + 56 - 5);
-  Click(WX + 279 + 5, WY + 99 + 5);       // Y up arrow
+  Click(WX + 279 + 5, WY + 99 + 5);  // Y up arrow
   Close();
   Harness_drain();
   EXPECT_EQ(Settings.X_sensitivity, 5);
@@ -229,8 +229,8 @@ TEST_F(Settings_screen_session, ListSettingsSendBothFileListsToTheTop) {
 TEST_F(Settings_screen_session, SaveWritesTheCopyAtOnce) {
   int backup = Settings.Backup;
   Open();
-  Click_in(9, 126);   // Backup
-  Click_in(183, 163); // Save
+  Click_in(9, 126);    // Backup
+  Click_in(183, 163);  // Save
   Close();
   Harness_drain();
   std::string text = Harness_read_file("VMR2.INI");
@@ -260,7 +260,10 @@ TEST_F(Settings_screen_session, ReloadTakesTheFileAndTheInterfaceColours) {
     std::string path = Harness_program_dir + "VMR2.INI";
     FILE* f = fopen(path.c_str(), "w");
     ASSERT_NE(f, nullptr);
-    fputs("[MENU]\nDark_color = 0,0,168\n[FILE_SELECTOR]\nShow_hidden_files=yes\n[MISCELLANEOUS]\nOpening_message = no\nBackup = yes\nUndo_pages = 9\n", f);
+    fputs(
+        "[MENU]\nDark_color = 0,0,168\n[FILE_SELECTOR]\nShow_hidden_files=yes\n[MISCELLANEOUS]\nOpening_message = "
+        "no\nBackup = yes\nUndo_pages = 9\n",
+        f);
     fclose(f);
   }
   Settings.Backup = 0;

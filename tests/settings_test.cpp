@@ -40,31 +40,55 @@ struct Field_range {
   int Settings_record::*Field;
   int Minimum, Maximum;
 };
-#define FIELD(name, low, high) {#name, &Settings_record::name, low, high}
+#define FIELD(name, low, high) \
+  { #name, &Settings_record::name, low, high }
 const Field_range Fields[] = {
-    FIELD(X_sensitivity, 1, 255),         FIELD(Y_sensitivity, 1, 255),
-    FIELD(X_correction_factor, INT_MIN, INT_MAX), FIELD(Y_correction_factor, INT_MIN, INT_MAX),
-    FIELD(Cursor_aspect, 1, 3),           FIELD(Menu_ratio, INT_MIN, INT_MAX),
-    FIELD(Show_hidden_files, 0, 1),       FIELD(Show_hidden_directories, 0, 1),
-    FIELD(Show_system_directories, 0, 1), FIELD(Preview_delay, 0, 1000),
-    FIELD(Maximize_preview, 0, 1),        FIELD(Find_file_fast, 0, 2),
-    FIELD(Auto_set_resolution, 0, 1),     FIELD(Set_resolution_according_to, 1, 2),
-    FIELD(Clear_palette, 0, 1),           FIELD(Reduction, 0, 1),
-    FIELD(Dither, 0, 1),                  FIELD(FullScreen, 0, 1),
-    FIELD(Draw_limits, 0, 1),             FIELD(Adjust_brush_pick, 0, 1),
-    FIELD(Coordinates, 1, 2),             FIELD(Backup, 0, 1),
-    FIELD(Undo_pages, 1, 256),            FIELD(Gauges_scrolling_speed_Left, 0, 1000),
-    FIELD(Gauges_scrolling_speed_Right, 0, 1000), FIELD(Auto_save, 0, 1),
-    FIELD(Vertices_per_polygon, 1, 65536), FIELD(Fast_zoom, 0, 1),
-    FIELD(Separate_colors, 0, 1),         FIELD(FX_feedback, 0, 1),
-    FIELD(Safety_colors, 0, 1),           FIELD(Opening_message, 0, 1),
-    FIELD(Clear_with_stencil, 0, 1),      FIELD(Auto_discontinuous, 0, 1),
-    FIELD(Save_screen_size_in_GIF, 0, 1), FIELD(Auto_nb_colors_used, 0, 1),
-    FIELD(Default_video_mode, INT_MIN, INT_MAX), FIELD(Window_scale, 0, 8),
-    FIELD(PNG_minimal_depth, 0, 1),       FIELD(Bits_per_channel, 1, 8),
-    FIELD(Symmetry_left_right, 0, 1),     FIELD(Symmetry_top_bottom, 0, 1),
-    FIELD(Symmetry_rotation, 0, 8),       FIELD(Wrap_around, 0, 1),
-    FIELD(Pixel_grid, 0, 1),              FIELD(Pixel_grid_zoom, 2, 20),
+    FIELD(X_sensitivity, 1, 255),
+    FIELD(Y_sensitivity, 1, 255),
+    FIELD(X_correction_factor, INT_MIN, INT_MAX),
+    FIELD(Y_correction_factor, INT_MIN, INT_MAX),
+    FIELD(Cursor_aspect, 1, 3),
+    FIELD(Menu_ratio, INT_MIN, INT_MAX),
+    FIELD(Show_hidden_files, 0, 1),
+    FIELD(Show_hidden_directories, 0, 1),
+    FIELD(Show_system_directories, 0, 1),
+    FIELD(Preview_delay, 0, 1000),
+    FIELD(Maximize_preview, 0, 1),
+    FIELD(Find_file_fast, 0, 2),
+    FIELD(Auto_set_resolution, 0, 1),
+    FIELD(Set_resolution_according_to, 1, 2),
+    FIELD(Clear_palette, 0, 1),
+    FIELD(Reduction, 0, 1),
+    FIELD(Dither, 0, 1),
+    FIELD(FullScreen, 0, 1),
+    FIELD(Draw_limits, 0, 1),
+    FIELD(Adjust_brush_pick, 0, 1),
+    FIELD(Coordinates, 1, 2),
+    FIELD(Backup, 0, 1),
+    FIELD(Undo_pages, 1, 256),
+    FIELD(Gauges_scrolling_speed_Left, 0, 1000),
+    FIELD(Gauges_scrolling_speed_Right, 0, 1000),
+    FIELD(Auto_save, 0, 1),
+    FIELD(Vertices_per_polygon, 1, 65536),
+    FIELD(Fast_zoom, 0, 1),
+    FIELD(Separate_colors, 0, 1),
+    FIELD(FX_feedback, 0, 1),
+    FIELD(Safety_colors, 0, 1),
+    FIELD(Opening_message, 0, 1),
+    FIELD(Clear_with_stencil, 0, 1),
+    FIELD(Auto_discontinuous, 0, 1),
+    FIELD(Save_screen_size_in_GIF, 0, 1),
+    FIELD(Auto_nb_colors_used, 0, 1),
+    FIELD(Default_video_mode, INT_MIN, INT_MAX),
+    FIELD(Window_scale, 0, 8),
+    FIELD(PNG_minimal_depth, 0, 1),
+    FIELD(Bits_per_channel, 1, 8),
+    FIELD(Symmetry_left_right, 0, 1),
+    FIELD(Symmetry_top_bottom, 0, 1),
+    FIELD(Symmetry_rotation, 0, 8),
+    FIELD(Wrap_around, 0, 1),
+    FIELD(Pixel_grid, 0, 1),
+    FIELD(Pixel_grid_zoom, 2, 20),
     FIELD(Pixel_perfect, 0, 1),
 };
 #undef FIELD
@@ -308,8 +332,8 @@ TEST_F(Settings_file, DamagedFilesLoadWithinRanges) {
 }
 
 TEST_F(Settings_file, OverlongLinesAndHugeFilesLoad) {
-  std::string text = "[MISCELLANEOUS]\nUndo_pages=" + std::string(100000, '7') + "\n" +
-                     std::string(300000, 'x') + "\nBackup=yes\n";
+  std::string text = "[MISCELLANEOUS]\nUndo_pages=" + std::string(100000, '7') + "\n" + std::string(300000, 'x') +
+                     "\nBackup=yes\n";
   Settings_record r = Loaded(text);
   EXPECT_EQ(r.Undo_pages, 64);
   EXPECT_EQ(r.Backup, 1);

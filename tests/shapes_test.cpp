@@ -56,9 +56,7 @@ class Shapes : public ::testing::Test {
     Available_memory_override = -1;
   }
   static byte Pixel(int x, int y) { return Main_page.Pixels[size_t(y) * W + x]; }
-  static int Count_colour(byte c) {
-    return int(std::count(Main_page.Pixels, Main_page.Pixels + size_t(W) * H, c));
-  }
+  static int Count_colour(byte c) { return int(std::count(Main_page.Pixels, Main_page.Pixels + size_t(W) * H, c)); }
   static Points Sorted(Points p) {
     std::sort(p.begin(), p.end());
     return p;
@@ -119,8 +117,8 @@ TEST_F(Shapes, CircleOutlines) {
 
   Plotted.clear();
   Draw_circle(100, 100, 1, 2, 1, PREVIEW);
-  EXPECT_EQ(Sorted(Plotted), Sorted({{99, 99}, {101, 99}, {101, 101}, {99, 101},
-                                     {100, 99}, {99, 100}, {101, 100}, {100, 101}}))
+  EXPECT_EQ(Sorted(Plotted),
+            Sorted({{99, 99}, {101, 99}, {101, 101}, {99, 101}, {100, 99}, {99, 100}, {101, 100}, {100, 101}}))
       << "R2 = 2: a 3 x 3 ring without its centre";
 
   for (int64_t R2 : {1, 3, 4, 5, 8, 9, 10, 50, 99, 100, 101, 1000, 5000}) {
@@ -157,9 +155,7 @@ TEST_F(Shapes, FilledCircleAndEllipse) {
   Fill_circle(638, 434, 5, 25, 9);
   for (int y = 0; y < H; y++)
     for (int x = 0; x < W; x++)
-      if (Pixel(x, y) == 9) {
-        ASSERT_TRUE(x <= Limit_visible_right && y <= Limit_visible_bottom) << x << "," << y;
-      }
+      if (Pixel(x, y) == 9) { ASSERT_TRUE(x <= Limit_visible_right && y <= Limit_visible_bottom) << x << "," << y; }
   EXPECT_EQ(Pixel(639, 435), 9);
 }
 
@@ -261,9 +257,7 @@ TEST_F(Shapes, ConcavePolygonCoversItsInside) {
       bool near = false;
       for (double ox = -1.2; ox < 1.3; ox += 0.4)
         for (double oy = -1.2; oy < 1.3; oy += 0.4) near = near || inside(x + ox, y + oy);
-      if (!near) {
-        ASSERT_EQ(Pixel(x, y), 0) << x << "," << y;
-      }
+      if (!near) { ASSERT_EQ(Pixel(x, y), 0) << x << "," << y; }
     }
 }
 

@@ -36,12 +36,23 @@ TEST(Shortcut_list, KeysMoveTheSelectionAndScroll) {
   const struct {
     int Key, First, Line, Want_first, Want_line;
   } cases[] = {
-      {DOWN, 0, 3, 0, 4},        {DOWN, 0, 7, 1, 7},          {DOWN, LAST, 7, LAST, 7},
-      {UP, 5, 3, 5, 2},          {UP, 5, 0, 4, 0},            {UP, 0, 0, 0, 0},
-      {PAGE_UP, 20, 4, 20, 0},   {PAGE_UP, 20, 0, 13, 0},     {PAGE_UP, 7, 0, 0, 0},
-      {PAGE_UP, 3, 0, 0, 0},     {PAGE_DOWN, 20, 2, 20, 7},   {PAGE_DOWN, 20, 7, 27, 7},
-      {PAGE_DOWN, LAST_STEP, 7, LAST_STEP + 7, 7}, {PAGE_DOWN, LAST_STEP + 1, 7, LAST, 7},
-      {PAGE_DOWN, LAST, 7, LAST, 7}, {HOME, 60, 5, 0, 0},     {END, 3, 1, LAST, 7},
+      {DOWN, 0, 3, 0, 4},
+      {DOWN, 0, 7, 1, 7},
+      {DOWN, LAST, 7, LAST, 7},
+      {UP, 5, 3, 5, 2},
+      {UP, 5, 0, 4, 0},
+      {UP, 0, 0, 0, 0},
+      {PAGE_UP, 20, 4, 20, 0},
+      {PAGE_UP, 20, 0, 13, 0},
+      {PAGE_UP, 7, 0, 0, 0},
+      {PAGE_UP, 3, 0, 0, 0},
+      {PAGE_DOWN, 20, 2, 20, 7},
+      {PAGE_DOWN, 20, 7, 27, 7},
+      {PAGE_DOWN, LAST_STEP, 7, LAST_STEP + 7, 7},
+      {PAGE_DOWN, LAST_STEP + 1, 7, LAST, 7},
+      {PAGE_DOWN, LAST, 7, LAST, 7},
+      {HOME, 60, 5, 0, 0},
+      {END, 3, 1, LAST, 7},
   };
   for (const auto& c : cases) {
     int first = c.First, line = c.Line;
@@ -269,8 +280,8 @@ TEST_F(Shortcut_editor_session, ClickSelectsTheLineUnderThePointer) {
 TEST_F(Shortcut_editor_session, AssignTakesKeysTheWindowItselfUses) {
   Open();
   Select(6);
-  Harness_tap('A');  // Assign by its key
-  Harness_tap(13);   // Enter is the new key, not OK
+  Harness_tap('A');                   // Assign by its key
+  Harness_tap(13);                    // Enter is the new key, not OK
   Click(WX + 223 + 10, WY + 18 + 5);  // OK
   Harness_drain();
   EXPECT_FALSE(Window_open);
@@ -280,8 +291,8 @@ TEST_F(Shortcut_editor_session, AssignTakesKeysTheWindowItselfUses) {
   Open();
   Select(6);
   Harness_tap('A');
-  Harness_tap(27);   // Esc as the new key
-  Harness_tap(13);   // OK
+  Harness_tap(27);  // Esc as the new key
+  Harness_tap(13);  // OK
   Harness_drain();
   EXPECT_EQ(Special_shortcuts[6], 27);
   EXPECT_STREQ(Shortcut_table[6].ShortCut, "Escape");
@@ -391,7 +402,8 @@ void Look_at_the_question() {
   for (int pass = 0; pass < 2; pass++) {
     if (pass == 1) Print_text(x0, y0, Question_text.c_str(), Menu_black, Menu_light);
     for (int y = 0; y < 8; y++)
-      for (int x = 0; x < 8 * length; x++) (pass ? Question_drawn : Question_shown).push_back(Harness_screen(x0 + x, y0 + y));
+      for (int x = 0; x < 8 * length; x++)
+        (pass ? Question_drawn : Question_shown).push_back(Harness_screen(x0 + x, y0 + y));
   }
 }
 

@@ -205,10 +205,8 @@ TEST_F(Shortcut_file, UnusableFileTakesTheShippedShortcuts) {
     EXPECT_EQ(Destinations(), expected);
     EXPECT_STREQ(Shortcut_table[123].Description, "Quits the program");
     std::string notice = Shortcut_file_notice();
-    if (c.Reason)
-      EXPECT_EQ(notice, std::string("Vmr2Keyboard.ini: ") + c.Reason + "; the default shortcuts apply");
-    else
-      EXPECT_EQ(notice.find("Vmr2Keyboard.ini: "), 0u) << notice;
+    if (c.Reason) EXPECT_EQ(notice, std::string("Vmr2Keyboard.ini: ") + c.Reason + "; the default shortcuts apply");
+    else EXPECT_EQ(notice.find("Vmr2Keyboard.ini: "), 0u) << notice;
     struct stat before;
     bool existed = stat(File().c_str(), &before) == 0;
     EXPECT_EQ(Save_shortcuts(), c.Rewritten);
@@ -319,8 +317,7 @@ TEST_F(Shortcut_file, ShippedFileBindsEveryCommonCommandOnce) {
     EXPECT_NE(key & 0xFF, 0);
     EXPECT_EQ(Encoded(key), r.DPShortCut);  // written as the editor writes it
     EXPECT_EQ(Shortcut_destination(i) & 0xFF, key & 0xFF);
-    EXPECT_TRUE(owner.emplace(key, i).second)
-        << "same key as " << Shortcut_label(owner[key]);
+    EXPECT_TRUE(owner.emplace(key, i).second) << "same key as " << Shortcut_label(owner[key]);
   }
   EXPECT_GT(bound, 110);
   EXPECT_NE(Shortcut_of("Quit program"), 0);
@@ -340,9 +337,7 @@ TEST_F(Shortcut_file, ShippedFileBindsEveryCommonCommandOnce) {
     if (end == std::string::npos) end = text.size();
     std::string l = text.substr(line, end - line);
     size_t equals = l.find('=');
-    if (l[0] != '#' && l[0] != '[' && equals != std::string::npos) {
-      EXPECT_LE(l.size() - equals - 1, 31u) << l;
-    }
+    if (l[0] != '#' && l[0] != '[' && equals != std::string::npos) { EXPECT_LE(l.size() - equals - 1, 31u) << l; }
     line = end + 1;
   }
   // Saving the shipped file as loaded leaves it as it was.

@@ -103,11 +103,11 @@ TEST(Skin_picture, SourceErrorsAreReportedWithTheirLine) {
     const char* Text;
     const char* Expected;
   } cases[] = {
-    {"legend # 0\ncell drive 0\n|###|\n", ":3: art row must be |7 characters|"},
-    {"cell drive 9\n", ":1: unknown area or cell number"},
-    {"legend # 0\ncell drive 0\n|#######|\n", ":3: the cell ends early"},
-    {"cell drive 0\n|x......|\n", ":2: character 'x' has no legend"},
-    {"colour 1 2 3 4\n", ":1: unknown directive colour"},
+      {"legend # 0\ncell drive 0\n|###|\n", ":3: art row must be |7 characters|"},
+      {"cell drive 9\n", ":1: unknown area or cell number"},
+      {"legend # 0\ncell drive 0\n|#######|\n", ":3: the cell ends early"},
+      {"cell drive 0\n|x......|\n", ":2: character 'x' has no legend"},
+      {"colour 1 2 3 4\n", ":1: unknown directive colour"},
   };
   for (const Case& c : cases) {
     std::string path = dir + "/a.txt";
@@ -200,9 +200,7 @@ TEST_F(Skin_test, DefaultPaletteDerivesTheInterfaceColoursTheSkinIsDrawnIn) {
     };
     EXPECT_EQ(distance(own[r]), 0);
     for (int i = 0; i < 256; i++)
-      if (i != own[r]) {
-        EXPECT_GT(distance(i), 0) << "entry " << i << " ties reference " << r;
-      }
+      if (i != own[r]) { EXPECT_GT(distance(i), 0) << "entry " << i << " ties reference " << r; }
   }
 }
 
@@ -230,7 +228,9 @@ TEST_F(Skin_test, PresetBitmapsMatchTheirKindsAndSizes) {
           case VERTICAL_BAR: expected = c == 0; break;
           case SLASH: expected = c == w - l - 1; break;
           case BACKSLASH: expected = c == l; break;
-          case RANDOM: if (cell) expected = disc; break;  // a random part of the disc
+          case RANDOM:
+            if (cell) expected = disc;
+            break;  // a random part of the disc
           case CROSS: expected = c == l || c == h - l - 1; break;
           case PLUS: expected = c == r || l == r; break;
           case DIAMOND: expected = std::abs(c - r) + std::abs(l - r) <= r; break;
@@ -247,8 +247,7 @@ TEST_F(Skin_test, PresetBitmapsMatchTheirKindsAndSizes) {
 TEST_F(Skin_test, FontHasEveryGlyphOfThePage) {
   ASSERT_EQ(Load_skin_file(Committed_skin.c_str()), 0);
   // Blank by design: NUL, space and the no-break space.
-  for (int g = 0; g < GLYPH_COUNT; g++)
-    EXPECT_EQ(Glyph_blank(g), g == 0 || g == 32 || g == 255) << "glyph " << g;
+  for (int g = 0; g < GLYPH_COUNT; g++) EXPECT_EQ(Glyph_blank(g), g == 0 || g == 32 || g == 255) << "glyph " << g;
   // "±", "°" and "÷" live in the two extra rows.
   for (int g : {0xF1, 0xF8, 0xF6}) EXPECT_FALSE(Glyph_blank(g));
   // "I" is one centred stem: its middle column is ink on rows 1..5.
@@ -278,7 +277,8 @@ TEST_F(Skin_test, MenuPictureShowsEveryButtonReleasedWithItsIcon) {
     for (int y = 0; y < SPRITE_SIZE; y++)
       for (int x = 0; x < SPRITE_SIZE; x++)
         ASSERT_EQ(Menu_picture[(b.Y + 1 + y) * MENU_PICTURE_WIDTH + b.X + 1 + x],
-                  Menu_sprites[m.Sprite][y * SPRITE_SIZE + x]) << "button " << m.Button;
+                  Menu_sprites[m.Sprite][y * SPRITE_SIZE + x])
+            << "button " << m.Button;
   }
   // Every button but the palette area carries a drawing inside its bevel.
   for (int i = 0; i < BUTTON_COUNT; i++) {
@@ -303,14 +303,14 @@ TEST_F(Skin_test, PixelsOutsideTheCellsChangeNothing) {
   struct Point {
     int X, Y;
   } points[] = {
-    {0, 0}, {0, 20}, {255, 20}, {100, 0}, {100, 45},  // column 0, row 0, right margin, separator row
-    {15, 50}, {16, 50},                              // between effect sprites 0 and 1
-    {16, 65},                                        // between cursors 0 and 1
-    {143, 50}, {130, 65},                            // past the ninth sprite, past the eighth cursor
-    {17, 100}, {5, 108}, {205, 100},                 // between presets, below the first row, past the 12th
-    {8, 163}, {40, 163},                             // between drive icons, past the fifth
-    {17, 170}, {205, 170},                           // between sieves, past the 12th
-    {232, 200}, {0, 200}, {100, 241},                // beside the logo, the font's top line
+      {0, 0},     {0, 20},    {255, 20},  {100, 0}, {100, 45},  // column 0, row 0, right margin, separator row
+      {15, 50},   {16, 50},                                     // between effect sprites 0 and 1
+      {16, 65},                                                 // between cursors 0 and 1
+      {143, 50},  {130, 65},                                    // past the ninth sprite, past the eighth cursor
+      {17, 100},  {5, 108},   {205, 100},                       // between presets, below the first row, past the 12th
+      {8, 163},   {40, 163},                                    // between drive icons, past the fifth
+      {17, 170},  {205, 170},                                   // between sieves, past the 12th
+      {232, 200}, {0, 200},   {100, 241},                       // beside the logo, the font's top line
   };
   for (const Point& p : points) {
     Clear_skin();
@@ -418,7 +418,7 @@ TEST_F(Skin_test, SmallSkinFillsOnlyWhatItCovers) {
   ASSERT_EQ(Load_skin_file(Write_skin("small.png", 40, 70, pixels).c_str()), 0);
   EXPECT_EQ(Skin_menu_image[0], 30);
   EXPECT_EQ(Skin_menu_image[38], 30);
-  EXPECT_EQ(Skin_menu_image[39], 0);  // x 40 is outside the picture
+  EXPECT_EQ(Skin_menu_image[39], 0);        // x 40 is outside the picture
   EXPECT_EQ(Cursor_bitmaps[1][8][10], 30);  // x 27, y 69
   EXPECT_EQ(Cursor_bitmaps[1][9][0], 0);    // y 70 is outside
   EXPECT_TRUE(Glyph_blank('A'));
@@ -430,20 +430,19 @@ TEST_F(Skin_test, MissingOrUnreadableSkinShowsErrorAndLeavesEverythingBlank) {
     const char* Name;
     std::vector<byte> Bytes;  // empty: no file at all
   } cases[] = {
-    {"missing.png", {}},
-    {"garbage.png", std::vector<byte>(300, 0x5A)},
+      {"missing.png", {}},
+      {"garbage.png", std::vector<byte>(300, 0x5A)},
   };
   for (const Case& c : cases) {
     Clear_skin();
     Headless_reset();
     std::string path = Path(c.Name);
-    if (!c.Bytes.empty()) {
-      ASSERT_TRUE(Write_file(path, c.Bytes));
-    }
+    if (!c.Bytes.empty()) { ASSERT_TRUE(Write_file(path, c.Bytes)); }
     EXPECT_NE(Load_skin_file(path.c_str()), 0) << c.Name;
     ASSERT_FALSE(Headless_error_boxes.empty()) << c.Name;
-    EXPECT_EQ(Headless_error_boxes.back(), std::string("Error: Cannot load ") + c.Name + ": " +
-                                               (c.Bytes.empty() ? "cannot read: no such file" : "not a picture in any known format"))
+    EXPECT_EQ(Headless_error_boxes.back(),
+              std::string("Error: Cannot load ") + c.Name + ": " +
+                  (c.Bytes.empty() ? "cannot read: no such file" : "not a picture in any known format"))
         << c.Name;
     EXPECT_EQ(Pixel_sink, Picture_sink) << c.Name;
     EXPECT_FALSE(Cursor_bitmaps_loaded);

@@ -28,8 +28,7 @@ namespace {
 
 class Spare : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     Headless_reset();
     Available_memory_override = 1LL << 30;
     Settings.FX_feedback = 0;
@@ -52,16 +51,14 @@ class Spare : public ::testing::Test {
     std::memset(Excluded_colors, 0, sizeof Excluded_colors);
     for (bool& tag : Copy_tags) tag = true;
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     Free_backup_lists();
     Available_memory_override = -1;
   }
   static void Fill(Page* page, byte value) { std::memset(page->Pixels, value, (size_t)page->Width * page->Height); }
   // Gives the main page its own size, name and picture: a fresh 800 x 600
   // page of colour `value`.
-  static void Load_big(byte value)
-  {
+  static void Load_big(byte value) {
     Copy_text(Main_page.File_name, "big.png", PATH_SIZE);
     Synchronise_main();
     ASSERT_TRUE(New_main_page(800, 600));
@@ -69,8 +66,7 @@ class Spare : public ::testing::Test {
   }
 };
 
-TEST_F(Spare, JumpingTwiceReturnsToTheSamePageAndView)
-{
+TEST_F(Spare, JumpingTwiceReturnsToTheSamePageAndView) {
   Load_big(4);
   Backup_main_page();
   Fill(&Main_page, 5);
@@ -112,8 +108,7 @@ TEST_F(Spare, JumpingTwiceReturnsToTheSamePageAndView)
   EXPECT_EQ(Main_page.Pixels[0], 4);
 }
 
-TEST_F(Spare, PixelsAndPaletteCopyThePictureAndTheView)
-{
+TEST_F(Spare, PixelsAndPaletteCopyThePictureAndTheView) {
   Load_big(7);
   Main_page.Palette[7] = {1, 2, 3};
   Scroll_x = 30;
@@ -136,8 +131,7 @@ TEST_F(Spare, PixelsAndPaletteCopyThePictureAndTheView)
   EXPECT_EQ(Main_page.Pixels[0], 7);
 }
 
-TEST_F(Spare, PixelsOnlyKeepsTheSparePalette)
-{
+TEST_F(Spare, PixelsOnlyKeepsTheSparePalette) {
   Fill(&Main_page, 9);
   Spare_page.Palette[9] = {250, 0, 0};
   Synchronise_spare();
@@ -147,8 +141,7 @@ TEST_F(Spare, PixelsOnlyKeepsTheSparePalette)
   EXPECT_EQ(Spare_page.Palette[9].R, 250);
 }
 
-TEST_F(Spare, ShortMemoryKeepsSparePixelsButCopiesThePalette)
-{
+TEST_F(Spare, ShortMemoryKeepsSparePixelsButCopiesThePalette) {
   Load_big(1);
   Fill(&Spare_page, 2);
   Main_page.Palette[200] = {9, 9, 9};
@@ -160,8 +153,7 @@ TEST_F(Spare, ShortMemoryKeepsSparePixelsButCopiesThePalette)
   EXPECT_TRUE(Spare_modified);
 }
 
-TEST_F(Spare, SomeColorsCopyOnlyTheTaggedOnes)
-{
+TEST_F(Spare, SomeColorsCopyOnlyTheTaggedOnes) {
   Main_page.Palette[1] = {11, 12, 13};
   Main_page.Palette[2] = {21, 22, 23};
   for (bool& tag : Copy_tags) tag = false;
@@ -175,8 +167,7 @@ TEST_F(Spare, SomeColorsCopyOnlyTheTaggedOnes)
   EXPECT_FALSE(Spare_modified);
 }
 
-TEST_F(Spare, RemapMovesSpareColoursToTheNearestMainColours)
-{
+TEST_F(Spare, RemapMovesSpareColoursToTheNearestMainColours) {
   for (int i = 0; i < 256; i++) Main_page.Palette[i] = {0, 0, 0};
   Main_page.Palette[10] = {200, 0, 0};
   Main_page.Palette[20] = {0, 200, 0};
@@ -204,8 +195,7 @@ TEST_F(Spare, RemapMovesSpareColoursToTheNearestMainColours)
   EXPECT_EQ(Spare_page.Pixels[1], 21);
 }
 
-TEST_F(Spare, CancelAndPaletteOnlyChoices)
-{
+TEST_F(Spare, CancelAndPaletteOnlyChoices) {
   Main_page.Palette[5] = {1, 1, 1};
   Run_copy_choice(COPY_CANCEL);
   EXPECT_EQ(Spare_page.Palette[5].R, 5);
@@ -217,8 +207,7 @@ TEST_F(Spare, CancelAndPaletteOnlyChoices)
 
 // The window answered by keys: its shortcuts, then the question about a
 // modified spare page.
-TEST_F(Spare, WindowChoicesByKey)
-{
+TEST_F(Spare, WindowChoicesByKey) {
   auto press = [](int key) {
     Platform_event down = {};
     down.Kind = EVENT_KEY_DOWN;
@@ -252,16 +241,16 @@ TEST_F(Spare, WindowChoicesByKey)
   // Some colors only: the tagging window, then the question.
   Main_page.Palette[6] = {60, 61, 62};
   press('C');
-  press('C');   // clear every tag
-  press(13);    // OK
+  press('C');  // clear every tag
+  press(13);   // OK
   press('Y');
   Copy_to_spare_page();
   EXPECT_EQ(Spare_page.Palette[6].R, 6);
   EXPECT_EQ(Copy_tags[6], false);
   press('C');
-  press('I');   // tag every colour
+  press('I');  // tag every colour
   press(13);
-  press('N');   // the spare page was modified: keep it
+  press('N');  // the spare page was modified: keep it
   Copy_to_spare_page();
   EXPECT_EQ(Spare_page.Palette[6].R, 6);
   EXPECT_EQ(Copy_tags[6], true);
@@ -275,8 +264,7 @@ TEST_F(Spare, WindowChoicesByKey)
 }
 
 // A user's session: draw, undo, redo, look at the spare page and come back.
-TEST_F(Spare, SessionThroughUndoRedoAndThePageJump)
-{
+TEST_F(Spare, SessionThroughUndoRedoAndThePageJump) {
   Fill(&Spare_page, 50);
   Synchronise_spare();
   for (byte stroke = 1; stroke <= 3; stroke++) {
@@ -324,8 +312,7 @@ class Session : public ::testing::Test {
  protected:
   void SetUp() override { Harness_start(); }
   void TearDown() override { Harness_stop(); }
-  static void Click(int button, int x, int y)
-  {
+  static void Click(int button, int x, int y) {
     Harness_press(button, x, y);
     Harness_release(button);
     Harness_drain();
@@ -334,8 +321,7 @@ class Session : public ::testing::Test {
   static void Click_menu(int button, int x, int y) { Click(button, x, Menu_top + y); }
 };
 
-TEST_F(Session, DrawUndoRedoAndVisitTheSparePage)
-{
+TEST_F(Session, DrawUndoRedoAndVisitTheSparePage) {
   ASSERT_EQ(Menu_top, 436);
   Harness_press(1, 100, 100);
   Harness_move(150, 100);

@@ -30,8 +30,7 @@
 
 namespace fs = std::filesystem;
 
-TEST(Startup, FreshStartState)
-{
+TEST(Startup, FreshStartState) {
   Harness_start();
   EXPECT_EQ(Main_page.Width, 640);
   EXPECT_EQ(Main_page.Height, 480);
@@ -78,8 +77,7 @@ TEST(Startup, FreshStartState)
   Harness_stop(false);
 }
 
-TEST(Page_header, BlankHeaderAndWholeCopies)
-{
+TEST(Page_header, BlankHeaderAndWholeCopies) {
   Page page;
   std::memset(&page, 0xAB, sizeof page);
   Blank_page(&page);
@@ -115,8 +113,7 @@ TEST(Page_header, BlankHeaderAndWholeCopies)
   EXPECT_EQ(Page_cost(640, 480), 640 * 480 + 1342);
 }
 
-TEST(Startup, FailuresShowTheErrorBoxAndStartupGoesOn)
-{
+TEST(Startup, FailuresShowTheErrorBoxAndStartupGoesOn) {
   // No skin beside the program, and too little memory for the pages.
   Harness_options options;
   options.Copy_data = false;
@@ -137,8 +134,7 @@ TEST(Startup, FailuresShowTheErrorBoxAndStartupGoesOn)
 
 // Values of the settings file that were passed over are said once, at
 // start, in one box; a directory in the file's place says so.
-TEST(Startup, SettingsProblemsAreSaidOnceAtStart)
-{
+TEST(Startup, SettingsProblemsAreSaidOnceAtStart) {
   Harness_options options;
   options.Settings_text = "[MISCELLANEOUS]\nOpening_message = no\nUndo_pages=99999\n";
   options.Keys_at_start = {13};  // OK in the box
@@ -166,8 +162,7 @@ TEST(Startup, SettingsProblemsAreSaidOnceAtStart)
 
 // Runs a program in a child process that ends either through the close
 // request (the quit command) or through SIGTERM; returns the wait status.
-static int Run_child(const std::string& dir, bool terminate)
-{
+static int Run_child(const std::string& dir, bool terminate) {
   pid_t pid = fork();
   if (pid == 0) {
     Harness_options options;
@@ -189,16 +184,14 @@ static int Run_child(const std::string& dir, bool terminate)
   return status;
 }
 
-static std::string Read(const std::string& path)
-{
+static std::string Read(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 class Ending : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     dir = Harness_temporary_directory();
     fs::copy(fs::path(VEMRA_BINARY_DIR) / "Vmr2Keyboard.ini", dir + "Vmr2Keyboard.ini");
     std::error_code ec;
@@ -211,8 +204,7 @@ class Ending : public ::testing::Test {
   std::string shortcuts_before;
 };
 
-TEST_F(Ending, QuittingWritesBothConfigurationFiles)
-{
+TEST_F(Ending, QuittingWritesBothConfigurationFiles) {
   fs::remove(dir + "Vmr2Keyboard.ini");
   std::ofstream(dir + "Vmr2Keyboard.ini") << "[Quit program]\nShortCut='Q'\nDefaultShortCut='Q'\nDPShortCut='Q'\n";
   int status = Run_child(dir, false);
@@ -233,8 +225,7 @@ TEST_F(Ending, QuittingWritesBothConfigurationFiles)
   Harness_stop(false);
 }
 
-TEST_F(Ending, SigtermEndsAtOnceAndWritesNeither)
-{
+TEST_F(Ending, SigtermEndsAtOnceAndWritesNeither) {
   std::string settings_before = Read(dir + "VMR2.INI");
   int status = Run_child(dir, true);
   ASSERT_TRUE(WIFSIGNALED(status));
@@ -243,8 +234,7 @@ TEST_F(Ending, SigtermEndsAtOnceAndWritesNeither)
   EXPECT_EQ(Read(dir + "Vmr2Keyboard.ini"), shortcuts_before);
 }
 
-TEST_F(Ending, PlatformQuitEventWritesNeither)
-{
+TEST_F(Ending, PlatformQuitEventWritesNeither) {
   std::string settings_before = Read(dir + "VMR2.INI");
   pid_t pid = fork();
   if (pid == 0) {

@@ -188,13 +188,13 @@ TEST_F(Input_line, FullFieldKeepsTheCursorOnTheLastCharacter) {
 TEST_F(Input_line, EditingKeysMoveInsertAndDelete) {
   char buffer[16] = "cat";
   Press(HOME);
-  Type("A");        // Acat
-  Press(RIGHT);     // after "Ac"
-  Press(DELETE);    // Act
-  Press(LEFT);      // after "A"
-  Press(BACKSPACE); // ct
+  Type("A");         // Acat
+  Press(RIGHT);      // after "Ac"
+  Press(DELETE);     // Act
+  Press(LEFT);       // after "A"
+  Press(BACKSPACE);  // ct
   Press(END);
-  Type("s");        // cts
+  Type("s");  // cts
   Press(ENTER);
   EXPECT_TRUE(Read_line(FX, FY, buffer, 10, 10, TEXT));
   EXPECT_STREQ(buffer, "cts");
@@ -263,7 +263,7 @@ TEST_F(Input_line, InvalidFileNameShowsTheErrorBoxAndRestores) {
 // on whole characters; the length limit counts bytes.
 TEST_F(Input_line, NamesKeepTheirUnicodeCharacters) {
   char buffer[16] = "a";
-  Press(END);  // keeps the a
+  Press(END);                             // keeps the a
   for (int cp : {0xFC, 0x20AC, 0x3B1}) {  // u umlaut, euro sign, alpha
     Platform_event e{};
     e.Kind = EVENT_TEXT;
@@ -336,9 +336,9 @@ TEST(File_name_rule, AcceptsAnyNameWithoutSlashOrControl) {
       {std::string("a\tb"), false},
       {"a", true},
       {"ab.c", true},
-      {"nine_char.png", true},       // more than 8 before the dot
+      {"nine_char.png", true},  // more than 8 before the dot
       {"two.dots.here", true},
-      {"pic.jpeg", true},             // four after the dot
+      {"pic.jpeg", true},  // four after the dot
       {"...", true},
       {".hidden", true},
       {std::string(255, 'x'), true},

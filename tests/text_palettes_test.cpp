@@ -56,9 +56,12 @@ TEST_F(Text_palettes_test, FilesOfOtherProgramsLoadIntoTheFirstEntries) {
     int Format;
   } cases[] = {
       {"a.pal", "JASC-PAL\r\n0100\r\n3\r\n255 0 0\r\n0 128 7\r\n1 2 255\r\n", FORMAT_JASC},
-      {"b.gpl", "GIMP Palette\nName: Three colours\nColumns: 4\n#\n# a comment\n255   0   0\tRed\n  0 128   7\tDark green\n  1   2 255\n",
+      {"b.gpl",
+       "GIMP Palette\nName: Three colours\nColumns: 4\n#\n# a comment\n255   0   0\tRed\n  0 128   7\tDark green\n  1  "
+       " 2 255\n",
        FORMAT_GPL},
-      {"c.gpl", "\xEF\xBB\xBFGIMP Palette\r\nName: x\r\n255 0 0 255 Red with alpha\r\n0 128 7 x\r\n1\t2\t255\r\n", FORMAT_GPL},
+      {"c.gpl", "\xEF\xBB\xBFGIMP Palette\r\nName: x\r\n255 0 0 255 Red with alpha\r\n0 128 7 x\r\n1\t2\t255\r\n",
+       FORMAT_GPL},
       {"d.hex", "ff0000\n008007\n0102FF\n", FORMAT_HEX},
       {"e.hex", "#FF0000\r\n#008007\r\n#0102ff", FORMAT_HEX},
       {"f.txt", ";paint palette\n; 3 colours\nFFFF0000\nFF008007\n800102FF\n", FORMAT_TXT},
@@ -181,7 +184,8 @@ TEST_F(Text_palettes_test, DamagedFilesLoadWhatTheyCanAndSayWhy) {
   } cases[] = {
       {"junk.hex", "ff0000\nhello\n008007\n0102ff\n", 2, 3, "line 2: not a colour"},
       {"range.pal", "JASC-PAL\n0100\n3\n255 0 0\n0 300 7\n0 128 7\n1 2 255\n", 2, 3, "line 5: a value out of 0..255"},
-      {"count.pal", "JASC-PAL\n0100\n5\n255 0 0\n0 128 7\n1 2 255\n", 2, 3, "the header says 5 colours, the file holds 3"},
+      {"count.pal", "JASC-PAL\n0100\n5\n255 0 0\n0 128 7\n1 2 255\n", 2, 3,
+       "the header says 5 colours, the file holds 3"},
       {"version.pal", "JASC-PAL\n3\n255 0 0\n0 128 7\n1 2 255\n", 2, 3, "line 2: not the version \"0100\""},
       {"noheader.gpl", "GIMP Palette\n255 0 0\n0 128\n0 128 7\n1 2 255\n", 2, 3, "line 3: not a colour"},
       {"none.hex", "ff0000x\n", 1, 0, nullptr},
@@ -325,8 +329,11 @@ TEST_F(Text_palettes_test, CutAndFlippedFilesAreDamageNeverACrash) {
   struct {
     int Kind;
     void (*Load)(FILE*, int64_t);
-  } loaders[] = {{TEXT_PALETTE_JASC, nullptr}, {TEXT_PALETTE_GPL, nullptr}, {TEXT_PALETTE_HEX, nullptr},
-                 {TEXT_PALETTE_TXT, nullptr}, {0, Load_act_file}};
+  } loaders[] = {{TEXT_PALETTE_JASC, nullptr},
+                 {TEXT_PALETTE_GPL, nullptr},
+                 {TEXT_PALETTE_HEX, nullptr},
+                 {TEXT_PALETTE_TXT, nullptr},
+                 {0, Load_act_file}};
   Palette_entries_wanted = 40;
   Main_page.Has_transparent = true;
   Main_page.Transparent_color = 7;

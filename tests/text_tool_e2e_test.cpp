@@ -61,7 +61,8 @@ class Text_tool : public E2e_test {
     Fore_color = 15;
     Back_color = 0;
     for (int y = 0; y < Main_page.Height; y++)
-      for (int x = 0; x < Main_page.Width; x++) Main_page.Pixels[y * Main_page.Width + x] = byte(16 + (x + 3 * y) % 200);
+      for (int x = 0; x < Main_page.Width; x++)
+        Main_page.Pixels[y * Main_page.Width + x] = byte(16 + (x + 3 * y) % 200);
     Start_picture.assign(Main_page.Pixels, Main_page.Pixels + size_t(Main_page.Width) * Main_page.Height);
     Hide_cursor();
     Redraw_picture();
@@ -345,7 +346,8 @@ TEST_F(Text_tool, AFontThatCannotServeIsSaidAndLeftOut) {
   Run_command("rm -rf '" + home + "'");
   ASSERT_EQ(Headless_error_boxes.size(), 3u);
   EXPECT_EQ(Headless_error_boxes[0], "Error: Cannot use the font 000-empty.ttf: the file is empty");
-  EXPECT_EQ(Headless_error_boxes[1].rfind("Error: Cannot use the font 001-cut.ttf: ", 0), 0u) << Headless_error_boxes[1];
+  EXPECT_EQ(Headless_error_boxes[1].rfind("Error: Cannot use the font 001-cut.ttf: ", 0), 0u)
+      << Headless_error_boxes[1];
   EXPECT_EQ(Headless_error_boxes[2], "Error: Cannot use the font 002-text.ttf: not a font, or a damaged one");
   EXPECT_EQ(Text_tool_font, "") << "the built-in font stays chosen";
   EXPECT_EQ(Brush_pixels(), Glyph_row({'x'}, 1));
@@ -357,12 +359,10 @@ TEST(Text_tool_utf8, DecodesAndEncodes) {
     std::vector<int> Code_points;
   };
   const Case cases[] = {
-      {"a\xC3\xA9", {'a', 0xE9}},
-      {"\xE2\x88\x91\xF0\x9F\x98\x80", {0x2211, 0x1F600}},
-      {"\xC3", {0xFFFD}},                  // cut short
-      {"\x80z", {0xFFFD, 'z'}},            // a lone continuation byte
-      {"\xC0\xAF", {0xFFFD}},              // overlong "/"
-      {"\xED\xA0\x80", {0xFFFD}},          // a surrogate
+      {"a\xC3\xA9", {'a', 0xE9}}, {"\xE2\x88\x91\xF0\x9F\x98\x80", {0x2211, 0x1F600}}, {"\xC3", {0xFFFD}},  // cut short
+      {"\x80z", {0xFFFD, 'z'}},    // a lone continuation byte
+      {"\xC0\xAF", {0xFFFD}},      // overlong "/"
+      {"\xED\xA0\x80", {0xFFFD}},  // a surrogate
   };
   for (const Case& c : cases) {
     const std::string text = c.Bytes;

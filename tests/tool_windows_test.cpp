@@ -53,7 +53,8 @@ class Tool_windows : public ::testing::Test {
     Harness_start();
     ASSERT_TRUE(New_main_page(640, 480));
     for (int y = 0; y < Main_page.Height; y++)
-      for (int x = 0; x < Main_page.Width; x++) Main_page.Pixels[y * Main_page.Width + x] = byte(16 + (x * 7 + y * 3) % 200);
+      for (int x = 0; x < Main_page.Width; x++)
+        Main_page.Pixels[y * Main_page.Width + x] = byte(16 + (x * 7 + y * 3) % 200);
     Hide_cursor();
     Redraw_picture();
     Show_cursor();
@@ -352,7 +353,7 @@ TEST_F(Tool_windows, SprayFlowsFromTheGridTheScrollerAndTheButtons) {
     EXPECT_EQ(Get_screen_pixel(SPRAY.X + 7 + 3, SPRAY.Y + 56 + 3 + 5 * 7 + 2), Menu_black);
     EXPECT_EQ(Get_screen_pixel(SPRAY.X + 7 + 3 + 10, SPRAY.Y + 56 + 3 + 5 * 4 + 2), Menu_white);
     Show_cursor();
-    Harness_tap(106);  // keypad *: x2
+    Harness_tap(106);                                   // keypad *: x2
     Click_at(Spray_grid_x(7), Spray_grid_y(7), RIGHT);  // no more flow for 7
     Harness_tap(KEY_ENTER);
   });
@@ -432,9 +433,16 @@ TEST_F(Tool_windows, BrushEffectsTransformTheBrush) {
       {"Nibble (too small)", 250, 67, 0, 3, 2, {1, 2, 3, 4, 5, 6}, 0, 0},
       {"Cancel", 260, 165, 0, 3, 2, {1, 2, 3, 4, 5, 6}, 0, 0},
       {"2x", 220, 147, 0, 6, 4, {1, 1, 2, 2, 3, 3, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 4, 4, 5, 5, 6, 6}, 3, 2},
-      {"Scale3x key", -1, -1, '3', 9, 6,
+      {"Scale3x key",
+       -1,
+       -1,
+       '3',
+       9,
+       6,
        {1, 1, 1, 2, 2, 2, 3, 3, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3, 1, 1, 1, 2, 2, 2, 3, 3, 3,
-        4, 4, 4, 5, 5, 5, 6, 6, 6, 4, 4, 4, 5, 5, 5, 6, 6, 6, 4, 4, 4, 5, 5, 5, 6, 6, 6}, 4, 3},
+        4, 4, 4, 5, 5, 5, 6, 6, 6, 4, 4, 4, 5, 5, 5, 6, 6, 6, 4, 4, 4, 5, 5, 5, 6, 6, 6},
+       4,
+       3},
   };
   for (const Effect_case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -526,7 +534,8 @@ TEST(Tool_window_details, MethodIconsShowTheirDithering) {
   }
   bool methods_differ = false;
   for (int r = 0; r < 2; r++)
-    for (int c = 0; c < 11; c++) methods_differ |= Method_icon_level(DITHERED, c, r) != Method_icon_level(EXTRA_DITHERED, c, r);
+    for (int c = 0; c < 11; c++)
+      methods_differ |= Method_icon_level(DITHERED, c, r) != Method_icon_level(EXTRA_DITHERED, c, r);
   EXPECT_TRUE(methods_differ);
 }
 

@@ -150,7 +150,8 @@ TEST_F(Tools_e2e, StatusTextsWhileDragging) {
   const Gesture gestures[] = {
       {BUTTON_EMPTY_RECTANGLES, LEFT, 10, 10, 30, 15, SIZE_ONE, SIZE_21_6, "X:"},
       {BUTTON_EMPTY_CIRCLES, LEFT, 100, 100, 130, 140, "Radius:   0    ", "Radius:  50", nullptr},
-      {BUTTON_EMPTY_CIRCLES, RIGHT, 200, 100, 190, 130, OFFSETS_ZERO, "X:-  10   Y:+  30", "X: 190   Y: 130            "},
+      {BUTTON_EMPTY_CIRCLES, RIGHT, 200, 100, 190, 130, OFFSETS_ZERO, "X:-  10   Y:+  30",
+       "X: 190   Y: 130            "},
       // The gradient rectangle: the rectangle's size, then the direction's
       // offsets.
       {BUTTON_GRAD_RECTANGLES, LEFT, 10, 10, 30, 15, SIZE_ONE, SIZE_21_6, "X:  30   Y:  15"},
@@ -165,9 +166,7 @@ TEST_F(Tools_e2e, StatusTextsWhileDragging) {
     Move(g.X1, g.Y1);
     EXPECT_TRUE(Status_shows(g.Moved, 0));
     Release(LEFT);
-    if (g.Released) {
-      EXPECT_TRUE(Status_shows(g.Released, 0));
-    }
+    if (g.Released) { EXPECT_TRUE(Status_shows(g.Released, 0)); }
   }
 
   // Left half done, its numbers go.
@@ -259,7 +258,7 @@ TEST_F(Tools_e2e, Polygons) {
   Press(LEFT, 100, 100);
   Move(160, 90);
   Move(150, 100);
-  Release(LEFT);  // first side
+  Release(LEFT);   // first side
   Move(170, 170);  // the band follows with no button held
   Move(150, 150);
   Click(LEFT, 150, 150);  // second side
@@ -595,9 +594,10 @@ TEST_F(Tools_e2e, PreviewsLeaveBothViewsClean) {
   struct Gesture {
     int Button, Mouse;
   };
-  const Gesture tools[] = {{BUTTON_EMPTY_CIRCLES, LEFT},  {BUTTON_EMPTY_CIRCLES, RIGHT}, {BUTTON_POLYFILL, LEFT},
-                           {BUTTON_POLYFILL, RIGHT},      {BUTTON_POLYLINES, LEFT},      {BUTTON_POLYLINES, RIGHT},
-                           {BUTTON_GRAD_SPHERES, LEFT}, {BUTTON_FILLED_RECTANGLES, LEFT},
+  const Gesture tools[] = {{BUTTON_EMPTY_CIRCLES, LEFT},  {BUTTON_EMPTY_CIRCLES, RIGHT},
+                           {BUTTON_POLYFILL, LEFT},       {BUTTON_POLYFILL, RIGHT},
+                           {BUTTON_POLYLINES, LEFT},      {BUTTON_POLYLINES, RIGHT},
+                           {BUTTON_GRAD_SPHERES, LEFT},   {BUTTON_FILLED_RECTANGLES, LEFT},
                            {BUTTON_GRAD_RECTANGLES, LEFT}};
   for (const Gesture& g : tools) {
     for (int x0 : {130, mx}) {

@@ -36,8 +36,8 @@ TEST_F(Transparency_test, PngIsSavedAtTheSmallestDepthWithEntriesUpToTheHighestI
   struct {
     int Highest, Transparent, Depth, Entries;
   } cases[] = {
-      {0, -1, 1, 1},   {1, -1, 1, 2},  {2, -1, 2, 3},   {3, -1, 2, 4},     {4, -1, 4, 5},
-      {15, -1, 4, 16}, {16, -1, 8, 17}, {255, -1, 8, 256}, {1, 1, 1, 2},     {3, 9, 4, 10},  // the transparent index counts
+      {0, -1, 1, 1},   {1, -1, 1, 2},     {2, -1, 2, 3}, {3, -1, 2, 4}, {4, -1, 4, 5}, {15, -1, 4, 16},
+      {16, -1, 8, 17}, {255, -1, 8, 256}, {1, 1, 1, 2},  {3, 9, 4, 10},  // the transparent index counts
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Highest << " " << c.Transparent);
@@ -67,9 +67,7 @@ TEST_F(Transparency_test, PngIsSavedAtTheSmallestDepthWithEntriesUpToTheHighestI
     EXPECT_EQ(Main_pixels(), pixels);
     EXPECT_EQ(memcmp(Main_page.Palette, palette, (size_t)c.Entries * 3), 0);
     EXPECT_EQ(Main_page.Has_transparent, c.Transparent >= 0);
-    if (c.Transparent >= 0) {
-      EXPECT_EQ(Main_page.Transparent_color, c.Transparent);
-    }
+    if (c.Transparent >= 0) { EXPECT_EQ(Main_page.Transparent_color, c.Transparent); }
   }
   // The setting off: today's file.
   Settings.PNG_minimal_depth = 0;
@@ -98,9 +96,7 @@ TEST_F(Transparency_test, PngTransparencyIsTheEntryOfLowestAlpha) {
     Main_page.Has_transparent = true;
     ASSERT_EQ(Load("t.png"), 0);
     EXPECT_EQ(Main_page.Has_transparent, c.Expected >= 0) << c.Expected;
-    if (c.Expected >= 0) {
-      EXPECT_EQ(Main_page.Transparent_color, c.Expected);
-    }
+    if (c.Expected >= 0) { EXPECT_EQ(Main_page.Transparent_color, c.Expected); }
   }
 }
 
@@ -137,7 +133,9 @@ TEST_F(Transparency_test, GifCarriesItInTheGraphicControlExtension) {
 std::vector<byte> Masked_ilbm(int masking) {
   std::vector<byte> f;
   auto put = [&](const char* s) { f.insert(f.end(), s, s + 4); };
-  auto be32 = [&](uint32_t v) { for (int k = 3; k >= 0; k--) f.push_back((byte)(v >> (8 * k))); };
+  auto be32 = [&](uint32_t v) {
+    for (int k = 3; k >= 0; k--) f.push_back((byte)(v >> (8 * k)));
+  };
   put("FORM");
   be32(4 + 8 + 20 + 8 + 6 + 8 + 2);
   put("ILBM");
@@ -197,9 +195,11 @@ TEST_F(Transparency_test, OtherProgramsReadTheSameDepthEntriesAndTransparency) {
   std::string python = Python_with_pil();
   if (!python.empty()) {
     for (const char* name : {"x.png", "x.gif"}) {
-      EXPECT_EQ(Run_command(python + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-                                     "print(im.mode, im.info.get('transparency'), len(im.getpalette()) // 3, "
-                                     "im.getpixel((2, 0)))\" '" + Path(name) + "' 2>&1",
+      EXPECT_EQ(Run_command(python +
+                                " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                                "print(im.mode, im.info.get('transparency'), len(im.getpalette()) // 3, "
+                                "im.getpixel((2, 0)))\" '" +
+                                Path(name) + "' 2>&1",
                             &out),
                 0)
           << out;

@@ -130,13 +130,13 @@ TEST_F(View, LayoutInvariantsAtEveryModeAndZoom) {
           Magnifier_ratio = r;
           Set_zoom(i);
           int w = Screen_width, z = Zoom_factor;
-          SCOPED_TRACE(testing::Message() << w << "x" << Screen_height << " menu " << menu << " zoom " << z
-                                          << " ratio " << r);
+          SCOPED_TRACE(testing::Message()
+                       << w << "x" << Screen_height << " menu " << menu << " zoom " << z << " ratio " << r);
           ASSERT_EQ(Magnifier_x, Split_x + 6);
           ASSERT_EQ((w - Magnifier_x) % z, 0);
           ASSERT_EQ(Magnifier_width, (w - Magnifier_x) / z);
           ASSERT_EQ(Magnifier_height, (Menu_top + z - 1) / z);
-          ASSERT_LT(Magnifier_x, w - 3 * z);  // wider than three cells
+          ASSERT_LT(Magnifier_x, w - 3 * z);    // wider than three cells
           ASSERT_GE(Split_x, Magnifier_width);  // normal view holds the area
           ASSERT_GT(Split_x, 0);
           ASSERT_LE(Magnifier_width, ZOOM_MULTIPLE_COUNT);
@@ -153,12 +153,10 @@ TEST_F(View, ScrollingStaysInsideThePicture) {
   struct Case {
     int w, h, dx, dy, want_x, want_y;
   } cases[] = {
-      {300, 200, 100, 100, 0, 0},     // smaller than the view: never scrolls
-      {300, 200, -50, -50, 0, 0},
-      {1000, 800, 100, 50, 100, 50},
+      {300, 200, 100, 100, 0, 0},  // smaller than the view: never scrolls
+      {300, 200, -50, -50, 0, 0},        {1000, 800, 100, 50, 100, 50},
       {1000, 800, 5000, 5000, 360, 364},  // 1000 - 640, 800 - 436
-      {1000, 800, -5000, -5000, 0, 0},
-      {641, 437, 80, 80, 1, 1},
+      {1000, 800, -5000, -5000, 0, 0},   {641, 437, 80, 80, 1, 1},
   };
   for (const Case& c : cases) {
     Use_picture(c.w, c.h);

@@ -119,10 +119,10 @@ TEST_F(Toolkit, InactiveButtonConsumesANumberAndIsNeverReturned) {
   Add_button(10, 60, 40, 14, "C", 0, true, 'C');
   EXPECT_EQ(Gadget_count, 3);
 
-  Click(WX + 20, WY + 45);  // on B
-  Click(WX + 20, WY + 65);  // on C
+  Click(WX + 20, WY + 45);     // on B
+  Click(WX + 20, WY + 65);     // on C
   Click(WX + 20, WY + 25, 2);  // right click on A
-  Press_key('B');  // B's shortcut belongs to nothing
+  Press_key('B');              // B's shortcut belongs to nothing
   EXPECT_EQ(Hits(), (std::vector<Hit>{{3, 1}, {1, 2}}));
 }
 
@@ -183,8 +183,8 @@ TEST_F(Toolkit, ScrollerArrowsStepAndTheTrackJumps) {
   const int WX = Window_x, WY = Window_y;
   Window_scroller* s = Add_scroller(100, 15, 100, 20, 5, 0);
   EXPECT_EQ(s->Cursor_height, 5 * 76 / 20);
-  Click(WX + 105, WY + 20);   // up at 0: nothing
-  Click(WX + 105, WY + 110);  // down
+  Click(WX + 105, WY + 20);             // up at 0: nothing
+  Click(WX + 105, WY + 110);            // down
   Click(WX + 105, WY + 15 + 100 - 13);  // bottom of the track
   EXPECT_EQ(Hits(), (std::vector<Hit>{{1, 2}, {1, 3}}));
   EXPECT_EQ(s->Position, 15);  // the last position, count - visible
@@ -240,9 +240,9 @@ TEST_F(Toolkit, ButtonLabelIsCentredAndGreyedWhenInactive) {
   EXPECT_EQ(Window_pixel_at(30, 23 + 2), Menu_black);  // 'B' ink
   EXPECT_EQ(Window_pixel_at(22, 31), Menu_dark);       // underline under 'A'
   EXPECT_EQ(Window_pixel_at(30, 31), Menu_light);
-  EXPECT_EQ(Window_pixel_at(72, 23 + 1), Menu_dark);   // greyed label
-  EXPECT_EQ(Window_pixel_at(9, 30), Menu_black);       // active outline
-  EXPECT_EQ(Window_pixel_at(59, 30), Menu_light);      // no outline
+  EXPECT_EQ(Window_pixel_at(72, 23 + 1), Menu_dark);  // greyed label
+  EXPECT_EQ(Window_pixel_at(9, 30), Menu_black);      // active outline
+  EXPECT_EQ(Window_pixel_at(59, 30), Menu_light);     // no outline
 }
 
 TEST_F(Toolkit, PaletteMarksDrawTheRangeArrows) {
@@ -260,7 +260,7 @@ TEST_F(Toolkit, PaletteMarksDrawTheRangeArrows) {
   EXPECT_EQ(strip(5, 2, 2), Menu_black);
 
   Palette_marks(p, 3, 20);
-  EXPECT_EQ(strip(5, 0, 0), Menu_black);   // inside the range
+  EXPECT_EQ(strip(5, 0, 0), Menu_black);  // inside the range
   EXPECT_EQ(strip(5, 1, 2), Menu_light);
   EXPECT_EQ(strip(5, 2, 2), Menu_light);
   EXPECT_EQ(strip(3, 1, 4), Menu_black);   // the first's extra pixel

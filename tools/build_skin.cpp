@@ -34,7 +34,7 @@
 
 struct Skin_image {
   int Width = SKIN_WIDTH, Height = SKIN_HEIGHT;
-  std::vector<byte> Pixels;  // Width x Height, row-major
+  std::vector<byte> Pixels;   // Width x Height, row-major
   std::vector<bool> Covered;  // pixels some cell gave
   int Fill = 0;
   Rgb Colors[256];
@@ -45,15 +45,14 @@ static const struct {
   const char* Name;
   int Area;
 } Area_names[] = {
-  {"menu", SKIN_MENU},       {"effect", SKIN_EFFECT_SPRITES}, {"cursor", SKIN_CURSORS},
-  {"sprite", SKIN_MENU_SPRITES}, {"preset", SKIN_PRESETS},   {"drive", SKIN_DRIVE_ICONS},
-  {"sieve", SKIN_SIEVES},    {"logo", SKIN_LOGO},             {"glyph", SKIN_FONT},
+    {"menu", SKIN_MENU},      {"effect", SKIN_EFFECT_SPRITES}, {"cursor", SKIN_CURSORS}, {"sprite", SKIN_MENU_SPRITES},
+    {"preset", SKIN_PRESETS}, {"drive", SKIN_DRIVE_ICONS},     {"sieve", SKIN_SIEVES},   {"logo", SKIN_LOGO},
+    {"glyph", SKIN_FONT},
 };
 static_assert(sizeof Area_names / sizeof Area_names[0] == SKIN_AREA_COUNT, "one name per skin area");
 
 // Reads one source file into the image; false with a message in `error`.
-static bool Read_skin_source(const std::string& path, Skin_image* image, std::vector<bool>* given,
-                             std::string* error) {
+static bool Read_skin_source(const std::string& path, Skin_image* image, std::vector<bool>* given, std::string* error) {
   FILE* file = fopen(path.c_str(), "r");
   if (!file) {
     *error = path + ": cannot open";
@@ -77,8 +76,8 @@ static bool Read_skin_source(const std::string& path, Skin_image* image, std::ve
     int n, r, g, b, k;
     if (sscanf(text.c_str(), "%31s", word) != 1) continue;
     if (!strcmp(word, "color")) {
-      if (sscanf(text.c_str(), "color %d %d %d %d", &n, &r, &g, &b) != 4 || n < 0 || n > 255 ||
-          r < 0 || r > 255 || g < 0 || g > 255 || b < 0 || b > 255) {
+      if (sscanf(text.c_str(), "color %d %d %d %d", &n, &r, &g, &b) != 4 || n < 0 || n > 255 || r < 0 || r > 255 ||
+          g < 0 || g > 255 || b < 0 || b > 255) {
         fail("bad color line");
         break;
       }
@@ -221,8 +220,7 @@ static bool Build_skin_image(const std::string& directory, Skin_image* image, st
   for (int n = 0; n < 256; n++) colors[n] = {image.Colors[n].R, image.Colors[n].G, image.Colors[n].B};
   png_set_PLTE(png, info, colors, 256);
   png_write_info(png, info);
-  for (int y = 0; y < image.Height; y++)
-    png_write_row(png, const_cast<png_bytep>(&image.Pixels[y * image.Width]));
+  for (int y = 0; y < image.Height; y++) png_write_row(png, const_cast<png_bytep>(&image.Pixels[y * image.Width]));
   png_write_end(png, info);
   png_destroy_write_struct(&png, &info);
   if (fclose(file) != 0) {

@@ -10,8 +10,7 @@
 
 #include "platform/icon.h"
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: icon_png SIZE OUT.png\n");
     return 2;

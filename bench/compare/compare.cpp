@@ -148,7 +148,8 @@ void Png_peer() {
 }
 
 bool Png_same() {
-  return Main_page.Width == SIDE && memcmp(Main_page.Pixels, Png_picture.data(), BYTES) == 0 && Peer_rows == Png_picture;
+  return Main_page.Width == SIDE && memcmp(Main_page.Pixels, Png_picture.data(), BYTES) == 0 &&
+         Peer_rows == Png_picture;
 }
 
 // ---------------------------------------------------------------- GIF encode
@@ -312,9 +313,11 @@ void Present_setup() {
   Harness_start();
   Harness_running = true;
   Peer_screen.assign((size_t)Screen_width * Screen_height, 0);
-  for (int y = 0; y < Screen_height; y++) memcpy(&Peer_screen[(size_t)y * Screen_width], Screen_buffer + (size_t)y * Screen_pitch, Screen_width);
+  for (int y = 0; y < Screen_height; y++)
+    memcpy(&Peer_screen[(size_t)y * Screen_width], Screen_buffer + (size_t)y * Screen_pitch, Screen_width);
   Peer_table.resize(256);
-  for (int i = 0; i < 256; i++) Peer_table[i] = 0xFF000000u | (uint32_t)i << 16 | (uint32_t)(i * 3 & 255) << 8 | (uint32_t)(255 - i);
+  for (int i = 0; i < 256; i++)
+    Peer_table[i] = 0xFF000000u | (uint32_t)i << 16 | (uint32_t)(i * 3 & 255) << 8 | (uint32_t)(255 - i);
   Peer_frame.resize(Peer_screen.size());
   Peer_upload.resize(Peer_screen.size());
 }
@@ -349,18 +352,18 @@ struct Row {
 };
 
 const Row Rows[] = {
-    {"PNG load 4096x4096 pixel art", "libpng rows into memory", 1.2, Png_art_setup, nullptr, Png_vemra, nullptr, Png_peer,
-     Png_same},
+    {"PNG load 4096x4096 pixel art", "libpng rows into memory", 1.2, Png_art_setup, nullptr, Png_vemra, nullptr,
+     Png_peer, Png_same},
     {"PNG load 4096x4096 photo-like", "libpng rows into memory", 1.2, Png_photo_setup, nullptr, Png_vemra, nullptr,
      Png_peer, Png_same},
     {"PNG load 4096x4096 noise", "libpng rows into memory", 1.2, Png_noise_setup, nullptr, Png_vemra, nullptr, Png_peer,
      Png_same},
     {"GIF encode 4096x4096 photo-like", "giflib EGifSpew", 1.0, Encode_photo_setup, nullptr, Encode_vemra,
      Encode_peer_prepare, Encode_peer, Encode_same},
-    {"GIF encode 4096x4096 noise", "giflib EGifSpew", 1.0, Encode_noise_setup, nullptr, Encode_vemra, Encode_peer_prepare,
-     Encode_peer, Encode_same},
-    {"GIF decode 4096x4096 noise, new page", "giflib DGifSlurp from the file", 1.0, Decode_setup, nullptr, Decode_vemra, nullptr,
-     Decode_peer, Decode_same},
+    {"GIF encode 4096x4096 noise", "giflib EGifSpew", 1.0, Encode_noise_setup, nullptr, Encode_vemra,
+     Encode_peer_prepare, Encode_peer, Encode_same},
+    {"GIF decode 4096x4096 noise, new page", "giflib DGifSlurp from the file", 1.0, Decode_setup, nullptr, Decode_vemra,
+     nullptr, Decode_peer, Decode_same},
     {"Flood fill 4096x4096 maze, whole tool", "plain scanline fill", 8.0, Fill_setup, Fill_vemra_prepare, Fill_vemra,
      Fill_peer_prepare, Fill_peer, Fill_same},
     {"Undo backup 4096x4096", "memcpy", 1.5, Backup_setup, nullptr, Backup_vemra, nullptr, Backup_peer, nullptr},
@@ -388,12 +391,9 @@ int main(int argc, char** argv) {
   const char* only = nullptr;
   double slack = 1;
   for (int i = 1; i < argc; i++) {
-    if (strcmp(argv[i], "--pairs") == 0 && i + 1 < argc)
-      pairs = std::max(1, atoi(argv[++i]));
-    else if (strcmp(argv[i], "--only") == 0 && i + 1 < argc)
-      only = argv[++i];
-    else if (strcmp(argv[i], "--slack") == 0 && i + 1 < argc && atof(argv[i + 1]) >= 1)
-      slack = atof(argv[++i]);
+    if (strcmp(argv[i], "--pairs") == 0 && i + 1 < argc) pairs = std::max(1, atoi(argv[++i]));
+    else if (strcmp(argv[i], "--only") == 0 && i + 1 < argc) only = argv[++i];
+    else if (strcmp(argv[i], "--slack") == 0 && i + 1 < argc && atof(argv[i + 1]) >= 1) slack = atof(argv[++i]);
     else {
       fprintf(stderr, "usage: %s [--pairs N] [--only TEXT] [--slack F]\n", argv[0]);
       return 2;
@@ -425,7 +425,8 @@ int main(int argc, char** argv) {
            goal, row.Peer, same ? "" : "  RESULTS DIFFER", ratio <= goal ? "" : "  OVER GOAL");
     fflush(stdout);
   }
-  for (const char* name : {"load.png", "decode.gif", "vemra.gif", "giflib.gif"}) unlink(Scratch_path("vemra_compare", name).c_str());
+  for (const char* name : {"load.png", "decode.gif", "vemra.gif", "giflib.gif"})
+    unlink(Scratch_path("vemra_compare", name).c_str());
   if (Harness_running) Harness_stop(false);
   return all_good ? 0 : 1;
 }

@@ -19,8 +19,7 @@ namespace fs = std::filesystem;
 
 enum { SCALE = 2 };
 
-static void Plain_conversion_of_the_window(benchmark::State& state)
-{
+static void Plain_conversion_of_the_window(benchmark::State& state) {
   const size_t pixels = (size_t)640 * SCALE * 480 * SCALE;
   std::vector<uint8_t> source(pixels);
   std::vector<uint32_t> dest(pixels);
@@ -36,8 +35,7 @@ static void Plain_conversion_of_the_window(benchmark::State& state)
 }
 BENCHMARK(Plain_conversion_of_the_window);
 
-static void Window_whole_screen_present(benchmark::State& state)
-{
+static void Window_whole_screen_present(benchmark::State& state) {
   for (auto _ : state) {
     Mark_dirty(0, 0, Screen_width, Screen_height);
     Present();
@@ -46,8 +44,7 @@ static void Window_whole_screen_present(benchmark::State& state)
 }
 BENCHMARK(Window_whole_screen_present);
 
-static void Window_one_row_present(benchmark::State& state)
-{
+static void Window_one_row_present(benchmark::State& state) {
   byte c = 3;
   for (auto _ : state) {
     c ^= 7;  // a changed row, or nothing would be uploaded
@@ -57,8 +54,7 @@ static void Window_one_row_present(benchmark::State& state)
 }
 BENCHMARK(Window_one_row_present);
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   if (!std::getenv("DISPLAY")) {
     std::fprintf(stderr, "window_present_bench: no DISPLAY (bench/window_bench.sh runs it under Xvfb)\n");
     return 2;

@@ -29,14 +29,12 @@ struct Run {
   int Threads = -1;
 };
 
-static double Since(Clock::time_point start)
-{
+static double Since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
 // "VmRSS" and "Threads" of /proc/PID/status.
-static void Read_status(pid_t pid, Run* run)
-{
+static void Read_status(pid_t pid, Run* run) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(in, line)) {
@@ -47,16 +45,14 @@ static void Read_status(pid_t pid, Run* run)
 
 // Nanoseconds on a processor, the first field of /proc/PID/schedstat: a
 // figure that a loaded machine inflates far less than the wall clock.
-static double Cpu_ms(pid_t pid)
-{
+static double Cpu_ms(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
   double ns = -1;
   in >> ns;
   return ns < 0 ? -1 : ns / 1e6;
 }
 
-static bool Bottom_row_drawn(Display* x, Window window)
-{
+static bool Bottom_row_drawn(Display* x, Window window) {
   XWindowAttributes a;
   if (!XGetWindowAttributes(x, window, &a) || a.map_state != IsViewable || a.width <= 0 || a.height <= 1) return false;
   XImage* row = XGetImage(x, window, 0, a.height - 2, a.width, 1, AllPlanes, ZPixmap);
@@ -69,8 +65,7 @@ static bool Bottom_row_drawn(Display* x, Window window)
 
 static int Ignore_errors(Display*, XErrorEvent*) { return 0; }
 
-static Run Measure(const char* program, bool memory)
-{
+static Run Measure(const char* program, bool memory) {
   Run run;
   // A busy server may turn a connection away for a moment.
   Display* x = nullptr;
@@ -116,8 +111,7 @@ static Run Measure(const char* program, bool memory)
     int status = 0;
     if (waitpid(pid, &status, WNOHANG) == pid)
       std::fprintf(stderr, "window_start: the program ended (status %d) without a frame\n", status);
-    else
-      std::fprintf(stderr, "window_start: the program runs but shows no frame\n");
+    else std::fprintf(stderr, "window_start: the program runs but shows no frame\n");
   }
   if (memory) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -129,15 +123,13 @@ static Run Measure(const char* program, bool memory)
   return run;
 }
 
-static double Median(std::vector<double> v)
-{
+static double Median(std::vector<double> v) {
   if (v.empty()) return -1;
   std::sort(v.begin(), v.end());
   return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   if (argc < 2 || !std::getenv("DISPLAY")) {
     std::fprintf(stderr, "usage: window_start PROGRAM [RUNS]   (with DISPLAY set)\n");
     return 2;
@@ -159,10 +151,11 @@ int main(int argc, char** argv)
     most_maps = std::max(most_maps, r.Maps);
   }
   Run idle = Measure(argv[1], true);
-  std::printf("median of %d: mapped %.1f ms, first frame %.1f ms (fastest %.1f ms), %.1f ms on a processor; "
-              "at most %d window(s) mapped\n",
-              runs, Median(maps_ms), Median(frames_ms), *std::min_element(frames_ms.begin(), frames_ms.end()),
-              Median(cpu_ms), most_maps);
+  std::printf(
+      "median of %d: mapped %.1f ms, first frame %.1f ms (fastest %.1f ms), %.1f ms on a processor; "
+      "at most %d window(s) mapped\n",
+      runs, Median(maps_ms), Median(frames_ms), *std::min_element(frames_ms.begin(), frames_ms.end()), Median(cpu_ms),
+      most_maps);
   std::printf("idle after 1.5 s: %.1f MiB resident, %d thread(s)\n", idle.Rss_kib / 1024.0, idle.Threads);
   return 0;
 }

@@ -9,7 +9,7 @@
 enum {
   ATARI_HEADER_SIZE = 34,  // resolution word and 16 palette words
   PI1_SIZE = 32034,
-  PI1_LONG_SIZE = 32066,   // with 32 bytes of colour-cycling data that are ignored
+  PI1_LONG_SIZE = 32066,  // with 32 bytes of colour-cycling data that are ignored
   PC1_TRAILER_SIZE = 16,
   PC1_MAX_LITERAL = 40,
   // What the packer writes for the least packable picture (every packet a
@@ -152,10 +152,8 @@ int Unpack_pc1(const byte* data, size_t size, byte* picture, int* produced) {
       memcpy(picture + out, data + in, take);
       in += take;
       out += (int)take;
-      if (count > (size_t)room)
-        result = 1;
-      else if (count > left)
-        result = 2;
+      if (count > (size_t)room) result = 1;
+      else if (count > left) result = 2;
     } else {
       if (in >= size) {
         result = 2;

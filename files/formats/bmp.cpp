@@ -13,12 +13,12 @@ enum {
   BMP_HEADER_SIZE = 54,  // file header and the 40-byte information header
   BMP_INFO_SIZE = 40,
   BMP_LARGEST_INFO = 124,
-  BMP_TABLE_SIZE = 1024, // 256 entries of blue, green, red, 0
+  BMP_TABLE_SIZE = 1024,  // 256 entries of blue, green, red, 0
   BMP_RGB = 0,
   BMP_RLE8 = 1,
   BMP_RLE4 = 2,
   BMP_BITFIELDS = 3,
-  BMP_LONGEST_RUN = 255, // pixels one two-byte run-length code gives
+  BMP_LONGEST_RUN = 255,  // pixels one two-byte run-length code gives
 };
 
 static inline uint32_t Get_le32(const byte* p) {
@@ -48,7 +48,14 @@ struct Bmp_header {
 // Windows (40) and its later versions (52, 56, 108, 124).
 static bool Known_info_size(uint32_t size) {
   switch (size) {
-    case 12: case 16: case 40: case 52: case 56: case 64: case 108: case 124: return true;
+    case 12:
+    case 16:
+    case 40:
+    case 52:
+    case 56:
+    case 64:
+    case 108:
+    case 124: return true;
     default: return false;
   }
 }
@@ -324,16 +331,11 @@ void Load_bmp_file(FILE* f, int64_t file_size) {
     case 1:
     case 2:
     case 4:
-    case 8:
-      break;
+    case 8: break;
     case 16:
     case 24:
-    case 32:
-      Load_true_color(f, file_size, header);
-      return;
-    default:
-      Refuse_load("unsupported depth of %d bits a pixel", header.Bits);
-      return;
+    case 32: Load_true_color(f, file_size, header); return;
+    default: Refuse_load("unsupported depth of %d bits a pixel", header.Bits); return;
   }
   const uint32_t compression = header.Compression;
   // Any other compression would load as a blank picture reported as a success.

@@ -67,8 +67,7 @@ void Load_cel_file(FILE* f, int64_t file_size) {
     }
     Main_page.Width = width;
     Main_page.Height = height;
-    for (int y = 0; y < height && Read_cel_row(0, y, width, 4); y++) {
-    }
+    for (int y = 0; y < height && Read_cel_row(0, y, width, 4); y++) {}
     Close_reader();
     return;
   }
@@ -105,8 +104,7 @@ void Load_cel_file(FILE* f, int64_t file_size) {
       for (int x = 0; x < blank; x++) Pixel_sink(x, y, 0);
     }
   }
-  for (int y = 0; y < cel_height && Read_cel_row(x_offset, y_offset + y, cel_width, bits); y++) {
-  }
+  for (int y = 0; y < cel_height && Read_cel_row(x_offset, y_offset + y, cel_width, bits); y++) {}
   Close_reader();
 }
 

@@ -14,9 +14,7 @@ enum {
   GIF_BLOCK_SIZE = 255,
 };
 
-static bool Is_gif_signature(const byte* s) {
-  return memcmp(s, "GIF87a", 6) == 0 || memcmp(s, "GIF89a", 6) == 0;
-}
+static bool Is_gif_signature(const byte* s) { return memcmp(s, "GIF87a", 6) == 0 || memcmp(s, "GIF89a", 6) == 0; }
 
 void Test_gif(const char* path) {
   File_error = 1;
@@ -169,8 +167,7 @@ static void Place_string(Gif_placement* p, const byte* pixels, int length) {
     int n = p->Width - p->X;
     if (n > length) n = length;
     const int x = p->X, y = p->Y;
-    if (p->Page)
-      memcpy(p->Page + (int64_t)y * p->Width + x, pixels, (size_t)n);
+    if (p->Page) memcpy(p->Page + (int64_t)y * p->Width + x, pixels, (size_t)n);
     else
       for (int i = 0; i < n; i++) sink(x + i, y, pixels[i]);
     pixels += n;
@@ -416,10 +413,8 @@ struct Gif_code_writer {
 // Write_byte, without the call while the writer's buffer has room (a full
 // buffer is left to Write_byte, which writes it out).
 static inline void Put_file_byte(byte b) {
-  if (File_writer.Buffer && File_writer.Filled < FILE_BUFFER_SIZE - 1)
-    File_writer.Buffer[File_writer.Filled++] = b;
-  else
-    Write_byte(b);
+  if (File_writer.Buffer && File_writer.Filled < FILE_BUFFER_SIZE - 1) File_writer.Buffer[File_writer.Filled++] = b;
+  else Write_byte(b);
 }
 
 static void Write_sub_block(Gif_code_writer* w) {
@@ -600,8 +595,8 @@ bool Write_gif_animation(const char* path, int width, int height, const byte* pi
     }
     int delay = fr.Delay < 0 ? 0 : fr.Delay > 65535 ? 65535 : fr.Delay;
     // Disposal 1: the frame stays under the next, which holds only what changes.
-    byte control[8] = {'!', 0xF9, 4, (byte)(1 << 2 | (transparent >= 0 ? 1 : 0)), 0, 0,
-                       (byte)(transparent >= 0 ? transparent : 0), 0};
+    byte control[8] = {
+        '!', 0xF9, 4, (byte)(1 << 2 | (transparent >= 0 ? 1 : 0)), 0, 0, (byte)(transparent >= 0 ? transparent : 0), 0};
     Put_le16(control + 4, delay);
     byte image[10] = {','};
     Put_le16(image + 1, fr.Left);

@@ -13,8 +13,8 @@ enum {
   LBM_BODY_LENGTH_AT = 820,  // offset of the BODY length in a file this unit writes
   LBM_DATA_AT = 824,         // offset of the packed rows in a file this unit writes
   LBM_MAX_RUN = 128,
-  LBM_LONGEST_RUN = 129,     // a count byte of 128 repeats its byte 129 times
-  LBM_MAX_PLANES = 8,        // an index is one byte
+  LBM_LONGEST_RUN = 129,  // a count byte of 128 repeats its byte 129 times
+  LBM_MAX_PLANES = 8,     // an index is one byte
 };
 
 // How the colour map turns plane values into colours.
@@ -88,7 +88,11 @@ enum { CRNG_SIZE = 8, CCRT_SIZE = 14, CRNG_ACTIVE = 1, CRNG_REVERSE = 2 };
 
 // A range with its ends in order; one that cycles nothing is left out.
 static void Note_range(Cycle_range* list, int* count, int low, int high, int rate, bool reverse, bool active) {
-  if (low > high) { int t = low; low = high; high = t; }
+  if (low > high) {
+    int t = low;
+    low = high;
+    high = t;
+  }
   if (low == high || *count >= CYCLE_RANGE_COUNT) return;
   list[(*count)++] = Cycle_range{(byte)low, (byte)high, (uint16_t)rate, reverse, active};
 }
@@ -288,8 +292,7 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
   }
   // A longer header is skipped, so that the next search starts at a chunk.
   int64_t bmhd_length = Get_be32(length);
-  if (bmhd_length < LBM_BMHD_SIZE ||
-      !Skip_forward(f, bmhd_length - LBM_BMHD_SIZE + (bmhd_length & 1), file_size)) {
+  if (bmhd_length < LBM_BMHD_SIZE || !Skip_forward(f, bmhd_length - LBM_BMHD_SIZE + (bmhd_length & 1), file_size)) {
     Refuse_load("damaged header field: bitmap header of %lld bytes", (long long)bmhd_length);
     return;
   }
@@ -398,10 +401,8 @@ void Load_lbm_file(FILE* f, int64_t file_size) {
       }
       if (chunky)
         for (int x = 0; x < width; x++) Pixel_sink(x, y, row[x]);
-      else if (ham)
-        Ham_to_pixels(row, y, width, header.Planes, stride_bits, palette);
-      else
-        Planar_to_pixels(row, y, width, header.Planes, stride_bits);
+      else if (ham) Ham_to_pixels(row, y, width, header.Planes, stride_bits, palette);
+      else Planar_to_pixels(row, y, width, header.Planes, stride_bits);
     }
   }
   Close_reader();

@@ -16,7 +16,6 @@ enum {
   PAL_SIZE = 768,
 };
 
-
 void Show_palette_preview() {
   if (Loading_preview() && Upper_hooks.Palette_preview) Upper_hooks.Palette_preview();
 }
@@ -151,7 +150,8 @@ void Test_pal(const char* path) {
   if (!f) return;
   // A text palette of 768 bytes (96 hex lines with CR LF) is not a raw one.
   byte data[PAL_SIZE];
-  if (File_size(f) == PAL_SIZE && Read_block(f, data, PAL_SIZE) && Text_palette_kind_of(data, PAL_SIZE) == TEXT_PALETTE_NONE)
+  if (File_size(f) == PAL_SIZE && Read_block(f, data, PAL_SIZE) &&
+      Text_palette_kind_of(data, PAL_SIZE) == TEXT_PALETTE_NONE)
     File_error = 0;
   fclose(f);
 }

@@ -157,13 +157,12 @@ static bool Decode_line(byte* line, int size) {
 struct Pcx_stream {
   byte* Line;  // true colour: the line being gathered; null: bytes go to Pixel_sink
   int Line_size, Width, Height;
-  int X, Y;    // the next byte's place in its line, and its line
+  int X, Y;  // the next byte's place in its line, and its line
   const Pcx_header* Header;
 };
 
 static inline void Put_stream_byte(Pcx_stream* s, byte value) {
-  if (s->Line)
-    s->Line[s->X] = value;
+  if (s->Line) s->Line[s->X] = value;
   else if (s->X < s->Width)  // only the first plane shows
     Pixel_sink(s->X, s->Y, value);
   if (++s->X == s->Line_size) {
@@ -211,8 +210,7 @@ void Load_pcx_file(FILE* f, int64_t file_size) {
   }
   // A line too short for the width would make pixels come from outside it.
   if (header.Line_bytes < Line_needs(header)) {
-    Refuse_load("damaged header field: lines of %d bytes, too short for the width %d", header.Line_bytes,
-                header.Width);
+    Refuse_load("damaged header field: lines of %d bytes, too short for the width %d", header.Line_bytes, header.Width);
     return;
   }
   const int line_size = header.Planes * header.Line_bytes;

@@ -27,8 +27,8 @@ static void Parse_cycles(const byte* data, int length, Cycle_range ranges[CYCLE_
 struct Pkm_header {
   byte Short_marker, Long_marker;
   int Width, Height;
-  const byte* Palette;  // 768 bytes of 0..63 components
-  int Post_header_size; // signed 16-bit as stored
+  const byte* Palette;   // 768 bytes of 0..63 components
+  int Post_header_size;  // signed 16-bit as stored
 };
 
 static bool Parse_header(const byte* h, Pkm_header* out) {

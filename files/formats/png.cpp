@@ -164,7 +164,8 @@ void Load_png_file(FILE* f, int64_t file_size) {
   // The entry of lowest alpha is the transparent colour, when it is below 255.
   png_bytep alpha;
   int alpha_count;
-  if (color_type == PNG_COLOR_TYPE_PALETTE && png_get_tRNS(png, info, &alpha, &alpha_count, nullptr) && alpha_count > 0) {
+  if (color_type == PNG_COLOR_TYPE_PALETTE && png_get_tRNS(png, info, &alpha, &alpha_count, nullptr) &&
+      alpha_count > 0) {
     int lowest = 0;
     for (int i = 1; i < alpha_count && i < 256; i++)
       if (alpha[i] < alpha[lowest]) lowest = i;

@@ -137,7 +137,8 @@ static void Parse_jasc(const std::vector<std::string>& lines, Parsed_palette* ou
     if (!Rgb_line(out, i, lines[i], false)) break;
   }
   if (count >= 1 && count <= 256 && count != out->Count)
-    Note_text(out, "the header says " + std::to_string(count) + " colours, the file holds " + std::to_string(out->Count));
+    Note_text(out,
+              "the header says " + std::to_string(count) + " colours, the file holds " + std::to_string(out->Count));
 }
 
 static void Parse_gpl(const std::vector<std::string>& lines, Parsed_palette* out) {
@@ -210,7 +211,8 @@ int Text_palette_kind_of(const byte* data, size_t size) {
   size_t at = 0;
   while (at < size) {
     std::string line = First_line(data + at, size - at, &next);
-    if (!line.empty() && line[0] != ';') return Hex_colour_line(line, 8, false, &v) ? TEXT_PALETTE_TXT : TEXT_PALETTE_NONE;
+    if (!line.empty() && line[0] != ';')
+      return Hex_colour_line(line, 8, false, &v) ? TEXT_PALETTE_TXT : TEXT_PALETTE_NONE;
     if (line.empty() && next > size - at) break;
     at += next;
   }

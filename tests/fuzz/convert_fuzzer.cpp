@@ -97,8 +97,7 @@ void Make_directory() {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_start();
   if (Directory.empty()) Make_directory();
   std::vector<std::string> words = {"--convert"};

@@ -9,8 +9,7 @@
 #include "files/format.h"
 #include "tests/fuzz/fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_start();
   const Format_entry* format = Format_of(FUZZ_FORMAT);
   Memory_input = {data, size};

@@ -18,8 +18,7 @@ static void No_error_box(const char*, const char*) {}
 
 static void Stop_program() { Harness_stop(false); }
 
-void Fuzz_start()
-{
+void Fuzz_start() {
   static bool started = false;
   if (started) return;
   started = true;
@@ -38,8 +37,7 @@ void Fuzz_start()
   std::atexit(Stop_program);
 }
 
-void Fuzz_require(bool condition, const char* what)
-{
+void Fuzz_require(bool condition, const char* what) {
   if (condition) return;
   std::fprintf(stderr, "fuzz: %s\n", what);
   std::abort();
@@ -48,8 +46,7 @@ void Fuzz_require(bool condition, const char* what)
 // The first and the last byte: a buffer shorter than its size shows.
 static unsigned Touch(const byte* data, int64_t count) { return data[0] + data[count - 1]; }
 
-void Fuzz_check_pages()
-{
+void Fuzz_check_pages() {
   Fuzz_require(File_error >= 0 && File_error <= 3, "File_error out of range");
   Fuzz_require(Main_page.Pixels && Main_page.Width >= 1 && Main_page.Height >= 1, "no main page");
   volatile unsigned sum = Touch(Main_page.Pixels, (int64_t)Main_page.Width * Main_page.Height);

@@ -8,8 +8,7 @@
 #include "platform/keys.h"
 #include "tests/fuzz/fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text((const char*)data, size);  // a zero byte ends the text, as in a file's value
   int key = Decode_shortcut(text.c_str());
   Fuzz_require(key >= 0 && key <= (0xFF | KEY_SHIFT | KEY_CTRL | KEY_ALT), "a key code beyond a key and its modifiers");

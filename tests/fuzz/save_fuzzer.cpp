@@ -97,8 +97,7 @@ bool Round_trip(int format, const std::string& path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_start();
   static std::string directory;
   if (directory.empty()) {

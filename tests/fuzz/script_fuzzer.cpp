@@ -16,8 +16,7 @@ void Note_out_of_input() { Ran_out = true; }
 bool Write_nothing(const char*) { return true; }
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_start();
   std::string text((const char*)data, size), error;
   if (!Script_load_text(text, &error)) {

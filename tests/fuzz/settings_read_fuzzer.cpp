@@ -9,8 +9,7 @@ static void No_shortcuts() {}
 
 static bool In(int value, int low, int high) { return value >= low && value <= high; }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_start();
   char path[PATH_SIZE + 32];
   Settings_file_path(path, sizeof path);
@@ -31,12 +30,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   Fuzz_require(In(record.Undo_pages, 1, 256), "Undo_pages");
   Fuzz_require(In(record.Vertices_per_polygon, 1, 65536), "Vertices_per_polygon");
   Fuzz_require(In(record.Preview_delay, 0, 1000), "Preview_delay");
-  const int* booleans[] = {&record.Show_hidden_files, &record.Show_hidden_directories, &record.Show_system_directories,
-                           &record.Maximize_preview, &record.Auto_set_resolution, &record.Clear_palette,
-                           &record.FullScreen, &record.Draw_limits, &record.Adjust_brush_pick, &record.Backup,
-                           &record.Auto_save, &record.Fast_zoom, &record.Separate_colors, &record.FX_feedback,
-                           &record.Safety_colors, &record.Opening_message, &record.Clear_with_stencil,
-                           &record.Auto_discontinuous, &record.Save_screen_size_in_GIF, &record.Auto_nb_colors_used};
+  const int* booleans[] = {&record.Show_hidden_files,
+                           &record.Show_hidden_directories,
+                           &record.Show_system_directories,
+                           &record.Maximize_preview,
+                           &record.Auto_set_resolution,
+                           &record.Clear_palette,
+                           &record.FullScreen,
+                           &record.Draw_limits,
+                           &record.Adjust_brush_pick,
+                           &record.Backup,
+                           &record.Auto_save,
+                           &record.Fast_zoom,
+                           &record.Separate_colors,
+                           &record.FX_feedback,
+                           &record.Safety_colors,
+                           &record.Opening_message,
+                           &record.Clear_with_stencil,
+                           &record.Auto_discontinuous,
+                           &record.Save_screen_size_in_GIF,
+                           &record.Auto_nb_colors_used};
   for (const int* b : booleans) Fuzz_require(In(*b, 0, 1), "a boolean setting is neither 0 nor 1");
   return 0;
 }

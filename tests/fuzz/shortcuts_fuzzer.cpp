@@ -13,8 +13,7 @@ struct Loaded {
   int Keys[SHORTCUT_COUNT];
 };
 
-static void Take(Loaded* out)
-{
+static void Take(Loaded* out) {
   memset(out, 0, sizeof *out);
   for (int i = 0; i < SHORTCUT_COUNT; i++) {
     const Shortcut_record& r = Shortcut_table[i];
@@ -24,8 +23,7 @@ static void Take(Loaded* out)
   }
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_start();
   char path[PATH_SIZE + 32];
   Shortcut_file_path(path, sizeof path);

@@ -10,8 +10,7 @@
 #include "files/skin.h"
 #include "tests/fuzz/fuzz_support.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Fuzz_start();
   static Page before;
   memcpy(&before, &Main_page, sizeof before);

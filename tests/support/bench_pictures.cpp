@@ -11,12 +11,9 @@ std::vector<byte> Pixel_art(int side) {
     for (int x = 0; x < side; x++) {
       byte c;
       state = state * 1103515245 + 12345;
-      if (y >= side * 3 / 4)
-        c = (byte)(state >> 24);
-      else if (y < side / 2)
-        c = (byte)((x / 64 + y / 64) % 16);
-      else
-        c = (byte)(32 + ((x + ((x ^ y) & 3)) >> 4) % 64);
+      if (y >= side * 3 / 4) c = (byte)(state >> 24);
+      else if (y < side / 2) c = (byte)((x / 64 + y / 64) % 16);
+      else c = (byte)(32 + ((x + ((x ^ y) & 3)) >> 4) % 64);
       p[(size_t)y * side + x] = c;
     }
   return p;
@@ -34,7 +31,8 @@ std::vector<byte> Noise_picture(int side) {
 
 std::string Scratch_path(const char* prefix, const char* name) {
   struct stat st;
-  std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "";
+  std::string dir = stat("/dev/shm", &st) == 0 && S_ISDIR(st.st_mode) && access("/dev/shm", W_OK) == 0 ? "/dev/shm"
+                                                                                                       : "";
   if (dir.empty()) {
     const char* tmp = getenv("TMPDIR");
     dir = tmp && *tmp ? tmp : "/tmp";

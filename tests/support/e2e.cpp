@@ -39,8 +39,7 @@ void E2e_test::Click(int button, int x, int y) {
 void E2e_test::Expect_screen_shows_picture() {
   Move(Screen_width - 10, Screen_height - 4);
   for (int y = 0; y < Menu_top; y++)
-    for (int x = 0; x < Screen_width; x++)
-      ASSERT_EQ(Harness_screen(x, y), Harness_picture(x, y)) << x << "," << y;
+    for (int x = 0; x < Screen_width; x++) ASSERT_EQ(Harness_screen(x, y), Harness_picture(x, y)) << x << "," << y;
 }
 
 void E2e_test::Expect_picture(const std::vector<byte>& expected) {

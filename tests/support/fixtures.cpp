@@ -29,10 +29,8 @@ static void Remove_tree(const std::string& dir) {
   for (const std::string& name : List_directory(dir)) {
     std::string path = dir + "/" + name;
     struct stat st;
-    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
-      Remove_tree(path);
-    else
-      unlink(path.c_str());
+    if (lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) Remove_tree(path);
+    else unlink(path.c_str());
   }
   rmdir(dir.c_str());
 }

@@ -76,8 +76,8 @@ struct Png_layout {
   int Bit_depth = 8;
   bool Interlaced = false;
   std::vector<int> Samples;
-  std::vector<Rgb> Palette;   // colour type 3
-  std::vector<byte> Trns;     // palette alpha, or one grey/RGB value (as bytes of 16-bit numbers)
+  std::vector<Rgb> Palette;  // colour type 3
+  std::vector<byte> Trns;    // palette alpha, or one grey/RGB value (as bytes of 16-bit numbers)
   std::vector<std::pair<std::string, std::string>> Texts;
 };
 int Png_channels(int color_type);

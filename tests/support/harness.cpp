@@ -27,8 +27,7 @@ namespace fs = std::filesystem;
 
 std::string Harness_program_dir;
 
-static void Out_of_input()
-{
+static void Out_of_input() {
   std::fprintf(stderr, "harness: the program waits for input that the test never queued\n");
   std::fflush(stderr);
   std::_Exit(3);
@@ -37,8 +36,7 @@ static void Out_of_input()
 static bool Quit_done = false;
 static bool Keep_directory = false;
 
-std::string Harness_temporary_directory()
-{
+std::string Harness_temporary_directory() {
   char pattern[] = "/tmp/vemra-test-XXXXXX";
   char* dir = mkdtemp(pattern);
   if (!dir) {
@@ -48,8 +46,7 @@ std::string Harness_temporary_directory()
   return std::string(dir) + "/";
 }
 
-void Harness_start(const Harness_options& options)
-{
+void Harness_start(const Harness_options& options) {
   Quit_done = false;
   Keep_directory = options.Keep_directory || !options.Directory.empty();
   if (!options.Directory.empty()) {
@@ -88,21 +85,17 @@ void Harness_start(const Harness_options& options)
   }
 }
 
-void Harness_quit()
-{
+void Harness_quit() {
   Script_stop();
   if (!Quit_done) Shut_down();
   Quit_done = true;
 }
 
-void Harness_stop(bool shut_down)
-{
+void Harness_stop(bool shut_down) {
   Script_stop();
   if (!Quit_done) {
-    if (shut_down)
-      Shut_down();
-    else
-      Release_program();
+    if (shut_down) Shut_down();
+    else Release_program();
   }
   Quit_done = false;
   std::error_code ec;
@@ -111,8 +104,7 @@ void Harness_stop(bool shut_down)
   Set_program_directory("");
 }
 
-static Platform_event Event(Event_kind kind)
-{
+static Platform_event Event(Event_kind kind) {
   Platform_event e;
   e.Kind = kind;
   e.Key = e.X = e.Y = e.Button = 0;
@@ -121,8 +113,7 @@ static Platform_event Event(Event_kind kind)
   return e;
 }
 
-void Harness_move(int x, int y)
-{
+void Harness_move(int x, int y) {
   Platform_event e = Event(EVENT_MOUSE_MOVE);
   e.X = x;
   e.Y = y;
@@ -130,8 +121,7 @@ void Harness_move(int x, int y)
   Headless_push_batch_break();
 }
 
-void Harness_press(int button, int x, int y)
-{
+void Harness_press(int button, int x, int y) {
   Platform_event m = Event(EVENT_MOUSE_MOVE);
   m.X = x;
   m.Y = y;
@@ -142,16 +132,14 @@ void Harness_press(int button, int x, int y)
   Headless_push_batch_break();
 }
 
-void Harness_release(int button)
-{
+void Harness_release(int button) {
   Platform_event e = Event(EVENT_MOUSE_UP);
   e.Button = button;
   Headless_push_event(e);
   Headless_push_batch_break();
 }
 
-static void Push_modifiers(int key, Event_kind kind)
-{
+static void Push_modifiers(int key, Event_kind kind) {
   const int bits[3] = {KEY_SHIFT, KEY_CTRL, KEY_ALT};
   const int keys[3] = {16, 17, 18};
   for (int i = 0; i < 3; i++)
@@ -162,8 +150,7 @@ static void Push_modifiers(int key, Event_kind kind)
     }
 }
 
-void Harness_key_down(int key)
-{
+void Harness_key_down(int key) {
   Push_modifiers(key, EVENT_KEY_DOWN);
   Platform_event e = Event(EVENT_KEY_DOWN);
   e.Key = key & 0xFF;
@@ -171,8 +158,7 @@ void Harness_key_down(int key)
   Headless_push_batch_break();
 }
 
-void Harness_key_up(int key)
-{
+void Harness_key_up(int key) {
   Platform_event e = Event(EVENT_KEY_UP);
   e.Key = key & 0xFF;
   Headless_push_event(e);
@@ -180,14 +166,12 @@ void Harness_key_up(int key)
   Headless_push_batch_break();
 }
 
-void Harness_tap(int key)
-{
+void Harness_tap(int key) {
   Harness_key_down(key);
   Harness_key_up(key);
 }
 
-void Harness_type(const std::string& text)
-{
+void Harness_type(const std::string& text) {
   for (size_t i = 0; i < text.size();) {
     Platform_event e = Event(EVENT_TEXT);
     e.Text = Utf8_next(text, &i);
@@ -196,8 +180,7 @@ void Harness_type(const std::string& text)
   Headless_push_batch_break();
 }
 
-void Harness_key_typed(int key, char c)
-{
+void Harness_key_typed(int key, char c) {
   Push_modifiers(key, EVENT_KEY_DOWN);
   Platform_event e = Event(EVENT_KEY_DOWN);
   e.Key = key & 0xFF;
@@ -209,35 +192,30 @@ void Harness_key_typed(int key, char c)
   Harness_key_up(key);
 }
 
-void Harness_close_request()
-{
+void Harness_close_request() {
   Headless_push_event(Event(EVENT_CLOSE_REQUEST));
   Headless_push_batch_break();
 }
 
-void Harness_idle(int pumps)
-{
+void Harness_idle(int pumps) {
   for (int i = 0; i < pumps; i++) Headless_push_batch_break();
 }
 
-void Harness_turns(int n)
-{
+void Harness_turns(int n) {
   for (int i = 0; i < n && !Quit_requested; i++) {
     Headless_empty_pumps = 0;
     Main_loop_turn();
   }
 }
 
-void Harness_drain(int limit)
-{
+void Harness_drain(int limit) {
   for (int i = 0; i < limit && Headless_queued_events() > 0 && !Quit_requested; i++) {
     Headless_empty_pumps = 0;
     Main_loop_turn();
   }
 }
 
-bool Harness_run_script(const std::string& text, std::string* error)
-{
+bool Harness_run_script(const std::string& text, std::string* error) {
   std::string why;
   if (!Script_load_text(text, &why)) {
     if (error) *error = why;
@@ -251,37 +229,32 @@ bool Harness_run_script(const std::string& text, std::string* error)
 
 uint8_t Harness_screen(int x, int y) { return Get_screen_pixel(x, y); }
 
-uint8_t Harness_picture(int x, int y)
-{
+uint8_t Harness_picture(int x, int y) {
   if (!Main_page.Pixels || x < 0 || y < 0 || x >= Main_page.Width || y >= Main_page.Height) return 0;
   return Main_page.Pixels[(size_t)y * Main_page.Width + x];
 }
 
-uint32_t Harness_frame(int x, int y)
-{
+uint32_t Harness_frame(int x, int y) {
   if (x < 0 || y < 0 || x >= Headless_frame_width || y >= Headless_frame_height) return 0;
   return Headless_frame[(size_t)y * Headless_frame_width + x];
 }
 
 bool Harness_file_exists(const std::string& name) { return fs::exists(Harness_program_dir + name); }
 
-std::string Harness_read_file(const std::string& name)
-{
+std::string Harness_read_file(const std::string& name) {
   std::ifstream in(Harness_program_dir + name, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-bool Harness_write_file(const std::string& name, const std::string& text)
-{
+bool Harness_write_file(const std::string& name, const std::string& text) {
   std::ofstream out(Harness_program_dir + name, std::ios::binary);
   out << text;
   return bool(out.flush());
 }
 
-std::string Harness_start_in_scratch_directory()
-{
+std::string Harness_start_in_scratch_directory() {
   Harness_start();
   std::string dir = Harness_temporary_directory();
   Copy_text(Selector_directory, dir.c_str(), PATH_SIZE);

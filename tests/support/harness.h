@@ -9,12 +9,12 @@
 #include "platform/headless.h"
 
 struct Harness_options {
-  bool Copy_data = true;         // the build's data files (skin, shortcut file) beside the program
-  bool Opening_message = false;  // false writes a settings file that turns it off
-  std::string Settings_text;     // when set, written as VMR2.INI instead
-  std::string Directory;         // run in this existing directory (nothing copied or written)
-  bool Keep_directory = false;   // Harness_stop leaves the directory
-  int64_t Available_memory = -1; // >= 0 pretends this much memory is free
+  bool Copy_data = true;           // the build's data files (skin, shortcut file) beside the program
+  bool Opening_message = false;    // false writes a settings file that turns it off
+  std::string Settings_text;       // when set, written as VMR2.INI instead
+  std::string Directory;           // run in this existing directory (nothing copied or written)
+  bool Keep_directory = false;     // Harness_stop leaves the directory
+  int64_t Available_memory = -1;   // >= 0 pretends this much memory is free
   std::vector<int> Keys_at_start;  // tapped while start-up runs (OK in its notices)
 };
 
@@ -51,7 +51,7 @@ void Harness_type(const std::string& text);  // one TEXT event per (UTF-8) chara
 // a real keyboard delivers them.
 void Harness_key_typed(int key_with_modifiers, char c);
 void Harness_close_request();
-void Harness_idle(int pumps);                // empty batches
+void Harness_idle(int pumps);  // empty batches
 
 // Runs n main-loop turns.  Running dry inside a turn (an inner loop waiting
 // for input that was never queued) ends the test program with a message.
@@ -65,7 +65,7 @@ bool Harness_run_script(const std::string& text, std::string* error = nullptr);
 // Inspection.
 uint8_t Harness_screen(int x, int y);
 uint8_t Harness_picture(int x, int y);
-uint32_t Harness_frame(int x, int y);  // last presented pixel, 0x00RRGGBB
+uint32_t Harness_frame(int x, int y);               // last presented pixel, 0x00RRGGBB
 bool Harness_file_exists(const std::string& name);  // in the program directory
 std::string Harness_read_file(const std::string& name);
 // Writes `text` as the file `name` in the program directory; false on failure.

@@ -16,7 +16,8 @@ std::vector<byte> Noise(size_t n, uint32_t seed, int levels) {
 
 std::vector<byte> Main_rgb() {
   std::vector<byte> rgb;
-  for (byte i : Main_pixels()) rgb.insert(rgb.end(), {Main_page.Palette[i].R, Main_page.Palette[i].G, Main_page.Palette[i].B});
+  for (byte i : Main_pixels())
+    rgb.insert(rgb.end(), {Main_page.Palette[i].R, Main_page.Palette[i].G, Main_page.Palette[i].B});
   return rgb;
 }
 
@@ -36,9 +37,7 @@ void Make_two_level(std::vector<byte>* rgb) {
   }
 }
 
-bool Have_program(const char* tool) {
-  return Run_command(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0;
-}
+bool Have_program(const char* tool) { return Run_command(std::string("command -v ") + tool + " >/dev/null 2>&1") == 0; }
 
 bool Have_imagemagick() {
   std::string text;
@@ -76,9 +75,10 @@ std::vector<byte> Read_ppm(const std::string& path, int* width, int* height) {
 
 int Pillow_to_rgb(const std::string& python, const std::string& file, const std::string& rgb_path, int width,
                   int height, std::string* output) {
-  return Run_command(python + " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
-                              "assert im.size == (int(sys.argv[3]), int(sys.argv[4])); "
-                              "open(sys.argv[2], 'wb').write(im.convert('RGB').tobytes())\" '" +
+  return Run_command(python +
+                         " -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                         "assert im.size == (int(sys.argv[3]), int(sys.argv[4])); "
+                         "open(sys.argv[2], 'wb').write(im.convert('RGB').tobytes())\" '" +
                          file + "' '" + rgb_path + "' " + std::to_string(width) + " " + std::to_string(height) +
                          " 2>&1",
                      output);
@@ -93,17 +93,19 @@ int Pillow_save(const std::string& python, const std::string& ppm, const std::st
   // The palette picture from its indexes and colours, exactly.
   std::vector<byte> rgb = Read_ppm(ppm), indexes, palette;
   for (size_t i = 0; i + 2 < rgb.size(); i += 3) indexes.push_back((byte)(255 - rgb[i + 2]));  // blue is 255 - k
-  for (int k = 0; k < 256; k++) palette.insert(palette.end(), {(byte)(k * 67 + 1), (byte)(k * 29 + 3), (byte)(255 - k)});
+  for (int k = 0; k < 256; k++)
+    palette.insert(palette.end(), {(byte)(k * 67 + 1), (byte)(k * 29 + 3), (byte)(255 - k)});
   const std::string idx = file + ".idx", pal = file + ".pal";
   if (!Write_file(idx, indexes) || !Write_file(pal, palette)) {
     if (output) *output = "cannot write " + idx;
     return -1;
   }
-  return Run_command(python + " -c \"import sys; from PIL import Image; m = sys.argv[3]; im = Image.open(sys.argv[1]); "
-                              "p = Image.frombytes('P', im.size, open(sys.argv[4], 'rb').read()); "
-                              "p.putpalette(open(sys.argv[5], 'rb').read()); "
-                              "im = im.convert('1', dither=Image.NONE) if m == '1' else p if m == 'P' else im; "
-                              "im.save(sys.argv[2])\" '" +
+  return Run_command(python +
+                         " -c \"import sys; from PIL import Image; m = sys.argv[3]; im = Image.open(sys.argv[1]); "
+                         "p = Image.frombytes('P', im.size, open(sys.argv[4], 'rb').read()); "
+                         "p.putpalette(open(sys.argv[5], 'rb').read()); "
+                         "im = im.convert('1', dither=Image.NONE) if m == '1' else p if m == 'P' else im; "
+                         "im.save(sys.argv[2])\" '" +
                          ppm + "' '" + file + "' " + mode + " '" + idx + "' '" + pal + "' 2>&1",
                      output);
 }
@@ -141,8 +143,7 @@ int Peer_write(Peer peer, const std::string& ppm, const std::string& output_name
       return Run_command("convert " + Quoted(ppm) + " " + options + " " + Quoted(output_name) + " 2>&1", output);
     case PEER_GRAPHICSMAGICK:
       return Run_command("gm convert " + Quoted(ppm) + " " + options + " " + Quoted(output_name) + " 2>&1", output);
-    case PEER_NETPBM:
-      return Run_command(options + " " + Quoted(ppm) + " 2>/dev/null > " + Quoted(output_name), output);
+    case PEER_NETPBM: return Run_command(options + " " + Quoted(ppm) + " 2>/dev/null > " + Quoted(output_name), output);
   }
   return -1;
 }
