@@ -55,8 +55,11 @@ TEST_F(Help_session, EveryCommandIsListedOnceInItsGroupWithItsKeys) {
   std::set<int> listed;
   for (size_t n = 0; n < lines.size(); n++) {
     const Help_line& l = lines[n];
-    if (l.Record < 0) headings.push_back(l.Text);
-    else if (n == 0 || lines[n - 1].Record != l.Record) EXPECT_TRUE(listed.insert(l.Record).second) << l.Text;
+    if (l.Record < 0) {
+      headings.push_back(l.Text);
+    } else if (n == 0 || lines[n - 1].Record != l.Record) {
+      EXPECT_TRUE(listed.insert(l.Record).second) << l.Text;
+    }
   }
   EXPECT_EQ(headings, (std::vector<std::string>{"Tools", "Brush", "Effects", "Colours", "View", "Pages", "Files"}));
   EXPECT_EQ((int)listed.size(), SHORTCUT_COUNT);
