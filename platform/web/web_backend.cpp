@@ -36,14 +36,16 @@ EMSCRIPTEN_KEEPALIVE void Web_drop_end() {
 
 // The rows are put straight from the program's memory: the frame holds
 // them in the canvas's own order already.
+// clang-format off
 EM_JS(void, Web_put_rows_js, (const uint32_t* frame, int width, int first, int count), {
   var canvas = Module['canvas'];
   if (first + count > canvas.height) count = canvas.height - first;
-  if (count <= 0 || width != = canvas.width) return;
-  if (!Module['vemraContext']) Module['vemraContext'] = canvas.getContext('2d', {alpha : false});
+  if (count <= 0 || width !== canvas.width) return;
+  if (!Module['vemraContext']) Module['vemraContext'] = canvas.getContext('2d', { alpha: false });
   var bytes = new Uint8ClampedArray(HEAPU8.buffer, frame + first * width * 4, count * width * 4);
   Module['vemraContext'].putImageData(new ImageData(bytes, width, count), 0, first);
 });
+// clang-format on
 
 void Web_copy_rgba(uint32_t* to, const uint32_t* from, int n) {
   for (int i = 0; i < n; i++) {
@@ -58,12 +60,17 @@ void Web_put_rows(const uint32_t* frame, int width, int first, int count) {
 
 // The browser grants its full screen only during a user's input: Alt+Enter
 // and the settings screen's click are such input.
+// clang-format off
 EM_JS(void, Web_request_full_screen, (int full_screen), {
-  if (typeof Vemra_full_screen == = 'function') Vemra_full_screen(full_screen != = 0);
+  if (typeof Vemra_full_screen === 'function') Vemra_full_screen(full_screen !== 0);
 });
+// clang-format on
 
-EM_JS(int, Web_take_full_screen_lost, (),
-      { return typeof Vemra_take_full_screen_lost == = 'function' && Vemra_take_full_screen_lost() ? 1 : 0; });
+// clang-format off
+EM_JS(int, Web_take_full_screen_lost, (), {
+  return typeof Vemra_take_full_screen_lost === 'function' && Vemra_take_full_screen_lost() ? 1 : 0;
+});
+// clang-format on
 
 void Web_sleep(uint32_t ms) { emscripten_sleep(ms); }
 
