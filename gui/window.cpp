@@ -107,27 +107,20 @@ int Window_x, Window_y, Window_width, Window_height;
 bool Saved_menu_visible;
 int Saved_menu_top;
 
+template <typename Gadget>
+static void Free_list(Gadget*& list) {
+  while (list) {
+    Gadget* next = list->Next;
+    delete list;
+    list = next;
+  }
+}
+
 static void Free_gadgets() {
-  while (Window_buttons) {
-    Window_button* n = Window_buttons->Next;
-    delete Window_buttons;
-    Window_buttons = n;
-  }
-  while (Window_palettes) {
-    Window_palette* n = Window_palettes->Next;
-    delete Window_palettes;
-    Window_palettes = n;
-  }
-  while (Window_scrollers) {
-    Window_scroller* n = Window_scrollers->Next;
-    delete Window_scrollers;
-    Window_scrollers = n;
-  }
-  while (Window_zones) {
-    Window_zone* n = Window_zones->Next;
-    delete Window_zones;
-    Window_zones = n;
-  }
+  Free_list(Window_buttons);
+  Free_list(Window_palettes);
+  Free_list(Window_scrollers);
+  Free_list(Window_zones);
 }
 
 void Draw_window_face(int width, int height, const char* title) {
