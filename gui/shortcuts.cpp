@@ -181,9 +181,17 @@ int Punctuation_key_of(int c) {
   return 0;
 }
 
-// A punctuation key as its cap in the keyboard layout in use shows it.
+// A punctuation key as its cap in the keyboard layout in use shows it.  The
+// font has no glyph for most accents of dead keys: those are named.
 static std::string Shown_cap(int code, char us_cap) {
+  static const struct {
+    int Accent;
+    const char* Name;
+  } Accent_names[] = {{0xB4, "Acute"}, {0xA8, "Diaeresis"},     {0xAF, "Macron"}, {0xB8, "Cedilla"}, {0x2D8, "Breve"},
+                      {0x2D9, "Dot"},  {0x2DD, "Double acute"}, {0x2C7, "Caron"}, {0x2DB, "Ogonek"}};
   int c = Layout_key_character[code & 0xFF];
+  for (const auto& a : Accent_names)
+    if (c == a.Accent) return a.Name;
   return std::string("'") + (c ? char(Cp437_glyph(c)) : us_cap) + "'";
 }
 

@@ -5,6 +5,7 @@
 #define Window Xlib_window
 #include <SDL_syswm.h>
 #if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
 #include <X11/Xutil.h>
 #endif
 #undef Window
@@ -251,23 +252,71 @@ static bool Renderer_is_software(SDL_Renderer* renderer) {
 }
 
 // The punctuation keys' places (their virtual-key numbers are those of a
-// US keyboard).
+// US keyboard), with the names X gives the same places.
 static const struct {
   int Code;
   SDL_Scancode Place;
+  char X_name[5];
 } Punctuation_keys[] = {
-    {186, SDL_SCANCODE_SEMICOLON},    {187, SDL_SCANCODE_EQUALS},      {188, SDL_SCANCODE_COMMA},
-    {189, SDL_SCANCODE_MINUS},        {190, SDL_SCANCODE_PERIOD},      {191, SDL_SCANCODE_SLASH},
-    {192, SDL_SCANCODE_GRAVE},        {219, SDL_SCANCODE_LEFTBRACKET}, {220, SDL_SCANCODE_BACKSLASH},
-    {221, SDL_SCANCODE_RIGHTBRACKET}, {0xFD, SDL_SCANCODE_APOSTROPHE},
+    {186, SDL_SCANCODE_SEMICOLON, "AC10"},   {187, SDL_SCANCODE_EQUALS, "AE12"},
+    {188, SDL_SCANCODE_COMMA, "AB08"},       {189, SDL_SCANCODE_MINUS, "AE11"},
+    {190, SDL_SCANCODE_PERIOD, "AB09"},      {191, SDL_SCANCODE_SLASH, "AB10"},
+    {192, SDL_SCANCODE_GRAVE, "TLDE"},       {219, SDL_SCANCODE_LEFTBRACKET, "AD11"},
+    {220, SDL_SCANCODE_BACKSLASH, "BKSL"},   {221, SDL_SCANCODE_RIGHTBRACKET, "AD12"},
+    {0xFD, SDL_SCANCODE_APOSTROPHE, "AC11"},
 };
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The accent a dead key writes on its cap (dead_grave to dead_ogonek).
+static const int Dead_key_accents[] = {0x60, 0xB4, 0x5E,  0x7E,  0xAF, 0x2D8, 0x2D9,
+                                       0xA8, 0xB0, 0x2DD, 0x2C7, 0xB8, 0x2DB};
+
+// SDL gives dead keys no character (the accent ^ of a German keyboard, the
+// circumflex of a French one): X names the accent of each place that has one
+// in the current group.
+static void Read_dead_keys(int accent[], int count) {
+  Display* display;
+  Xlib_window window;
+  if (!X11_window(&display, &window)) return;
+  typedef XkbDescPtr (*Get_map)(Display*, unsigned int, unsigned int);
+  typedef Status (*Get_names)(Display*, unsigned int, XkbDescPtr);
+  typedef void (*Free_keyboard)(XkbDescPtr, unsigned int, Bool);
+  typedef Status (*Get_state)(Display*, unsigned int, XkbStatePtr);
+  typedef KeySym (*To_keysym)(Display*, KeyCode, int, int);
+  Get_map get_map = (Get_map)X11_function("XkbGetMap");
+  Get_names get_names = (Get_names)X11_function("XkbGetNames");
+  Free_keyboard free_keyboard = (Free_keyboard)X11_function("XkbFreeKeyboard");
+  Get_state get_state = (Get_state)X11_function("XkbGetState");
+  To_keysym to_keysym = (To_keysym)X11_function("XkbKeycodeToKeysym");
+  if (!get_map || !get_names || !free_keyboard || !get_state || !to_keysym) return;
+  XkbStateRec state;
+  int group = get_state(display, XkbUseCoreKbd, &state) == Success ? state.group : 0;
+  XkbDescPtr keyboard = get_map(display, 0, XkbUseCoreKbd);
+  if (!keyboard) return;
+  if (get_names(display, XkbKeyNamesMask, keyboard) == Success && keyboard->names && keyboard->names->keys)
+    for (int code = keyboard->min_key_code; code <= keyboard->max_key_code; code++)
+      for (int i = 0; i < count; i++) {
+        if (std::strncmp(keyboard->names->keys[code].name, Punctuation_keys[i].X_name, XkbKeyNameLength) != 0) continue;
+        KeySym sym = to_keysym(display, (KeyCode)code, group, 0);
+        if (sym >= 0xFE50 && sym < 0xFE50 + (KeySym)SDL_arraysize(Dead_key_accents))
+          accent[i] = Dead_key_accents[sym - 0xFE50];
+      }
+  free_keyboard(keyboard, 0, True);
+}
+#endif
 
 // What the layout in use writes on each punctuation key: its character
 // unshifted, letters in capitals as on the key caps.
 static void Read_layout() {
-  for (const auto& k : Punctuation_keys) {
+  const int count = (int)SDL_arraysize(Punctuation_keys);
+  int accent[SDL_arraysize(Punctuation_keys)] = {};
+#if defined(SDL_VIDEO_DRIVER_X11)
+  Read_dead_keys(accent, count);
+#endif
+  for (int i = 0; i < count; i++) {
+    const auto& k = Punctuation_keys[i];
     SDL_Keycode sym = SDL_GetKeyFromScancode(k.Place);
-    int c = (sym & SDLK_SCANCODE_MASK) || sym < 33 || sym == 127 ? 0 : (int)sym;
+    int c = (sym & SDLK_SCANCODE_MASK) || sym < 33 || sym == 127 ? accent[i] : (int)sym;
     if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c -= 32;
     Layout_key_character[k.Code] = c;
   }

@@ -140,6 +140,11 @@ TEST_F(Help_session, PunctuationKeysShowTheLayoutsCharacters) {
   EXPECT_STREQ(shown, "Shift+'\x9A'");  // the font's glyph of the capital U with diaeresis
   Shown_shortcut_text("Ctrl+Semicolon", shown, sizeof shown);
   EXPECT_STREQ(shown, "Ctrl+'\x99'");
+  // Dead keys: the accent where the font has it, else its name.
+  Layout_key_character[KEY_GRAVE] = '^';
+  Layout_key_character[KEY_EQUALS] = 0xB4;
+  Shown_shortcut_text("'`' Shift+'='", shown, sizeof shown);
+  EXPECT_STREQ(shown, "'^' Shift+Acute");
   // What is stored and matched does not change.
   EXPECT_EQ(Shortcut_destination(bracket), KEY_CLOSE_BRACKET);
   char text[64];

@@ -21,7 +21,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/state.h"
+#include "gui/window.h"
+#include "platform/keys.h"
 #include "tests/support/harness.h"
+#include "tests/support/session.h"
 
 extern char** environ;
 namespace fs = std::filesystem;
@@ -152,7 +156,9 @@ class Real_window : public ::testing::Test {
     // The read end first: it may be fd 3 itself.
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", nullptr};
+    // No reset when the last client leaves: a keyboard layout set before
+    // the program starts stays.
+    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset", nullptr};
     if (posix_spawnp(&xvfb, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) xvfb = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
@@ -324,6 +330,75 @@ TEST_F(Real_window, RealKeysReachTheShortcuts) {
   program = -1;
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
       << "Q did not quit: " << Output_of("cat " + dir + "log.txt");
+}
+
+// A German keyboard layout on the X server: the help names the punctuation
+// keys by their German caps ("\xC3\x9F" on the key of "-", the dead acute on
+// that of "="), the key labelled "+" runs the command of "]" (the next
+// foreground colour), and so does AltGr+9, which types "]".
+TEST_F(Real_window, AGermanLayoutNamesItsKeysAndAltGrTypesTheirCharacters) {
+  if (!Have("xdotool") || !Have("setxkbmap") || !fs::exists("/usr/share/X11/xkb/symbols/de"))
+    GTEST_SKIP() << "xdotool, setxkbmap or the German layout (xkb-data) is missing";
+  std::string on = "DISPLAY=" + display + " ";
+  Output_of(on + "setxkbmap de 2>&1");
+  ASSERT_NE(Output_of(on + "setxkbmap -query").find("layout:     de"), std::string::npos)
+      << "the X server kept its layout";
+  std::string help = dir + "help.ppm", page = dir + "page.ppm";
+  std::ofstream(dir + "de.vms") << "move 320 240\nidle 10\nkey F1\nidle 10\nscreenshot " << help
+                                << "\nidle 150\nclick left 100 100\nidle 5\ndump " << page << "\nquit\n";
+  program = Spawn({dir + "vemra", "--window-script", dir + "de.vms"}, display, (dir + "log.txt").c_str());
+  ASSERT_GT(program, 0);
+  ASSERT_TRUE(Wait_for_file(help, 20000)) << Output_of("cat " + dir + "log.txt");
+  std::string id = Output_of(on + "xdotool search --name ' - Vemra$' | head -1");
+  ASSERT_FALSE(id.empty());
+  Output_of(on + "xdotool windowfocus " + id.substr(0, id.find('\n')) + " 2>&1");
+  Output_of(on + "xdotool key Escape");
+  Output_of(on + "xdotool key plus");
+  Output_of(on + "xdotool keydown ISO_Level3_Shift key 9 keyup ISO_Level3_Shift");
+  ASSERT_TRUE(Wait_for_file(page, 20000)) << Output_of("cat " + dir + "log.txt");
+  int status = Wait_child(program, 20000);
+  ASSERT_NE(status, -1);
+  program = -1;
+
+  // The same help drawn here with the German caps given by hand.
+  Harness_start();
+  for (auto cap : std::vector<std::pair<int, int>>{{KEY_MINUS, 0xDF},
+                                                   {KEY_EQUALS, 0xB4},
+                                                   {KEY_OPEN_BRACKET, 0xDC},
+                                                   {KEY_CLOSE_BRACKET, '+'},
+                                                   {KEY_SEMICOLON, 0xD6},
+                                                   {KEY_APOSTROPHE, 0xC4},
+                                                   {KEY_BACKSLASH, '#'},
+                                                   {KEY_GRAVE, '^'},
+                                                   {KEY_COMMA, ','},
+                                                   {KEY_PERIOD, '.'},
+                                                   {KEY_SLASH, '-'}})
+    Layout_key_character[cap.first] = cap.second;
+  Image shown = Read_ppm(help);
+  ASSERT_EQ(shown.Width, 640);
+  int differ = 0, compared = 0;
+  When_waiting([&] {
+    for (int y = Window_y; y < Window_y + Window_height; y++)
+      for (int x = Window_x; x < Window_x + Window_width; x++) {
+        if (std::abs(x - 320) <= 16 && std::abs(y - 240) <= 16) continue;  // the cursor
+        compared++;
+        differ += Harness_frame(x, y) != shown.Pixels[(size_t)y * 640 + x];
+      }
+    Harness_tap(KEY_ESC);
+  });
+  Harness_move(320, 240);
+  Harness_tap(KEY_F1);
+  Harness_drain();
+  for (int& c : Layout_key_character) c = 0;
+  Rgb next = Main_page.Palette[17];
+  Harness_stop();
+  EXPECT_GT(compared, 100000);
+  EXPECT_EQ(differ, 0) << "the help does not name the keys as the German layout does";
+
+  // Two steps from colour 15: the key of "+" and AltGr+9.
+  Image picture = Read_ppm(page);
+  ASSERT_GT(picture.Width, 100);
+  EXPECT_EQ(picture.Pixels[(size_t)100 * picture.Width + 100], (uint32_t)next.R << 16 | next.G << 8 | next.B);
 }
 
 // After a switch to full screen the cursor is drawn where the pointer is at
