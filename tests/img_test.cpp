@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/convert.h"
+#include "core/version.h"
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/img.h"
@@ -65,7 +66,8 @@ TEST_F(Img_test, HeaderLayoutAndExactRoundTrip) {
   EXPECT_EQ(f[14], 255);
   EXPECT_EQ(std::vector<byte>(f.begin() + 15, f.begin() + 32), std::vector<byte>(17, 0));
   EXPECT_EQ(f[32], 64);
-  EXPECT_GT(f[33], 0);  // the identification text, zero-terminated in its 64 bytes
+  // The identification text, zero-terminated in its 64 bytes, names this version.
+  EXPECT_EQ(std::string((const char*)&f[33]).rfind(std::string("Vemra ") + Program_version + " - IMG", 0), 0u);
   EXPECT_EQ(f[33 + 63], 0);
   EXPECT_EQ(std::vector<byte>(f.begin() + 97, f.begin() + 128), std::vector<byte>(31, 0));
   EXPECT_EQ(memcmp(&f[128], palette, 768), 0);

@@ -1,8 +1,10 @@
 #include "files/formats/img.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "core/state.h"
+#include "core/version.h"
 #include "files/file_io.h"
 #include "files/format.h"
 
@@ -59,9 +61,8 @@ void Save_img(const char* path) {
   Put_le16(h + 8, height);
   h[14] = 255;
   h[32] = IMG_TEXT_SIZE;
-  static const char text[] = "Vemra 2.00 - IMG, a 256-colour picture file";
-  static_assert(sizeof(text) <= IMG_TEXT_SIZE, "the text and its zero fit the field");
-  memcpy(h + IMG_TEXT_OFFSET, text, sizeof(text));
+  // Cut to the field, always with its zero.
+  snprintf((char*)h + IMG_TEXT_OFFSET, IMG_TEXT_SIZE, "Vemra %s - IMG, a 256-colour picture file", Program_version);
   memcpy(h + IMG_PALETTE_OFFSET, Main_page.Palette, sizeof(Palette));
   Save_header_and_pixels(path, h, sizeof(h));
 }
