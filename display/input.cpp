@@ -14,7 +14,7 @@
 #include "display/status.h"
 #include "display/hooks.h"
 
-Raw_input Raw = {0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
+Raw_input Raw = {0, {}, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
 int Special_shortcuts[SPECIAL_SHORTCUT_COUNT];
 int Special_shortcuts2[SPECIAL_SHORTCUT_COUNT];
 int Wheel_x, Wheel_y;
@@ -37,7 +37,7 @@ static std::vector<std::string> Dropped;
 static int System_cursor_state = -1;
 
 void Reset_raw_input() {
-  Raw = Raw_input{0, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
+  Raw = Raw_input{0, {}, 0, false, false, false, 0, 0, 0, 0, 0, 0, 0, true, true};
   Typed_count = 0;
   Dropped.clear();
   System_cursor_state = -1;
@@ -82,15 +82,33 @@ void Drop_unseen_presses() {
   Raw.Unseen_presses = 0;
 }
 
+// A key code joins the keys waiting, after the others.
+static void Queue_key(int code) {
+  if (!Raw.Pending_key) {
+    Raw.Pending_key = code;
+    return;
+  }
+  int& last = Raw.Queued_count ? Raw.Queued_keys[Raw.Queued_count - 1] : Raw.Pending_key;
+  if (code == last && !(code & KEY_RELEASE)) return;
+  // A full queue keeps the design's rule: the newest overwrites the last.
+  if (Raw.Queued_count == Raw_input::QUEUE_SIZE) last = code;
+  else Raw.Queued_keys[Raw.Queued_count++] = code;
+}
+
+void Take_pending_key() {
+  Raw.Pending_key = Raw.Queued_count ? Raw.Queued_keys[0] : 0;
+  if (Raw.Queued_count) std::memmove(Raw.Queued_keys, Raw.Queued_keys + 1, sizeof(int) * --Raw.Queued_count);
+}
+
 void Drop_held_input() {
   Raw.Buttons = 0;
   Raw.Unseen_presses = 0;
   Raw.Deferred_releases = 0;
-  // A release still pending stays: it ends a simulated click.
-  if (Raw.Pending_key && !(Raw.Pending_key & KEY_RELEASE)) {
-    Raw.Pending_key = Raw.Deferred_release;
-    Raw.Deferred_release = 0;
-  }
+  // Releases still waiting stay: one may end a simulated click.
+  int releases[Raw_input::QUEUE_SIZE + 1], count = 0;
+  for (int k = Raw.Pending_key; k; Take_pending_key(), k = Raw.Pending_key)
+    if (k & KEY_RELEASE) releases[count++] = k;
+  for (int i = 0; i < count; i++) Queue_key(releases[i]);
   Raw.Wheel_x = Raw.Wheel_y = 0;
   Typed_count = 0;
 }
@@ -117,19 +135,13 @@ void Handle_event(const Platform_event& event) {
       else if (event.Key == 13 && Raw.Alt) {
         Toggle_full_screen();
         Update_system_cursor();
-      } else Raw.Pending_key = Compose_key_code(event.Key, Modifier_bits(), false);
+      } else Queue_key(Compose_key_code(event.Key, Modifier_bits(), false));
       break;
     case EVENT_KEY_UP:
       if (event.Key == 16) Raw.Shift = false;
       else if (event.Key == 17) Raw.Ctrl = false;
       else if (event.Key == 18) Raw.Alt = false;
-      else {
-        int code = Compose_key_code(event.Key, Modifier_bits(), true);
-        // A quick tap brings press and release in one pump: overwriting
-        // the press would lose the key.
-        if (Raw.Pending_key && !(Raw.Pending_key & KEY_RELEASE)) Raw.Deferred_release = code;
-        else Raw.Pending_key = code;
-      }
+      else Queue_key(Compose_key_code(event.Key, Modifier_bits(), true));
       break;
     case EVENT_TEXT:
       if (event.Text >= 32 && event.Text != 127 && event.Text <= 0x10FFFF &&
@@ -159,7 +171,7 @@ void Handle_event(const Platform_event& event) {
       Raw.Wheel_x += event.X;
       Raw.Wheel_y += event.Y;
       break;
-    case EVENT_CLOSE_REQUEST: Raw.Pending_key = Close_request_key(); break;
+    case EVENT_CLOSE_REQUEST: Queue_key(Close_request_key()); break;
     case EVENT_DROP: Dropped.push_back(event.Path); break;
     case EVENT_DROP_END:
       if (Dropped.size() > 1) {
@@ -230,12 +242,6 @@ static bool Apply_click_keys(int k) {
   return matched;
 }
 
-// The pending key has been taken: a deferred release becomes pending.
-static void Clear_pending_key() {
-  Raw.Pending_key = Raw.Deferred_release;
-  Raw.Deferred_release = 0;
-}
-
 // Releases held back for a press that has now been published.
 static void Apply_deferred_releases() {
   Raw.Buttons &= ~(Raw.Deferred_releases & ~Raw.Unseen_presses);
@@ -266,7 +272,7 @@ void Poll_input() {
     // A click simulated before the field took the focus still ends.
     if (k & KEY_RELEASE) Apply_click_keys(k);
     else Key = k;
-    Clear_pending_key();
+    Take_pending_key();
   } else if (k & 0xFF) {
     if (Is_special_key(SPECIAL_MOUSE_UP, k)) Raw.Mouse_y--;
     if (Is_special_key(SPECIAL_MOUSE_DOWN, k)) Raw.Mouse_y++;
@@ -274,9 +280,7 @@ void Poll_input() {
     if (Is_special_key(SPECIAL_MOUSE_RIGHT, k)) Raw.Mouse_x++;
     Apply_click_keys(k);
     if (!(k & KEY_RELEASE)) Key = k;
-    Clear_pending_key();
-  } else if (k == 0 && Raw.Deferred_release) {
-    Clear_pending_key();
+    Take_pending_key();
   }
 
   // The keyboard moves may push the position off the screen; a real
@@ -306,18 +310,43 @@ void Wait_buttons_change() {
       Pump_events();
       // A simulated click is released by its key, which only the poll
       // reads: without this a click made with the key would wait forever.
-      if (Raw.Pending_key & 0xFF && Apply_click_keys(Raw.Pending_key)) Clear_pending_key();
+      // It may wait behind other keys.
+      int kept = 0;
+      for (int i = 0; i < Raw.Queued_count; i++)
+        if (!(Raw.Queued_keys[i] & 0xFF) || !Apply_click_keys(Raw.Queued_keys[i]))
+          Raw.Queued_keys[kept++] = Raw.Queued_keys[i];
+      Raw.Queued_count = kept;
+      if (Raw.Pending_key & 0xFF && Apply_click_keys(Raw.Pending_key)) Take_pending_key();
     }
   }
   Mouse_buttons = Raw.Buttons;
 }
 
+bool Take_waiting_press(int vk) {
+  if ((Raw.Pending_key & 0xFF) == vk && !(Raw.Pending_key & KEY_RELEASE)) {
+    Take_pending_key();
+    return true;
+  }
+  for (int i = 0; i < Raw.Queued_count; i++) {
+    int k = Raw.Queued_keys[i];
+    if ((k & 0xFF) != vk || (k & KEY_RELEASE)) continue;
+    std::memmove(Raw.Queued_keys + i, Raw.Queued_keys + i + 1, sizeof(int) * (--Raw.Queued_count - i));
+    return true;
+  }
+  return false;
+}
+
+int Next_key_press() {
+  for (int k; (k = Raw.Pending_key) & KEY_RELEASE; Take_pending_key()) Apply_click_keys(k);
+  return Raw.Pending_key;
+}
+
 int Wait_key() {
   Pump_events();
-  int k = Raw.Pending_key;
+  int k = Next_key_press();
   if (!(k & KEY_RELEASE) && (k & 0xFF)) {
     Key = k;
-    Clear_pending_key();
+    Take_pending_key();
     Present();
     return k;
   }

@@ -6,10 +6,13 @@
 
 // ---------------------------------------------------------------- raw input record
 struct Raw_input {
-  int Pending_key;  // last key code not yet taken, 0 for none
-  // A release that came while a press was still untaken: it follows the
-  // press once that is taken, instead of overwriting it.
-  int Deferred_release;
+  int Pending_key;  // the oldest key code not yet taken, 0 for none
+  // The key codes that came after it, oldest first: keys pressed faster
+  // than the turns take them follow one another, none is lost.  A key
+  // repeating with no release between counts once.
+  enum { QUEUE_SIZE = 32 };
+  int Queued_keys[QUEUE_SIZE];
+  int Queued_count;
   bool Shift, Ctrl, Alt;
   int Mouse_x, Mouse_y;  // client coordinates of the last move
   int Buttons;           // bit 0 left, bit 1 right
@@ -25,9 +28,10 @@ struct Raw_input {
 extern Raw_input Raw;
 
 // Clears the record (no key, no buttons, active, pointer over the window,
-// mouse at 0, 0).  Taking the pending key (clearing it) brings a deferred
-// release forward.
+// mouse at 0, 0).
 void Reset_raw_input();
+// The pending key has been taken: the next queued one becomes pending.
+void Take_pending_key();
 // Moves the raw position (a video mode change centres the mouse).
 void Set_raw_mouse(int x, int y);
 // Current modifier bits of the raw record (KEY_SHIFT | KEY_CTRL | KEY_ALT).
@@ -93,6 +97,12 @@ void Poll_input();
 // While a raw button is down, pumps until the raw buttons differ from their
 // state at entry; then Mouse_buttons = raw buttons.
 void Wait_buttons_change();
+// Takes the first waiting press of the key `vk` (any modifiers) out of the
+// line of keys; false when there is none.
+bool Take_waiting_press(int vk);
+// Takes the releases before the first pending press (a simulated click's
+// release still lets its button go) and gives that press, or 0.
+int Next_key_press();
 // Pumps once; a pending press with a non-zero low byte becomes Key and is
 // returned (after a present); otherwise 0.
 int Wait_key();

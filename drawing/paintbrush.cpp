@@ -491,11 +491,7 @@ static bool Escape_pressed() {
   Platform_event event;
   while (Platform_next_event(&event)) Handle_event(event);
   Upper_hooks.Load_dropped_file = drop;
-  int k = Raw.Pending_key;
-  if ((k & 0xFF) != KEY_ESC || (k & KEY_RELEASE)) return false;
-  Raw.Pending_key = Raw.Deferred_release;
-  Raw.Deferred_release = 0;
-  return true;
+  return Take_waiting_press(KEY_ESC);
 }
 
 static void After_stamp(int64_t positions) {

@@ -106,6 +106,50 @@ TEST_F(Desktop_keys, PunctuationTypedWithAltGrRunsItsShortcut) {
   EXPECT_EQ(Fore_color, 17);
 }
 
+// Keys that come faster than the turns take them all run: two quick Undos
+// undo two strokes, and an Escape followed at once by another key still
+// closes the window it was pressed in.
+TEST_F(Desktop_keys, KeysOfOnePumpAllRun) {
+  for (int y : {100, 120}) {
+    Harness_press(1, 100, y);
+    Harness_move(140, y);
+    Harness_release(1);
+  }
+  Harness_drain();
+  ASSERT_NE(Harness_picture(120, 100), 0);
+  ASSERT_NE(Harness_picture(120, 120), 0);
+  auto push_tap = [](int key) {
+    for (Event_kind kind : {EVENT_KEY_DOWN, EVENT_KEY_UP}) {
+      Platform_event e;
+      e.Kind = kind;
+      e.Key = key;
+      Headless_push_event(e);
+    }
+  };
+  push_tap('U');
+  push_tap('U');
+  Headless_push_batch_break();
+  Harness_drain();
+  EXPECT_EQ(Harness_picture(120, 120), 0);
+  EXPECT_EQ(Harness_picture(120, 100), 0);
+
+  bool opened = false, left_open = false;
+  When_waiting([&] {
+    opened = Window_open;
+    push_tap(KEY_ESC);
+    push_tap('X');
+    Headless_push_batch_break();
+    When_waiting([&] {
+      left_open = Window_open;
+      Harness_tap(KEY_ESC);
+    });
+  });
+  Key(KEY_F1);
+  EXPECT_TRUE(opened);
+  EXPECT_FALSE(left_open) << "the Escape was lost";
+  EXPECT_FALSE(Window_open);
+}
+
 TEST_F(Desktop_keys, EveryKeyOfTheShippedFileReachesOneCommand) {
   std::map<int, std::string> owner;
   int seconds = 0;

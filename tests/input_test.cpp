@@ -71,14 +71,21 @@ TEST_F(Key_codes, ModifierReleaseClearsItsFlagOnly) {
   EXPECT_EQ(Compose_key_code(222, KEY_ALT, false), KEY_ALT | 0xFD);
 }
 
-TEST_F(Key_codes, NewerKeyOverwritesAnUntakenOne) {
-  Handle_event(Key_event(EVENT_KEY_DOWN, 'A'));
-  Handle_event(Key_event(EVENT_KEY_DOWN, 'B'));
-  EXPECT_EQ(Raw.Pending_key, 'B');
-  // A release does not overwrite an untaken press: it waits behind it.
+// Keys faster than the turns wait in line; a key repeating with no release
+// between counts once, and a full line keeps the newest.
+TEST_F(Key_codes, UntakenKeysWaitInLine) {
+  for (int key : {'A', 'B', 'B', 'B'}) Handle_event(Key_event(EVENT_KEY_DOWN, key));
   Handle_event(Key_event(EVENT_KEY_UP, 'B'));
-  EXPECT_EQ(Raw.Pending_key, 'B');
-  EXPECT_EQ(Raw.Deferred_release, 'B' | KEY_RELEASE);
+  Handle_event(Key_event(EVENT_KEY_DOWN, 'B'));
+  std::vector<int> taken;
+  for (; Raw.Pending_key; Take_pending_key()) taken.push_back(Raw.Pending_key);
+  EXPECT_EQ(taken, (std::vector<int>{'A', 'B', 'B' | KEY_RELEASE, 'B'}));
+  for (int i = 0; i < 40; i++) Handle_event(Key_event(EVENT_KEY_DOWN, 'A' + i % 2));
+  Handle_event(Key_event(EVENT_KEY_DOWN, 'Z'));
+  int count = 0, last = 0;
+  for (; Raw.Pending_key; Take_pending_key()) count++, last = Raw.Pending_key;
+  EXPECT_EQ(count, 1 + Raw_input::QUEUE_SIZE);
+  EXPECT_EQ(last, 'Z');
 }
 
 TEST_F(Key_codes, AltEnterSwitchesTheDisplayAndStoresNoKey) {
@@ -179,17 +186,22 @@ static void Count_button_run() { Button_runs++; }
 static const Command Counting_command = {NO_RECORD,  nullptr,      "Count",          COMMAND_BOTH, BUTTON_HELP,
                                          HELP_FILES, NO_OPERATION, Count_button_run, nullptr};
 
-TEST_F(Dispatch, OnlyTheLastOfTwoKeysBetweenTurnsIsDispatched) {
+// Two keys pressed between turns run both, one a turn, in their order (a
+// second Undo pressed while the first is drawn still undoes).
+TEST_F(Dispatch, TwoKeysBetweenTurnsRunInTurn) {
   Special_shortcuts[8] = 'B';  // next background colour
   Special_shortcuts[9] = 'V';  // previous background colour
   Back_color = 10;
   Headless_push_event(Key_event(EVENT_KEY_DOWN, 'B'));
+  Headless_push_event(Key_event(EVENT_KEY_DOWN, 'B'));  // its repeat counts once
+  Headless_push_event(Key_event(EVENT_KEY_UP, 'B'));
+  Headless_push_event(Key_event(EVENT_KEY_DOWN, 'B'));
   Headless_push_event(Key_event(EVENT_KEY_DOWN, 'V'));
   Headless_push_batch_break();
   Harness_turns(1);
-  EXPECT_EQ(Back_color, 9);
+  EXPECT_EQ(Back_color, 11);
   Harness_turns(3);
-  EXPECT_EQ(Back_color, 9);
+  EXPECT_EQ(Back_color, 11);
 }
 
 TEST_F(Dispatch, ColourSteppingWraps) {

@@ -352,8 +352,13 @@ TEST_F(Real_window, AGermanLayoutNamesItsKeysAndAltGrTypesTheirCharacters) {
   std::string id = Output_of(on + "xdotool search --name ' - Vemra$' | head -1");
   ASSERT_FALSE(id.empty());
   Output_of(on + "xdotool windowfocus " + id.substr(0, id.find('\n')) + " 2>&1");
+  // Keys that come while the help is still open belong to it: each waits
+  // for the one before to have been taken.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Output_of(on + "xdotool key Escape");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Output_of(on + "xdotool key plus");
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   Output_of(on + "xdotool keydown ISO_Level3_Shift key 9 keyup ISO_Level3_Shift");
   ASSERT_TRUE(Wait_for_file(page, 20000)) << Output_of("cat " + dir + "log.txt");
   int status = Wait_child(program, 20000);

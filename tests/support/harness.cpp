@@ -13,6 +13,7 @@
 #include "app/main_loop.h"
 #include "app/startup.h"
 #include "core/state.h"
+#include "display/input.h"
 #include "display/screen.h"
 #include "platform/text_render.h"
 #include "platform/platform.h"
@@ -209,7 +210,8 @@ void Harness_turns(int n) {
 }
 
 void Harness_drain(int limit) {
-  for (int i = 0; i < limit && Headless_queued_events() > 0 && !Quit_requested; i++) {
+  // Keys the program has read but not taken yet are input still to come.
+  for (int i = 0; i < limit && (Headless_queued_events() > 0 || Raw.Pending_key) && !Quit_requested; i++) {
     Headless_empty_pumps = 0;
     Main_loop_turn();
   }
