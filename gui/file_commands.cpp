@@ -387,7 +387,15 @@ void Open_dropped_file(const char* path) {
   }
   if (Has_picture(Main_page.File_format)) Main_page.Comment[0] = 0;
   Load_again(path);
-  if (File_error == 1 || !Has_picture(Main_page.File_format)) { Restore_names(&names); }
+  if (File_error == 1 || !Has_picture(Main_page.File_format)) {
+    Restore_names(&names);
+  } else if (slash) {
+    // A drop or a picture named at start is a load: the next dialog opens
+    // where it came from, in this run and the next.
+    Copy_text(Selector_directory, Main_page.Directory, PATH_SIZE);
+    List_first = List_line = 0;
+    Copy_text(Settings.Last_directory, Main_page.Directory, PATH_SIZE);
+  }
   Synchronise_main();
   Hide_cursor();
   Derive_menu_colors(Main_page.Palette);

@@ -185,6 +185,9 @@ TEST_F(Files_session, ADroppedFileIsLoaded) {
   EXPECT_EQ(Main_page.Width, 50);
   EXPECT_STREQ(Main_page.File_name, "other.png");
   EXPECT_EQ(std::string(Main_page.Directory), Dir + "pics/");
+  // The next Load opens there, now and after a restart.
+  EXPECT_EQ(std::string(Selector_directory), Dir + "pics/");
+  EXPECT_EQ(std::string(Settings.Last_directory), Dir + "pics/");
 }
 
 }  // namespace
