@@ -293,6 +293,9 @@ void Path_display_text(const char* path, char out[38]) {
       return;
     }
   }
+  // A last part too long for the line (long names are allowed): its end,
+  // rather than nothing of where the user is.
+  memcpy(out + 6, path + length - 31, 32);
 }
 
 void Entry_path_text(const char* directory, const char* name, char out[38]) {

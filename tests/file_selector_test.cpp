@@ -110,8 +110,9 @@ TEST(Selector_texts, PathDisplay) {
   Path_display_text(long_path, out);
   EXPECT_STREQ(out, "/ho.../holidays/2024/summer/beach");
   EXPECT_LE(strlen(out), 37u);
+  // A last part longer than the line shows its end.
   Path_display_text("/abcdefghijklmnopqrstuvwxyz0123456789abcdefgh", out);
-  EXPECT_STREQ(out, "/ab...");
+  EXPECT_STREQ(out, "/ab...nopqrstuvwxyz0123456789abcdefgh");
 }
 
 // The path line names the highlighted file whole, which the list and the
