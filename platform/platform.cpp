@@ -40,7 +40,11 @@ bool Platform_create_window(int width, int height, const char* title) {
   return Backend->Create_window(width, height, title);
 }
 
-void Platform_set_window_title(const char* title) { Backend->Set_window_title(title); }
+// A file name may hold control characters; the title bar shows them as in
+// the messages.
+void Platform_set_window_title(const char* title) {
+  Backend->Set_window_title(Printable_text(title ? title : "").c_str());
+}
 
 // What the display was last opened with, so that a new window scale can
 // reopen it.

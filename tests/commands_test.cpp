@@ -254,6 +254,10 @@ TEST_F(Command_session, LoadingAPictureTakesItsNames) {
   EXPECT_EQ(Main_page.File_format, FORMAT_PNG);
   EXPECT_FALSE(Main_modified);
   EXPECT_EQ(Headless_window_title, "pic.png - Vemra");
+  // A control character in a name shows escaped, as in the messages.
+  Picture_file("a\x1b[2Jb.png", 50, 40, 5);
+  Open_dropped_file((Dir + "a\x1b[2Jb.png").c_str());
+  EXPECT_EQ(Headless_window_title, "a\\x1B[2Jb.png - Vemra");
 }
 
 TEST_F(Command_session, NoToDiscardKeepsTheModifiedPage) {
