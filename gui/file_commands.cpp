@@ -24,6 +24,7 @@
 #include "gui/window.h"
 #include "history/backup.h"
 #include "palette/color_match.h"
+#include "palette/remap.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "display/status.h"
@@ -406,6 +407,14 @@ void Open_dropped_file(const char* path) {
   Tell_told();
 }
 
+// A true-colour brush whose own palette is declined is matched to the
+// palette kept, not given indexes into colours that are then thrown away.
+static const Rgb* Kept_brush_palette = nullptr;
+static int Reduce_onto_kept(byte* destination, byte* rgb, int width, int height, Palette palette) {
+  memcpy(palette, Kept_brush_palette, sizeof(Palette));
+  return Remap_rgb(rgb, width, height, palette, 0, 255, Settings.Dither == DITHER_FS, destination) ? 0 : 1;
+}
+
 void Load_brush() {
   Exchange_brush_context();
   Palette kept;
@@ -418,7 +427,13 @@ void Load_brush() {
     bool brush_palette = Confirm_box("Use the palette of the brush?");
     Busy_cursor();
     Pixel_sink = Brush_sink;
+    int (*reduction)(byte*, byte*, int, int, Palette) = True_color_reduction;
+    if (!brush_palette) {
+      Kept_brush_palette = kept;
+      True_color_reduction = Reduce_onto_kept;
+    }
     Load_picture_file(nullptr, false);
+    True_color_reduction = reduction;
     int error = File_error;
     if (!brush_palette || error == 1) memcpy(Main_page.Palette, kept, sizeof(Palette));
     if (error == 3) {

@@ -16,6 +16,7 @@
 #include "drawing/effects.h"
 #include "drawing/paintbrush.h"
 #include "gui/file_commands.h"
+#include "palette/reduction.h"
 #include "files/file_io.h"
 #include "files/file_selector.h"
 #include "files/format.h"
@@ -212,6 +213,30 @@ TEST_F(Command_session, ABrushTooBigForMemoryBecomesOnePixelOfTheForeColour) {
   EXPECT_EQ(Brush_offset_x, 0);
   EXPECT_EQ(Brush_offset_y, 0);
   EXPECT_EQ(Pixel_sink, Picture_sink);
+}
+
+// A true-colour brush loaded without its palette takes the nearest colours
+// of the page's palette, which stays as it was.
+TEST_F(Command_session, ATrueColourBrushWithoutItsPaletteMatchesThePagesColours) {
+  for (int i = 0; i < 256; i++) Main_page.Palette[i] = Rgb{byte(i), byte(i), byte(i)};
+  Main_page.Palette[77] = Rgb{250, 10, 10};
+  Main_page.Palette[99] = Rgb{10, 10, 250};
+  Palette before;
+  memcpy(before, Main_page.Palette, sizeof before);
+  Png_layout png;
+  png.Width = 2;
+  png.Height = 1;
+  png.Color_type = 2;
+  png.Samples = {255, 0, 0, 0, 0, 255};
+  ASSERT_TRUE(Write_test_png(Dir + "rgb.png", png));
+  Type_name("rgb.png");
+  Harness_tap('N');
+  Load_brush();
+  ASSERT_EQ(Brush_width, 2);
+  EXPECT_EQ(Brush[0], 77);
+  EXPECT_EQ(Brush[1], 99);
+  EXPECT_EQ(memcmp(before, Main_page.Palette, sizeof before), 0);
+  EXPECT_EQ(True_color_reduction, Reduce_true_color);
 }
 
 TEST_F(Command_session, YesTakesThePaletteOfTheBrush) {
