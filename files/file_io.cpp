@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "files/format.h"
+#include "platform/files.h"
 #include "display/hooks.h"
 
 File_reader_state File_reader = {nullptr, nullptr, 0, 0};
@@ -84,7 +85,7 @@ static int Counted_close(void* cookie) {
 FILE* Open_input(const char* path) {
   Input_stop_offset = -1;
   if (Memory_input.Data) return fmemopen((void*)Memory_input.Data, Memory_input.Size, "rb");
-  FILE* inner = fopen(path, "rb");
+  FILE* inner = Open_for_reading(path);
   if (!inner) {
     File_errno = errno;
     return nullptr;

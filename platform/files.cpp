@@ -121,6 +121,21 @@ static bool Lock_whole_file(int fd, short type) {
   return fcntl(fd, F_OFD_SETLK, &lock) == 0;
 }
 
+FILE* Open_for_reading(const char* path) {
+  int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  // Reads wait again as usual: a FIFO with no writer gives end of file.
+  int flags = fcntl(fd, F_GETFL);
+  if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  FILE* file = fdopen(fd, "rb");
+  if (!file) {
+    int error = errno;
+    close(fd);
+    errno = error;
+  }
+  return file;
+}
+
 FILE* Create_temporary_file(const std::string& pattern, std::string* name) {
   for (int attempt = 0; attempt < 100; attempt++) {
     std::string text = pattern;

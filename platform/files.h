@@ -76,6 +76,10 @@ FILE* Create_temporary_file(const std::string& pattern, std::string* name);
 // temporary of Create_temporary_file; false (nothing removed) otherwise,
 // and when that cannot be told.
 bool Remove_abandoned_file(const char* path);
+// Opens `path` for reading in binary, as fopen(path, "rb") but without
+// waiting for a writer: a FIFO nobody writes to reads as empty instead of
+// holding the program in the open.  Null (errno set) when it cannot be opened.
+FILE* Open_for_reading(const char* path);
 // A stream for writing that lives in memory only: after a flush, *data
 // and *size hold what was written; once the stream is closed, *data is the
 // caller's to free.

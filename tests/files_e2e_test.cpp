@@ -168,6 +168,29 @@ TEST_F(Files_session, CancelKeepsThePageAndItsNames) {
   EXPECT_EQ(std::string(Selector_directory), Dir + "pics/");
 }
 
+// A FIFO in the folder is listed like a file; highlighting it (its
+// preview) and loading it never wait for a writer that does not come.
+TEST_F(Files_session, AFifoInTheFolderNeverHoldsTheProgram) {
+  ASSERT_EQ(mkfifo((Dir + "pics/sub/pipe").c_str(), 0644), 0);
+  const int width = Main_page.Width;
+  Load_button(1);
+  Harness_tap(DOWN);
+  Harness_tap(ENTER);  // pics
+  Harness_tap(DOWN);
+  Harness_tap(ENTER);  // sub: "..", "pic.png", "pipe"
+  Harness_tap(DOWN);
+  Harness_tap(DOWN);
+  Harness_idle(10);  // the preview's time
+  Harness_tap(ENTER);
+  Harness_tap(ENTER);  // the error window
+  Harness_drain();
+  EXPECT_FALSE(Window_open);
+  ASSERT_EQ(Headless_error_boxes.size(), 1u);
+  EXPECT_NE(Headless_error_boxes[0].find("Cannot load pipe"), std::string::npos) << Headless_error_boxes[0];
+  EXPECT_EQ(Main_page.Width, width);
+  EXPECT_STREQ(Main_page.File_name, "Untitled.png");
+}
+
 TEST_F(Files_session, ADroppedFileIsLoaded) {
   Platform_event drop;
   drop.Kind = EVENT_DROP;
