@@ -271,9 +271,9 @@ static const struct {
 static const int Dead_key_accents[] = {0x60, 0xB4, 0x5E,  0x7E,  0xAF, 0x2D8, 0x2D9,
                                        0xA8, 0xB0, 0x2DD, 0x2C7, 0xB8, 0x2DB};
 
-// SDL gives dead keys no character (the accent ^ of a German keyboard, the
-// circumflex of a French one): X names the accent of each place that has one
-// in the current group.
+// SDL gives dead keys no character (the ^ and ´ of a German keyboard, the
+// ^ of a French one): X names the accent of each place that has one in the
+// current group.
 static void Read_dead_keys(int accent[], int count) {
   Display* display;
   Xlib_window window;
