@@ -208,6 +208,22 @@ bool Find_wrapped_fill_area(const byte* pixels, int width, int height, int x, in
   return true;
 }
 
+// The busy cursor shows while the area is searched, after the undo copy;
+// the cursor shape it replaced is returned for End_busy_fill.
+static int Start_busy_fill() {
+  const int saved_shape = Cursor_shape;
+  Cursor_shape = CURSOR_BUSY;
+  Show_cursor();
+  Present();
+  Backup_main_page();
+  return saved_shape;
+}
+
+static void End_busy_fill(int saved_shape) {
+  Hide_cursor();
+  Cursor_shape = saved_shape;
+}
+
 void Flood_fill(byte color) {
   if (Aids.Wrap) {
     Wrapped_flood_fill(color);
@@ -220,15 +236,10 @@ void Flood_fill(byte color) {
   byte* marks = (byte*)std::calloc(size_t(mark_width * (int64_t(bottom) - top + 1)), 1);
   if (!marks) return;
 
-  const int saved_shape = Cursor_shape;
-  Cursor_shape = CURSOR_BUSY;
-  Show_cursor();
-  Present();
-  Backup_main_page();
+  const int saved_shape = Start_busy_fill();
   Fill_box box;
   bool found = Find_fill_area(Main_page.Pixels, Main_page.Width, left, top, right, bottom, x, y, marks, &box);
-  Hide_cursor();
-  Cursor_shape = saved_shape;
+  End_busy_fill(saved_shape);
 
   if (found) Fill_marked(marks, left, top, mark_width, box, color);
   std::free(marks);
@@ -242,15 +253,10 @@ static void Wrapped_flood_fill(byte color) {
   const int x = Wrapped(Paintbrush_x, w), y = Wrapped(Paintbrush_y, h);
   byte* marks = (byte*)std::calloc(size_t(w) * size_t(h), 1);
   if (!marks) return;
-  const int saved_shape = Cursor_shape;
-  Cursor_shape = CURSOR_BUSY;
-  Show_cursor();
-  Present();
-  Backup_main_page();
+  const int saved_shape = Start_busy_fill();
   Fill_box box;
   bool found = Find_wrapped_fill_area(Main_page.Pixels, w, h, x, y, marks, &box);
-  Hide_cursor();
-  Cursor_shape = saved_shape;
+  End_busy_fill(saved_shape);
   if (found) Fill_marked(marks, 0, 0, w, box, color);
   std::free(marks);
 }

@@ -117,18 +117,21 @@ static bool In_filled_ellipse(int x, int y) {
   return Inside_ellipse(int64_t(x) - Filled_cx, int64_t(y) - Filled_cy, Filled_rx, Filled_ry);
 }
 
-void Fill_circle(int cx, int cy, int r, int64_t R2, byte c) {
+// The box of cx +- rx, cy +- ry within the drawing box.
+static Drawing_box_record Box_around(int cx, int cy, int rx, int ry) {
   const Drawing_box_record box = Drawing_box();
-  const int top = cy - r > box.Top ? cy - r : box.Top;
-  const int bottom = cy + r < box.Bottom ? cy + r : box.Bottom;
-  const int left = cx - r > box.Left ? cx - r : box.Left;
-  const int right = cx + r < box.Right ? cx + r : box.Right;
+  return {cx - rx > box.Left ? cx - rx : box.Left, cy - ry > box.Top ? cy - ry : box.Top,
+          cx + rx < box.Right ? cx + rx : box.Right, cy + ry < box.Bottom ? cy + ry : box.Bottom};
+}
+
+void Fill_circle(int cx, int cy, int r, int64_t R2, byte c) {
+  const Drawing_box_record b = Box_around(cx, cy, r, r);
   Filled_cx = cx;
   Filled_cy = cy;
   Filled_R2 = R2;
-  Shape_cover = {true, left, top, right, bottom, In_filled_circle};
-  for (int y = top; y <= bottom; y++)
-    for (int x = left; x <= right; x++)
+  Shape_cover = {true, b.Left, b.Top, b.Right, b.Bottom, In_filled_circle};
+  for (int y = b.Top; y <= b.Bottom; y++)
+    for (int x = b.Left; x <= b.Right; x++)
       if (Inside_circle(int64_t(x) - cx, int64_t(y) - cy, R2)) Draw_pixel(x, y, c);
   Shape_cover.On = false;
 }
@@ -168,18 +171,14 @@ void Draw_ellipse(int cx, int cy, int rx, int ry, byte c, Plotter plotter) {
 }
 
 void Fill_ellipse(int cx, int cy, int rx, int ry, byte c) {
-  const Drawing_box_record box = Drawing_box();
-  const int top = cy - ry > box.Top ? cy - ry : box.Top;
-  const int bottom = cy + ry < box.Bottom ? cy + ry : box.Bottom;
-  const int left = cx - rx > box.Left ? cx - rx : box.Left;
-  const int right = cx + rx < box.Right ? cx + rx : box.Right;
+  const Drawing_box_record b = Box_around(cx, cy, rx, ry);
   Filled_cx = cx;
   Filled_cy = cy;
   Filled_rx = rx;
   Filled_ry = ry;
-  Shape_cover = {true, left, top, right, bottom, In_filled_ellipse};
-  for (int y = top; y <= bottom; y++)
-    for (int x = left; x <= right; x++)
+  Shape_cover = {true, b.Left, b.Top, b.Right, b.Bottom, In_filled_ellipse};
+  for (int y = b.Top; y <= b.Bottom; y++)
+    for (int x = b.Left; x <= b.Right; x++)
       if (Inside_ellipse(int64_t(x) - cx, int64_t(y) - cy, rx, ry)) Draw_pixel(x, y, c);
   Shape_cover.On = false;
 }

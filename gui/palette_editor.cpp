@@ -808,15 +808,21 @@ static void Chosen_entries(int* first, int* last) {
   *last = Single() ? 255 : Block_last;
 }
 
-static void Load_command() {
+// The selector and its previews work in the working colours: the page's
+// own wait in `page` until the caller puts them back.
+static bool Choose_in_working_colors(bool save, Palette page, std::string* path, int* format) {
   Close_for_a_moment();
-  // The selector and its previews work in the working colours.
-  Palette page;
   Keep_palette(page, Main_page.Palette);
   Keep_palette(Main_page.Palette, Working_palette);
+  *format = 0;
+  return Choose_palette_file(save, path, format);
+}
+
+static void Load_command() {
+  Palette page;
   std::string path;
-  int format = 0;
-  bool chosen = Choose_palette_file(false, &path, &format);
+  int format;
+  bool chosen = Choose_in_working_colors(false, page, &path, &format);
   Keep_palette(Main_page.Palette, page);
   Rgb colors[256];
   int count = 0, transparent = -1;
@@ -838,13 +844,10 @@ static void Load_command() {
 }
 
 static void Save_command() {
-  Close_for_a_moment();
   Palette page;
-  Keep_palette(page, Main_page.Palette);
-  Keep_palette(Main_page.Palette, Working_palette);
   std::string path;
-  int format = 0;
-  if (Choose_palette_file(true, &path, &format)) {
+  int format;
+  if (Choose_in_working_colors(true, page, &path, &format)) {
     // A range is saved as the file's first colours.
     int first = Single() ? 0 : Block_first;
     int count = Single() ? 0 : Block_last - Block_first + 1;

@@ -39,20 +39,24 @@ void Window_pixel(int x, int y, byte c) {
   Put_screen_pixel(sx, sy, c);
 }
 
+// Cuts the rectangle to the screen; false when nothing of it is left.
+static bool Clip_to_screen(int* x, int* y, int* w, int* h) {
+  if (*x < 0) {
+    *w += *x;
+    *x = 0;
+  }
+  if (*y < 0) {
+    *h += *y;
+    *y = 0;
+  }
+  if (*x + *w > Screen_width) *w = Screen_width - *x;
+  if (*y + *h > Screen_height) *h = Screen_height - *y;
+  return *w > 0 && *h > 0;
+}
+
 void Window_block(int x, int y, int w, int h, byte c) {
   int sx = Window_x + x, sy = Window_y + y;
-  if (sx < 0) {
-    w += sx;
-    sx = 0;
-  }
-  if (sy < 0) {
-    h += sy;
-    sy = 0;
-  }
-  if (sx + w > Screen_width) w = Screen_width - sx;
-  if (sy + h > Screen_height) h = Screen_height - sy;
-  if (w <= 0 || h <= 0) return;
-  Fill_screen_block(sx, sy, w, h, c);
+  if (Clip_to_screen(&sx, &sy, &w, &h)) Fill_screen_block(sx, sy, w, h, c);
 }
 
 void Frame(int x, int y, int w, int h, byte edge_tl, byte edge_br, byte corner_tr_bl, byte corner_tl, byte corner_br) {
@@ -720,17 +724,7 @@ void Redraw_picture_under_window() {
     keep_y = Window_y;
     keep_w = Window_width;
     keep_h = Window_height;
-    if (keep_x < 0) {
-      keep_w += keep_x;
-      keep_x = 0;
-    }
-    if (keep_y < 0) {
-      keep_h += keep_y;
-      keep_y = 0;
-    }
-    if (keep_x + keep_w > Screen_width) keep_w = Screen_width - keep_x;
-    if (keep_y + keep_h > Screen_height) keep_h = Screen_height - keep_y;
-    if (keep_w < 0 || keep_h < 0) keep_w = keep_h = 0;
+    if (!Clip_to_screen(&keep_x, &keep_y, &keep_w, &keep_h)) keep_w = keep_h = 0;
   }
   // While a window is open the bar is still on the screen where it was,
   // though Menu_visible is off.
