@@ -34,25 +34,8 @@ namespace {
 
 const int FILES = 300, WIDTH = 320, HEIGHT = 200;
 
-std::string Program_beside_me(const char* name) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return name;
-  std::string path(self, (size_t)n);
-  return path.substr(0, path.rfind('/') + 1) + name;
-}
-
 bool Make_inputs(const std::string& directory) {
-  Platform_init(&Headless_backend);
-  Headless_reset();
-  Default_settings(&Settings);
-  Blank_page(&Main_page);
-  Blank_page(&Spare_page);
-  Copy_text(Main_page.File_name, "bench.png", PATH_SIZE);
-  Spare_page = Main_page;
-  Screen_width = 640;
-  Screen_height = 480;
-  if (!Allocate_backup_lists(2, WIDTH, HEIGHT)) return false;
+  if (!Start_file_bench("bench.png", FORMAT_PNG, WIDTH, HEIGHT)) return false;
   Main_page.Width = WIDTH;
   Main_page.Height = HEIGHT;
   const int formats[] = {FORMAT_GIF, FORMAT_PCX, FORMAT_LBM, FORMAT_BMP, FORMAT_PKM};

@@ -19,6 +19,7 @@
 #include "palette/reduction.h"
 #include "platform/headless.h"
 #include "platform/platform.h"
+#include "tests/support/bench_pictures.h"
 
 namespace {
 
@@ -35,16 +36,7 @@ void Setup_picture() {
   static bool ready = false;
   if (ready) return;
   ready = true;
-  Platform_init(&Headless_backend);
-  Headless_reset();
-  Default_settings(&Settings);
-  Blank_page(&Main_page);
-  Blank_page(&Spare_page);
-  Copy_text(Main_page.File_name, "bench.png", PATH_SIZE);
-  Spare_page = Main_page;
-  Screen_width = 640;
-  Screen_height = 480;
-  if (!Allocate_backup_lists(2, SIDE, SIDE)) abort();
+  if (!Start_file_bench("bench.png", FORMAT_PNG, SIDE, SIDE)) abort();
   uint32_t state = 7;
   for (int y = 0; y < SIDE; y++)
     for (int x = 0; x < SIDE; x++) {

@@ -35,17 +35,7 @@ void Setup() {
   static bool ready = false;
   if (ready) return;
   ready = true;
-  Platform_init(&Headless_backend);
-  Headless_reset();
-  Default_settings(&Settings);
-  Blank_page(&Main_page);
-  Blank_page(&Spare_page);
-  Copy_text(Main_page.File_name, "bench.gif", PATH_SIZE);
-  Main_page.File_format = FORMAT_GIF;
-  Spare_page = Main_page;
-  Screen_width = 640;
-  Screen_height = 480;
-  if (!Allocate_backup_lists(2, SIDE, SIDE)) abort();
+  if (!Start_file_bench("bench.gif", FORMAT_GIF, SIDE, SIDE)) abort();
   for (int i = 0; i < 256; i++) Main_page.Palette[i] = {(byte)i, (byte)(i * 3), (byte)(255 - i)};
   Pictures[0] = Pixel_art(SIDE);
   Pictures[1] = Noise_picture(SIDE);

@@ -33,6 +33,7 @@
 
 #include "core/state.h"
 #include "palette/reduction.h"
+#include "tests/support/bench_pictures.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/harness.h"
 #include "tests/support/interop.h"
@@ -276,14 +277,6 @@ double Time_command(const std::string& command, int runs) {
     Keep_best(&best, Since(start));
   }
   return best;
-}
-
-std::string Program_beside_me(const char* name) {
-  char self[4096];
-  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  if (n <= 0) return name;
-  std::string path(self, (size_t)n);
-  return path.substr(0, path.rfind('/') + 1) + name;
 }
 
 int Compare_photo_set(const std::string& directory) {

@@ -42,11 +42,7 @@ typedef std::map<std::pair<int, int>, byte> Pixels;  // position -> colour
 
 // Clicks the middle of menu button `index`.
 void E2e_test_button(int index, int side) {
-  const Button& b = Button_table[index];
-  int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
-  Harness_move(x, y);
-  Harness_press(side, x, y);
-  Harness_release(side);
+  Harness_click_button(index, side);
   Harness_drain();
 }
 

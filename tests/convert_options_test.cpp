@@ -22,16 +22,7 @@ namespace {
 
 class Convert_options_test : public Files_test {
  protected:
-  int Run(std::vector<std::string> args, std::string* err = nullptr) {
-    args.insert(args.begin(), "--convert");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    testing::internal::CaptureStderr();
-    int status = Convert_command((int)argv.size(), argv.data());
-    std::string text = testing::internal::GetCapturedStderr();
-    if (err) *err = text;
-    return status;
-  }
+  int Run(std::vector<std::string> args, std::string* err = nullptr) { return Run_convert(args, err); }
   // A fresh page loaded from `name`.
   void Load_fresh(const std::string& name) {
     Free_backup_lists();

@@ -58,16 +58,7 @@ class Convert_test : public Files_test {
     ASSERT_EQ(Save_picture_file(Path(name).c_str(), true), 0);
   }
   // Runs the command with these arguments; standard error in *err.
-  int Run(std::vector<std::string> args, std::string* err = nullptr) {
-    args.insert(args.begin(), "--convert");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    testing::internal::CaptureStderr();
-    int status = Convert_command((int)argv.size(), argv.data());
-    std::string text = testing::internal::GetCapturedStderr();
-    if (err) *err = text;
-    return status;
-  }
+  int Run(std::vector<std::string> args, std::string* err = nullptr) { return Run_convert(args, err); }
   Loaded Load(const std::string& path) {
     Loaded l;
     // A fresh, separate state: the conversion left its own pages behind.

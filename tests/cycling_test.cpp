@@ -38,13 +38,7 @@ namespace {
 const int CYCLING_KEY = KEY_CTRL | 'C';
 
 // Queues a click on a menu-bar button.
-void Click_menu_button(int index, int button = 1) {
-  const Button& b = Button_table[index];
-  int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
-  Harness_move(x, y);
-  Harness_press(button, x, y);
-  Harness_release(button);
-}
+void Click_menu_button(int index, int button = 1) { Harness_click_button(index, button); }
 
 // ---------------------------------------------------------------- the rotation itself
 

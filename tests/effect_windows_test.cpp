@@ -400,19 +400,27 @@ int Shade_color_y(int color) { return SHADE_Y + 16 + 3 + 5 * (color & 15) + 2; }
 int Shade_cell_x(int cell) { return SHADE_X + 8 + 4 * (cell % 64) + 1; }
 int Shade_cell_y(int cell) { return SHADE_Y + 127 + 7 * (cell / 64) + 1; }
 
-TEST_F(Effect_windows, ShadeTableBuiltFromAColourRangeSwitchesShadeOn) {
-  Open_menu(54);
-  Harness_tap(KEY_BACKSPACE);  // every cell blank
-  Harness_press(1, Shade_color_x(16), Shade_color_y(16));
-  Harness_move(Shade_color_x(18), Shade_color_y(18));
+// In the open shade window: colours first..last picked, inserted at the
+// first cell, the step set to 1, and OK.
+void Insert_ramp_with_step_1(int first, int last) {
+  Harness_press(1, Shade_color_x(first), Shade_color_y(first));
+  Harness_move(Shade_color_x(last), Shade_color_y(last));
   Harness_release(1);
-  Click(Shade_cell_x(0), Shade_cell_y(0));
+  Harness_press(1, Shade_cell_x(0), Shade_cell_y(0));
+  Harness_release(1);
   Harness_tap(KEY_INSERT);
-  Click(SHADE_X + 274 + 4, SHADE_Y + 174 + 4);
+  Harness_press(1, SHADE_X + 274 + 4, SHADE_Y + 174 + 4);  // the step field
+  Harness_release(1);
   Harness_tap(KEY_BACKSPACE);
   Harness_type("1");
   Harness_tap(KEY_ENTER);
   Harness_tap(KEY_ENTER);  // OK
+}
+
+TEST_F(Effect_windows, ShadeTableBuiltFromAColourRangeSwitchesShadeOn) {
+  Open_menu(54);
+  Harness_tap(KEY_BACKSPACE);  // every cell blank
+  Insert_ramp_with_step_1(16, 18);
   Harness_drain();
   const Shade_table& t = Shade_tables[0];
   EXPECT_EQ(t.Entries[0], 16u);
@@ -438,16 +446,7 @@ TEST_F(Effect_windows, ARampInsertedIntoAFreshTableEndsWhereItEnds) {
     for (uint32_t e : t.Entries) blank += e == BLANK;
   EXPECT_EQ(blank, SHADE_TABLE_COUNT * SHADE_TABLE_SIZE);
   Open_menu(54);
-  Harness_press(1, Shade_color_x(0), Shade_color_y(0));
-  Harness_move(Shade_color_x(15), Shade_color_y(15));
-  Harness_release(1);
-  Click(Shade_cell_x(0), Shade_cell_y(0));
-  Harness_tap(KEY_INSERT);
-  Click(SHADE_X + 274 + 4, SHADE_Y + 174 + 4);
-  Harness_tap(KEY_BACKSPACE);
-  Harness_type("1");
-  Harness_tap(KEY_ENTER);
-  Harness_tap(KEY_ENTER);  // OK
+  Insert_ramp_with_step_1(0, 15);
   Harness_drain();
   ASSERT_TRUE(Shade_on);
   EXPECT_EQ(Shade_tables[0].Entries[16], (uint32_t)BLANK);

@@ -179,11 +179,7 @@ TEST_F(Help_session, TheButtonAndF1OpenItAndAKeyHighlightsItsCommand) {
       Harness_tap(KEY_ESC);
     });
   });
-  const Button& b = Button_table[BUTTON_HELP];
-  int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
-  Harness_move(x, y);
-  Harness_press(1, x, y);
-  Harness_release(1);
+  Harness_click_button(BUTTON_HELP);
   Harness_drain();
   EXPECT_TRUE(open);
   EXPECT_EQ(before, -1);

@@ -36,13 +36,7 @@ class Line_editor : public E2e_test {
     Harness_stop();
     Run_command("rm -rf '" + Dir + "'");
   }
-  static void Queue_button(int index) {
-    const Button& b = Button_table[index];
-    int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
-    Harness_move(x, y);
-    Harness_press(1, x, y);
-    Harness_release(1);
-  }
+  static void Queue_button(int index) { Harness_click_button(index); }
   static void Queue_click(int x, int y) {
     Harness_press(1, x, y);
     Harness_release(1);

@@ -40,13 +40,7 @@ class Save_dialog : public E2e_test {
     Run_command("rm -rf '" + Dir + "'");
   }
   // Queues a left click on the Save button (the dialog opens on it).
-  static void Queue_save_button() {
-    const Button& b = Button_table[BUTTON_SAVE];
-    int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
-    Harness_move(x, y);
-    Harness_press(1, x, y);
-    Harness_release(1);
-  }
+  static void Queue_save_button() { Harness_click_button(BUTTON_SAVE); }
   static void Queue_click(int x, int y) {
     Harness_press(1, WX + x, WY + y);
     Harness_release(1);

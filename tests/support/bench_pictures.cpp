@@ -4,6 +4,34 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/settings.h"
+#include "display/screen.h"
+#include "history/backup.h"
+#include "platform/headless.h"
+#include "platform/platform.h"
+
+bool Start_file_bench(const char* file_name, int format, int width, int height) {
+  Platform_init(&Headless_backend);
+  Headless_reset();
+  Default_settings(&Settings);
+  Blank_page(&Main_page);
+  Blank_page(&Spare_page);
+  Copy_text(Main_page.File_name, file_name, PATH_SIZE);
+  Main_page.File_format = (byte)format;
+  Spare_page = Main_page;
+  Screen_width = 640;
+  Screen_height = 480;
+  return Allocate_backup_lists(2, width, height);
+}
+
+std::string Program_beside_me(const char* name) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return name;
+  std::string path(self, (size_t)n);
+  return path.substr(0, path.rfind('/') + 1) + name;
+}
+
 std::vector<byte> Pixel_art(int side) {
   std::vector<byte> p((size_t)side * side);
   uint32_t state = 7;

@@ -7,11 +7,7 @@
 #include "tests/support/harness.h"
 
 void E2e_test::Click_button(int index, int button) {
-  const Button& b = Button_table[index];
-  int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
-  Harness_move(x, y);
-  Harness_press(button, x, y);
-  Harness_release(button);
+  Harness_click_button(index, button);
   Harness_drain();
 }
 

@@ -365,12 +365,8 @@ void Files_test::Make_noise_picture(int width, int height, uint32_t seed) {
 }
 
 int Convert(std::vector<std::string> args) {
-  args.insert(args.begin(), "--convert");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  testing::internal::CaptureStderr();
-  int status = Convert_command((int)argv.size(), argv.data());
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err;
+  int status = Run_convert(args, &err);
   EXPECT_EQ(err, "");
   return status;
 }

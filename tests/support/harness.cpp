@@ -15,6 +15,8 @@
 #include "core/state.h"
 #include "display/input.h"
 #include "display/screen.h"
+#include "display/status.h"
+#include "gui/menu_bar.h"
 #include "platform/text_render.h"
 #include "platform/platform.h"
 #include "platform/script.h"
@@ -131,6 +133,14 @@ void Harness_press(int button, int x, int y) {
   e.Button = button;
   Headless_push_event(e);
   Headless_push_batch_break();
+}
+
+void Harness_click_button(int index, int button) {
+  const Button& b = Button_table[index];
+  int x = b.X + b.Width / 2, y = Menu_top + b.Y + b.Height / 2;
+  Harness_move(x, y);
+  Harness_press(button, x, y);
+  Harness_release(button);
 }
 
 void Harness_release(int button) {

@@ -42,6 +42,8 @@ extern std::string Harness_program_dir;
 void Harness_move(int x, int y);
 void Harness_press(int button, int x, int y);
 void Harness_release(int button);
+// Move, press and release batches on the middle of menu-bar button `index`.
+void Harness_click_button(int index, int button = 1);
 void Harness_key_down(int key_with_modifiers);
 void Harness_key_up(int key_with_modifiers);
 // Press batch then release batch.
