@@ -117,26 +117,34 @@ BENCHMARK(BM_Freehand_stroke_disc_16)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
+// Both mirrors on or off, with the guides' display hook run as in the program.
+void Set_symmetry(int on) {
+  Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = on;
+  Latch_drawing_aids();
+  Refresh_view_aids();
+}
+
+// The draw limits over the whole picture, as a view that large would.
+void Start_symmetry(int on) {
+  Start();
+  Limit_left = Limit_top = 0;
+  Limit_right = Limit_visible_right = SIZE - 1;
+  Limit_bottom = Limit_visible_bottom = SIZE - 1;
+  Set_symmetry(on);
+}
+
 // A filled rectangle over the whole 4096 x 4096 picture, plain (0) and with
 // left-right and top-bottom symmetry (1): each pixel and its three mirror
 // images.  The draw limits cover the whole picture, as a view that large
 // would.
 void BM_Filled_rectangle_symmetry(benchmark::State& state) {
-  Start();
-  Limit_left = Limit_top = 0;
-  Limit_right = Limit_visible_right = SIZE - 1;
-  Limit_bottom = Limit_visible_bottom = SIZE - 1;
-  Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = int(state.range(0));
-  Latch_drawing_aids();
-  Refresh_view_aids();  // the guides' display hook, as in the program
+  Start_symmetry(int(state.range(0)));
   int c = 0;
   for (auto _ : state) {
     Fill_rectangle(0, 0, SIZE - 1, SIZE - 1, byte(++c));
     benchmark::ClobberMemory();
   }
-  Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = 0;
-  Latch_drawing_aids();
-  Refresh_view_aids();
+  Set_symmetry(0);
   state.SetItemsProcessed(state.iterations() * int64_t(SIZE) * SIZE);
 }
 BENCHMARK(BM_Filled_rectangle_symmetry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
@@ -144,21 +152,13 @@ BENCHMARK(BM_Filled_rectangle_symmetry)->Arg(0)->Arg(1)->Unit(benchmark::kMillis
 // The left half only (0), and with both mirrors (1): every copy lands
 // outside the rectangle, so four times the pixels are drawn.
 void BM_Half_rectangle_symmetry(benchmark::State& state) {
-  Start();
-  Limit_left = Limit_top = 0;
-  Limit_right = Limit_visible_right = SIZE - 1;
-  Limit_bottom = Limit_visible_bottom = SIZE - 1;
-  Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = int(state.range(0));
-  Latch_drawing_aids();
-  Refresh_view_aids();
+  Start_symmetry(int(state.range(0)));
   int c = 0;
   for (auto _ : state) {
     Fill_rectangle(0, 0, SIZE / 2 - 1, SIZE / 2 - 1, byte(++c));
     benchmark::ClobberMemory();
   }
-  Settings.Symmetry_left_right = Settings.Symmetry_top_bottom = 0;
-  Latch_drawing_aids();
-  Refresh_view_aids();
+  Set_symmetry(0);
   state.SetItemsProcessed(state.iterations() * int64_t(SIZE / 2) * (SIZE / 2));
 }
 BENCHMARK(BM_Half_rectangle_symmetry)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
