@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "files/format.h"
 #include "files/formats/gif.h"
 #include "palette/cycle_animation.h"
 #include "palette/cycling.h"
@@ -21,16 +22,17 @@ bool Save_cycle_animation(const char* path, double seconds, int scale, bool* sti
     try {
       pixels.resize((size_t)(width * height));
     } catch (...) { return false; }
-    for (int64_t y = 0; y < height; y++) {
-      const byte* from = Main_page.Pixels + (size_t)(y / scale) * Main_page.Width;
-      byte* to = &pixels[(size_t)(y * width)];
-      for (int64_t x = 0; x < width; x++) to[x] = from[x / scale];
+    // Each source row is widened once, then copied to the rows below it.
+    for (int sy = 0; sy < Main_page.Height; sy++) {
+      const byte* from = Main_page.Pixels + (size_t)sy * Main_page.Width;
+      byte* to = &pixels[(size_t)((int64_t)sy * scale * width)];
+      for (int x = 0; x < Main_page.Width; x++) memset(to + (size_t)x * scale, from[x], (size_t)scale);
+      for (int k = 1; k < scale; k++) memcpy(to + (size_t)(k * width), to, (size_t)width);
     }
     source = pixels.data();
   }
   std::vector<Gif_frame> out;
   for (const Cycle_frame& f : frames)
     out.push_back({f.Left * scale, f.Top * scale, f.Width * scale, f.Height * scale, f.Delay, f.Colors});
-  int transparent = Main_page.Has_transparent ? Main_page.Transparent_color : -1;
-  return Write_gif_animation(path, (int)width, (int)height, source, transparent, out.data(), (int)out.size());
+  return Write_gif_animation(path, (int)width, (int)height, source, Saving_transparent(), out.data(), (int)out.size());
 }

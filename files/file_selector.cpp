@@ -385,8 +385,7 @@ void Name_for_format(char* name, int size, int filter) {
   int at = (int)(dot + 1 - name);
   std::string extension = Format_extension(filter);
   for (size_t i = 0; i < extension.size() && at < size - 1; i++)
-    name[at++] = capitals && extension[i] >= 'a' && extension[i] <= 'z' ? (char)(extension[i] - 'a' + 'A')
-                                                                        : extension[i];
+    name[at++] = capitals ? Upper(extension[i]) : extension[i];
   name[at] = 0;
 }
 

@@ -473,10 +473,7 @@ int Load_picture_file(const char* path, bool update_page) {
     filter->Test(path);
     if (File_error == 0) chosen = Format_filter;
   }
-  for (int n = 1; !chosen && n <= FORMAT_COUNT; n++) {
-    Format_of(n)->Test(path);
-    if (File_error == 0) chosen = n;
-  }
+  if (!chosen) chosen = Detect_file_format(path);
   if (!chosen) {
     if (!Loading_preview()) Report_failure("load", path, File_errno ? FAILURE_READ : FAILURE_UNKNOWN_FORMAT);
     File_error = 1;

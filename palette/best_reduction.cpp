@@ -508,9 +508,7 @@ int Reduce_best(byte* destination, const byte* rgb, int width, int height, Palet
   int count = Best_palette(rgb, (int64_t)width * height, colors, counts);
   if (count == 0) return 1;
   Order_colors(colors, counts, count);
-  Rgb chosen[MAX_COLORS];
-  memcpy(chosen, colors, sizeof(Rgb) * count);
-  if (!Remap_true_color(destination, rgb, width, height, chosen, count, dither)) return 1;
-  memcpy(palette, chosen, sizeof(Rgb) * count);
+  if (!Remap_true_color(destination, rgb, width, height, colors, count, dither)) return 1;
+  memcpy(palette, colors, sizeof(Rgb) * count);
   return 0;
 }

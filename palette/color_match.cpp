@@ -38,19 +38,25 @@ byte Best_color(byte red, byte green, byte blue) {
   return (byte)best;
 }
 
-byte Best_color_any(byte red, byte green, byte blue) {
-  Rgb wanted = {red, green, blue};
-  int best = 0;
+byte Nearest_in_range(const Palette target, int first, int last, byte red, byte green, byte blue) {
+  if (first < 0) first = 0;
+  if (last > 255) last = 255;
+  const Rgb c = {red, green, blue};
+  int best = first;
   int32_t best_distance = INT32_MAX;
-  for (int i = 0; i < 256; i++) {
-    int32_t d = Color_distance(Main_page.Palette[i], wanted);
-    if (d == 0) return (byte)i;
+  for (int i = first; i <= last; i++) {
+    int32_t d = Color_distance(c, target[i]);
     if (d < best_distance) {
       best_distance = d;
       best = i;
+      if (d == 0) break;
     }
   }
   return (byte)best;
+}
+
+byte Best_color_any(byte red, byte green, byte blue) {
+  return Nearest_in_range(Main_page.Palette, 0, 255, red, green, blue);
 }
 
 bool Menu_avoided[256];

@@ -37,6 +37,9 @@ int32_t Luminance(Rgb c);
 byte Best_color(byte red, byte green, byte blue);
 // The same over all 256 entries.
 byte Best_color_any(byte red, byte green, byte blue);
+// Nearest of target[first..last] to (red, green, blue), the lowest index
+// winning ties.
+byte Nearest_in_range(const Palette target, int first, int last, byte red, byte green, byte blue);
 // The four nearest entries of `palette`, nearest first, equal distances in
 // index order.
 void Best_four(byte red, byte green, byte blue, const Palette palette, byte result[4]);

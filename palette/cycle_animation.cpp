@@ -11,7 +11,7 @@ static std::vector<int64_t> Change_times(const Cycle_range ranges[CYCLE_RANGE_CO
   std::vector<int64_t> times;
   for (int r = 0; r < CYCLE_RANGE_COUNT; r++) {
     const Cycle_range& range = ranges[r];
-    if (!Range_used(range) || !range.Active || range.Rate == 0) continue;
+    if (!Range_turns(range)) continue;
     // Step k comes at the first millisecond where Cycle_steps reaches k.
     const int64_t per = (int64_t)CYCLE_RATE_60_STEPS * 1000, speed = (int64_t)range.Rate * 60;
     for (int64_t k = 1;; k++) {

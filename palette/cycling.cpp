@@ -13,9 +13,11 @@ uint32_t Cycling_start = 0;
 
 bool Range_used(const Cycle_range& range) { return range.First < range.Last; }
 
+bool Range_turns(const Cycle_range& range) { return Range_used(range) && range.Active && range.Rate > 0; }
+
 bool Any_active_range(const Cycle_range ranges[CYCLE_RANGE_COUNT]) {
   for (int i = 0; i < CYCLE_RANGE_COUNT; i++)
-    if (Range_used(ranges[i]) && ranges[i].Active && ranges[i].Rate > 0) return true;
+    if (Range_turns(ranges[i])) return true;
   return false;
 }
 
@@ -76,7 +78,7 @@ bool Avoid_turning_entries(const Palette palette, const Cycle_range ranges[CYCLE
   if (running)
     for (int r = 0; r < CYCLE_RANGE_COUNT; r++) {
       const Cycle_range& range = ranges[r];
-      if (Range_used(range) && range.Active && range.Rate > 0)
+      if (Range_turns(range))
         for (int i = range.First; i <= range.Last; i++) turning[i] = true;
     }
   if (std::memcmp(turning, Menu_avoided, sizeof turning) == 0) return false;

@@ -16,6 +16,8 @@ extern uint32_t Cycling_start;
 
 // A range that cycles something: First < Last.
 bool Range_used(const Cycle_range& range);
+// Used, active and with a rate: its colours move while cycling runs.
+bool Range_turns(const Cycle_range& range);
 // Whether any range is used and active.
 bool Any_active_range(const Cycle_range ranges[CYCLE_RANGE_COUNT]);
 // Number of used ranges (what the savers write).

@@ -6,23 +6,6 @@
 
 #include "palette/color_match.h"
 
-byte Nearest_in_range(const Palette target, int first, int last, byte red, byte green, byte blue) {
-  if (first < 0) first = 0;
-  if (last > 255) last = 255;
-  const Rgb c = {red, green, blue};
-  int best = first;
-  int32_t best_distance = INT32_MAX;
-  for (int i = first; i <= last; i++) {
-    int32_t d = Color_distance(c, target[i]);
-    if (d < best_distance) {
-      best_distance = d;
-      best = i;
-      if (d == 0) break;
-    }
-  }
-  return (byte)best;
-}
-
 void Nearest_table(const Palette source, const Palette target, int first, int last, byte table[256]) {
   for (int i = 0; i < 256; i++) table[i] = Nearest_in_range(target, first, last, source[i].R, source[i].G, source[i].B);
 }

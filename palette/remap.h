@@ -6,9 +6,7 @@
 #pragma once
 #include <cstdint>
 #include "core/state.h"
-
-// Nearest of target[first..last] to (red, green, blue).
-byte Nearest_in_range(const Palette target, int first, int last, byte red, byte green, byte blue);
+#include "palette/color_match.h"  // Nearest_in_range
 
 // table[i] = the entry of target[first..last] nearest to source[i], for all 256.
 void Nearest_table(const Palette source, const Palette target, int first, int last, byte table[256]);

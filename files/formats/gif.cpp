@@ -507,6 +507,32 @@ static void Encode_lzw(int width, int height) {
   if (w.Filled > 0) Write_sub_block(&w);
 }
 
+// The signature and logical screen descriptor: a global table of 256
+// entries, colour resolution field 1, not sorted, background 0, no aspect.
+static void Put_screen(byte screen[13], const char* signature, int width, int height) {
+  memcpy(screen, signature, 6);
+  Put_le16(screen + 6, width);
+  Put_le16(screen + 8, height);
+  screen[10] = 0x97;
+  screen[11] = 0;
+  screen[12] = 0;
+}
+
+// A graphic control extension: disposal method, delay in hundredths, and
+// the transparent index when there is one (-1: none).
+static void Put_control(byte control[8], int disposal, int delay, int transparent) {
+  const byte c[8] = {'!',
+                     0xF9,
+                     4,
+                     (byte)(disposal << 2 | (transparent >= 0 ? 1 : 0)),
+                     0,
+                     0,
+                     (byte)(transparent >= 0 ? transparent : 0),
+                     0};
+  memcpy(control, c, sizeof c);
+  Put_le16(control + 4, delay);
+}
+
 void Save_gif(const char* path) {
   const int width = Main_page.Width, height = Main_page.Height;
   // Sizes are 16-bit in the file.
@@ -525,14 +551,9 @@ void Save_gif(const char* path) {
   }
   // Transparency needs the 89a form's graphic control extension.
   const int transparent = Saving_transparent();
-  byte screen[13];
-  memcpy(screen, transparent >= 0 ? "GIF89a" : "GIF87a", 6);
-  const byte control[8] = {'!', 0xF9, 4, 1, 0, 0, (byte)(transparent >= 0 ? transparent : 0), 0};
-  Put_le16(screen + 6, screen_width);
-  Put_le16(screen + 8, screen_height);
-  screen[10] = 0x97;  // global table of 256 entries, colour resolution field 1, not sorted
-  screen[11] = 0;     // background
-  screen[12] = 0;     // aspect
+  byte screen[13], control[8];
+  Put_screen(screen, transparent >= 0 ? "GIF89a" : "GIF87a", screen_width, screen_height);
+  Put_control(control, 0, 0, transparent);
   byte image[11] = {','};
   Put_le16(image + 1, 0);
   Put_le16(image + 3, 0);
@@ -576,12 +597,7 @@ bool Write_gif_animation(const char* path, int width, int height, const byte* pi
   FILE* f = Begin_output(path);
   bool ok = f != nullptr;
   byte screen[13];
-  memcpy(screen, "GIF89a", 6);
-  Put_le16(screen + 6, width);
-  Put_le16(screen + 8, height);
-  screen[10] = 0x97;
-  screen[11] = 0;
-  screen[12] = 0;
+  Put_screen(screen, "GIF89a", width, height);
   static const byte loop[19] = {'!', 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0};
   ok = ok && Write_block(f, screen, sizeof screen) && Write_block(f, frames[0].Colors, sizeof(Palette)) &&
        Write_block(f, loop, sizeof loop);
@@ -595,9 +611,8 @@ bool Write_gif_animation(const char* path, int width, int height, const byte* pi
     }
     int delay = fr.Delay < 0 ? 0 : fr.Delay > 65535 ? 65535 : fr.Delay;
     // Disposal 1: the frame stays under the next, which holds only what changes.
-    byte control[8] = {
-        '!', 0xF9, 4, (byte)(1 << 2 | (transparent >= 0 ? 1 : 0)), 0, 0, (byte)(transparent >= 0 ? transparent : 0), 0};
-    Put_le16(control + 4, delay);
+    byte control[8];
+    Put_control(control, 1, delay, transparent);
     byte image[10] = {','};
     Put_le16(image + 1, fr.Left);
     Put_le16(image + 3, fr.Top);
