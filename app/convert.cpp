@@ -379,9 +379,8 @@ int Convert_command(int argc, char** argv) {
       if (!named_format) return Usage((std::string("unknown format ") + argv[i]).c_str());
     } else if (options && (arg == "-j" || (arg.size() > 2 && arg.compare(0, 2, "-j") == 0))) {
       std::string number = arg.size() > 2 ? arg.substr(2) : i + 1 < argc ? argv[++i] : "";
-      char* end = nullptr;
-      long n = strtol(number.c_str(), &end, 10);
-      if (number.empty() || *end || n < 1 || n > 4096) return Usage("-j needs a number of processes, 1 or more");
+      long n = 0;
+      if (!Whole_number(number.c_str(), 1, 4096, &n)) return Usage("-j needs a number of processes, 1 or more");
       jobs = (int)n;
     } else if (options && (arg == "-r" || arg == "--recursive")) {
       recursive = true;

@@ -19,7 +19,7 @@ Convert_option_record Convert_options;
 
 void Reset_convert_options() { Convert_options = {std::string(), -1, 0, -2, 1, 0}; }
 
-static bool Whole_number(const char* text, long low, long high, long* value) {
+bool Whole_number(const char* text, long low, long high, long* value) {
   char* end = nullptr;
   long v = strtol(text, &end, 10);
   if (!text[0] || *end || v < low || v > high) return false;
@@ -108,16 +108,12 @@ static bool Enlarge_page(int scale, std::string* reason) {
     return false;
   }
   std::vector<byte> was(Main_page.Pixels, Main_page.Pixels + (size_t)Main_page.Width * Main_page.Height);
-  const int old_width = Main_page.Width;
+  const int old_width = Main_page.Width, old_height = Main_page.Height;
   if (!New_main_page((int)width, (int)height)) {
     *reason = "not enough memory for the enlarged picture";
     return false;
   }
-  for (int64_t y = 0; y < height; y++) {
-    const byte* from = &was[(size_t)(y / scale) * old_width];
-    byte* to = Main_page.Pixels + (size_t)(y * width);
-    for (int64_t x = 0; x < width; x++) to[x] = from[x / scale];
-  }
+  Enlarge_pixels(was.data(), old_width, old_height, scale, Main_page.Pixels);
   return true;
 }
 

@@ -26,6 +26,9 @@ void Reset_convert_options();
 // When argv[*i] is one of these options: 1 and its value taken (*i moves
 // onto it), or -1 with `problem` saying what is wrong; 0 for any other argument.
 int Take_convert_option(int argc, char** argv, int* i, std::string* problem);
+// `text` as a whole decimal number in low..high, into *value; false (value
+// untouched) for anything else, the empty text included.
+bool Whole_number(const char* text, long low, long high, long* value);
 
 // Before the conversions (after the default settings are in force): the
 // depth setting and the palette to remap onto, read once.  False with the

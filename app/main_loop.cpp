@@ -281,7 +281,7 @@ static void Follow_view_aids() {
 
 // What was drawn this turn shows on the repeats of a wrapped small picture.
 static void Follow_repeats() {
-  if (Window_open) return;
+  if (Window_open || !Repeats_waiting()) return;
   const bool shown = Cursor_shown;
   Hide_cursor();
   Draw_stale_repeats();

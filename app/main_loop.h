@@ -7,8 +7,7 @@
 // ---------------------------------------------------------------- special shortcuts
 
 // Runs special shortcut `index`'s command (6 and up; 0..5 act inside
-// Poll_input), then redraws the
-// drawing-modes button after the effect entries 53..71.
+// Poll_input), the cursor hidden meanwhile.
 void Run_special_shortcut(int index);
 // Index of the first special shortcut equal to `key`, or -1.
 int Find_special_shortcut(int key);

@@ -30,6 +30,17 @@ void Blank_page(Page* page) {
   page->File_format = 13;
 }
 
+void Enlarge_pixels(const byte* from, int width, int height, int scale, byte* to) {
+  const size_t wide = (size_t)width * scale;
+  // Each row is widened once, then copied to the rows below it.
+  for (int y = 0; y < height; y++) {
+    const byte* source = from + (size_t)y * width;
+    byte* row = to + (size_t)y * scale * wide;
+    for (int x = 0; x < width; x++) std::memset(row + (size_t)x * scale, source[x], (size_t)scale);
+    for (int k = 1; k < scale; k++) std::memcpy(row + k * wide, row, wide);
+  }
+}
+
 void Copy_text(char* dest, const char* src, int size) {
   if (size <= 0) return;
   int i = 0;

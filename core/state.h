@@ -81,3 +81,6 @@ extern char Program_directory_path[PATH_SIZE];
 
 // Copies at most size-1 bytes and always terminates.
 void Copy_text(char* dest, const char* src, int size);
+// The width x height pixels of `from` enlarged `scale` times into `to`
+// (width * scale by height * scale): each pixel a square block.
+void Enlarge_pixels(const byte* from, int width, int height, int scale, byte* to);

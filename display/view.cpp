@@ -3,6 +3,7 @@
 #include "display/view.h"
 
 #include <cmath>
+#include <vector>
 
 #include "core/settings.h"
 #include "display/input.h"
@@ -360,12 +361,20 @@ static void Draw_repeats() {
   const int pw = Main_page.Width, ph = Main_page.Height;
   if (Repeating()) {
     const int view_width = Magnifier_on ? Split_x : Screen_width;
-    for (int sy = 0; sy < Menu_top; sy++)
-      for (int sx = 0; sx < view_width; sx++) {
-        int px = sx + Scroll_x, py = sy + Scroll_y;
-        if (px < pw && py < ph) continue;
-        Show_repeat(sx, sy, Main_page.Pixels[(int64_t)(py % ph) * pw + px % pw]);
+    std::vector<byte> row((size_t)(view_width > 0 ? view_width : 0));
+    for (int sy = 0; sy < Menu_top && view_width > 0; sy++) {
+      const int py = sy + Scroll_y;
+      const byte* source = Main_page.Pixels + (int64_t)(py % ph) * pw;
+      // Rows of the picture itself begin with its own pixels, left alone.
+      const int first = py < ph ? (pw - Scroll_x > 0 ? pw - Scroll_x : 0) : 0;
+      if (first >= view_width) continue;
+      int px = (first + Scroll_x) % pw;
+      for (int sx = first; sx < view_width; sx++) {
+        row[(size_t)sx] = (sx + sy) & 1 ? source[px] : 0;
+        if (++px == pw) px = 0;
       }
+      Put_screen_line(first, sy, view_width - first, &row[(size_t)first]);
+    }
   }
   if (Repeating_zoom()) {
     for (int py = Magnifier_offset_y; py < Magnifier_offset_y + Magnifier_height; py++)
@@ -374,6 +383,8 @@ static void Draw_repeats() {
   }
   Repeats_stale = false;
 }
+
+bool Repeats_waiting() { return Repeats_stale; }
 
 bool Draw_stale_repeats() {
   if (!Repeats_stale) return false;
@@ -388,7 +399,7 @@ bool Draw_stale_repeats() {
 void Display_picture_pixel_overlay(int x, int y, byte c) {
   Plain_display_hook(x, y, c);
   const View_overlay_record& o = View_overlay;
-  if (o.Repeat) Overlay_repeats(x, y);
+  if (o.Repeat && !Repeats_stale) Overlay_repeats(x, y);
   // Most pixels are on no guide: a few comparisons.
   const bool guide = (o.Axis_x2 >= 0 && x == Guide_pixel(o.Axis_x2)) ||
                      (o.Axis_y2 >= 0 && y == Guide_pixel(o.Axis_y2)) || Near_centre(x, y);

@@ -166,6 +166,8 @@ void Draw_overlays();
 // (the main loop calls it at the end of every turn); true when it drew.
 // The caller hides the cursor.
 bool Draw_stale_repeats();
+// Whether pixels drawn wait to show on the repeats (Draw_stale_repeats).
+bool Repeats_waiting();
 // The display hook variant with the overlays: the plain variant, then what
 // the overlays put over that pixel in both views (and its repeats).
 void Display_picture_pixel_overlay(int x, int y, byte c);

@@ -227,6 +227,12 @@ Drawing_box_record Drawing_box() {
           Limit_bottom + Main_page.Height};
 }
 
+Drawing_box_record Drawing_box_around(int cx, int cy, int rx, int ry) {
+  const Drawing_box_record box = Drawing_box();
+  return {cx - rx > box.Left ? cx - rx : box.Left, cy - ry > box.Top ? cy - ry : box.Top,
+          cx + rx < box.Right ? cx + rx : box.Right, cy + ry < box.Bottom ? cy + ry : box.Bottom};
+}
+
 // ---------------------------------------------------------------- pixel-perfect freehand
 
 bool Pixel_perfect_applies() {

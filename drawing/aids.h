@@ -87,6 +87,8 @@ struct Drawing_box_record {
   int Left, Top, Right, Bottom;
 };
 Drawing_box_record Drawing_box();
+// The box of cx +- rx, cy +- ry within the drawing box.
+Drawing_box_record Drawing_box_around(int cx, int cy, int rx, int ry);
 // x mod n, never negative.
 inline int Wrapped(int x, int n) {
   int m = x % n;

@@ -62,11 +62,6 @@ const byte* Effect_pixels() {
 
 static inline byte Source_pixel(int x, int y) { return Effect_pixels()[(int64_t)y * Main_page.Width + x]; }
 
-static inline int Positive_modulo(int a, int n) {
-  int m = a % n;
-  return m < 0 ? m + n : m;
-}
-
 // ---------------------------------------------------------------- colour effects
 
 byte Effect_identity(int x, int y, byte c) { return c; }
@@ -194,8 +189,8 @@ byte Effect_smooth(int x, int y, byte c) {
 byte Effect_tiling(int x, int y, byte c) {
   // A brush that could not be allocated has no pixel to tile with.
   if (!Brush || Brush_width <= 0 || Brush_height <= 0) return c;
-  int bx = Positive_modulo(x - Tiling_offset_x, Brush_width);
-  int by = Positive_modulo(y - Tiling_offset_y, Brush_height);
+  int bx = Wrapped(x - Tiling_offset_x, Brush_width);
+  int by = Wrapped(y - Tiling_offset_y, Brush_height);
   return Brush[by * Brush_width + bx];
 }
 
@@ -218,8 +213,8 @@ void Build_shade_lookups(const Shade_table* table) {
       byte v = (byte)e[k];
       switch (table->Mode) {
         case LOOP:
-          Shade_forward[v] = (byte)e[i + Positive_modulo(k - i + s, n)];
-          Shade_backward[v] = (byte)e[i + Positive_modulo(k - i - s, n)];
+          Shade_forward[v] = (byte)e[i + Wrapped(k - i + s, n)];
+          Shade_backward[v] = (byte)e[i + Wrapped(k - i - s, n)];
           break;
         case NO_SAT:
           if (k + s <= j) Shade_forward[v] = (byte)e[k + s];

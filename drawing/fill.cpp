@@ -146,7 +146,6 @@ static struct {
   const byte* Marks;
   int Left, Top;
   int64_t Width;
-  Fill_box Box;
 } Filling;
 
 // A symmetric copy that lands in the area is left to the area itself.
@@ -157,7 +156,7 @@ static bool In_fill_area(int x, int y) {
 static void Fill_marked(const byte* marks, int left, int top, int64_t mark_width, const Fill_box& box, byte color) {
   byte* saved_source = Effect_source;
   if (Previous_pixels) Effect_source = Previous_pixels;
-  Filling = {marks, left, top, mark_width, box};
+  Filling = {marks, left, top, mark_width};
   Shape_cover = {true, box.Left, box.Top, box.Right, box.Bottom, In_fill_area};
   for (int py = box.Top; py <= box.Bottom; py++) {
     const byte* row = marks + (int64_t(py) - top) * mark_width;

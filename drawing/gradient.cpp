@@ -73,32 +73,24 @@ void Gradient_pixel(int64_t p, int64_t T, int x, int y) {
 static int64_t Square(int64_t v) { return v * v; }
 
 void Gradient_sphere(int cx, int cy, int r, int64_t R2, int lx, int ly) {
-  const Drawing_box_record box = Drawing_box();
+  const Drawing_box_record box = Drawing_box_around(cx, cy, r, r);
   const int64_t D2 = Square(int64_t(cx) - lx) + Square(int64_t(cy) - ly);
   int64_t T = D2 + 2 * int64_t(r) * Integer_sqrt(D2) + R2;
   if (T == 0) T = 1;
-  const int top = cy - r > box.Top ? cy - r : box.Top;
-  const int bottom = cy + r < box.Bottom ? cy + r : box.Bottom;
-  const int left = cx - r > box.Left ? cx - r : box.Left;
-  const int right = cx + r < box.Right ? cx + r : box.Right;
-  for (int y = top; y <= bottom; y++)
-    for (int x = left; x <= right; x++)
+  for (int y = box.Top; y <= box.Bottom; y++)
+    for (int x = box.Left; x <= box.Right; x++)
       if (Square(int64_t(x) - cx) + Square(int64_t(y) - cy) <= R2)
         Gradient_pixel(Square(int64_t(x) - lx) + Square(int64_t(y) - ly), T, x, y);
 }
 
 void Gradient_ellipse(int cx, int cy, int rx, int ry, int lx, int ly) {
-  const Drawing_box_record box = Drawing_box();
+  const Drawing_box_record box = Drawing_box_around(cx, cy, rx, ry);
   const int64_t D2 = Square(int64_t(cx) - lx) + Square(int64_t(cy) - ly);
   const int64_t radii = Square(rx) + Square(ry);
   int64_t T = D2 + radii + int64_t(std::floor(2 * std::sqrt(double(radii)) * std::sqrt(double(D2))));
   if (T == 0) T = 1;
-  const int top = cy - ry > box.Top ? cy - ry : box.Top;
-  const int bottom = cy + ry < box.Bottom ? cy + ry : box.Bottom;
-  const int left = cx - rx > box.Left ? cx - rx : box.Left;
-  const int right = cx + rx < box.Right ? cx + rx : box.Right;
-  for (int y = top; y <= bottom; y++)
-    for (int x = left; x <= right; x++)
+  for (int y = box.Top; y <= box.Bottom; y++)
+    for (int x = box.Left; x <= box.Right; x++)
       if (Inside_ellipse(int64_t(x) - cx, int64_t(y) - cy, rx, ry))
         Gradient_pixel(Square(int64_t(x) - lx) + Square(int64_t(y) - ly), T, x, y);
 }

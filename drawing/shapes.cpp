@@ -117,15 +117,8 @@ static bool In_filled_ellipse(int x, int y) {
   return Inside_ellipse(int64_t(x) - Filled_cx, int64_t(y) - Filled_cy, Filled_rx, Filled_ry);
 }
 
-// The box of cx +- rx, cy +- ry within the drawing box.
-static Drawing_box_record Box_around(int cx, int cy, int rx, int ry) {
-  const Drawing_box_record box = Drawing_box();
-  return {cx - rx > box.Left ? cx - rx : box.Left, cy - ry > box.Top ? cy - ry : box.Top,
-          cx + rx < box.Right ? cx + rx : box.Right, cy + ry < box.Bottom ? cy + ry : box.Bottom};
-}
-
 void Fill_circle(int cx, int cy, int r, int64_t R2, byte c) {
-  const Drawing_box_record b = Box_around(cx, cy, r, r);
+  const Drawing_box_record b = Drawing_box_around(cx, cy, r, r);
   Filled_cx = cx;
   Filled_cy = cy;
   Filled_R2 = R2;
@@ -171,7 +164,7 @@ void Draw_ellipse(int cx, int cy, int rx, int ry, byte c, Plotter plotter) {
 }
 
 void Fill_ellipse(int cx, int cy, int rx, int ry, byte c) {
-  const Drawing_box_record b = Box_around(cx, cy, rx, ry);
+  const Drawing_box_record b = Drawing_box_around(cx, cy, rx, ry);
   Filled_cx = cx;
   Filled_cy = cy;
   Filled_rx = rx;

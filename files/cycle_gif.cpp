@@ -22,13 +22,7 @@ bool Save_cycle_animation(const char* path, double seconds, int scale, bool* sti
     try {
       pixels.resize((size_t)(width * height));
     } catch (...) { return false; }
-    // Each source row is widened once, then copied to the rows below it.
-    for (int sy = 0; sy < Main_page.Height; sy++) {
-      const byte* from = Main_page.Pixels + (size_t)sy * Main_page.Width;
-      byte* to = &pixels[(size_t)((int64_t)sy * scale * width)];
-      for (int x = 0; x < Main_page.Width; x++) memset(to + (size_t)x * scale, from[x], (size_t)scale);
-      for (int k = 1; k < scale; k++) memcpy(to + (size_t)(k * width), to, (size_t)width);
-    }
+    Enlarge_pixels(Main_page.Pixels, Main_page.Width, Main_page.Height, scale, pixels.data());
     source = pixels.data();
   }
   std::vector<Gif_frame> out;
