@@ -191,11 +191,8 @@ static void Picture_zone_turn() {
 // so (users of other editors expect the whole view to zoom) and how to
 // leave it.
 static void Zoom_hint() {
-  char key[INI_VALUE_SIZE], shown[INI_VALUE_SIZE];
-  Encode_shortcut(Button_table[BUTTON_MAGNIFIER].Left_shortcut, key, sizeof key);
-  Shown_shortcut_text(key, shown, sizeof shown);
   // A plain character key without its quotes: "M", not "'M'".
-  std::string name = shown;
+  std::string name = Shown_key(Button_table[BUTTON_MAGNIFIER].Left_shortcut);
   if (name.size() == 3 && name[0] == '\'' && name[2] == '\'') name = name.substr(1, 1);
   char text[96];
   if (name.empty()) snprintf(text, sizeof text, "Magnifier x%d: Ctrl+wheel zooms", Zoom_factor);

@@ -27,6 +27,7 @@
 #include "palette/color_match.h"
 #include "palette/color_depth.h"
 #include "palette/reduction.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "display/hooks.h"
 
@@ -402,16 +403,11 @@ int Saving_screen_width() { return Screen_width; }
 int Saving_screen_height() { return Screen_height; }
 
 // ---------------------------------------------------------------- generic operations
-static const char* Base_name_of(const char* path) {
-  const char* slash = strrchr(path, '/');
-  return slash ? slash + 1 : path;
-}
-
 // "Cannot load NAME: reason" in the error window and on standard error.
 static void Report_failure(const char* verb, const char* path, int kind, const char* aftermath) {
   std::string reason = kind != FAILURE_WRITE && !File_problem.empty() ? File_problem
                                                                       : File_failure_reason(kind, File_errno);
-  std::string text = std::string("Cannot ") + verb + " " + Base_name_of(path) + ": " + reason;
+  std::string text = std::string("Cannot ") + verb + " " + Base_name(path) + ": " + reason;
   if (aftermath) text += std::string("; ") + aftermath;
   Error_box(text.c_str(), "Error");
 }
@@ -426,7 +422,7 @@ static void Report_load_failure(const char* path) {
   if (File_error == 1 && !Memory_refused) Report_failure("load", path, FAILURE_UNSUPPORTED);
   if (File_error == 2 && Load_made_picture) {
     // The loader's words, when it has some, say what the damage is.
-    std::string text = std::string(Base_name_of(path)) + ": damaged";
+    std::string text = Base_name(path) + ": damaged";
     if (Input_stop_offset >= 0) text += " after byte " + std::to_string((long long)Input_stop_offset);
     if (!File_problem.empty()) text += " (" + File_problem + ")";
     Error_box((text + "; what came before is shown").c_str(), "Error");

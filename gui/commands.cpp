@@ -4,6 +4,7 @@
 
 #include "display/cursor.h"
 #include "drawing/brush.h"
+#include "drawing/effects.h"
 #include "drawing/engine.h"
 #include "drawing/paintbrush.h"
 #include "gui/aids_window.h"
@@ -75,7 +76,7 @@ const Command Commands[] = {
     {41, "Rotate by any angle", "Rotate brush by any angle", COMMAND_SPECIAL, SPECIAL_ROTATE_ANY_ANGLE, HELP_BRUSH, OP_ROTATE_BRUSH, nullptr, nullptr},
     {42, "Load brush", "Load brush", COMMAND_SPECIAL, SPECIAL_LOAD_BRUSH, HELP_FILES, NO_OPERATION, Load_brush, nullptr},
     {43, "Save brush", "Save brush", COMMAND_SPECIAL, SPECIAL_SAVE_BRUSH, HELP_FILES, NO_OPERATION, Save_brush, nullptr},
-    {44, "Invert sieve", "Invert sieve", COMMAND_SPECIAL, SPECIAL_INVERT_SIEVE, HELP_EFFECTS, NO_OPERATION, Invert_sieve_shortcut, nullptr},
+    {44, "Invert sieve", "Invert sieve", COMMAND_SPECIAL, SPECIAL_INVERT_SIEVE, HELP_EFFECTS, NO_OPERATION, Invert_sieve, nullptr},
     {45, "Zoom in", "Zoom in", COMMAND_SPECIAL, SPECIAL_ZOOM_IN, HELP_VIEW, NO_OPERATION, Zoom_in, nullptr},
     {46, "Zoom out", "Zoom out", COMMAND_SPECIAL, SPECIAL_ZOOM_OUT, HELP_VIEW, NO_OPERATION, Zoom_out, nullptr},
     {47, "Center brush attachment point", "Brush attachment: center", COMMAND_SPECIAL, SPECIAL_CENTER_ATTACHMENT, HELP_BRUSH, NO_OPERATION, Center_attachment, nullptr},
@@ -84,24 +85,24 @@ const Command Commands[] = {
     {50, "Bottom-left brush attachment point", "Brush attachment: bottom-left", COMMAND_SPECIAL, SPECIAL_BOTTOM_LEFT_ATTACHMENT, HELP_BRUSH, NO_OPERATION, Bottom_left_attachment, nullptr},
     {51, "Bottom-right brush attachment point", "Brush attachment: bottom-right", COMMAND_SPECIAL, SPECIAL_BOTTOM_RIGHT_ATTACHMENT, HELP_BRUSH, NO_OPERATION, Bottom_right_attachment, nullptr},
     {52, "Exclude colors menu", "Exclude colors menu", COMMAND_SPECIAL, SPECIAL_EXCLUDE_COLORS_MENU, HELP_COLOURS, NO_OPERATION, Exclude_colors_menu, nullptr},
-    {53, "Shade mode", "Shade mode", COMMAND_SPECIAL, SPECIAL_SHADE, HELP_EFFECTS, NO_OPERATION, Shade_shortcut, nullptr},
+    {53, "Shade mode", "Shade mode", COMMAND_SPECIAL, SPECIAL_SHADE, HELP_EFFECTS, NO_OPERATION, Toggle_shade, nullptr},
     {54, "Shade menu", "Shade menu", COMMAND_SPECIAL, SPECIAL_SHADE_MENU, HELP_EFFECTS, NO_OPERATION, Shade_menu, nullptr},
-    {55, "Quick-shade mode", "Quick-shade mode", COMMAND_SPECIAL, SPECIAL_QUICK_SHADE, HELP_EFFECTS, NO_OPERATION, Quick_shade_shortcut, nullptr},
+    {55, "Quick-shade mode", "Quick-shade mode", COMMAND_SPECIAL, SPECIAL_QUICK_SHADE, HELP_EFFECTS, NO_OPERATION, Toggle_quick_shade, nullptr},
     {56, "Quick-shade menu", "Quick-shade menu", COMMAND_SPECIAL, SPECIAL_QUICK_SHADE_MENU, HELP_EFFECTS, NO_OPERATION, Quick_shade_menu, nullptr},
-    {57, "Stencil mode", "Stencil mode", COMMAND_SPECIAL, SPECIAL_STENCIL, HELP_EFFECTS, NO_OPERATION, Stencil_shortcut, nullptr},
+    {57, "Stencil mode", "Stencil mode", COMMAND_SPECIAL, SPECIAL_STENCIL, HELP_EFFECTS, NO_OPERATION, Toggle_stencil, nullptr},
     {58, "Stencil menu", "Stencil menu", COMMAND_SPECIAL, SPECIAL_STENCIL_MENU, HELP_EFFECTS, NO_OPERATION, Stencil_menu, nullptr},
-    {59, "Mask mode", "Mask mode", COMMAND_SPECIAL, SPECIAL_MASK, HELP_EFFECTS, NO_OPERATION, Mask_shortcut, nullptr},
+    {59, "Mask mode", "Mask mode", COMMAND_SPECIAL, SPECIAL_MASK, HELP_EFFECTS, NO_OPERATION, Toggle_mask, nullptr},
     {60, "Mask menu", "Mask menu", COMMAND_SPECIAL, SPECIAL_MASK_MENU, HELP_EFFECTS, NO_OPERATION, Mask_menu, nullptr},
-    {61, "Grid mode", "Grid mode", COMMAND_SPECIAL, SPECIAL_GRID, HELP_EFFECTS, NO_OPERATION, Grid_shortcut, nullptr},
+    {61, "Grid mode", "Grid mode", COMMAND_SPECIAL, SPECIAL_GRID, HELP_EFFECTS, NO_OPERATION, Toggle_grid, nullptr},
     {62, "Grid menu", "Grid menu", COMMAND_SPECIAL, SPECIAL_GRID_MENU, HELP_EFFECTS, NO_OPERATION, Grid_menu, nullptr},
-    {63, "Sieve mode", "Sieve mode", COMMAND_SPECIAL, SPECIAL_SIEVE, HELP_EFFECTS, NO_OPERATION, Sieve_shortcut, nullptr},
+    {63, "Sieve mode", "Sieve mode", COMMAND_SPECIAL, SPECIAL_SIEVE, HELP_EFFECTS, NO_OPERATION, Toggle_sieve, nullptr},
     {64, "Sieve menu", "Sieve menu", COMMAND_SPECIAL, SPECIAL_SIEVE_MENU, HELP_EFFECTS, NO_OPERATION, Sieve_menu, nullptr},
-    {65, "Colorize mode", "Colorize mode", COMMAND_SPECIAL, SPECIAL_COLORIZE, HELP_EFFECTS, NO_OPERATION, Colorize_shortcut, nullptr},
+    {65, "Colorize mode", "Colorize mode", COMMAND_SPECIAL, SPECIAL_COLORIZE, HELP_EFFECTS, NO_OPERATION, Toggle_transparency, nullptr},
     {66, "Colorize menu", "Colorize menu", COMMAND_SPECIAL, SPECIAL_COLORIZE_MENU, HELP_EFFECTS, NO_OPERATION, Transparency_menu, nullptr},
-    {67, "Smooth mode", "Smooth mode", COMMAND_SPECIAL, SPECIAL_SMOOTH, HELP_EFFECTS, NO_OPERATION, Smooth_shortcut, nullptr},
+    {67, "Smooth mode", "Smooth mode", COMMAND_SPECIAL, SPECIAL_SMOOTH, HELP_EFFECTS, NO_OPERATION, Toggle_smooth, nullptr},
     {68, "Smooth menu", "Smooth menu", COMMAND_SPECIAL, SPECIAL_SMOOTH_MENU, HELP_EFFECTS, NO_OPERATION, Smooth_menu, nullptr},
-    {69, "Smear mode", "Smear mode", COMMAND_SPECIAL, SPECIAL_SMEAR, HELP_EFFECTS, NO_OPERATION, Smear_shortcut, nullptr},
-    {70, "Tiling mode", "Tiling mode", COMMAND_SPECIAL, SPECIAL_TILING, HELP_EFFECTS, NO_OPERATION, Tiling_shortcut, nullptr},
+    {69, "Smear mode", "Smear mode", COMMAND_SPECIAL, SPECIAL_SMEAR, HELP_EFFECTS, NO_OPERATION, Toggle_smear, nullptr},
+    {70, "Tiling mode", "Tiling mode", COMMAND_SPECIAL, SPECIAL_TILING, HELP_EFFECTS, NO_OPERATION, Toggle_tiling, nullptr},
     {71, "Tiling menu", "Tiling menu", COMMAND_SPECIAL, SPECIAL_TILING_MENU, HELP_EFFECTS, NO_OPERATION, Tiling_menu, nullptr},
     // Menu-bar buttons: records 72..131.
     {72, "Paintbrush choice", "Paintbrush menu", COMMAND_LEFT, BUTTON_PAINTBRUSH, HELP_BRUSH, NO_OPERATION, Paintbrush_menu, nullptr},

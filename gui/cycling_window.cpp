@@ -18,6 +18,7 @@
 #include "palette/color_match.h"
 #include "palette/cycle_animation.h"
 #include "palette/cycling.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -220,8 +221,7 @@ void Save_animation() {
   std::string path;
   if (!Ask_animation_size() || !Choose_animation_file(&path)) return;
   bool still = false;
-  const char* slash = strrchr(path.c_str(), '/');
-  std::string name = slash ? slash + 1 : path;
+  std::string name = Base_name(path);
   if (!Save_cycle_animation(path.c_str(), Animation_seconds, Animation_scale, &still)) {
     Error_box(("Cannot save " + name + ": cannot write, or too large for a GIF").c_str(), "Error");
     return;

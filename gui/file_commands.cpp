@@ -114,29 +114,31 @@ static void Exchange_context(Brush_file_record* record) {
 
 static bool May_write_file();
 
-bool Choose_palette_file(bool save_mode, std::string* path, int* format) {
-  Exchange_context(&Palette_file);
-  bool chosen = Choose_palette(save_mode) && (!save_mode || May_write_file());
+// The name chosen in `record`'s context by `choose` (asked before an old
+// file is replaced when saving), with the format chosen.
+static bool Choose_in_context(Brush_file_record* record, bool (*choose)(bool), bool save_mode, std::string* path,
+                              int* format) {
+  Exchange_context(record);
+  bool chosen = choose(save_mode) && (!save_mode || May_write_file());
   if (chosen) {
     char built[PATH_SIZE * 2];
     Build_file_path(built, sizeof built, true);
     *path = built;
     *format = Main_page.File_format;
   }
-  Exchange_context(&Palette_file);
+  Exchange_context(record);
   return chosen;
 }
 
+bool Choose_palette_file(bool save_mode, std::string* path, int* format) {
+  return Choose_in_context(&Palette_file, Choose_palette, save_mode, path, format);
+}
+
+static bool Choose_animation_to_save(bool) { return Choose_animation(); }
+
 bool Choose_animation_file(std::string* path) {
-  Exchange_context(&Animation_file);
-  bool chosen = Choose_animation() && May_write_file();
-  if (chosen) {
-    char built[PATH_SIZE * 2];
-    Build_file_path(built, sizeof built, true);
-    *path = built;
-  }
-  Exchange_context(&Animation_file);
-  return chosen;
+  int format;
+  return Choose_in_context(&Animation_file, Choose_animation_to_save, true, path, &format);
 }
 
 static bool Has_picture(int format) {

@@ -255,13 +255,17 @@ static int Format_of_typed_name(const char* name, int filter) {
 // The formats of the format list in order: "*.*" and every format when
 // loading, every format when saving a picture, the palette formats when
 // saving a palette.
+// A format this save may write: a palette format for a palette, the one
+// format when the command names one.
+static bool Offered_for_saving(int format) {
+  return !(Sel.Palettes && Format_of(format)->Has_picture) && !(Sel.Only_format && format != Sel.Only_format);
+}
+
 static int Listed_formats(int out[FORMAT_COUNT + 1]) {
   int n = 0;
   if (!Sel.Save) out[n++] = 0;
   for (int f = 1; f <= FORMAT_COUNT; f++)
-    if (!(Sel.Save && Sel.Palettes && Format_of(f)->Has_picture) &&
-        !(Sel.Save && Sel.Only_format && f != Sel.Only_format))
-      out[n++] = f;
+    if (!Sel.Save || Offered_for_saving(f)) out[n++] = f;
   return n;
 }
 
@@ -293,7 +297,7 @@ static bool Confirm_name(const char* name) {
   if (Sel.Save) {
     int typed = Format_of_typed_name(name, Format_filter);
     // A palette is saved as a palette whatever the name says.
-    bool kept = (Sel.Palettes && Format_of(typed)->Has_picture) || (Sel.Only_format && typed != Sel.Only_format);
+    bool kept = !Offered_for_saving(typed);
     Main_page.File_format = (byte)(kept ? Format_filter : typed);
   }
   // The next start opens here.

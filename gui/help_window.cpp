@@ -31,14 +31,6 @@ int Help_group_of(int record) {
   return c ? c->Help_group : (int)HELP_FILES;
 }
 
-// A key as the help and the shortcut editor show it.
-static std::string Shown_key(int key) {
-  char text[INI_VALUE_SIZE], shown[INI_VALUE_SIZE];
-  Encode_shortcut(key, text, sizeof text);
-  Shown_shortcut_text(text, shown, sizeof shown);
-  return shown;
-}
-
 // Every key that runs a record: its first and second key, and for a
 // button's right click, Shift with a key of the left click that nothing
 // else takes (Ctrl+Shift+Z for Redo beside Undo's Ctrl+Z).

@@ -9,7 +9,6 @@
 #include "display/screen.h"
 #include "display/status.h"
 #include "display/view.h"
-#include "drawing/effects.h"
 #include "gui/menu_bar.h"
 #include "gui/series_window.h"
 #include "palette/cycling.h"
@@ -81,15 +80,3 @@ void Bottom_right_attachment() { Set_attachment(Brush_width - 1, Brush_height - 
 
 void Zoom_in() { Zoom_step(1); }
 void Zoom_out() { Zoom_step(-1); }
-
-void Invert_sieve_shortcut() { Run_effect_shortcut(SPECIAL_INVERT_SIEVE); }
-void Shade_shortcut() { Run_effect_shortcut(SPECIAL_SHADE); }
-void Quick_shade_shortcut() { Run_effect_shortcut(SPECIAL_QUICK_SHADE); }
-void Stencil_shortcut() { Run_effect_shortcut(SPECIAL_STENCIL); }
-void Mask_shortcut() { Run_effect_shortcut(SPECIAL_MASK); }
-void Grid_shortcut() { Run_effect_shortcut(SPECIAL_GRID); }
-void Sieve_shortcut() { Run_effect_shortcut(SPECIAL_SIEVE); }
-void Colorize_shortcut() { Run_effect_shortcut(SPECIAL_COLORIZE); }
-void Smooth_shortcut() { Run_effect_shortcut(SPECIAL_SMOOTH); }
-void Smear_shortcut() { Run_effect_shortcut(SPECIAL_SMEAR); }
-void Tiling_shortcut() { Run_effect_shortcut(SPECIAL_TILING); }

@@ -1,6 +1,7 @@
 // The commands that only a key runs (the special shortcuts): colours,
-// scrolling, the cursor, the brush's attachment point, zoom and the effect
-// toggles.  The command table (gui/commands.cpp) names them.
+// scrolling, the cursor, the brush's attachment point and zoom.  The command
+// table (gui/commands.cpp) names them, and the effect toggles of
+// drawing/effects.h beside them.
 #pragma once
 
 // Scrolls the view (the magnified area with the magnifier on) by dx, dy
@@ -47,15 +48,3 @@ void Bottom_right_attachment();
 // One zoom step in or out.
 void Zoom_in();
 void Zoom_out();
-// The effect toggles (and inverting the sieve), as the effects' keys do.
-void Invert_sieve_shortcut();
-void Shade_shortcut();
-void Quick_shade_shortcut();
-void Stencil_shortcut();
-void Mask_shortcut();
-void Grid_shortcut();
-void Sieve_shortcut();
-void Colorize_shortcut();
-void Smooth_shortcut();
-void Smear_shortcut();
-void Tiling_shortcut();

@@ -518,6 +518,15 @@ static void Follow_numbering() {
   for (int64_t i = 0; i < n; i++) Numbering[was[i]] = now[i];
 }
 
+// The picture renumbered through `table` and shown again, the transparent
+// colour (and the numbering table, when asked) following it.
+static void Renumber_picture(const byte table[256], bool numbering) {
+  Remap_picture(table);
+  Redraw_picture_under_window();
+  if (numbering) Follow_numbering();
+  Follow_transparent(table);
+}
+
 // A fresh single colour: the undo copy and the gauges' base start here.
 static void Select_single(int color) {
   Fore_color = (byte)color;
@@ -652,12 +661,7 @@ static void Swap_command(bool renumber) {
   byte table[256];
   // Without renumbering the pixels stay, and so do their counts.
   Move_colors(Working_palette, renumber ? Usage_counts : nullptr, table, Block_first, n, target);
-  if (renumber) {
-    Remap_picture(table);
-    Redraw_picture_under_window();
-    Follow_numbering();
-    Follow_transparent(table);
-  }
+  if (renumber) Renumber_picture(table, true);
   Upload_palette(Working_palette);
   Block_first = Block_anchor = target;
   Block_last = target + n - 1;
@@ -704,9 +708,7 @@ static void Reduce_command() {
   int k = (Settings.Reduction == REDUCTION_BEST ? Reduce_palette_best : Reduce_palette)(Working_palette, Usage_counts,
                                                                                         Reduce_target, table,
                                                                                         Show_reduce_progress);
-  Remap_picture(table);
-  Redraw_picture_under_window();
-  Follow_transparent(table);
+  Renumber_picture(table, false);
   Used_count = k;
   Show_used_number(k);
   if (Settings.Safety_colors && k < 4) Safety_colors_on_working();
@@ -729,12 +731,7 @@ static void Invert_command(bool renumber) {
   Remember_for_undo();
   byte table[256];
   Reverse_colors(Working_palette, Undo_palette, renumber ? Usage_counts : nullptr, table, Block_first, Block_last);
-  if (renumber) {
-    Remap_picture(table);
-    Redraw_picture_under_window();
-    Follow_numbering();
-    Follow_transparent(table);
-  }
+  if (renumber) Renumber_picture(table, true);
   Upload_palette(Working_palette);
   After_command();
 }
@@ -795,9 +792,7 @@ static int Choose_one(const char* title, const char* const labels[], int count) 
   for (int i = 0; i < count; i++) Add_button(10, 20 + 17 * i, width - 20, 14, labels[i], 0, true, '1' + i);
   Add_button((width - 60) / 2, 20 + 17 * count + 3, 60, 14, "Cancel", 0, true, KEY_ESC);
   Show_cursor();
-  int clicked;
-  do clicked = Window_event();
-  while (clicked <= 0);
+  int clicked = Wait_gadget();
   Close_window();
   return clicked <= count ? clicked - 1 : -1;
 }
@@ -849,8 +844,9 @@ static void Save_command() {
   int format;
   if (Choose_in_working_colors(true, page, &path, &format)) {
     // A range is saved as the file's first colours.
-    int first = Single() ? 0 : Block_first;
-    int count = Single() ? 0 : Block_last - Block_first + 1;
+    int first, last;
+    Chosen_entries(&first, &last);
+    int count = Single() ? 0 : last - first + 1;
     memmove(Main_page.Palette, Working_palette + first, (size_t)(256 - first) * sizeof(Rgb));
     int t = Working_transparent - first;
     if (Working_transparent < 0 || t < 0 || (count && t >= count)) t = -1;
@@ -881,10 +877,7 @@ static void Sort_command() {
   Remember_for_undo();
   byte table[256];
   Sort_colors(Working_palette, Usage_counts, table, Block_first, Block_last, key);
-  Remap_picture(table);
-  Redraw_picture_under_window();
-  Follow_numbering();
-  Follow_transparent(table);
+  Renumber_picture(table, true);
   Upload_palette(Working_palette);
   After_command();
   Show_transparent_label();
@@ -1208,9 +1201,7 @@ void Palettes_window() {
   Add_button(60, 77, 80, 14, "Cancel", 0, true, KEY_ESC);               // 3
   Add_button(10, 54, 180, 14, "Color cycling", 7, true, 'C');           // 4
   Show_cursor();
-  int clicked;
-  do clicked = Window_event();
-  while (clicked <= 0);
+  int clicked = Wait_gadget();
   Close_window();
   Hide_cursor();
   Release_button(BUTTON_PALETTE);

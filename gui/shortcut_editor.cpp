@@ -183,11 +183,8 @@ bool Key_may_go_to(int record, int key) {
   bool as_second = false;
   int other = Record_with_key(key, record, &as_second);
   if (other == NO_RECORD) return true;
-  char text[INI_VALUE_SIZE], shown[INI_VALUE_SIZE];
-  Encode_shortcut(key, text, sizeof text);
-  Shown_shortcut_text(text, shown, sizeof shown);
   // The selected line is the command the key would go to.
-  std::string question = std::string(shown) + " is the key of \"" + Shortcut_label(other) + "\". Move it here?";
+  std::string question = Shown_key(key) + " is the key of \"" + Shortcut_label(other) + "\". Move it here?";
   if (!Choice_window(question.c_str(), "Key in use", "Move", "Cancel")) return false;
   if (as_second) Assign_second_shortcut(other, 0);
   else Assign_shortcut(other, 0);

@@ -46,10 +46,19 @@ const struct {
     {'\\', KEY_BACKSLASH}, {']', KEY_CLOSE_BRACKET}, {'\'', KEY_APOSTROPHE},
 };
 
-// Key code of a quoted character: a key cap's key, else the upper-case code.
-int Code_of_character(char c) {
+}  // namespace
+
+int Punctuation_key_of(int c) {
   for (const auto& k : Key_caps)
     if (k.Cap == c) return k.Code;
+  return 0;
+}
+
+namespace {
+
+// Key code of a quoted character: a key cap's key, else the upper-case code.
+int Code_of_character(char c) {
+  if (int code = Punctuation_key_of(c)) return code;
   return static_cast<byte>((c >= 'a' && c <= 'z') ? char(c - 32) : c);
 }
 
@@ -175,12 +184,6 @@ static void Set_slots(int record, bool second, int key) {
   if (right) *right = key;
 }
 
-int Punctuation_key_of(int c) {
-  for (const auto& k : Key_caps)
-    if (k.Cap == c) return k.Code;
-  return 0;
-}
-
 // A punctuation key as its cap in the keyboard layout in use shows it.  The
 // font has no glyph for most accents of dead keys: those are named.
 static std::string Shown_cap(int code, char us_cap) {
@@ -195,6 +198,13 @@ static std::string Shown_cap(int code, char us_cap) {
   return std::string("'") + (c ? char(Cp437_glyph(c)) : us_cap) + "'";
 }
 
+std::string Shown_key(int key) {
+  char text[INI_VALUE_SIZE], shown[INI_VALUE_SIZE];
+  Encode_shortcut(key, text, sizeof text);
+  Shown_shortcut_text(text, shown, sizeof shown);
+  return shown;
+}
+
 void Shown_shortcut_text(const char* text, char* shown, int size) {
   std::string t = text, out;
   const size_t semicolon = strlen(SEMICOLON_NAME);
@@ -205,10 +215,7 @@ void Shown_shortcut_text(const char* text, char* shown, int size) {
       continue;
     }
     if (t[i] == '\'' && i + 2 < t.size() && t[i + 2] == '\'') {
-      int code = 0;
-      for (const auto& k : Key_caps)
-        if (k.Cap == t[i + 1]) code = k.Code;
-      if (code) {
+      if (int code = Punctuation_key_of(t[i + 1])) {
         out += Shown_cap(code, t[i + 1]);
         i += 3;
         continue;

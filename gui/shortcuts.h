@@ -55,6 +55,8 @@ void Encode_shortcut(int key, char* text, int size);
 // A shortcut text as the user sees it: the semicolon key, which the file
 // must name "Semicolon", shows as its key cap ';'.
 void Shown_shortcut_text(const char* text, char* shown, int size);
+// A key code as the help, the shortcut editor and the status line show it.
+std::string Shown_key(int key);
 
 // Current key code of a record's destination (the left side for a button
 // record that drives both), and setting it (both sides for COMMAND_BOTH).

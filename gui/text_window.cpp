@@ -20,6 +20,7 @@
 #include "gui/text_input.h"
 #include "gui/window.h"
 #include "palette/color_match.h"
+#include "platform/files.h"
 #include "platform/text_render.h"
 
 std::string Text_tool_text;
@@ -129,11 +130,6 @@ static void Show_text_field() {
   Print_window_text(x, y, shown, Menu_black, Menu_light);
   const byte under = Edit.Cursor < length ? Cp437_glyph(Edit.Text[size_t(Edit.Cursor)]) : ' ';
   Print_char(x + 8 * (Edit.Cursor - first), y, under, Menu_black, Menu_dark);
-}
-
-static std::string Base_name(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 static void Show_font_button() {

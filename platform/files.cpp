@@ -57,6 +57,11 @@ bool Open_file_status(FILE* file, File_status* status) {
   return true;
 }
 
+std::string Base_name(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 bool Is_directory(const std::string& path) {
   struct stat st;
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);

@@ -33,6 +33,8 @@ bool File_status_of(const char* path, File_status* status);
 bool Link_status_of(const char* path, File_status* status);
 // The status of an open file.
 bool Open_file_status(FILE* file, File_status* status);
+// The last part of `path`: what follows its last "/" (all of it without one).
+std::string Base_name(const std::string& path);
 // `path` is a directory, or a regular file (links followed).
 bool Is_directory(const std::string& path);
 bool Is_regular_file(const std::string& path);

@@ -7,6 +7,7 @@
 #include "files/file_io.h"
 #include "files/format.h"
 #include "files/formats/palette_files.h"
+#include "platform/files.h"
 
 // ---------------------------------------------------------------- lines
 static bool Is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
@@ -274,9 +275,9 @@ static void Load_kind(const char* path, int kind) {
 }
 
 // ---------------------------------------------------------------- saving
-static std::string Base_name_of(const char* path) {
-  const char* slash = strrchr(path, '/');
-  std::string name = slash ? slash + 1 : path;
+// The file's name without its folder and extension.
+static std::string Stem_of(const char* path) {
+  std::string name = Base_name(path);
   size_t dot = name.rfind('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   return name;
@@ -325,7 +326,7 @@ std::string Text_palette_text(int kind, const Rgb* colors, int count, const char
 
 static void Save_kind(const char* path, int kind) {
   int count = Palette_entries_to_save();
-  std::string text = Text_palette_text(kind, Main_page.Palette, count, Base_name_of(path).c_str());
+  std::string text = Text_palette_text(kind, Main_page.Palette, count, Stem_of(path).c_str());
   File_error = 0;
   FILE* f = Begin_output(path);
   if (!f) return;
