@@ -27,9 +27,7 @@ std::string Last_write_aftermath() { return Last_aftermath; }
 
 std::string Reason_text(int error) {
   if (error == NOT_A_REGULAR_FILE) return "not a regular file";
-  std::string reason = strerror(error);
-  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = (char)(reason[0] - 'A' + 'a');
-  return reason;
+  return Errno_text(error);
 }
 
 void Note_write_failure(const char* path, int error) {
@@ -162,7 +160,7 @@ static void Remove_stale_temporaries(const std::string& target) {
   std::string prefix = pattern.substr(slash == std::string::npos ? 0 : slash + 1);
   prefix.resize(prefix.size() - strlen("XXXXXX"));
   std::vector<Directory_entry> entries;
-  if (!Read_directory(folder, &entries)) return;
+  if (!Read_directory(folder, &entries, prefix)) return;
   int64_t now = (int64_t)std::time(nullptr);
   for (const Directory_entry& e : entries) {
     if (e.Name.size() != prefix.size() + 6 || e.Name.compare(0, prefix.size(), prefix) != 0) continue;

@@ -270,28 +270,17 @@ static void Read_integer(const Setting_entry& entry, const char* path, Settings_
   record->*entry.Field = static_cast<int>(v);
 }
 
-static bool One_of(const std::string& value, const char* const* words, int count) {
-  for (int i = 0; i < count; i++) {
-    const char* w = words[i];
-    if (value.size() != strlen(w)) continue;
-    bool same = true;
-    for (size_t j = 0; j < value.size(); j++)
-      if (tolower((unsigned char)value[j]) != w[j]) same = false;
-    if (same) return true;
-  }
-  return false;
-}
-
 static void Read_boolean(const Setting_entry& entry, const char* path, Settings_record* record) {
   bool on = Ini_read(entry.Read_section, entry.Key, path, entry.Default != 0);
   record->*entry.Field = on ? 1 : 0;
   char text[INI_VALUE_SIZE];
   if (!Ini_read(entry.Read_section, entry.Key, path, text, sizeof text)) return;
-  static const char* const words[] = {"yes", "true", "1", "no", "false", "0"};
+  static const char* const words[] = {"yes", "true", "1", "no", "false", "0", nullptr};
   std::string value = Trimmed(text);
-  if (One_of(text, words, 6)) return;
+  if (Setting_word_value(words, text) >= 0) return;
   // The reader takes the value up to a comment, blanks included.
-  Note_problem(entry, value, One_of(value, words, 6) ? "has blanks after it" : "is not yes or no", on ? "yes" : "no");
+  Note_problem(entry, value, Setting_word_value(words, value.c_str()) >= 0 ? "has blanks after it" : "is not yes or no",
+               on ? "yes" : "no");
 }
 
 static void Read_word(const Setting_entry& entry, const char* path, Settings_record* record) {

@@ -2,6 +2,7 @@
 #include "platform/files.h"
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
@@ -55,6 +56,12 @@ bool Open_file_status(FILE* file, File_status* status) {
   if (fstat(fileno(file), &st) != 0) return false;
   Fill_status(st, status);
   return true;
+}
+
+std::string Errno_text(int error) {
+  std::string reason = strerror(error);
+  if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = (char)(reason[0] - 'A' + 'a');
+  return reason;
 }
 
 std::string Base_name(const std::string& path) {
@@ -298,13 +305,16 @@ bool Copy_to_new_file(const char* from, const char* to) {
 
 // ---------------------------------------------------------------- directories
 
-bool Read_directory(const std::string& directory, std::vector<Directory_entry>* entries) {
+bool Read_directory(const std::string& directory, std::vector<Directory_entry>* entries, const std::string& prefix) {
   entries->clear();
   DIR* dir = opendir(directory.c_str());
   if (!dir) return false;
   std::string base = directory;
   if (base.empty() || base.back() != '/') base += '/';
   while (struct dirent* d = readdir(dir)) {
+    // The names are filtered before their status is asked: a large folder
+    // costs one status a match, not one a file.
+    if (std::strncmp(d->d_name, prefix.c_str(), prefix.size()) != 0) continue;
     Directory_entry e;
     e.Name = d->d_name;
     std::string path = base + e.Name;

@@ -33,6 +33,9 @@ bool File_status_of(const char* path, File_status* status);
 bool Link_status_of(const char* path, File_status* status);
 // The status of an open file.
 bool Open_file_status(FILE* file, File_status* status);
+// The system's words for an errno value, starting in lower case ("no such
+// file or directory"), to follow a colon.
+std::string Errno_text(int error);
 // The last part of `path`: what follows its last "/" (all of it without one).
 std::string Base_name(const std::string& path);
 // `path` is a directory, or a regular file (links followed).
@@ -119,5 +122,7 @@ struct Directory_entry {
   int64_t Modified = 0;  // seconds since 1970
 };
 // Every entry of `directory`, "." and ".." among them, in the order the
-// system gives; false (and no entries) when it cannot be read.
-bool Read_directory(const std::string& directory, std::vector<Directory_entry>* entries);
+// system gives, or only those whose names start with `prefix`; false (and
+// no entries) when it cannot be read.
+bool Read_directory(const std::string& directory, std::vector<Directory_entry>* entries,
+                    const std::string& prefix = std::string());

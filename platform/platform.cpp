@@ -284,8 +284,7 @@ bool Make_directories(const std::string& path) {
     }
     if (i < path.size()) partial += path[i];
   }
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return Is_directory(path);
 }
 
 // ---------------------------------------------------------------- the window's scale

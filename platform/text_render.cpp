@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 int Utf8_next(const std::string& text, size_t* index) {
@@ -99,11 +100,7 @@ std::vector<std::string> List_font_files() {
 
 std::string Font_file_problem(const char* path) {
   FILE* file = std::fopen(path, "rb");
-  if (!file) {
-    std::string reason = std::strerror(errno);
-    if (!reason.empty()) reason[0] = char(std::tolower((unsigned char)reason[0]));
-    return reason;
-  }
+  if (!file) return Errno_text(errno);
   bool empty = std::fgetc(file) == EOF;
   std::fclose(file);
   if (empty) return "the file is empty";

@@ -83,7 +83,7 @@ Module['vemraStoring'] = function () { return Vemra_storing; };
 // ---------------------------------------------------------------- files out
 function Vemra_download(path) {
   var bytes = FS.readFile(path);
-  var name = path.substring(path.lastIndexOf('/') + 1);
+  var name = Vemra_base(path);
   var url = URL.createObjectURL(new Blob([bytes], { type: 'application/octet-stream' }));
   var link = document.createElement('a');
   link.href = url;
