@@ -110,7 +110,7 @@ void Keep_best(double* best, double ms) {
 
 double Classic_ms = 0, Classic_psnr = 0;
 
-// The design's method, whose goal beside ImageMagick was set first.
+// The classic method, whose goal beside ImageMagick was set first.
 void Vemra_classic_reduction(benchmark::State& state) {
   Setup();
   std::vector<byte> work, indexes((size_t)WIDTH * HEIGHT);

@@ -90,7 +90,7 @@ static void Queue_key(int code) {
   }
   int& last = Raw.Queued_count ? Raw.Queued_keys[Raw.Queued_count - 1] : Raw.Pending_key;
   if (code == last && !(code & KEY_RELEASE)) return;
-  // A full queue keeps the design's rule: the newest overwrites the last.
+  // A full queue falls back to one key's rule: the newest overwrites the last.
   if (Raw.Queued_count == Raw_input::QUEUE_SIZE) last = code;
   else Raw.Queued_keys[Raw.Queued_count++] = code;
 }

@@ -354,8 +354,8 @@ enum {
   G_BITS,
 };
 
-// The window: the design's 299 x 188 and a row of file, remap, order,
-// transparency and depth buttons below.
+// The window: 299 x 188 as it always was, and below that a row of file,
+// remap, order, transparency and depth buttons.
 enum { EDITOR_WIDTH = 299, EDITOR_HEIGHT = 205, LOWER_ROW_Y = 186 };
 
 static Window_palette* Editor_grid;

@@ -41,7 +41,7 @@ int Boxes(const Reduced& r) {
   return n;
 }
 
-// The design's method (the Reduction setting's "classic").
+// The classic method (the Reduction setting's "classic").
 class Reduction_test : public ::testing::Test {
  protected:
   void SetUp() override {
