@@ -317,7 +317,7 @@ static void Go_to_place(int index) {
 
 // The other contexts listing this directory start again at the top.
 static void Reset_other_positions() {
-  Selector_memory* others[] = {&Spare_selector, &Brush_file.Selector};
+  Selector_memory* others[] = {&Spare_selector, &Brush_file.Selector, &Palette_file.Selector, &Animation_file.Selector};
   for (Selector_memory* m : others)
     if (strcmp(m->Directory, Selector_directory) == 0) m->First = m->Line = 0;
 }

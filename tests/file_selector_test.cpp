@@ -15,6 +15,7 @@
 #include "core/settings.h"
 #include "display/input.h"
 #include "display/screen.h"
+#include "gui/file_commands.h"
 #include "gui/file_selector_window.h"
 #include "files/format.h"
 #include "files/formats/palette_files.h"
@@ -362,6 +363,13 @@ TEST_F(Selector_window, DeleteAFileAndADirectory) {
   Make({"a.png", "b.png"}, {"empty/", "full/", "full/x.png"});
   // "..", "empty", "full", "a.png", "b.png"
   List_line = 3;
+  // The other dialogs that list this folder start again at its top.
+  Selector_memory* others[] = {&Brush_file.Selector, &Palette_file.Selector, &Animation_file.Selector};
+  for (Selector_memory* m : others) {
+    Copy_text(m->Directory, Selector_directory, PATH_SIZE);
+    m->First = 1;
+    m->Line = 3;
+  }
   Harness_tap(46);
   Harness_tap('N');  // kept
   Harness_tap(46);
@@ -371,6 +379,7 @@ TEST_F(Selector_window, DeleteAFileAndADirectory) {
   EXPECT_FALSE(Exists("a.png"));
   EXPECT_TRUE(Exists("b.png"));
   EXPECT_EQ(List_line, 3);  // now on b.png
+  for (Selector_memory* m : others) EXPECT_EQ(m->First + m->Line, 0) << m->Directory;
 
   List_first = 0;
   List_line = 1;
